@@ -1,0 +1,551 @@
+#include "core/db/Connection.h"
+
+#include "core/db/OleDate.h"
+#include "core/db/jet/JetDialect.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vf::db {
+
+namespace {
+
+constexpr int kStatementCacheLimit = 400;
+
+ErrorCategory categoryOf(int rc, const QString& msg)
+{
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+        return ErrorCategory::NotADatabase;
+    case SQLITE_CONSTRAINT:
+        return ErrorCategory::Constraint;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorCategory::Busy;
+    case SQLITE_CANTOPEN:
+        return ErrorCategory::FileMissing;
+    default:
+        break;
+    }
+    if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such column"))
+        || msg.contains(QLatin1String("has no column named")))
+        return ErrorCategory::MissingObject;
+    return ErrorCategory::Other;
+}
+
+QString quoteIdent(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Connection
+
+std::unique_ptr<Connection> Connection::open(const QString& path, const OpenOptions& options)
+{
+    return openImpl(path, options, false);
+}
+
+std::unique_ptr<Connection> Connection::create(const QString& path, const OpenOptions& options)
+{
+    return openImpl(path, options, true);
+}
+
+std::unique_ptr<Connection> Connection::openImpl(const QString& path, const OpenOptions& options, bool create)
+{
+    const QFileInfo fi(path);
+    if (!create && !fi.exists())
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("No se encuentra el archivo '%1'.").arg(path),
+                      ErrorCategory::FileMissing);
+    if (create && fi.exists())
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("El archivo '%1' ya existe.").arg(path), ErrorCategory::Other);
+
+    std::unique_ptr<Connection> c(new Connection);
+    c->m_path = path;
+    c->m_key = options.key;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
+        throw DbError(rc, msg, rc == SQLITE_CANTOPEN ? ErrorCategory::FileMissing : categoryOf(rc, msg));
+    }
+    sqlite3_extended_result_codes(c->m_db, 1);
+    if (!options.key.isEmpty()) {
+        const QByteArray k = options.key.toUtf8();
+        rc = sqlite3_key(c->m_db, k.constData(), k.size());
+        if (rc != SQLITE_OK)
+            c->fail(rc);
+    }
+    // The first read tells a wrong key or a file that is not a database.
+    rc = sqlite3_exec(c->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        throw DbError(rc, QStringLiteral("La clave no es correcta o el archivo no es una base de datos."),
+                      ErrorCategory::NotADatabase);
+    }
+    sqlite3_busy_timeout(c->m_db, options.busyTimeoutMs);
+    c->executeScript(QStringLiteral("PRAGMA foreign_keys=ON; PRAGMA cache_size=-%1").arg(options.cacheMb * 1024));
+    if (options.jetDialect)
+        jet::installJetDialect(*c);
+    return c;
+}
+
+Connection::~Connection()
+{
+    for (auto& cs : m_stmtCache)
+        sqlite3_finalize(cs.stmt);
+    m_stmtCache.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void Connection::fail(int rc, const QString& sql) const
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    throw DbError(sqlite3_extended_errcode(m_db) ? sqlite3_extended_errcode(m_db) : rc, msg, categoryOf(rc, msg), sql);
+}
+
+void Connection::syncDepthAfterError()
+{
+    // Some errors make SQLite roll back the whole transaction by itself.
+    if (m_depth > 0 && sqlite3_get_autocommit(m_db))
+        m_depth = 0;
+}
+
+void Connection::setTranslator(Translator t)
+{
+    m_translator = std::move(t);
+    m_translated.clear();
+}
+
+QString Connection::translate(const QString& sql)
+{
+    if (!m_translator)
+        return sql;
+    auto it = m_translated.constFind(sql);
+    if (it != m_translated.constEnd())
+        return *it;
+    QString out = m_translator(sql);
+    if (m_translated.size() > 4096)
+        m_translated.clear();
+    m_translated.insert(sql, out);
+    return out;
+}
+
+sqlite3_stmt* Connection::acquire(const QString& translated, bool& cached)
+{
+    auto it = m_stmtCache.find(translated);
+    if (it != m_stmtCache.end() && !it->inUse) {
+        it->inUse = true;
+        cached = true;
+        return it->stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = translated.toUtf8();
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, &tail);
+    if (rc != SQLITE_OK)
+        fail(rc, translated);
+    if (!stmt)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("Sentencia vacía"), ErrorCategory::Other, translated);
+    cached = false;
+    if (it == m_stmtCache.end() && m_stmtCache.size() < kStatementCacheLimit) {
+        m_stmtCache.insert(translated, CachedStmt{stmt, true});
+        cached = true;
+    }
+    return stmt;
+}
+
+void Connection::release(sqlite3_stmt* stmt, bool cached)
+{
+    if (!cached) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (auto& cs : m_stmtCache) {
+        if (cs.stmt == stmt) {
+            cs.inUse = false;
+            return;
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
+Statement Connection::prepare(const QString& sql)
+{
+    return prepareNative(translate(sql));
+}
+
+Statement Connection::prepareNative(const QString& sql)
+{
+    bool cached = false;
+    sqlite3_stmt* s = acquire(sql, cached);
+    return Statement(this, s, cached, sql);
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    return executeNative(translate(sql), params);
+}
+
+Recordset Connection::queryNative(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepareNative(sql);
+    st.bindAll(params);
+    return Recordset::fromStatement(st);
+}
+
+int Connection::executeNative(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepareNative(sql);
+    st.bindAll(params);
+    const int n = st.execute();
+    if (st.sql().contains(QLatin1String("TABLE"), Qt::CaseInsensitive)
+        && (st.sql().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+            || st.sql().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
+            || st.sql().startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)))
+        dropSchemaCache();
+    return n;
+}
+
+Recordset Connection::query(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    return Recordset::fromStatement(st);
+}
+
+Value Connection::scalar(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    if (!st.step())
+        return Value();
+    return st.column(0);
+}
+
+void Connection::executeScript(const QString& sql)
+{
+    char* err = nullptr;
+    int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        syncDepthAfterError();
+        throw DbError(rc, msg, categoryOf(rc, msg), sql);
+    }
+    dropSchemaCache();
+}
+
+namespace {
+int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+} // namespace
+
+Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& params)
+{
+    const QString t = translate(sql);
+    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = t.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, nullptr);
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, t);
+    if (!stmt)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("Sentencia vacía"), ErrorCategory::Other, t);
+    if (!sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        throw DbError(SQLITE_AUTH, QStringLiteral("Solo se permiten consultas de lectura."), ErrorCategory::Other, t);
+    }
+    Statement st(this, stmt, false, t);
+    st.bindAll(params);
+    return Recordset::fromStatement(st);
+}
+
+Recordset Connection::openTable(const QString& table, const QString& whereAndOrder, const QVariantList& params)
+{
+    // Jet text (the caller's WHERE and ORDER BY): brackets quote the name in both dialects.
+    QString sql = QStringLiteral("SELECT rowid AS vf_rowid, * FROM [") + table + QLatin1Char(']');
+    if (!whereAndOrder.trimmed().isEmpty())
+        sql += QLatin1Char(' ') + whereAndOrder;
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    Recordset rs;
+    const int n = st.columnCount();
+    for (int i = 1; i < n; ++i) {
+        rs.m_names.push_back(st.columnName(i));
+        rs.m_kinds.push_back(st.columnKind(i));
+    }
+    while (st.step()) {
+        rs.m_rowIds.push_back(st.columnInt(0));
+        Row r;
+        r.reserve(n - 1);
+        for (int i = 1; i < n; ++i)
+            r.push_back(st.column(i));
+        rs.m_rows.push_back(std::move(r));
+    }
+    // Kinds from the table's declared types (expressions give none).
+    const auto& info = tableInfo(table);
+    for (size_t i = 0; i < rs.m_kinds.size() && i < info.size(); ++i)
+        rs.m_kinds[i] = kindFromDeclaredType(info[i].declaredType.toUtf8().constData());
+    rs.m_conn = this;
+    rs.m_table = table;
+    return rs;
+}
+
+qint64 Connection::insertRow(const QString& table, const QVariantList& values)
+{
+    const auto& info = tableInfo(table);
+    if (values.size() > int(info.size()))
+        throw DbError(SQLITE_RANGE, QStringLiteral("Demasiados valores para la tabla %1").arg(table));
+    QStringList cols;
+    QStringList marks;
+    QVariantList bound;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!values[i].isValid())
+            continue;
+        cols << quoteIdent(info[i].name);
+        marks << QStringLiteral("?");
+        bound << values[i];
+    }
+    QString sql;
+    if (cols.isEmpty())
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(table));
+    else
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(table), cols.join(','), marks.join(','));
+    executeNative(sql, bound);
+    return lastInsertId();
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0)
+        executeScript(QStringLiteral("BEGIN"));
+    else
+        executeScript(QStringLiteral("SAVEPOINT vf_sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("No hay una transacción abierta."));
+    if (m_depth == 1) {
+        executeScript(QStringLiteral("COMMIT"));
+    } else {
+        executeScript(QStringLiteral("RELEASE vf_sp%1").arg(m_depth - 1));
+    }
+    --m_depth;
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    // Nothing may stay half-read when rolling back.
+    for (auto& cs : m_stmtCache)
+        if (!cs.inUse)
+            sqlite3_reset(cs.stmt);
+    if (m_depth == 0) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray sp = QStringLiteral("ROLLBACK TO vf_sp%1; RELEASE vf_sp%1").arg(m_depth).toUtf8();
+        sqlite3_exec(m_db, sp.constData(), nullptr, nullptr, nullptr);
+    }
+    dropSchemaCache();
+}
+
+bool Connection::probe(const QString& sql)
+{
+    const QString t = translate(sql);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = t.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, nullptr);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+bool Connection::tableExists(const QString& table)
+{
+    Statement st = prepareNative(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+    st.bind(1, table);
+    return st.step();
+}
+
+bool Connection::columnExists(const QString& table, const QString& column)
+{
+    for (const auto& c : tableInfo(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+const std::vector<ColumnInfo>& Connection::tableInfo(const QString& table)
+{
+    const QString key = table.toLower();
+    auto it = m_tableInfo.find(key);
+    if (it != m_tableInfo.end())
+        return *it;
+    std::vector<ColumnInfo> cols;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table)).toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ColumnInfo c;
+            c.position = sqlite3_column_int(stmt, 0);
+            c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            c.declaredType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+            c.notNull = sqlite3_column_int(stmt, 3) != 0;
+            if (sqlite3_column_type(stmt, 4) != SQLITE_NULL)
+                c.defaultValue = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
+            c.primaryKey = sqlite3_column_int(stmt, 5) != 0;
+            cols.push_back(std::move(c));
+        }
+    }
+    sqlite3_finalize(stmt);
+    return *m_tableInfo.insert(key, std::move(cols));
+}
+
+void Connection::dropSchemaCache()
+{
+    m_tableInfo.clear();
+}
+
+void Connection::rebuildTable(const QString& table, const QString& createSql,
+                              const QHash<QString, QString>& columnExpressions)
+{
+    if (m_depth > 0)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("La reconstrucción de %1 no puede correr dentro de una transacción.")
+                                         .arg(table));
+    const auto oldCols = tableInfo(table); // copy: the cache is dropped below
+    if (oldCols.empty())
+        throw DbError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table), ErrorCategory::MissingObject);
+
+    // Indexes and triggers of the table, to re-create after the swap.
+    QStringList extras;
+    {
+        Statement st = prepareNative(QStringLiteral(
+            "SELECT sql FROM sqlite_master WHERE tbl_name=? COLLATE NOCASE AND type IN ('index','trigger') "
+            "AND sql IS NOT NULL"));
+        st.bind(1, table);
+        while (st.step())
+            extras << st.columnText(0);
+    }
+
+    const QString tmp = QStringLiteral("vf_rebuild_") + table;
+    // The new CREATE text names the table; create it under the temporary name.
+    QString createTmp = translate(createSql);
+    static const QRegularExpression nameRe(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\"[^\"]+\"|\\[[^\\]]+\\]|`[^`]+`|\\S+?)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = nameRe.match(createTmp);
+    if (!m.hasMatch())
+        throw DbError(SQLITE_ERROR, QStringLiteral("CREATE TABLE esperado"), ErrorCategory::Other, createSql);
+    createTmp.replace(m.capturedStart(1), m.capturedLength(1), quoteIdent(tmp));
+
+    executeScript(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    try {
+        executeScript(QStringLiteral("BEGIN"));
+        executeScript(createTmp);
+        dropSchemaCache();
+        const auto newCols = tableInfo(tmp);
+        QStringList dst;
+        QStringList src;
+        for (const auto& nc : newCols) {
+            const auto ex = columnExpressions.constFind(nc.name.toLower());
+            if (ex != columnExpressions.constEnd()) {
+                dst << quoteIdent(nc.name);
+                src << *ex;
+                continue;
+            }
+            for (const auto& oc : oldCols) {
+                if (oc.name.compare(nc.name, Qt::CaseInsensitive) == 0) {
+                    dst << quoteIdent(nc.name);
+                    src << quoteIdent(oc.name);
+                    break;
+                }
+            }
+        }
+        if (!dst.isEmpty())
+            executeScript(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                              .arg(quoteIdent(tmp), dst.join(','), src.join(','), quoteIdent(table)));
+        executeScript(QStringLiteral("DROP TABLE %1").arg(quoteIdent(table)));
+        executeScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(table)));
+        for (const QString& x : extras)
+            executeScript(x);
+        // Relations must still hold after the copy.
+        {
+            sqlite3_stmt* chk = nullptr;
+            sqlite3_prepare_v2(m_db, "PRAGMA foreign_key_check", -1, &chk, nullptr);
+            const bool broken = sqlite3_step(chk) == SQLITE_ROW;
+            sqlite3_finalize(chk);
+            if (broken)
+                throw DbError(SQLITE_CONSTRAINT_FOREIGNKEY,
+                              QStringLiteral("La reconstrucción de %1 rompe una relación.").arg(table),
+                              ErrorCategory::Constraint);
+        }
+        executeScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        dropSchemaCache();
+        throw;
+    }
+    executeScript(QStringLiteral("PRAGMA foreign_keys=ON"));
+    dropSchemaCache();
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_conn.rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_conn.commit();
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_conn.rollback();
+}
+
+} // namespace vf::db

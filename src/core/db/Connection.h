@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/db/DbError.h"
+#include "core/db/Recordset.h"
+#include "core/db/Statement.h"
+#include "core/db/Value.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vf::db {
+
+struct OpenOptions {
+    QString key;                // the database password (PRAGMA key)
+    int cacheMb = 256;          // page cache: SQLCipher decrypts every page it reads
+    int busyTimeoutMs = 5000;
+    bool jetDialect = true;     // translate statements and register the Jet functions
+};
+
+struct ColumnInfo {
+    int position = 0;
+    QString name;
+    QString declaredType;
+    bool notNull = false;
+    QString defaultValue; // as SQL text, empty when none
+    bool primaryKey = false;
+};
+
+// The one shared connection: a SQLCipher database with Jet's SQL dialect on top.
+// Every statement goes through prepare(), where the dialect translation happens.
+class Connection {
+public:
+    // Opens an existing file read-write. A missing file is an error and no file is created.
+    static std::unique_ptr<Connection> open(const QString& path, const OpenOptions& options);
+    // Creates a new, empty encrypted database; fails when the file exists.
+    static std::unique_ptr<Connection> create(const QString& path, const OpenOptions& options);
+
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+
+    // Statements take the Jet dialect; values go in as bound '?' parameters.
+    Statement prepare(const QString& sql);
+    // The same for SQL already written for SQLite (no translation).
+    Statement prepareNative(const QString& sql);
+    int executeNative(const QString& sql, const QVariantList& params = {});
+    Recordset queryNative(const QString& sql, const QVariantList& params = {});
+    int execute(const QString& sql, const QVariantList& params = {});
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    Value scalar(const QString& sql, const QVariantList& params = {});
+    // Runs several statements separated by ';' (schema scripts); no parameters.
+    void executeScript(const QString& sql);
+
+    // Statements written by users (reports, SQL window): read only, no ATTACH, no PRAGMA.
+    Recordset queryReadOnly(const QString& sql, const QVariantList& params = {});
+
+    // An editable snapshot of a table's rows ("SELECT * FROM table [WHERE ...] [ORDER BY ...]"),
+    // fields by table position; addNew/edit/set/update write through INSERT/UPDATE.
+    Recordset openTable(const QString& table, const QString& whereAndOrder = {},
+                        const QVariantList& params = {});
+    // Positional insert: values[i] goes to column i; an invalid QVariant keeps the default.
+    qint64 insertRow(const QString& table, const QVariantList& values);
+
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    // Transactions; a nested begin is a savepoint.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Schema helpers.
+    bool probe(const QString& sql);              // prepares, fetches nothing
+    bool tableExists(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+    const std::vector<ColumnInfo>& tableInfo(const QString& table);
+    void dropSchemaCache();
+    // Re-creates a table from a new CREATE TABLE text (same table name), copying the columns
+    // both share by name, keeping its indexes; foreign keys off during, checked after.
+    // Must be called outside any transaction.
+    void rebuildTable(const QString& table, const QString& createSql,
+                      const QHash<QString, QString>& columnExpressions = {});
+
+    // Dialect hook, installed by the Jet dialect; identity when not set.
+    using Translator = std::function<QString(const QString&)>;
+    void setTranslator(Translator t);
+    QString translate(const QString& sql);
+
+    // The key of the opened file (for attach/export of copies with the same key).
+    const QString& key() const { return m_key; }
+
+private:
+    Connection() = default;
+    static std::unique_ptr<Connection> openImpl(const QString& path, const OpenOptions& options,
+                                                bool create);
+    sqlite3_stmt* acquire(const QString& translated, bool& cached);
+    void release(sqlite3_stmt* stmt, bool cached);
+    [[noreturn]] void fail(int rc, const QString& sql = {}) const;
+    void syncDepthAfterError();
+    friend class Statement;
+    friend class Recordset;
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_key;
+    int m_depth = 0;
+    Translator m_translator;
+    QHash<QString, QString> m_translated;
+    struct CachedStmt {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    QHash<QString, CachedStmt> m_stmtCache;
+    QHash<QString, std::vector<ColumnInfo>> m_tableInfo;
+};
+
+// Rolls back unless committed; nests as a savepoint inside another transaction.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : m_conn(c) { m_conn.begin(); }
+    ~Transaction();
+    void commit();
+    void rollback();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
+} // namespace vf::db

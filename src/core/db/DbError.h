@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace vf::db {
+
+// What the login and the upgrade need to tell apart.
+enum class ErrorCategory {
+    Other,
+    FileMissing,   // the database file does not exist
+    NotADatabase,  // wrong key, or not a database file at all
+    MissingObject, // a table or column the statement names is missing
+    Constraint,    // key, unique or relation violated
+    Busy,
+};
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, QString description, ErrorCategory category = ErrorCategory::Other,
+            QString sql = {});
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+    ErrorCategory category() const { return m_category; }
+    const QString& sql() const { return m_sql; }
+
+private:
+    int m_number;
+    QString m_description;
+    ErrorCategory m_category;
+    QString m_sql;
+};
+
+} // namespace vf::db

@@ -1,0 +1,181 @@
+#include "core/db/Recordset.h"
+
+#include "core/db/Connection.h"
+#include "core/db/Statement.h"
+
+namespace vf::db {
+
+namespace {
+const Value& nullField()
+{
+    static const Value v;
+    return v;
+}
+
+QString quoteIdent(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+} // namespace
+
+Recordset Recordset::fromStatement(Statement& st)
+{
+    Recordset rs;
+    const int n = st.columnCount();
+    rs.m_names.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        rs.m_names.push_back(st.columnName(i));
+        rs.m_kinds.push_back(st.columnKind(i));
+    }
+    while (st.step()) {
+        Row r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r.push_back(st.column(i));
+        rs.m_rows.push_back(std::move(r));
+    }
+    return rs;
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+const Value& Recordset::operator[](int i) const
+{
+    if (m_pos < 0 || m_pos >= int(m_rows.size()))
+        throw DbError(3021, QStringLiteral("No hay un registro actual."));
+    if (i < 0 || i >= int(m_names.size()))
+        throw DbError(3265, QStringLiteral("No se encuentra el campo %1.").arg(i));
+    return m_rows[m_pos][i];
+}
+
+const Value& Recordset::operator[](const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(3265, QStringLiteral("No se encuentra el campo '%1'.").arg(name), ErrorCategory::MissingObject);
+    return (*this)[i];
+}
+
+void Recordset::addNew()
+{
+    if (!m_conn)
+        throw DbError(3251, QStringLiteral("El conjunto de registros no es actualizable."));
+    m_mode = EditMode::Adding;
+    m_pending.clear();
+}
+
+void Recordset::edit()
+{
+    if (!m_conn)
+        throw DbError(3251, QStringLiteral("El conjunto de registros no es actualizable."));
+    if (m_pos < 0 || m_pos >= int(m_rows.size()))
+        throw DbError(3021, QStringLiteral("No hay un registro actual."));
+    m_mode = EditMode::Editing;
+    m_pending.clear();
+}
+
+void Recordset::set(int i, const QVariant& v)
+{
+    if (m_mode == EditMode::None)
+        edit();
+    if (i < 0 || i >= int(m_names.size()))
+        throw DbError(3265, QStringLiteral("No se encuentra el campo %1.").arg(i));
+    for (auto& p : m_pending) {
+        if (p.first == i) {
+            p.second = v;
+            return;
+        }
+    }
+    m_pending.emplace_back(i, v);
+}
+
+void Recordset::set(const QString& name, const QVariant& v)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(3265, QStringLiteral("No se encuentra el campo '%1'.").arg(name), ErrorCategory::MissingObject);
+    set(i, v);
+}
+
+qint64 Recordset::update()
+{
+    if (m_mode == EditMode::None)
+        return m_pos >= 0 && m_pos < int(m_rowIds.size()) ? m_rowIds[m_pos] : 0;
+    QStringList cols;
+    QVariantList vals;
+    for (const auto& p : m_pending) {
+        cols << quoteIdent(m_names[p.first]);
+        vals << (p.second.isValid() ? p.second : nullValue());
+    }
+    qint64 id = 0;
+    if (m_mode == EditMode::Adding) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteIdent(m_table), cols.join(','), marks.join(','));
+        }
+        m_conn->executeNative(sql, vals);
+        id = m_conn->lastInsertId();
+        // Re-read the stored row so defaults and the generated key show.
+        Statement st = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
+        st.bind(1, id);
+        Row r;
+        if (st.step())
+            for (int i = 0; i < st.columnCount(); ++i)
+                r.push_back(st.column(i));
+        r.resize(m_names.size());
+        m_rows.push_back(std::move(r));
+        m_rowIds.push_back(id);
+        m_pos = int(m_rows.size()) - 1;
+    } else {
+        id = m_rowIds[m_pos];
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const auto& c : cols)
+                sets << c + QStringLiteral("=?");
+            vals << id;
+            m_conn->executeNative(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(',')),
+                            vals);
+            Statement st = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
+            st.bind(1, id);
+            if (st.step())
+                for (int i = 0; i < st.columnCount() && i < int(m_names.size()); ++i)
+                    m_rows[m_pos][i] = st.column(i);
+        }
+    }
+    m_mode = EditMode::None;
+    m_pending.clear();
+    return id;
+}
+
+void Recordset::cancelUpdate()
+{
+    m_mode = EditMode::None;
+    m_pending.clear();
+}
+
+void Recordset::deleteCurrent()
+{
+    if (!m_conn)
+        throw DbError(3251, QStringLiteral("El conjunto de registros no es actualizable."));
+    if (m_pos < 0 || m_pos >= int(m_rows.size()))
+        throw DbError(3021, QStringLiteral("No hay un registro actual."));
+    m_conn->executeNative(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)), {m_rowIds[m_pos]});
+    m_rows.erase(m_rows.begin() + m_pos);
+    m_rowIds.erase(m_rowIds.begin() + m_pos);
+}
+
+} // namespace vf::db

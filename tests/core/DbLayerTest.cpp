@@ -1,0 +1,217 @@
+#include "core/db/Connection.h"
+#include "core/db/OleDate.h"
+#include "support/TempDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::db;
+
+namespace {
+
+void makePens(Connection& c)
+{
+    c.executeScript(QStringLiteral(
+        "CREATE TABLE rodeos (id VARCHAR(50) PRIMARY KEY, descripcion VARCHAR(255) COLLATE NOCASE, cabezas INTEGER);"
+        "CREATE TABLE detalle_rodeos (id_det INTEGER PRIMARY KEY AUTOINCREMENT, id_rodeo VARCHAR(50) "
+        "REFERENCES rodeos(id) ON DELETE CASCADE ON UPDATE CASCADE, cabezas INTEGER, kg_cab DOUBLE, "
+        "fecha DATETIME, activo YESNO NOT NULL DEFAULT 0);"));
+}
+
+} // namespace
+
+TEST(DbOpen, MissingFileIsAnErrorAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nada.db"));
+    try {
+        Connection::open(path, OpenOptions{QStringLiteral("x")});
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::FileMissing);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(DbOpen, WrongKeyAndNonDatabaseAreNotADatabase)
+{
+    test::TempDb t(QStringLiteral("clave-buena"));
+    makePens(t.conn());
+    t.connection.reset();
+    for (const QString& key : {QStringLiteral("clave-mala"), QString()}) {
+        try {
+            Connection::open(t.path(), OpenOptions{key});
+            FAIL() << "opened with " << key.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.category(), ErrorCategory::NotADatabase);
+        }
+    }
+    QFile junk(t.dir.filePath(QStringLiteral("junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_THROW(Connection::open(junk.fileName(), OpenOptions{QStringLiteral("k")}), DbError);
+    EXPECT_NO_THROW(Connection::open(t.path(), OpenOptions{QStringLiteral("clave-buena")}));
+}
+
+TEST(DbOpen, MissingTableIsMissingObject)
+{
+    test::TempDb t;
+    try {
+        t.conn().query(QStringLiteral("SELECT * FROM mi_empresa"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::MissingObject);
+        EXPECT_NE(e.number(), 0);
+    }
+}
+
+TEST(DbRelations, DeletingAPenCascadesToItsBatches)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    makePens(c);
+    c.execute(QStringLiteral("INSERT INTO rodeos VALUES (?, ?, ?)"), {QStringLiteral("1"), QStringLiteral("Corral 1"), 10});
+    c.execute(QStringLiteral("INSERT INTO detalle_rodeos (id_rodeo, cabezas) VALUES ('1', 10)"));
+    c.execute(QStringLiteral("DELETE FROM rodeos WHERE id = ?"), {QStringLiteral("1")});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM detalle_rodeos")).toInt(), 0);
+}
+
+TEST(DbTransactions, NestedRollbackUndoesOnlyTheInnerWork)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    makePens(c);
+    {
+        Transaction outer(c);
+        c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('1')"));
+        {
+            Transaction inner(c);
+            EXPECT_EQ(c.transactionDepth(), 2);
+            c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('2')"));
+        } // not committed: back to the savepoint
+        EXPECT_EQ(c.transactionDepth(), 1);
+        outer.commit();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM rodeos")).toInt(), 1);
+
+    // A failing statement in a transaction: the guard rolls everything back.
+    try {
+        Transaction tr(c);
+        c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('3')"));
+        c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('1')")); // duplicate key
+        tr.commit();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Constraint);
+    }
+    EXPECT_EQ(c.transactionDepth(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM rodeos")).toInt(), 1);
+}
+
+TEST(DbRecordset, PositionalInsertAndUpdateFollowColumnOrder)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    makePens(c);
+    c.insertRow(QStringLiteral("rodeos"), {QStringLiteral("7"), QStringLiteral("Siete"), 30});
+    const QDate d(2024, 5, 1);
+    const qint64 id = c.insertRow(QStringLiteral("detalle_rodeos"), {QVariant(), QStringLiteral("7"), 12, 300.5, d});
+    EXPECT_EQ(id, 1);
+
+    Recordset rs = c.openTable(QStringLiteral("detalle_rodeos"), QStringLiteral("WHERE id_rodeo = ?"), {QStringLiteral("7")});
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs[0].toInt(), 1);
+    EXPECT_DOUBLE_EQ(rs[3].toDouble(), 300.5);
+    EXPECT_EQ(rs[4].toDate(), d);
+    EXPECT_EQ(rs[4].toString(), QStringLiteral("01/05/2024"));
+    EXPECT_FALSE(rs[5].toBool()); // default of yes/no
+
+    rs.edit();
+    rs.set(2, 15);
+    rs.set(QStringLiteral("activo"), true);
+    rs.update();
+    EXPECT_EQ(rs[2].toInt(), 15);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT activo FROM detalle_rodeos")).toInt(), -1);
+
+    rs.addNew();
+    rs.set(1, QStringLiteral("7"));
+    rs.set(2, 3);
+    const qint64 id2 = rs.update();
+    EXPECT_EQ(id2, 2);
+    EXPECT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs[0].toInt(), 2); // the generated key shows in the snapshot
+
+    rs.moveFirst();
+    rs.deleteCurrent();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM detalle_rodeos")).toInt(), 1);
+    // AUTOINCREMENT: a deleted id is never reused.
+    EXPECT_EQ(c.insertRow(QStringLiteral("detalle_rodeos"), {QVariant(), QStringLiteral("7")}), 3);
+}
+
+TEST(DbSchema, RebuildKeepsRowsOrderAndRelations)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    makePens(c);
+    c.execute(QStringLiteral("CREATE INDEX ix_det_rodeo ON detalle_rodeos(id_rodeo)"));
+    c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('1')"));
+    c.execute(QStringLiteral("INSERT INTO detalle_rodeos (id_rodeo, cabezas) VALUES ('1', 5)"));
+    // Widen a column's type: the parent is rebuilt, the children must survive.
+    c.rebuildTable(QStringLiteral("rodeos"),
+                   QStringLiteral("CREATE TABLE rodeos (id VARCHAR(255) PRIMARY KEY, descripcion LONGTEXT COLLATE NOCASE, "
+                                  "cabezas INTEGER)"));
+    EXPECT_EQ(c.tableInfo(QStringLiteral("rodeos"))[1].declaredType, QStringLiteral("LONGTEXT"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM detalle_rodeos")).toInt(), 1);
+    c.rebuildTable(QStringLiteral("detalle_rodeos"),
+                   QStringLiteral("CREATE TABLE detalle_rodeos (id_det INTEGER PRIMARY KEY AUTOINCREMENT, id_rodeo "
+                                  "VARCHAR(50) REFERENCES rodeos(id) ON DELETE CASCADE, cabezas INTEGER, kg_cab DOUBLE, "
+                                  "fecha DATETIME, activo YESNO NOT NULL DEFAULT 0, nueva INTEGER)"));
+    EXPECT_EQ(c.tableInfo(QStringLiteral("detalle_rodeos")).size(), 7u);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='ix_det_rodeo'")).toInt(), 1);
+    c.execute(QStringLiteral("DELETE FROM rodeos"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM detalle_rodeos")).toInt(), 0);
+
+    c.begin();
+    EXPECT_THROW(c.rebuildTable(QStringLiteral("rodeos"), QStringLiteral("CREATE TABLE rodeos (id TEXT)")), DbError);
+    c.rollback();
+}
+
+TEST(DbSchema, ProbesAndExistence)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    makePens(c);
+    EXPECT_TRUE(c.probe(QStringLiteral("SELECT cabezas FROM rodeos")));
+    EXPECT_FALSE(c.probe(QStringLiteral("SELECT rfid FROM rodeos")));
+    EXPECT_TRUE(c.tableExists(QStringLiteral("RODEOS")));
+    EXPECT_FALSE(c.tableExists(QStringLiteral("pesadas")));
+    EXPECT_TRUE(c.columnExists(QStringLiteral("rodeos"), QStringLiteral("Cabezas")));
+    c.execute(QStringLiteral("ALTER TABLE rodeos ADD COLUMN rfid VARCHAR(15)"));
+    EXPECT_TRUE(c.columnExists(QStringLiteral("rodeos"), QStringLiteral("rfid")));
+}
+
+TEST(DbReadOnly, UserSqlCannotWrite)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    makePens(c);
+    EXPECT_NO_THROW(c.queryReadOnly(QStringLiteral("SELECT count(*) FROM rodeos")));
+    for (const char* sql : {"DELETE FROM rodeos", "UPDATE rodeos SET cabezas=1", "INSERT INTO rodeos (id) VALUES ('x')",
+                            "DROP TABLE rodeos", "PRAGMA key='x'", "ATTACH DATABASE 'x.db' AS x"}) {
+        EXPECT_THROW(c.queryReadOnly(QString::fromLatin1(sql)), DbError) << sql;
+    }
+    EXPECT_TRUE(c.tableExists(QStringLiteral("rodeos")));
+}
+
+TEST(OleDate, RoundTrips)
+{
+    EXPECT_DOUBLE_EQ(toOle(QDate(1899, 12, 31)), 1.0);
+    EXPECT_DOUBLE_EQ(toOle(QDate(2000, 1, 1)), 36526.0);
+    const QDateTime dt(QDate(2024, 2, 29), QTime(18, 30));
+    EXPECT_EQ(fromOle(toOle(dt)), dt);
+    EXPECT_EQ(timeFromOle(0.5), QTime(12, 0));
+}
