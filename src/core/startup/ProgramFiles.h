@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The small files the program keeps in its data folder.
+namespace vf::startup {
+
+inline const QString kConexionFile = QStringLiteral("conexion.txt");
+inline const QString kSeteosAccesoFile = QStringLiteral("Seteos_Acceso.ini");
+
+// The database path of a "conexion.txt" text: lines joined, the text after the first
+// "=", trimmed; without "=" the whole text, trimmed.
+QString parseConexion(const QString& text);
+// Reads "conexion.txt"; nothing when the file is missing or unreadable.
+std::optional<QString> readConexion(const QString& file);
+// Writes "Conexion = " + path. An empty path is refused and the file is left as it was.
+bool writeConexion(const QString& file, const QString& databasePath);
+
+// GuardarArchivo: replaces the file with the text and a line end; false on failure.
+bool GuardarArchivo(const QString& file, const QString& text);
+
+// "Seteos_Acceso.ini": the login's update-check option. Created empty when missing;
+// nothing when the file holds no line, else false only for "False".
+std::optional<bool> readSeteosAcceso(const QString& file);
+bool writeSeteosAcceso(const QString& file, bool comprobarActualizaciones);
+
+// The data folder: the program folder when writable, else the user's data folder.
+QString chooseDataFolder(const QString& programFolder, const QString& userDataFolder);
+
+} // namespace vf::startup

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace vf::db {
+class Connection;
+}
+
+namespace vf {
+
+// What a profile may not use. `DetallePerfil` rows name a menu command (`id_Detalle_menu`
+// = its `clave`) or a drop-down entry (`id_sub` = its `id_submenu`); a row whose
+// `id_Detalle_menu` is the negative of a fixed command id (-508 the settings, -509 the
+// report designer, -510 the mixers, -3 the backup, ...) restricts that fixed command.
+// A key is restricted when any restricted command or entry carries it, so no other path
+// to the same screen stays open.
+class Rights {
+public:
+    static Rights load(db::Connection& conn, qint64 perfil);
+    static Rights unrestricted() { return {}; }
+
+    bool commandRestricted(int clave) const { return m_claves.contains(clave); }
+    bool entryRestricted(int idSubmenu) const { return m_entries.contains(idSubmenu); }
+    bool fixedRestricted(int id) const;
+    bool keyRestricted(const QString& key) const;
+    // The dispatcher's check for a command id and key.
+    bool allows(int id, const QString& key) const;
+
+    void restrictCommand(int clave) { m_claves.insert(clave); }
+    void restrictEntry(int idSubmenu) { m_entries.insert(idSubmenu); }
+    void restrictKey(const QString& key) { m_keys.insert(key.toLower()); }
+
+private:
+    QSet<int> m_claves;
+    QSet<int> m_entries;
+    QSet<QString> m_keys;
+};
+
+} // namespace vf

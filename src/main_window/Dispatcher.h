@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+namespace vf {
+class Rights;
+class ScreenRegistry;
+} // namespace vf
+
+namespace vf::mw {
+
+// Steps run after a command's screen closes.
+enum AfterStep : unsigned {
+    AfterNone = 0,
+    AfterMessageBar = 1u << 0,
+    AfterProjection = 1u << 1, // Proyeccion_Cargada := 0 and the stock projection shown
+    AfterPanels = 1u << 2,     // status bar and, when on, the home chart
+    AfterPens = 1u << 3,       // Comprobar_Corrales
+    AfterScores = 1u << 4,     // operators' scores, when on
+    AfterStatusBar = 1u << 5,
+    AfterStartupTimer = 1u << 6, // T2 armed again
+    AfterChangeUser = 1u << 7,   // ribbon and Inicializar_Usuarios again
+};
+
+// One row of the key table: the screen a key opens and what is set around it.
+struct CommandRoute {
+    QString key;           // lower case
+    QString screen;        // registered screen name; empty for the main window's own actions
+    bool modal = true;
+    unsigned after = AfterMessageBar;
+    QString tablaAgregar;  // set before showing when `setTabla`
+    bool setTabla = false;
+    int windowIcon = 0;    // image number; -1: the command's own id
+    QString option;        // preset of the screen
+    int modoMantenimiento = -1;
+    int proyeccionCargada = -1; // set before showing when >= 0
+};
+
+// The key table of the main window.
+const std::vector<CommandRoute>& commandRoutes();
+const CommandRoute* findRoute(const QString& key);
+
+// Fixed command ids and the screens they need.
+struct FixedCommand {
+    int id;
+    QString screen;     // empty: an action of the main window (or of a later service)
+    bool onlyWithoutKey; // acts only when the command has no key (5, 58, 506)
+};
+const std::vector<FixedCommand>& fixedCommands();
+
+// What the dispatcher asks of the main window.
+class DispatcherHost {
+public:
+    virtual ~DispatcherHost() = default;
+    virtual QObject* owner() = 0;
+    virtual void rebuildMessageBar() = 0;
+    virtual void projection() = 0;
+    virtual void panels() = 0;
+    virtual void chart() = 0;
+    virtual void pens() = 0;
+    virtual void scores() = 0;
+    virtual void statusBar() = 0;
+    virtual void armStartupTimer() = 0;
+    virtual void createRibbon() = 0;
+    virtual void inicializarUsuarios() = 0;
+    virtual void seteosMenu() = 0;
+    virtual void applySkin(int indice) = 0;
+    virtual void skinFromFile() = 0;
+    virtual void cambiarFondo() = 0;
+    virtual void restaurarFondo() = 0;
+    virtual void leaveArchivedCopy() = 0;
+    virtual bool canBackup() = 0;
+    virtual void respaldarBase() = 0;
+    virtual void changeUser() = 0; // the login dialog, modal, in change-user mode
+    virtual void closeProgram() = 0;
+    virtual void showHelp() = 0;
+    virtual void showSupport() = 0;
+    // Before and after the settings dialog: timers, ribbon, projection, scores.
+    virtual void beforeSettings() = 0;
+    virtual void afterSettings() = 0;
+    virtual void setTablaAgregar(const QString& t) = 0;
+    virtual void setModoMantenimiento(int modo) = 0;
+    virtual void setProyeccionCargada(int v) = 0;
+};
+
+// CommandBars_Execute: the id first, then the lower-cased key; the profile's rights are
+// checked before anything opens, and a command whose screen is not built does nothing.
+class Dispatcher {
+public:
+    Dispatcher(DispatcherHost& host, const ScreenRegistry& screens, const Rights& rights)
+        : m_host(host), m_screens(screens), m_rights(&rights)
+    {
+    }
+    void setRights(const Rights& rights) { m_rights = &rights; }
+
+    enum class Outcome { Done, Denied, NotAvailable, Nothing };
+    Outcome execute(int id, const QString& key, const QString& caption = {});
+
+    // Whether the command can be chosen: allowed to the profile and routed to something built.
+    bool available(int id, const QString& key) const;
+    bool allowed(int id, const QString& key) const;
+    bool routed(int id, const QString& key) const;
+
+private:
+    bool runFixed(int id, const QString& key, bool& endHandler);
+    bool openRoute(const CommandRoute& r, int id, const QString& caption);
+    bool screenBuilt(const QString& screen) const;
+
+    DispatcherHost& m_host;
+    const ScreenRegistry& m_screens;
+    const Rights* m_rights;
+};
+
+} // namespace vf::mw

@@ -1,0 +1,138 @@
+#include "main_window/HomePanels.h"
+
+#include "core/db/Connection.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace vf::mw {
+
+namespace {
+double round1(double v)
+{
+    return std::round(v * 10.0) / 10.0;
+}
+QString ddmmyyyy(QDate d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+} // namespace
+
+std::vector<SucesoRow> Cargar_Sucesos(db::Connection& conn, QDate today)
+{
+    std::vector<SucesoRow> out;
+    const db::Recordset rs = conn.query(
+        QStringLiteral("Select * from sucesos where fecha between ? and ? order by fecha desc"),
+        {today.addDays(-7), today});
+    for (const db::Row& r : rs.rows())
+        out.push_back({r[0].variant(), r[1].toDate(), r[2].toString()});
+    return out;
+}
+
+void Comprobar_Corrales(db::Connection& conn)
+{
+    db::Transaction t(conn);
+    const db::Recordset pens = conn.query(QStringLiteral("select cabezas, id from rodeos"));
+    for (const db::Row& r : pens.rows()) {
+        if (r[0].toDouble() != 0)
+            continue;
+        const QString id = r[1].toString();
+        conn.execute(QStringLiteral("update lectura_comederos set kgcab = 0, porc = 100 where id_cor = ?"), {id});
+        conn.execute(QStringLiteral("delete from viajes_descarga where id_corral = ?"), {id});
+    }
+    t.commit();
+}
+
+QString Buscar_Categoria(db::Connection& conn, const QVariant& idCat)
+{
+    const db::Recordset rs =
+        conn.query(QStringLiteral("select * from Categorias_hacienda where id_cat = ?"), {idCat});
+    if (rs.isEmpty() || rs.fieldCount() < 2)
+        return QStringLiteral("Sin Asignar");
+    return rs.at(0, 1).toString();
+}
+
+std::vector<PenAlarmRow> Alarma_Corrales(db::Connection& conn)
+{
+    std::vector<PenAlarmRow> out;
+    const db::Recordset pens =
+        conn.query(QStringLiteral("select id, id_cat, Descripcion, Cabezas from Rodeos where cabezas > 0"));
+    for (const db::Row& p : pens.rows()) {
+        const QString id = p[0].toString();
+        const db::Recordset planned = conn.query(
+            QStringLiteral("select viajes.Id from viajes inner join viajes_descarga on viajes.Id = viajes_descarga.id_via "
+                           "where viajes_descarga.id_corral = ?"),
+            {id});
+        if (!planned.isEmpty())
+            continue;
+        PenAlarmRow pen{p[2].toString(), p[3].toDouble(), Buscar_Categoria(conn, p[1].variant()), 2, {}};
+        const db::Recordset lots =
+            conn.query(QStringLiteral("select id_cat, N_tropa, Cabezas from detalle_Rodeos where id_hac = ?"), {id});
+        for (const db::Row& l : lots.rows())
+            pen.children.push_back({l[1].toString(), l[2].toDouble(), Buscar_Categoria(conn, l[0].variant()), 6, {}});
+        out.push_back(std::move(pen));
+    }
+    return out;
+}
+
+double puntaje(double sugerido, double real)
+{
+    const double s = std::round(sugerido);
+    const double r = std::round(real);
+    if (s == 0)
+        return 0;
+    return round1((1.0 - std::fabs((s - r) / s)) * 10.0);
+}
+
+double puntajeRiguroso(double p, double rigurosidad)
+{
+    if (rigurosidad == 0)
+        return 0;
+    return round1((p - (10.0 - rigurosidad)) / rigurosidad * 10.0);
+}
+
+ScorePanel Buscar_Puntaje_OP(db::Connection& conn, QDate fechaDatosReales)
+{
+    ScorePanel out;
+    const QDate from = fechaDatosReales.addDays(-7);
+    const QDate to = fechaDatosReales.addDays(-1);
+    out.caption = QStringLiteral("Puntaje desde ") + ddmmyyyy(from) + QStringLiteral(" hasta ") + ddmmyyyy(to);
+    const db::Recordset ops = conn.query(QStringLiteral("select * from usuario where operario <> 0"));
+    const QLocale loc;
+    for (const db::Row& op : ops.rows()) {
+        OperatorScore s;
+        s.nombre = op[1].toString() + QStringLiteral(", ") + op[2].toString();
+        const QVariant opId = op.size() > 10 ? op[10].variant() : QVariant();
+        double sum = 0;
+        const db::Recordset loads = conn.query(
+            QStringLiteral("select lc.Kg_Sug, lc.Kg_Real, a.rigurosidad from Lectura_Viajes v, Lectura_Carga lc, "
+                           "Usuario u, Alimentos a where v.id = lc.id_viaje and lc.id_alim = a.id and "
+                           "lc.Operario = u.ID and lc.Operario = ? and lc.Kg_Real <> 0 and lc.kg_sug > 0 and "
+                           "v.fecha between ? and ? and a.rigurosidad > 0"),
+            {opId, from, to});
+        for (const db::Row& r : loads.rows()) {
+            if (std::round(r[0].toDouble()) == 0)
+                continue;
+            sum += puntajeRiguroso(puntaje(r[0].toDouble(), r[1].toDouble()), r[2].toDouble());
+            ++s.lecturas;
+        }
+        const db::Recordset drops = conn.query(
+            QStringLiteral("select ld.Kg_Sug, ld.Kg_Real from Lectura_Viajes v, Lectura_desCarga ld, Usuario u "
+                           "where v.id = ld.id_viaje and ld.Operario = u.ID and ld.Operario = ? and "
+                           "ld.Kg_Real <> 0 and ld.kg_sug > 0 and v.fecha between ? and ?"),
+            {opId, from, to});
+        for (const db::Row& r : drops.rows()) {
+            if (std::round(r[0].toDouble()) == 0)
+                continue;
+            sum += puntaje(r[0].toDouble(), r[1].toDouble());
+            ++s.lecturas;
+        }
+        s.puntaje = s.lecturas ? sum / s.lecturas : 0;
+        s.texto = loc.toString(s.puntaje, 'f', 2);
+        out.rows.push_back(std::move(s));
+    }
+    return out;
+}
+
+} // namespace vf::mw

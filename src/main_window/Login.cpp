@@ -1,0 +1,175 @@
+#include "main_window/Login.h"
+
+#include "core/db/Connection.h"
+#include "core/services/Services.h"
+#include "core/startup/PasswordHash.h"
+#include "core/startup/ProgramFiles.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vf::mw {
+
+namespace {
+
+void reportOpenError(const db::DbError& e)
+{
+    switch (e.category()) {
+    case db::ErrorCategory::MissingObject:
+        msgBox(QStringLiteral("La Version de la base de datos no corresponde con la version del sistema"),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error de Versiones"));
+        return;
+    case db::ErrorCategory::NotADatabase:
+        msgBox(QStringLiteral("No existe conexion a una base de datos valida"), MsgIcon::Information,
+               MsgButtons::Ok, QStringLiteral("Sin Conexion"));
+        return;
+    case db::ErrorCategory::FileMissing:
+    case db::ErrorCategory::Busy:
+        msgBox(QStringLiteral("Se perdió la conexión con la base de datos"), MsgIcon::Information, MsgButtons::Ok,
+               QStringLiteral("Base no Disponible"));
+        return;
+    default:
+        msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok,
+               QStringLiteral("Error N º ") + QString::number(e.number()));
+    }
+}
+
+SignedInUser userFromRow(const db::Recordset& rs, int r)
+{
+    SignedInUser u;
+    u.perfil = rs.at(r, 0).toInt();
+    u.nombre = rs.at(r, 1).toString() + QStringLiteral(", ") + rs.at(r, 2).toString();
+    u.dni = rs.at(r, 3).toString();
+    u.nick = rs.at(r, 7).toString();
+    u.operador = rs.fieldCount() > 8 && rs.at(r, 8).toBool();
+    u.id = rs.fieldCount() > 10 ? rs.at(r, 10).toInt() : 0;
+    return u;
+}
+
+} // namespace
+
+AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
+{
+    AbrirBaseResult out;
+    const std::optional<QString> path = startup::readConexion(s.dataFile(startup::kConexionFile));
+    if (!path) {
+        msgBox(QStringLiteral("No se encontro el archivo de conexion con la base de datos"), MsgIcon::Information,
+               MsgButtons::Ok, QStringLiteral("Servidor no Disponible"));
+        return out;
+    }
+    s.rutaBase = *path;
+    s.setConexionBase(nullptr);
+
+    if (s.rutaBase.contains(QLatin1String("Google Drive")) || s.rutaBase.contains(QLatin1String("Dropbox"))) {
+        QString lock = s.rutaBase;
+        lock.replace(QLatin1String(".mdb"), QLatin1String(".ldb"));
+        if (lock == s.rutaBase)
+            lock = s.rutaBase + QStringLiteral("-journal");
+        if (QFileInfo::exists(lock)) {
+            msgBox(QStringLiteral("La base esta siendo utilizada via Dropbox o Google Drive, intente denuevo mas tarde"),
+                   MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral(" "));
+            return out;
+        }
+    }
+
+    try {
+        db::OpenOptions o;
+        o.key = databasePassword;
+        s.setConexionBase(db::Connection::open(s.rutaBase, o));
+        out.connected = true;
+        db::Connection& c = s.db();
+        const db::Recordset nicks = c.queryNative(QStringLiteral("SELECT nick FROM usuario"));
+        for (const db::Row& r : nicks.rows())
+            out.nicks << r[0].toString();
+        out.sinUsuarios = nicks.isEmpty();
+        const db::Recordset emp = c.query(QStringLiteral("select * from mi_empresa"));
+        if (!emp.isEmpty())
+            out.empresa = QStringLiteral("Velmor F - ") + emp.at(0, 0).toString().toLower();
+    } catch (const db::DbError& e) {
+        reportOpenError(e);
+    }
+    return out;
+}
+
+std::optional<SignedInUser> checkCredentials(db::Connection& conn, const QString& nick, const QString& password)
+{
+    const db::Recordset rs = conn.queryNative(
+        QStringLiteral("SELECT * FROM usuario WHERE nick = ? COLLATE BINARY"), {nick});
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString stored = rs.at(r, 6).toString();
+        if (!startup::verifyPassword(password, stored))
+            continue;
+        SignedInUser u = userFromRow(rs, r);
+        if (!u.operador && !startup::isPasswordHash(stored)) {
+            conn.executeNative(QStringLiteral("UPDATE usuario SET clave = ? WHERE nick = ? COLLATE BINARY "
+                                              "AND clave = ? COLLATE BINARY"),
+                               {startup::hashPassword(password), nick, stored});
+        }
+        return u;
+    }
+    return std::nullopt;
+}
+
+SignInOutcome signIn(Session& s, const QString& nick, const QString& password)
+{
+    if (!s.conexionBase()) {
+        msgBox(QStringLiteral("No esta conectado a ningina base de datos"), MsgIcon::Exclamation, MsgButtons::Ok,
+               QStringLiteral(" "));
+        return SignInOutcome::NoConnection;
+    }
+    try {
+        const std::optional<SignedInUser> u = checkCredentials(s.db(), nick, password);
+        if (!u) {
+            msgBox(QStringLiteral("Nick o Password Incorrecto"), MsgIcon::Question, MsgButtons::Ok,
+                   QStringLiteral("Acceso al Sistema"));
+            return SignInOutcome::Wrong;
+        }
+        s.usuario = *u;
+        s.cambioUsuario = false;
+        return SignInOutcome::SignedIn;
+    } catch (const db::DbError& e) {
+        msgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description()
+                   + QStringLiteral(") en procedimiento CmdAceptar_Click de Formulario frmAcceso"),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en CmdAceptar_Click "));
+        return SignInOutcome::Error;
+    }
+}
+
+bool hasUsers(db::Connection& conn)
+{
+    return !conn.queryNative(QStringLiteral("SELECT 1 FROM usuario LIMIT 1")).isEmpty();
+}
+
+QString createFirstAdministrator(db::Connection& conn, const QString& nick, const QString& password,
+                                 const QString& repeated)
+{
+    if (nick.trimmed().isEmpty())
+        return QStringLiteral("Ingrese el nick del administrador.");
+    if (password.isEmpty())
+        return QStringLiteral("Ingrese la contraseña del administrador.");
+    if (password != repeated)
+        return QStringLiteral("Las contraseñas no coinciden.");
+    db::Transaction t(conn);
+    if (hasUsers(conn))
+        return QStringLiteral("La base de datos ya tiene usuarios.");
+    // A profile number that no restriction row names yet: every right.
+    auto maxOf = [&](const QString& table) {
+        const db::Recordset rs = conn.queryNative(QStringLiteral("SELECT MAX(Id_Tipo_Usuario) FROM ") + table);
+        return rs.isEmpty() ? qint64(0) : rs.at(0, 0).toInt();
+    };
+    const qint64 perfil = 1 + std::max(maxOf(QStringLiteral("Tipo_De_Usuario")), maxOf(QStringLiteral("DetallePerfil")));
+    conn.insertRow(QStringLiteral("Tipo_De_Usuario"), {perfil, QStringLiteral("Administrador")});
+    conn.insertRow(QStringLiteral("usuario"),
+                   {perfil, QStringLiteral("Administrador"), nick.trimmed(), 0, QString(), QString(),
+                    startup::hashPassword(password), nick.trimmed(), false, true});
+    t.commit();
+    return {};
+}
+
+bool conectarA(const Session& s, const QString& chosenPath)
+{
+    return startup::writeConexion(s.dataFile(startup::kConexionFile), chosenPath);
+}
+
+} // namespace vf::mw

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/services/Session.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vf::db {
+class Connection;
+}
+
+namespace vf::mw {
+
+// Abrir_Base: what the login dialog shows after opening the database.
+struct AbrirBaseResult {
+    bool connected = false;   // the shared connection is open
+    QStringList nicks;        // the stored nicks, for the nick box
+    QString empresa;          // "Velmor F - " + company name, or empty
+    bool sinUsuarios = false; // `usuario` holds no user yet
+};
+
+// Reads "conexion.txt" in the data folder, opens the shared connection with the
+// installation's database password and reads the nicks and the company name. Errors
+// are reported in a message box; the steps done before an error stay done.
+AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword);
+
+enum class SignInOutcome { SignedIn, Wrong, NoConnection, Error };
+
+// Checks nick and password against `usuario`: the nick compared exactly, the password
+// against its stored hash or, for a clear stored password, exactly as a whole. A
+// non-operator's clear password is replaced by its hash on success.
+std::optional<SignedInUser> checkCredentials(db::Connection& conn, const QString& nick, const QString& password);
+
+// "Aceptar": on success fills the signed-in user of the session and resets Cambio_Usuario;
+// "Nick o Password Incorrecto" and the other messages are shown here.
+SignInOutcome signIn(Session& s, const QString& nick, const QString& password);
+
+// First start: a database without users offers to create the first administrator,
+// with a profile of its own that has every right.
+bool hasUsers(db::Connection& conn);
+// Returns an error text for the user, empty on success.
+QString createFirstAdministrator(db::Connection& conn, const QString& nick, const QString& password,
+                                 const QString& repeated);
+
+// Copies the database path the user chose into "conexion.txt"; a cancelled choice
+// (empty path) writes nothing.
+bool conectarA(const Session& s, const QString& chosenPath);
+
+} // namespace vf::mw

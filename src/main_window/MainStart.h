@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace vf {
+class Session;
+struct SharedSettings;
+} // namespace vf
+
+namespace vf::mw {
+
+enum class InicioResult { Ok, SchemaFailed, Error };
+
+// Inicializar_Usuarios: the schema check, the program version into `version`, the
+// settings row and `configuraciones` into the shared settings. A failed schema check is
+// reported and the main window must not go on loading.
+InicioResult Inicializar_Usuarios(Session& s, SharedSettings& settings, const QString& version);
+
+// The program version as major.minor.revision.
+QString programVersion();
+
+} // namespace vf::mw

@@ -1,0 +1,155 @@
+#include "main_window/RibbonModel.h"
+
+#include "core/db/Connection.h"
+#include "core/startup/Rights.h"
+
+namespace vf::mw {
+
+namespace {
+
+constexpr int kLimit = 100;
+
+struct Counters {
+    int tabs = 0;
+    int groups = 0;
+    int dropDowns = 0;
+};
+
+void count(int& n)
+{
+    if (++n > kLimit)
+        throw db::DbError(9, QStringLiteral("Subíndice fuera del intervalo"));
+}
+
+RibbonItem button(int id, const QString& caption, const QString& key = {})
+{
+    RibbonItem i;
+    i.id = id;
+    i.caption = caption;
+    i.key = key;
+    return i;
+}
+
+RibbonGroup& openGroup(RibbonTab& tab, Counters& c, const QString& caption = {})
+{
+    count(c.groups);
+    tab.groups.push_back(RibbonGroup{c.groups, caption, {}});
+    return tab.groups.back();
+}
+
+void addReports(db::Connection& conn, RibbonTab& tab, Counters& c)
+{
+    RibbonGroup& g = openGroup(tab, c, QStringLiteral("Reportes Creados"));
+    const db::Recordset roots = conn.query(QStringLiteral("Select * from reportes where hijo is null order by id"));
+    for (const db::Row& root : roots.rows()) {
+        const db::Recordset kids = conn.query(
+            QStringLiteral("select * from reportes where hijo = ? order by Nombre"), {root[0].variant()});
+        if (kids.isEmpty()) {
+            g.items.push_back(button(int(root[2].toInt()), root[1].toString(), QStringLiteral("reportes")));
+            continue;
+        }
+        count(c.dropDowns);
+        RibbonItem dd = button(int(root[2].toInt()), root[1].toString());
+        dd.type = ItemType::DropDownButton;
+        for (const db::Row& k : kids.rows())
+            dd.entries.push_back(button(int(k[2].toInt()), k[1].toString(), QStringLiteral("reportes")));
+        g.items.push_back(std::move(dd));
+    }
+}
+
+void buildTabs(db::Connection& conn, const Rights& rights, bool usarMenuHacienda, RibbonModel& m, Counters& c)
+{
+    const db::Recordset menus = conn.query(QStringLiteral("Select * from menue order by id_menu"));
+    for (const db::Row& menu : menus.rows()) {
+        count(c.tabs);
+        RibbonTab tab;
+        tab.id = int(menu[0].toInt());
+        tab.caption = menu[1].toString();
+        tab.visible = tab.caption != QLatin1String("&Hacienda") || usarMenuHacienda;
+        m.tabs.push_back(std::move(tab));
+        RibbonTab& t = m.tabs.back();
+        RibbonGroup* group = &openGroup(t, c);
+
+        const db::Recordset commands = conn.query(
+            QStringLiteral("Select * from detalle_menue where menue = ? order by menue, clave"), {menu[0].variant()});
+        for (const db::Row& cmd : commands.rows()) {
+            const db::Recordset entries = conn.query(
+                QStringLiteral("Select * from submenu where menue = ? and clave = ? order by clave"),
+                {menu[0].variant(), cmd[1].variant()});
+            const QString nombre = cmd[2].toString();
+            const int id = int(cmd[4].toInt()) + 1;
+            if (entries.isEmpty() && nombre == QLatin1String("-")) {
+                group = &openGroup(t, c);
+                continue;
+            }
+            if (entries.isEmpty()) {
+                RibbonItem b = button(id, nombre, cmd[6].toString());
+                b.restricted = rights.commandRestricted(int(cmd[1].toInt()));
+                group->items.push_back(std::move(b));
+                continue;
+            }
+            count(c.dropDowns);
+            RibbonItem dd = button(id, nombre);
+            dd.type = ItemType::DropDownButton;
+            for (const db::Row& e : entries.rows()) {
+                RibbonItem b = button(int(e[4].toInt()) + 1, e[2].toString(), e[6].toString());
+                b.restricted = rights.entryRestricted(int(e[5].toInt()));
+                dd.entries.push_back(std::move(b));
+            }
+            group->items.push_back(std::move(dd));
+        }
+        if (t.caption == QLatin1String("C&onsultas y Listados"))
+            addReports(conn, t, c);
+    }
+}
+
+} // namespace
+
+RibbonModel CreateRibbonBar(db::Connection* conn, const Rights& rights, bool usarMenuHacienda)
+{
+    RibbonModel m;
+    m.applicationMenu = {button(36, QStringLiteral("Cambiar Puerto")),  button(508, QStringLiteral("Tablero de Control")),
+                         button(58, QStringLiteral("Cambiar Fondo")),   button(506, QStringLiteral("Fondo Original")),
+                         button(509, QStringLiteral("Crear Reporte")),  button(510, QStringLiteral("Mixers")),
+                         button(3, QStringLiteral("Salir"))};
+    m.applicationMenu.back().beginGroup = true;
+    m.about = button(65, QStringLiteral("&About"));
+    m.vistas = button(0, QStringLiteral("Vistas"));
+    m.vistas.type = ItemType::Popup;
+    m.vistas.entries = {button(500, QStringLiteral("Blue")), button(501, QStringLiteral("Vista")),
+                        button(502, QStringLiteral("Silver")), button(503, QStringLiteral("XP")),
+                        button(504, QStringLiteral("Sistema"))};
+    if (!conn) {
+        m.connectionLost = true;
+        return m;
+    }
+    Counters c;
+    try {
+        buildTabs(*conn, rights, usarMenuHacienda, m, c);
+    } catch (const db::DbError& e) {
+        m.error = QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description()
+            + QStringLiteral(") en procedimiento CreateRibbonBar del Formulario MdiPrincipal");
+    }
+    return m;
+}
+
+std::vector<const RibbonItem*> allItems(const RibbonModel& m)
+{
+    std::vector<const RibbonItem*> out;
+    auto add = [&](const RibbonItem& i, auto& self) -> void {
+        out.push_back(&i);
+        for (const RibbonItem& e : i.entries)
+            self(e, self);
+    };
+    for (const RibbonItem& i : m.applicationMenu)
+        add(i, add);
+    for (const RibbonTab& t : m.tabs)
+        for (const RibbonGroup& g : t.groups)
+            for (const RibbonItem& i : g.items)
+                add(i, add);
+    add(m.about, add);
+    add(m.vistas, add);
+    return out;
+}
+
+} // namespace vf::mw

@@ -1,0 +1,173 @@
+#include "main_window/Login.h"
+
+#include "MwFixture.h"
+#include "core/startup/PasswordHash.h"
+#include "core/startup/ProgramFiles.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::test;
+
+namespace {
+void addUser(db::Connection& c, const QString& nick, const QString& clave, bool operario = false, int perfil = 1)
+{
+    c.insertRow(QStringLiteral("usuario"), {perfil, QStringLiteral("Perez"), QStringLiteral("Juan"), 20123456,
+                                            QString(), QString(), clave, nick, operario, false});
+}
+QString storedClave(db::Connection& c, const QString& nick)
+{
+    return c.queryNative(QStringLiteral("SELECT clave FROM usuario WHERE nick = ?"), {nick}).at(0, 0).toString();
+}
+} // namespace
+
+TEST(Login, OpenFillsNicksAndCompany)
+{
+    MwEnv env;
+    addUser(env.db.conn(), QStringLiteral("jperez"), QStringLiteral("1"));
+    env.db.conn().executeNative(QStringLiteral("INSERT INTO mi_empresa (c0) VALUES ('FEEDLOT SUR')"));
+    const mw::AbrirBaseResult r = mw::Abrir_Base(session(), env.db.key);
+    EXPECT_TRUE(r.connected);
+    EXPECT_EQ(r.nicks, QStringList{QStringLiteral("jperez")});
+    EXPECT_EQ(r.empresa, QStringLiteral("Velmor F - feedlot sur"));
+    EXPECT_EQ(session().rutaBase, env.db.path());
+    EXPECT_TRUE(env.scripted.messages->shown.empty());
+}
+
+TEST(Login, OpenErrorsByCategory)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MwEnv&, QString&)> arrange;
+        const char* text;
+        const char* title;
+        bool connected;
+    };
+    const std::vector<Case> cases = {
+        {"no mi_empresa", [](MwEnv&, QString&) {},
+         "La Version de la base de datos no corresponde con la version del sistema", "Error de Versiones", true},
+        {"wrong password", [](MwEnv&, QString& key) { key = QStringLiteral("87654321"); },
+         "No existe conexion a una base de datos valida", "Sin Conexion", false},
+        {"database file missing",
+         [](MwEnv& e, QString&) { startup::writeConexion(session().dataFile(startup::kConexionFile), e.db.path() + "x"); },
+         "Se perdió la conexión con la base de datos", "Base no Disponible", false},
+        {"conexion.txt missing",
+         [](MwEnv&, QString&) { QFile::remove(session().dataFile(startup::kConexionFile)); },
+         "No se encontro el archivo de conexion con la base de datos", "Servidor no Disponible", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MwEnv env(false);
+        addUser(env.db.conn(), QStringLiteral("ana"), QStringLiteral("pw"));
+        QString key = env.db.key;
+        c.arrange(env, key);
+        const mw::AbrirBaseResult r = mw::Abrir_Base(session(), key);
+        EXPECT_EQ(r.connected, c.connected);
+        ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+        EXPECT_EQ(env.scripted.messages->last().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(env.scripted.messages->last().title, QString::fromUtf8(c.title));
+        if (c.connected) { // the version message still lets the user sign in
+            EXPECT_EQ(r.nicks, QStringList{QStringLiteral("ana")});
+            EXPECT_EQ(mw::signIn(session(), QStringLiteral("ana"), QStringLiteral("pw")), mw::SignInOutcome::SignedIn);
+        }
+    }
+}
+
+TEST(Login, CloudFolderLockRefusesTheDatabase)
+{
+    MwEnv env;
+    QTemporaryDir cloud;
+    const QString dir = cloud.filePath(QStringLiteral("Dropbox"));
+    QDir().mkpath(dir);
+    const QString base = dir + QStringLiteral("/base.mdb");
+    QFile::copy(env.db.path(), base);
+    startup::writeConexion(session().dataFile(startup::kConexionFile), base);
+    QFile lock(dir + QStringLiteral("/base.ldb"));
+    lock.open(QIODevice::WriteOnly);
+    lock.close();
+    EXPECT_FALSE(mw::Abrir_Base(session(), env.db.key).connected);
+    EXPECT_EQ(env.scripted.messages->last().text,
+              QStringLiteral("La base esta siendo utilizada via Dropbox o Google Drive, intente denuevo mas tarde"));
+    EXPECT_EQ(session().conexionBase(), nullptr);
+    QFile::remove(lock.fileName());
+    EXPECT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
+}
+
+TEST(Login, WrongPasswordAndPatternCharactersMatchOnlyThemselves)
+{
+    MwEnv env;
+    addUser(env.db.conn(), QStringLiteral("a%b_c'd"), QStringLiteral("x%_'y"), true);
+    addUser(env.db.conn(), QStringLiteral("axbycd"), QStringLiteral("xzzy"), true);
+    ASSERT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
+    struct Case {
+        const char* nick;
+        const char* pw;
+        bool ok;
+    } cases[] = {
+        {"a%b_c'd", "x%_'y", true}, {"a%b_c'd", "xzzy", false}, {"a%", "x%_'y", false},
+        {"axbycd", "x%_'y", false}, {"%", "%", false},          {"A%B_C'D", "x%_'y", false},
+        {"' or '1'='1", "' or '1'='1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nick);
+        const size_t before = env.scripted.messages->shown.size();
+        const auto out = mw::signIn(session(), QString::fromUtf8(c.nick), QString::fromUtf8(c.pw));
+        EXPECT_EQ(out == mw::SignInOutcome::SignedIn, c.ok);
+        if (!c.ok) {
+            ASSERT_EQ(env.scripted.messages->shown.size(), before + 1);
+            EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("Nick o Password Incorrecto"));
+            EXPECT_EQ(env.scripted.messages->last().title, QStringLiteral("Acceso al Sistema"));
+        }
+    }
+}
+
+TEST(Login, HashedAndClearPasswordsSignInAndClearOnesOfNonOperatorsGetHashed)
+{
+    MwEnv env;
+    addUser(env.db.conn(), QStringLiteral("admin"), startup::hashPassword(QStringLiteral("h4sh"), 1000), false, 3);
+    addUser(env.db.conn(), QStringLiteral("jefe"), QStringLiteral("clara"), false, 2);
+    addUser(env.db.conn(), QStringLiteral("mixero"), QStringLiteral("1234"), true, 4);
+    ASSERT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
+
+    ASSERT_EQ(mw::signIn(session(), QStringLiteral("admin"), QStringLiteral("h4sh")), mw::SignInOutcome::SignedIn);
+    EXPECT_EQ(session().usuario.perfil, 3);
+    EXPECT_EQ(session().usuario.nombre, QStringLiteral("Perez, Juan"));
+    EXPECT_EQ(session().usuario.dni, QStringLiteral("20123456"));
+
+    ASSERT_EQ(mw::signIn(session(), QStringLiteral("jefe"), QStringLiteral("clara")), mw::SignInOutcome::SignedIn);
+    EXPECT_TRUE(startup::isPasswordHash(storedClave(env.db.conn(), QStringLiteral("jefe"))));
+    EXPECT_EQ(mw::signIn(session(), QStringLiteral("jefe"), QStringLiteral("clara")), mw::SignInOutcome::SignedIn);
+
+    ASSERT_EQ(mw::signIn(session(), QStringLiteral("mixero"), QStringLiteral("1234")), mw::SignInOutcome::SignedIn);
+    EXPECT_EQ(storedClave(env.db.conn(), QStringLiteral("mixero")), QStringLiteral("1234"));
+    EXPECT_TRUE(env.scripted.messages->shown.empty());
+}
+
+TEST(Login, SignInWithoutConnectionSaysSo)
+{
+    MwEnv env;
+    EXPECT_EQ(mw::signIn(session(), QStringLiteral("a"), QStringLiteral("b")), mw::SignInOutcome::NoConnection);
+    EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("No esta conectado a ningina base de datos"));
+}
+
+TEST(Login, FirstAdministratorOnAnEmptyDatabase)
+{
+    MwEnv env;
+    env.db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (1, 10, 0)")); // left behind
+    const mw::AbrirBaseResult r = mw::Abrir_Base(session(), env.db.key);
+    ASSERT_TRUE(r.sinUsuarios);
+    db::Connection& c = session().db();
+    EXPECT_FALSE(mw::createFirstAdministrator(c, QStringLiteral("root"), QStringLiteral("a"), QStringLiteral("b")).isEmpty());
+    EXPECT_FALSE(mw::createFirstAdministrator(c, QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("a")).isEmpty());
+    EXPECT_FALSE(mw::hasUsers(c));
+    EXPECT_TRUE(mw::createFirstAdministrator(c, QStringLiteral("root"), QStringLiteral("Cl4ve"), QStringLiteral("Cl4ve")).isEmpty());
+    EXPECT_FALSE(mw::createFirstAdministrator(c, QStringLiteral("otro"), QStringLiteral("x"), QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(startup::isPasswordHash(storedClave(c, QStringLiteral("root"))));
+    ASSERT_EQ(mw::signIn(session(), QStringLiteral("root"), QStringLiteral("Cl4ve")), mw::SignInOutcome::SignedIn);
+    const qint64 perfil = session().usuario.perfil;
+    EXPECT_EQ(perfil, 2);
+    EXPECT_TRUE(c.queryNative(QStringLiteral("SELECT * FROM DetallePerfil WHERE Id_Tipo_Usuario = ?"), {perfil}).isEmpty());
+    EXPECT_FALSE(c.queryNative(QStringLiteral("SELECT * FROM Tipo_De_Usuario WHERE Id_Tipo_Usuario = ?"), {perfil}).isEmpty());
+}

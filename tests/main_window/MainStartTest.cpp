@@ -1,0 +1,268 @@
+#include "main_window/ChartData.h"
+#include "main_window/HomePanels.h"
+#include "main_window/MainStart.h"
+#include "main_window/MainTimers.h"
+#include "main_window/StatusBar.h"
+
+#include "MwFixture.h"
+#include "core/startup/LaterServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::mw;
+using namespace vf::test;
+
+namespace {
+db::Row row40(std::initializer_list<std::pair<int, QVariant>> values)
+{
+    db::Row r(40);
+    for (const auto& [i, v] : values)
+        r[size_t(i)] = db::Value(v);
+    return r;
+}
+} // namespace
+
+TEST(SharedSettingsRow, ConversionsOfTheSettingsRow)
+{
+    SharedSettings s;
+    copiarMiEmpresa(row40({{0, "Sur SA"}, {2, 4221}, {4, 3}, {8, -1}, {14, 7}, {23, "ODBC"}, {24, -1},
+                           {25, "15 minutos"}, {29, 0}, {30, "/imp"}, {31, "a.csv"}, {33, "delpro"},
+                           {37, -1}, {38, 2}, {39, 0}}),
+                    s);
+    EXPECT_EQ(s.Empresa_Denominacion.toString(), QStringLiteral("Sur SA"));
+    EXPECT_FALSE(s.Empresa_Direccion.isValid());
+    EXPECT_EQ(s.Empresa_Telefono, QStringLiteral("4221"));
+    EXPECT_EQ(s.Dias_Sin_Stock, 3);
+    EXPECT_TRUE(s.Usar_Fifo);
+    EXPECT_EQ(s.Dias_Backup, 7);
+    EXPECT_EQ(s.Modo_Nube, QStringLiteral("ODBC"));
+    EXPECT_TRUE(s.Descarga_Periodica);
+    EXPECT_EQ(s.Minutos_Descarga, 15);
+    EXPECT_EQ(s.Ruta_Importacion, QString()); // import off: the import settings are empty
+    EXPECT_EQ(s.Formato_Importacion, QString());
+    EXPECT_TRUE(s.Usar_Menu_Hacienda);
+    EXPECT_TRUE(s.Omitir_Rodeos_Excluidos); // an integer 2 is true
+    EXPECT_FALSE(s.Descargar_Al_Iniciar);
+
+    struct Case {
+        QVariant modo;
+        const char* expected;
+    } modos[] = {{"ODBC", "ODBC"}, {"odbc", "WEB"}, {QVariant(), "WEB"}, {"WEB", "WEB"}};
+    for (const Case& c : modos) {
+        copiarMiEmpresa(row40({{23, c.modo}}), s);
+        EXPECT_EQ(s.Modo_Nube, QString::fromLatin1(c.expected));
+    }
+    copiarMiEmpresa(row40({{24, 0}, {25, "30"}, {29, -1}, {30, "/imp"}, {33, QVariant()}}), s);
+    EXPECT_EQ(s.Minutos_Descarga, 0); // periodic download off
+    EXPECT_EQ(s.Ruta_Importacion, QStringLiteral("/imp"));
+
+    // A short row stops at the first missing column; earlier columns are copied.
+    db::Row shortRow = row40({{0, "Otra"}, {37, -1}});
+    shortRow.resize(36);
+    SharedSettings t;
+    EXPECT_THROW(copiarMiEmpresa(shortRow, t), db::DbError);
+    EXPECT_EQ(t.Empresa_Denominacion.toString(), QStringLiteral("Otra"));
+    EXPECT_FALSE(t.Usar_Menu_Hacienda);
+}
+
+TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmptyRow)
+{
+    MwEnv env;
+    db::Connection& c = env.db.conn();
+    c.executeNative(QStringLiteral("INSERT INTO version VALUES ('0.9.1')"));
+    session().setConexionBase(db::Connection::open(env.db.path(), db::OpenOptions{env.db.key}));
+    SharedSettings s;
+    s.Cliente_Nube = QStringLiteral("previo");
+    EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::Ok);
+    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT version FROM version")).at(0, 0).toString(), QStringLiteral("1.2.3"));
+    EXPECT_EQ(s.Cliente_Nube, QStringLiteral("previo"));
+    EXPECT_EQ(s.Agregar_Continuo, QStringLiteral("No"));
+    c.executeNative(QStringLiteral("INSERT INTO configuraciones VALUES (0, -1)"));
+    c.executeNative(QStringLiteral("INSERT INTO mi_empresa (c20) VALUES ('77')"));
+    EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::Ok);
+    EXPECT_EQ(s.Cliente_Nube, QStringLiteral("77"));
+    EXPECT_EQ(s.Agregar_Continuo, QStringLiteral("Si"));
+    EXPECT_TRUE(env.scripted.messages->shown.empty());
+
+    // A failed schema check is reported and stops the load.
+    laterServices().comprobarTablas = [](db::Connection&) { throw db::DbError(3265, QStringLiteral("falta")); };
+    EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::SchemaFailed);
+    laterServices().comprobarTablas = nullptr;
+    EXPECT_EQ(env.scripted.messages->last().text,
+              QStringLiteral("Error 3265 (falta) en procedimiento Inicializar_Usuarios de Formulario MdiPrincipal"));
+    EXPECT_EQ(env.scripted.messages->last().title, QStringLiteral("Error en Inicializar_Usuarios "));
+}
+
+TEST(StatusBar, RealDataPaneAndFechaDatosReales)
+{
+    TempDb db;
+    createMainWindowTables(db.conn());
+    const QDate today(2024, 10, 20);
+    StatusBarTexts t = Actualizar_Barra_Estado(db.conn(), QStringLiteral("Perez, Juan"), today, QStringLiteral("Soporte"));
+    EXPECT_EQ(t.user, QStringLiteral("Usuario: Perez, Juan"));
+    EXPECT_EQ(t.userTip, QStringLiteral("Usuario:Perez, Juan"));
+    EXPECT_EQ(t.date, QStringLiteral("domingo 20 de octubre de 2024"));
+    EXPECT_EQ(t.realData, QStringLiteral("No existen registros de datos reales"));
+    EXPECT_EQ(t.fechaDatosReales, today);
+
+    db.conn().execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, 1)"), {QDate(2024, 10, 5)});
+    db.conn().execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, 1)"), {QDate(2024, 9, 30)});
+    t = Actualizar_Barra_Estado(db.conn(), QString(), today, QString());
+    EXPECT_EQ(t.realData, QStringLiteral("Datos reales actualizados al 05/10/2024"));
+    EXPECT_EQ(t.fechaDatosReales, QDate(2024, 10, 6));
+}
+
+TEST(StatusBar, MessageBarNamesTheDatabaseInUse)
+{
+    MessageBarModel m = CreateMessageBar(QStringLiteral("/d/base.db"), QString());
+    EXPECT_EQ(m.message, QStringLiteral("Base de Datos: /d/base.db"));
+    EXPECT_EQ(m.actionId, 3);
+    EXPECT_EQ(m.actionCaption, QStringLiteral("Crear BD_TMP"));
+    m = CreateMessageBar(QStringLiteral("/d/BD_TMP/base.db"), QString());
+    EXPECT_EQ(m.actionId, 0);
+    m = CreateMessageBar(QStringLiteral("/d/BD_TMP/base.db"), QStringLiteral("/tmp/copia.db"));
+    EXPECT_EQ(m.message, QStringLiteral("Base de Datos: /tmp/copia.db"));
+    EXPECT_EQ(m.actionId, 2);
+    EXPECT_EQ(m.actionCaption, QStringLiteral("Salir del Backup"));
+}
+
+TEST(HomeChart, DaysWithoutTripsNullsAndTheAxisBound)
+{
+    TempDb db;
+    createMainWindowTables(db.conn());
+    db::Connection& c = db.conn();
+    const QDate fdr(2024, 3, 8); // window 1..7 March
+    ChartData empty = Cargar_Grafico(c, fdr);
+    EXPECT_EQ(empty.labels.size(), 7);
+    EXPECT_EQ(empty.labels.first(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(empty.title, QStringLiteral("Sucesos desde 01/03/2024 hasta 07/03/2024"));
+    for (const auto& s : empty.series)
+        for (const ChartPoint& p : s)
+            EXPECT_EQ(p.kind, ChartPoint::Empty);
+    EXPECT_EQ(empty.yMax, 0);
+
+    auto trip = [&](int day, double pres, double carga, std::optional<double> descarga) {
+        c.execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, ?)"), {QDate(2024, 3, day), pres});
+        const qint64 id = c.lastInsertId();
+        c.execute(QStringLiteral("INSERT INTO lectura_carga (id_viaje, Kg_Real) VALUES (?, ?)"), {id, carga});
+        if (descarga)
+            c.execute(QStringLiteral("INSERT INTO lectura_descarga (id_viaje, Kg_Real) VALUES (?, ?)"), {id, *descarga});
+    };
+    trip(1, 1000, 990, 980);
+    trip(2, 1100, 1234, 1000);
+    trip(5, 900, 880, std::nullopt);
+    trip(9, 5000, 5000, 5000); // outside the window
+    const ChartData d = Cargar_Grafico(c, fdr);
+    const auto& pres = d.series[0];
+    ASSERT_EQ(pres.size(), 7u);
+    EXPECT_EQ(pres[0].value, 1000);
+    EXPECT_EQ(pres[2].kind, ChartPoint::Number);
+    EXPECT_EQ(pres[2].value, 0);
+    EXPECT_EQ(pres[3].value, 0);
+    EXPECT_EQ(pres[4].value, 900);
+    EXPECT_EQ(pres[5].kind, ChartPoint::Empty);
+    EXPECT_EQ(pres[6].kind, ChartPoint::Empty);
+    EXPECT_EQ(d.series[2][4].kind, ChartPoint::Null); // trips without discharges
+    EXPECT_EQ(d.maxValue, 1234);
+    EXPECT_DOUBLE_EQ(d.yMax, 1480.8);
+}
+
+TEST(HomePanels, PenCheckResetsEmptyPensAndTheAlarmListsUnplannedOnes)
+{
+    TempDb db;
+    createMainWindowTables(db.conn());
+    db::Connection& c = db.conn();
+    c.executeScript(QStringLiteral(R"(
+INSERT INTO Categorias_hacienda VALUES (1, 'Novillo');
+INSERT INTO rodeos VALUES ('10', 1, 'Corral 10', 0);
+INSERT INTO rodeos VALUES ('11', 1, 'Corral 11', 50);
+INSERT INTO rodeos VALUES ('12', 9, 'Corral 12', 40);
+INSERT INTO lectura_comederos VALUES ('10', 8.5, 20);
+INSERT INTO lectura_comederos VALUES ('11', 8.5, 20);
+INSERT INTO viajes (Id, Receta, descripcion) VALUES (1, 1, 'v');
+INSERT INTO viajes_descarga VALUES (1, '10');
+INSERT INTO viajes_descarga VALUES (1, '11');
+INSERT INTO detalle_rodeos VALUES ('12', 1, 'T-1', 25);
+INSERT INTO detalle_rodeos VALUES ('12', 5, 'T-2', 15);
+)"));
+    Comprobar_Corrales(c);
+    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT kgcab, porc FROM lectura_comederos WHERE id_cor = '10'")).at(0, 1).toDouble(), 100);
+    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT kgcab FROM lectura_comederos WHERE id_cor = '11'")).at(0, 0).toDouble(), 8.5);
+    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT COUNT(*) FROM viajes_descarga")).at(0, 0).toInt(), 1);
+    EXPECT_EQ(c.transactionDepth(), 0);
+
+    const std::vector<PenAlarmRow> alarm = Alarma_Corrales(c);
+    ASSERT_EQ(alarm.size(), 1u);
+    EXPECT_EQ(alarm[0].caption, QStringLiteral("Corral 12"));
+    EXPECT_EQ(alarm[0].categoria, QStringLiteral("Sin Asignar"));
+    ASSERT_EQ(alarm[0].children.size(), 2u);
+    EXPECT_EQ(alarm[0].children[0].categoria, QStringLiteral("Novillo"));
+    EXPECT_EQ(alarm[0].children[1].caption, QStringLiteral("T-2"));
+}
+
+TEST(HomePanels, OperatorScores)
+{
+    EXPECT_DOUBLE_EQ(puntaje(1000, 950), 9.5);
+    EXPECT_DOUBLE_EQ(puntajeRiguroso(9.5, 2), 7.5);
+    EXPECT_DOUBLE_EQ(puntaje(1000, 2500), -5.0); // unbounded
+
+    TempDb db;
+    createMainWindowTables(db.conn());
+    db::Connection& c = db.conn();
+    c.executeScript(QStringLiteral(R"(
+INSERT INTO usuario (tipo, apellido, nombre, operario, id) VALUES (1, 'Gomez', 'Ana', -1, 5);
+INSERT INTO usuario (tipo, apellido, nombre, operario, id) VALUES (1, 'Diaz', 'Luis', -1, 6);
+INSERT INTO alimentos (id, descripcion, rigurosidad) VALUES (1, 'maiz', 2);
+INSERT INTO alimentos (id, descripcion, rigurosidad) VALUES (2, 'heno', 0);
+)"));
+    c.execute(QStringLiteral("INSERT INTO lectura_viajes (id, Fecha, kg_tot_pres) VALUES (1, ?, 0)"), {QDate(2024, 3, 5)});
+    c.executeNative(QStringLiteral("INSERT INTO lectura_carga (id_viaje, id_alim, Operario, Kg_Sug, Kg_Real) VALUES (1, 1, 5, 1000, 950)"));
+    c.executeNative(QStringLiteral("INSERT INTO lectura_carga (id_viaje, id_alim, Operario, Kg_Sug, Kg_Real) VALUES (1, 2, 5, 1000, 10)"));
+    c.executeNative(QStringLiteral("INSERT INTO lectura_descarga (id_viaje, Operario, Kg_Sug, Kg_Real) VALUES (1, 5, 500, 450)"));
+    const ScorePanel p = Buscar_Puntaje_OP(c, QDate(2024, 3, 8));
+    EXPECT_EQ(p.caption, QStringLiteral("Puntaje desde 01/03/2024 hasta 07/03/2024"));
+    ASSERT_EQ(p.rows.size(), 2u);
+    EXPECT_EQ(p.rows[0].nombre, QStringLiteral("Gomez, Ana"));
+    EXPECT_EQ(p.rows[0].lecturas, 2); // the rigour-0 load is not counted
+    EXPECT_DOUBLE_EQ(p.rows[0].puntaje, (7.5 + 9.0) / 2);
+    EXPECT_EQ(p.rows[0].texto, QStringLiteral("8,25"));
+    EXPECT_EQ(p.rows[1].texto, QStringLiteral("0,00"));
+}
+
+TEST(MainTimersClock, StartupRunsOnceAndTheMinuteTimerRefreshesFromTheInterval)
+{
+    ScriptedServicesScope scripted;
+    MainTimers t;
+    t.armStartup();
+    EXPECT_FALSE(t.poll(true).startup);
+    scripted.clock->advanceSecs(1);
+    EXPECT_TRUE(t.poll(true).startup);
+    scripted.clock->advanceSecs(5);
+    EXPECT_FALSE(t.poll(true).startup); // one run per arming
+
+    EXPECT_EQ(t.armDownload(false, 30), 0); // off: Minutos_Descarga reads 0
+    scripted.clock->advanceSecs(600);
+    EXPECT_EQ(t.poll(true).minuteTicks, 0);
+
+    EXPECT_EQ(t.armDownload(true, 5), 5);
+    for (int minute = 1; minute <= 7; ++minute) {
+        scripted.clock->advanceSecs(60);
+        const MainTimers::Due d = t.poll(true);
+        SCOPED_TRACE(minute);
+        EXPECT_EQ(d.minuteTicks, 1);
+        EXPECT_EQ(d.refresh, minute >= 5);
+    }
+    scripted.clock->advanceSecs(60);
+    EXPECT_FALSE(t.poll(false).refresh); // closed connection: a tick only counts
+    EXPECT_EQ(t.minutosTranscurridos(), 8);
+
+    t.armDownload(true, 0);
+    scripted.clock->advanceSecs(60);
+    EXPECT_TRUE(t.poll(true).refresh); // interval 0: every minute from the first tick
+
+    // Weeks of uptime: the counter goes on without overflowing.
+    scripted.clock->advanceSecs(60LL * 40000);
+    EXPECT_TRUE(t.poll(true).refresh);
+    EXPECT_EQ(t.minutosTranscurridos(), 40001);
+}

@@ -1,0 +1,277 @@
+#include "main_window/Dispatcher.h"
+#include "main_window/RibbonModel.h"
+
+#include "MwFixture.h"
+#include "core/startup/Rights.h"
+#include "core/startup/ScreenRegistry.h"
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::mw;
+using namespace vf::test;
+
+namespace {
+
+void seedMenus(db::Connection& c)
+{
+    c.executeScript(QStringLiteral(R"(
+INSERT INTO menue VALUES (1, '&Archivo', 'arch');
+INSERT INTO menue VALUES (3, '&Hacienda', 'mnuhac');
+INSERT INTO menue VALUES (4, 'C&onsultas y Listados', 'Conlis');
+INSERT INTO detalle_menue VALUES (1, 1, 'Corrales', '', 10, 0, 'HAC', 0);
+INSERT INTO detalle_menue VALUES (1, 2, '-', '', 0, 2, 'line1', 0);
+INSERT INTO detalle_menue VALUES (1, 3, 'Alimentos', '', 11, 0, 'carali', 0);
+INSERT INTO detalle_menue VALUES (1, 4, '-', '', 12, 1, '', 0);
+INSERT INTO detalle_menue VALUES (1, 5, 'Mis Datos', '', 4, 0, '', 0);
+INSERT INTO submenu VALUES (1, 4, 'Turnos', '', 20, 101, 'turnos', 0);
+INSERT INTO submenu VALUES (1, 4, 'Escenarios', '', 21, 102, 'escenarios', 0);
+INSERT INTO detalle_menue VALUES (3, 49, 'Ingresos', '', 52, 1, 'inghac', 0);
+INSERT INTO submenu VALUES (3, 49, 'Remito Compra', '', 58, 55, 'rc', 0);
+INSERT INTO detalle_menue VALUES (4, 60, 'Informe', '', 30, 0, 'evo', 0);
+INSERT INTO reportes (id, Nombre, Icono, hijo) VALUES (1, 'Stock', 90, NULL);
+INSERT INTO reportes (id, Nombre, Icono, hijo) VALUES (2, 'Ventas', 91, NULL);
+INSERT INTO reportes (id, Nombre, Icono, hijo) VALUES (3, 'Zeta', 92, 2);
+INSERT INTO reportes (id, Nombre, Icono, hijo) VALUES (4, 'Alfa', 93, 2);
+)"));
+}
+
+const RibbonItem* find(const RibbonModel& m, const QString& caption)
+{
+    for (const RibbonItem* i : allItems(m))
+        if (i->caption == caption)
+            return i;
+    return nullptr;
+}
+
+struct FakeHost : DispatcherHost {
+    QStringList calls;
+    bool backup = false;
+    QObject* owner() override { return nullptr; }
+    void rebuildMessageBar() override { calls << "messageBar"; }
+    void projection() override { calls << "projection"; }
+    void panels() override { calls << "panels"; }
+    void chart() override { calls << "chart"; }
+    void pens() override { calls << "pens"; }
+    void scores() override { calls << "scores"; }
+    void statusBar() override { calls << "statusBar"; }
+    void armStartupTimer() override { calls << "T2"; }
+    void createRibbon() override { calls << "ribbon"; }
+    void inicializarUsuarios() override { calls << "inicializar"; }
+    void seteosMenu() override { calls << "seteosMenu"; }
+    void applySkin(int i) override { calls << QStringLiteral("skin%1").arg(i); }
+    void skinFromFile() override { calls << "skinFile"; }
+    void cambiarFondo() override { calls << "cambiarFondo"; }
+    void restaurarFondo() override { calls << "restaurarFondo"; }
+    void leaveArchivedCopy() override { calls << "leaveArchive"; }
+    bool canBackup() override { return backup; }
+    void respaldarBase() override { calls << "backup"; }
+    void changeUser() override { calls << "login"; }
+    void closeProgram() override { calls << "close"; }
+    void showHelp() override { calls << "help"; }
+    void showSupport() override { calls << "support"; }
+    void beforeSettings() override { calls << "beforeSettings"; }
+    void afterSettings() override { calls << "afterSettings"; }
+    void setTablaAgregar(const QString& t) override { calls << "tabla=" + t; }
+    void setModoMantenimiento(int m) override { calls << QStringLiteral("modo=%1").arg(m); }
+    void setProyeccionCargada(int v) override { calls << QStringLiteral("proy=%1").arg(v); }
+};
+
+struct Opened {
+    QString screen;
+    ScreenRequest req;
+};
+
+struct DispatchEnv {
+    DispatchEnv()
+    {
+        for (const char* s : {"FrmRodeos", "FrmAgregar", "FrmTablero", "FrmMixers", "FrmReportes", "FrmStockIn",
+                              "FrmEgresoxAlim", "FrmDatUsuario", "FrmProyStk"})
+            registry.add(QString::fromLatin1(s), [this, s](const ScreenRequest& r) {
+                opened.push_back({QString::fromLatin1(s), r});
+            });
+    }
+    ScreenRegistry registry;
+    FakeHost host;
+    Rights rights;
+    std::vector<Opened> opened;
+    ScriptedServicesScope scripted;
+};
+
+} // namespace
+
+TEST(Ribbon, BuiltFromTheMenuTablesWithTheProfileRestrictions)
+{
+    TempDb db;
+    createMainWindowTables(db.conn());
+    seedMenus(db.conn());
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 3, 0)"));   // Alimentos
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 4, 102)")); // Escenarios
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (8, 1, 0)"));   // another profile
+
+    const Rights rights = Rights::load(db.conn(), 7);
+    const RibbonModel m = CreateRibbonBar(&db.conn(), rights, false);
+    ASSERT_TRUE(m.error.isEmpty());
+    ASSERT_EQ(m.tabs.size(), 3u);
+    EXPECT_EQ(m.tabs[0].caption, QStringLiteral("&Archivo"));
+    EXPECT_FALSE(m.tabs[1].visible); // "&Hacienda" while the cattle menu is off
+    EXPECT_TRUE(m.tabs[2].visible);
+
+    // "-" without entries opens a group; "-" with entries is a drop-down button.
+    ASSERT_EQ(m.tabs[0].groups.size(), 2u);
+    const RibbonItem* corrales = find(m, QStringLiteral("Corrales"));
+    ASSERT_TRUE(corrales);
+    EXPECT_EQ(corrales->id, 11);
+    EXPECT_EQ(corrales->key, QStringLiteral("HAC"));
+    const RibbonItem& dd = m.tabs[0].groups[1].items[1];
+    EXPECT_EQ(dd.type, ItemType::DropDownButton);
+    EXPECT_EQ(dd.caption, QStringLiteral("-"));
+    EXPECT_FALSE(dd.restricted);
+    ASSERT_EQ(dd.entries.size(), 2u);
+
+    for (const RibbonItem* i : allItems(m)) {
+        SCOPED_TRACE(i->caption.toStdString());
+        const bool expected = i->caption == QLatin1String("Alimentos") || i->caption == QLatin1String("Escenarios");
+        EXPECT_EQ(i->restricted, expected);
+    }
+
+    // Reports: roots by id, children by name, never restricted.
+    const RibbonGroup& reports = m.tabs[2].groups.back();
+    EXPECT_EQ(reports.caption, QStringLiteral("Reportes Creados"));
+    ASSERT_EQ(reports.items.size(), 2u);
+    EXPECT_EQ(reports.items[0].id, 90);
+    EXPECT_EQ(reports.items[0].key, QStringLiteral("reportes"));
+    EXPECT_EQ(reports.items[1].type, ItemType::DropDownButton);
+    ASSERT_EQ(reports.items[1].entries.size(), 2u);
+    EXPECT_EQ(reports.items[1].entries[0].caption, QStringLiteral("Alfa"));
+
+    EXPECT_EQ(m.applicationMenu.size(), 7u);
+    EXPECT_TRUE(m.applicationMenu.back().beginGroup);
+    EXPECT_EQ(m.vistas.entries.size(), 5u);
+}
+
+TEST(Ribbon, ClosedConnectionAndGroupLimit)
+{
+    const RibbonModel closed = CreateRibbonBar(nullptr, Rights::unrestricted(), true);
+    EXPECT_TRUE(closed.connectionLost);
+    EXPECT_FALSE(closed.applicationMenu.empty());
+
+    TempDb db;
+    createMainWindowTables(db.conn());
+    db.conn().executeNative(QStringLiteral("INSERT INTO menue VALUES (1, 'Tab', 't')"));
+    for (int i = 1; i <= 100; ++i)
+        db.conn().executeNative(QStringLiteral("INSERT INTO detalle_menue VALUES (1, ?, '-', '', 0, 2, '', 0)"), {i});
+    const RibbonModel m = CreateRibbonBar(&db.conn(), Rights::unrestricted(), true);
+    EXPECT_TRUE(m.error.startsWith(QStringLiteral("Error 9 (")));
+    EXPECT_TRUE(m.error.endsWith(QStringLiteral("en procedimiento CreateRibbonBar del Formulario MdiPrincipal")));
+    EXPECT_EQ(m.tabs.at(0).groups.size(), 100u); // what was built stays
+}
+
+TEST(Dispatcher, RefusesWhatTheProfileMayNotUseWhateverThePath)
+{
+    TempDb db;
+    createMainWindowTables(db.conn());
+    seedMenus(db.conn());
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 1, 0)"));    // Corrales "hac"
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, -508, 0)")); // settings
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 5, 0)"));    // Mis Datos, no key
+    DispatchEnv env;
+    env.rights = Rights::load(db.conn(), 7);
+    Dispatcher d(env.host, env.registry, env.rights);
+
+    EXPECT_EQ(d.execute(11, QStringLiteral("HAC")), Dispatcher::Outcome::Denied);
+    EXPECT_EQ(d.execute(999, QStringLiteral("hac")), Dispatcher::Outcome::Denied); // same key, other path
+    EXPECT_EQ(d.execute(508, QString()), Dispatcher::Outcome::Denied);
+    EXPECT_EQ(d.execute(5, QString()), Dispatcher::Outcome::Denied);
+    EXPECT_TRUE(env.opened.empty());
+    EXPECT_EQ(env.scripted.messages->shown.size(), 4u);
+
+    EXPECT_EQ(d.execute(21, QStringLiteral("Turnos")), Dispatcher::Outcome::Done);
+    ASSERT_EQ(env.opened.size(), 1u);
+    EXPECT_EQ(env.opened[0].screen, QStringLiteral("FrmAgregar"));
+    EXPECT_EQ(env.host.calls, (QStringList{"tabla=turnos", "messageBar"}));
+}
+
+TEST(Dispatcher, RoutesKeysAndIdsAndMissingScreensAreUnavailable)
+{
+    DispatchEnv env;
+    Dispatcher d(env.host, env.registry, env.rights);
+
+    // Every key of the table is routed to a screen or to an action of the main window.
+    for (const CommandRoute& r : commandRoutes()) {
+        SCOPED_TRACE(r.key.toStdString());
+        EXPECT_EQ(d.routed(0, r.key), r.screen.isEmpty() || env.registry.has(r.screen));
+    }
+    EXPECT_FALSE(d.available(0, QStringLiteral("diet"))); // FrmRecetas not built here
+    EXPECT_EQ(d.execute(0, QStringLiteral("diet")), Dispatcher::Outcome::NotAvailable);
+    EXPECT_FALSE(d.available(0, QStringLiteral("nothing")));
+
+    struct Case {
+        int id;
+        const char* key;
+        const char* caption;
+        QStringList calls;
+        const char* screen;
+    };
+    const std::vector<Case> cases = {
+        {11, "HAC", "", {"messageBar"}, "FrmRodeos"},
+        {58, "", "", {"cambiarFondo"}, ""},
+        {58, "hac", "", {"messageBar"}, "FrmRodeos"}, // a key wins over the background change
+        {506, "", "", {"restaurarFondo"}, ""},
+        {5, "", "", {}, "FrmDatUsuario"},
+        {500, "", "", {"skin1", "messageBar"}, ""},
+        {504, "", "", {"skin4", "messageBar"}, ""},
+        {508, "", "", {"beforeSettings", "afterSettings", "messageBar"}, "FrmTablero"},
+        {510, "", "", {"messageBar"}, "FrmMixers"},
+        {0, "egxali", "", {"statusBar", "T2", "messageBar"}, "FrmEgresoxAlim"},
+        {0, "compra", "", {"projection", "messageBar"}, "FrmStockIn"},
+        {0, "proy", "", {"proy=1", "messageBar"}, "FrmProyStk"},
+        {0, "cu", "", {"login", "ribbon", "inicializar", "projection", "messageBar"}, ""},
+        {0, "sal", "", {"close"}, ""},
+        {0, "cc", "", {"messageBar"}, ""},
+        {65, "", "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.key);
+        env.host.calls.clear();
+        env.opened.clear();
+        EXPECT_EQ(d.execute(c.id, QString::fromLatin1(c.key), QString::fromLatin1(c.caption)), Dispatcher::Outcome::Done);
+        EXPECT_EQ(env.host.calls, c.calls);
+        if (*c.screen) {
+            ASSERT_EQ(env.opened.size(), 1u);
+            EXPECT_EQ(env.opened[0].screen, QString::fromLatin1(c.screen));
+        } else {
+            EXPECT_TRUE(env.opened.empty());
+        }
+    }
+
+    // Hand-over values.
+    env.opened.clear();
+    d.execute(92, QStringLiteral("reportes"), QStringLiteral("Zeta"));
+    ASSERT_EQ(env.opened.size(), 1u);
+    EXPECT_EQ(env.opened[0].req.caption, QStringLiteral("Zeta"));
+    EXPECT_EQ(env.opened[0].req.windowIcon, 92);
+    env.opened.clear();
+    d.execute(0, QStringLiteral("recuento"));
+    EXPECT_EQ(env.opened.at(0).req.option, QStringLiteral("OptRec"));
+    EXPECT_EQ(env.opened.at(0).req.windowIcon, 48);
+
+    // The backup (id 3) waits for the administration subsystem.
+    EXPECT_FALSE(d.available(3, QString()));
+    env.host.backup = true;
+    env.host.calls.clear();
+    EXPECT_EQ(d.execute(3, QString()), Dispatcher::Outcome::Done);
+    EXPECT_EQ(env.host.calls, (QStringList{"backup", "messageBar"}));
+}
+
+TEST(Dispatcher, AnErrorInsideAScreenIsReportedNotFatal)
+{
+    DispatchEnv env;
+    env.registry.add(QStringLiteral("FrmRodeos"), [](const ScreenRequest&) {
+        throw db::DbError(3021, QStringLiteral("No hay registro actual"));
+    });
+    Dispatcher d(env.host, env.registry, env.rights);
+    EXPECT_EQ(d.execute(0, QStringLiteral("hac")), Dispatcher::Outcome::Done);
+    EXPECT_EQ(env.scripted.messages->last().text,
+              QStringLiteral("Error 3021 (No hay registro actual) en procedimiento CommandBars_Execute de Formulario MdiPrincipal"));
+}
