@@ -441,7 +441,7 @@ void Connection::dropSchemaCache()
 }
 
 void Connection::rebuildTable(const QString& table, const QString& createSql,
-                              const QHash<QString, QString>& columnExpressions)
+                              const QHash<QString, QString>& columnExpressions, bool translateCreate)
 {
     if (m_depth > 0)
         throw DbError(SQLITE_MISUSE, QStringLiteral("La reconstrucción de %1 no puede correr dentro de una transacción.")
@@ -463,7 +463,7 @@ void Connection::rebuildTable(const QString& table, const QString& createSql,
 
     const QString tmp = QStringLiteral("vf_rebuild_") + table;
     // The new CREATE text names the table; create it under the temporary name.
-    QString createTmp = translate(createSql);
+    QString createTmp = translateCreate ? translate(createSql) : createSql;
     static const QRegularExpression nameRe(
         QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\"[^\"]+\"|\\[[^\\]]+\\]|`[^`]+`|\\S+?)\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);

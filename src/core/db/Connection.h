@@ -90,9 +90,10 @@ public:
     void dropSchemaCache();
     // Re-creates a table from a new CREATE TABLE text (same table name), copying the columns
     // both share by name, keeping its indexes; foreign keys off during, checked after.
-    // Must be called outside any transaction.
+    // Must be called outside any transaction. With translateCreate false the CREATE text is
+    // SQLite's own and skips the Jet translation.
     void rebuildTable(const QString& table, const QString& createSql,
-                      const QHash<QString, QString>& columnExpressions = {});
+                      const QHash<QString, QString>& columnExpressions = {}, bool translateCreate = true);
 
     // Dialect hook, installed by the Jet dialect; identity when not set.
     using Translator = std::function<QString(const QString&)>;
