@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace vf::cloud {
+
+// A failure of the cloud exchange itself (service unreachable, request failed,
+// remote database error). Callers report it as "Error <number> (<description>)".
+// The description never carries a statement, a connection text or a reply.
+class CloudError : public std::runtime_error {
+public:
+    CloudError(int number, QString description)
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(std::move(description))
+    {
+    }
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+// Error numbers of failures that carry no number of their own.
+enum : int {
+    ErrorRespuestaInvalida = 9001, // a reply the JSON reader cannot read
+    ErrorEstadoHttp = 9002,        // a query answered with a status other than 200
+    ErrorIntercambioCerrado = 9003,
+    ErrorOdbc = 9004,
+    ErrorParametros = 9005,   // placeholders and values do not match
+};
+
+} // namespace vf::cloud
