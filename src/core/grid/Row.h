@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/grid/ValueKey.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace vf::grid {
+
+class GridModel;
+class Record;
+
+// One displayed line: a group row (a caption over the records of one group key)
+// or the row of a record. Rows are built by GridModel::populate and stay valid
+// until the next populate takes effect.
+class Row {
+public:
+    bool isGroupRow() const { return record_ == nullptr; }
+    // The record shown; null for a group row.
+    Record* record() const { return record_; }
+    Row* parentRow() const { return parent_; }
+    const std::vector<Row*>& childRows() const { return children_; }
+    int childCount() const { return int(children_.size()); }
+    // Position among the rows shown (GridModel::row); -1 inside a collapsed row.
+    int index() const;
+    int indexInParent() const { return inParent_; }
+    int level() const { return level_; }
+    bool isExpanded() const { return expanded_; }
+    bool isSelected() const;
+
+    // Group rows: the column grouped by, the first record's value and the caption.
+    int groupItem() const { return groupItem_; }
+    const QVariant& groupValue() const { return groupValue_; }
+    const QString& groupCaption() const { return caption_; }
+
+    GridModel* model() const { return model_; }
+
+private:
+    friend class GridModel;
+    GridModel* model_ = nullptr;
+    Record* record_ = nullptr;
+    Row* parent_ = nullptr;
+    std::vector<Row*> children_;
+    QVariant groupValue_;
+    QString caption_;
+    QString path_; // group rows: identity kept across populates (expanded state)
+    ValueKey groupKey_;
+    int flat_ = -1;
+    int inParent_ = 0;
+    int level_ = 0;
+    int groupItem_ = -1;
+    bool expanded_ = false;
+    bool groupSelected_ = false;
+};
+
+} // namespace vf::grid
