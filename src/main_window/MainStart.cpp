@@ -35,8 +35,8 @@ InicioResult Inicializar_Usuarios(Session& s, SharedSettings& settings, const QS
         return InicioResult::SchemaFailed;
     }
     try {
-        if (laterServices().comprobarTablas)
-            laterServices().comprobarTablas(*conn);
+        if (laterServices().comprobarTablas && !laterServices().comprobarTablas(*conn))
+            return InicioResult::SchemaFailed;
     } catch (const db::DbError& e) {
         reportError(e.number(), e.description());
         return InicioResult::SchemaFailed;

@@ -86,7 +86,7 @@ TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmpt
     EXPECT_TRUE(env.scripted.messages->shown.empty());
 
     // A failed schema check is reported and stops the load.
-    laterServices().comprobarTablas = [](db::Connection&) { throw db::DbError(3265, QStringLiteral("falta")); };
+    laterServices().comprobarTablas = [](db::Connection&) -> bool { throw db::DbError(3265, QStringLiteral("falta")); };
     EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::SchemaFailed);
     laterServices().comprobarTablas = nullptr;
     EXPECT_EQ(env.scripted.messages->last().text,

@@ -18,7 +18,8 @@ struct LaterServices {
     // Schema: creates a new database file with the current schema (first start).
     std::function<void(const QString& path, const QString& password)> createDatabase;
     // Schema: the check and upgrade run when the main window loads (Comprobar_Tablas).
-    std::function<void(db::Connection&)> comprobarTablas;
+    // False: it failed and said so itself; an error it did not show is thrown as db::DbError.
+    std::function<bool(db::Connection&)> comprobarTablas;
 
     // Trip planner: due automatic trips become readings (dar_viajes_automaticos).
     std::function<void()> darViajesAutomaticos;

@@ -1,0 +1,253 @@
+#include "main_window/ui/HomeArea.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QCategoryAxis>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace vf::mw {
+
+namespace {
+QTreeWidget* makeGrid(const QString& name, QWidget* parent)
+{
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(name);
+    t->setRootIsDecorated(false);
+    t->setUniformRowHeights(true);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return t;
+}
+
+struct Col {
+    const char* caption;
+    int width;
+    bool right;
+};
+void setColumns(QTreeWidget* t, std::initializer_list<Col> cols)
+{
+    t->clear();
+    QStringList captions;
+    for (const Col& c : cols)
+        captions << QString::fromUtf8(c.caption);
+    t->setColumnCount(int(captions.size()));
+    t->setHeaderLabels(captions);
+    int i = 0;
+    for (const Col& c : cols) {
+        t->setColumnWidth(i, c.width);
+        t->headerItem()->setTextAlignment(i, c.right ? Qt::AlignRight : Qt::AlignLeft);
+        ++i;
+    }
+}
+QTreeWidgetItem* addRow(QTreeWidget* t, QTreeWidgetItem* parent, const QStringList& cells,
+                        const QList<bool>& right = {})
+{
+    auto* item = parent ? new QTreeWidgetItem(parent, cells) : new QTreeWidgetItem(t, cells);
+    for (int i = 0; i < right.size(); ++i)
+        if (right[i])
+            item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+} // namespace
+
+HomePanel::HomePanel(const QString& name, const QString& caption, QWidget* content, bool closable, QWidget* parent)
+    : QGroupBox(caption, parent), m_content(content)
+{
+    setObjectName(name);
+    setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 14, 4, 4);
+    content->setParent(this);
+    v->addWidget(content);
+    m_close = new QToolButton(this);
+    m_close->setText(QStringLiteral("×"));
+    m_close->setAutoRaise(true);
+    m_close->setToolTip(QStringLiteral("Cerrar"));
+    connect(m_close, &QToolButton::clicked, this, [this, closable] {
+        hide();
+        if (closable)
+            Q_EMIT closed();
+    });
+}
+
+HomeArea::HomeArea(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Pic"));
+    m_reportOP = makeGrid(QStringLiteral("ReportOP"), this);
+    m_report = makeGrid(QStringLiteral("Report"), this);
+    m_reportCor = makeGrid(QStringLiteral("ReportCor"), this);
+    m_reportCor->setRootIsDecorated(true);
+    m_reportSincro = makeGrid(QStringLiteral("ReportSincro"), this);
+    m_chartView = new QChartView(this);
+    m_chartView->setObjectName(QStringLiteral("Chart"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+
+    m_scores = new HomePanel(QStringLiteral("FrAlaPunt"),
+                             QStringLiteral("Promedio de puntaje de operarios de los últimos 30 dias"), m_reportOP, true, this);
+    m_stock = new HomePanel(QStringLiteral("FrAlaStock"), QStringLiteral("Alarma de Stock"), m_report, true, this);
+    m_chart = new HomePanel(QStringLiteral("FrAlaGra"), QStringLiteral("Sucesos"), m_chartView, true, this);
+    m_penAlarm = new HomePanel(QStringLiteral("FrAlaCor"), QStringLiteral("CORRALES SIN DIETA ASIGNADA"), m_reportCor,
+                               false, this);
+    m_events = new HomePanel(QStringLiteral("FrSuces"), QStringLiteral("Dulsar"), m_reportSincro, false, this);
+    m_penAlarm->hide();
+    m_events->hide();
+    setColumns(m_reportOP, {{"Operario", 100, false}, {"Puntaje", 50, true}});
+    setColumns(m_reportCor, {{"Corral/Tropa", 100, false}, {"Cabezas", 50, true}, {"Categoria", 100, false}});
+    setColumns(m_reportSincro, {{"id", 20, false}, {"Fecha", 75, false}, {"Descripcion", 150, false}});
+    m_reportSincro->setColumnHidden(0, true);
+    m_picture = builtInPicture(QSize(800, 600));
+}
+
+QImage HomeArea::builtInPicture(const QSize& size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, QColor(0xE8, 0xEE, 0xF6));
+    g.setColorAt(1, QColor(0xB7, 0xC8, 0xDD));
+    p.fillRect(img.rect(), g);
+    p.setPen(QColor(0x6B, 0x80, 0x9B));
+    QFont f = p.font();
+    f.setPointSize(28);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(img.rect().adjusted(0, 0, -24, -24), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Velmor FeedLot"));
+    return img;
+}
+
+void HomeArea::setPicture(const QImage& image)
+{
+    m_picture = image.isNull() ? builtInPicture(QSize(800, 600)) : image;
+    update();
+}
+
+void HomeArea::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), m_picture);
+}
+
+void HomeArea::resizeEvent(QResizeEvent*)
+{
+    layoutPanels();
+}
+
+void HomeArea::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton && onContextMenu)
+        onContextMenu(e->globalPosition().toPoint());
+}
+
+void HomeArea::layoutPanels()
+{
+    // The window's layout in twips, at 15 twips per pixel.
+    const int w = width();
+    const int h = height();
+    const int margin = 13;
+    m_scores->setGeometry(margin, 7, std::max(200, w / 4), h / 4);
+    const int stockTop = m_scores->isVisible() ? m_scores->height() + 13 : 7;
+    const int stockHeight = m_scores->isVisible() ? h / 2 : std::max(100, h - 133);
+    m_stock->setGeometry(margin, stockTop, std::max(200, w / 4), stockHeight);
+    const int chartTop = std::max(7, stockTop - 80);
+    m_chart->setGeometry(w / 2, chartTop, std::max(200, w / 2 - 23), stockHeight);
+    const int alarmLeft = m_scores->width() + 20;
+    m_penAlarm->setGeometry(alarmLeft, stockTop, std::max(150, m_chart->x() - (alarmLeft + 13)), h / 2);
+    for (HomePanel* p : {m_scores, m_stock, m_chart, m_penAlarm, m_events})
+        p->closeButton()->setGeometry(p->width() - 22, 0, 20, 16);
+}
+
+void HomeArea::placeEvents()
+{
+    m_events->resize(320, 240);
+    m_events->move(int(width() - 1.5 * m_events->width()), height() / 3);
+    m_events->closeButton()->setGeometry(m_events->width() - 22, 0, 20, 16);
+}
+
+void HomeArea::showScores(const ScorePanel& p)
+{
+    setColumns(m_reportOP, {{"Operario", 100, false}, {"Puntaje", 50, true}});
+    m_scores->setTitle(p.caption);
+    for (const OperatorScore& s : p.rows)
+        addRow(m_reportOP, nullptr, {s.nombre, s.texto}, {false, true});
+    addRow(m_reportOP, nullptr, {QString(), QString()});
+}
+
+void HomeArea::showPenAlarm(const std::vector<PenAlarmRow>& rows)
+{
+    setColumns(m_reportCor, {{"Corral/Tropa", 100, false}, {"Cabezas", 50, true}, {"Categoria", 100, false}});
+    const QLocale loc;
+    for (const PenAlarmRow& pen : rows) {
+        QTreeWidgetItem* it =
+            addRow(m_reportCor, nullptr, {pen.caption, loc.toString(pen.cabezas, 'f', 0), pen.categoria}, {false, true});
+        for (const PenAlarmRow& lot : pen.children)
+            addRow(m_reportCor, it, {lot.caption, loc.toString(lot.cabezas, 'f', 0), lot.categoria}, {false, true});
+        it->setExpanded(true);
+    }
+    addRow(m_reportCor, nullptr, {QString(), QString(), QString()});
+    m_penAlarm->hide();
+    m_penAlarm->show();
+    m_penAlarm->raise();
+}
+
+void HomeArea::showEvents(const std::vector<SucesoRow>& rows)
+{
+    setColumns(m_reportSincro, {{"id", 20, false}, {"Fecha", 75, false}, {"Descripcion", 150, false}});
+    m_reportSincro->setColumnHidden(0, true);
+    for (const SucesoRow& r : rows)
+        addRow(m_reportSincro, nullptr, {r.id.toString(), r.fecha.toString(QStringLiteral("dd/MM/yyyy")), r.descripcion});
+}
+
+void HomeArea::showChart(const ChartData& data)
+{
+    m_chartData = data;
+    auto* chart = new QChart;
+    chart->setTitle(data.title);
+    chart->setBackgroundBrush(QColor(0xEE, 0xEE, 0xFF));
+    chart->legend()->setAlignment(Qt::AlignTop);
+    static const QColor colours[3] = {QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xFF, 0x00)};
+    auto* x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int i = 0; i < data.labels.size(); ++i)
+        x->append(data.labels[i].left(5), i);
+    x->setRange(0, std::max<qsizetype>(1, data.labels.size() - 1));
+    auto* y = new QValueAxis;
+    y->setTitleText(QStringLiteral("Comparativo"));
+    y->setRange(0, data.yMax > 0 ? data.yMax : 1);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (int k = 0; k < 3; ++k) {
+        auto* s = new QLineSeries;
+        s->setName(kChartSeriesNames[size_t(k)]);
+        QPen pen(colours[k], 3);
+        if (k == 0)
+            pen.setStyle(Qt::DashLine);
+        s->setPen(pen);
+        s->setPointsVisible(true);
+        for (size_t i = 0; i < data.series[size_t(k)].size(); ++i)
+            if (data.series[size_t(k)][i].kind == ChartPoint::Number)
+                s->append(double(i), data.series[size_t(k)][i].value);
+        chart->addSeries(s);
+        s->attachAxis(x);
+        s->attachAxis(y);
+        connect(s, &QLineSeries::doubleClicked, this, [this](const QPointF& p) {
+            const long i = std::lround(p.x());
+            if (onChartDay && i >= 0 && size_t(i) < m_chartData.days.size())
+                onChartDay(m_chartData.days[size_t(i)]);
+        });
+    }
+    QChart* old = m_chartView->chart();
+    m_chartView->setChart(chart);
+    delete old;
+}
+
+} // namespace vf::mw

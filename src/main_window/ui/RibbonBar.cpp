@@ -1,0 +1,158 @@
+#include "main_window/ui/RibbonBar.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vf::mw {
+
+namespace {
+QString plain(const QString& caption)
+{
+    QString c = caption;
+    return c.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+} // namespace
+
+RibbonBar::RibbonBar(IconFor icons, OnCommand onCommand, QWidget* parent)
+    : QWidget(parent), m_icons(std::move(icons)), m_onCommand(std::move(onCommand))
+{
+    setObjectName(QStringLiteral("TheRibbon"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 0);
+    layout->setSpacing(2);
+
+    m_appButton = new QToolButton(this);
+    m_appButton->setObjectName(QStringLiteral("ApplicationButton"));
+    m_appButton->setText(QStringLiteral("Archivo"));
+    m_appButton->setIconSize(QSize(32, 32));
+    m_appButton->setPopupMode(QToolButton::InstantPopup);
+    m_appButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(m_appButton, 0, Qt::AlignTop);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("RibbonTabs"));
+    m_tabs->setDocumentMode(true);
+    layout->addWidget(m_tabs, 1);
+
+    auto* corner = new QWidget(m_tabs);
+    auto* cl = new QHBoxLayout(corner);
+    cl->setContentsMargins(0, 0, 0, 0);
+    m_vistas = new QToolButton(corner);
+    m_vistas->setObjectName(QStringLiteral("Vistas"));
+    m_vistas->setPopupMode(QToolButton::InstantPopup);
+    m_vistas->setAutoRaise(true);
+    m_about = new QToolButton(corner);
+    m_about->setObjectName(QStringLiteral("About"));
+    m_about->setAutoRaise(true);
+    cl->addWidget(m_vistas);
+    cl->addWidget(m_about);
+    m_tabs->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+QAction* RibbonBar::makeAction(const RibbonItem& item, const Availability& available, QObject* parent)
+{
+    auto* a = new QAction(m_icons(item.id), plain(item.caption), parent);
+    a->setEnabled(available(item));
+    a->setData(item.id);
+    const int id = item.id;
+    const QString key = item.key;
+    const QString caption = item.caption;
+    connect(a, &QAction::triggered, this, [this, id, key, caption] { m_onCommand(id, key, caption); });
+    return a;
+}
+
+QToolButton* RibbonBar::makeButton(const RibbonItem& item, const Availability& available, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(32, 32));
+    b->setAutoRaise(true);
+    b->setMinimumWidth(64);
+    if (item.type == ItemType::Button) {
+        b->setDefaultAction(makeAction(item, available, b));
+        return b;
+    }
+    auto* menu = new QMenu(b);
+    for (const RibbonItem& e : item.entries)
+        menu->addAction(makeAction(e, available, menu));
+    b->setText(plain(item.caption));
+    b->setIcon(m_icons(item.id));
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::InstantPopup);
+    return b;
+}
+
+void RibbonBar::build(const RibbonModel& model, const Availability& available)
+{
+    while (m_tabs->count() > 0) {
+        QWidget* w = m_tabs->widget(0);
+        m_tabs->removeTab(0);
+        delete w;
+    }
+    delete m_appButton->menu();
+    auto* app = new QMenu(m_appButton);
+    for (const RibbonItem& i : model.applicationMenu) {
+        if (i.beginGroup)
+            app->addSeparator();
+        app->addAction(makeAction(i, available, app));
+    }
+    m_appButton->setMenu(app);
+    m_appButton->setIcon(m_icons(506));
+
+    delete m_about->defaultAction();
+    m_about->setDefaultAction(makeAction(model.about, available, m_about));
+    delete m_vistas->menu();
+    auto* vistas = new QMenu(m_vistas);
+    for (const RibbonItem& i : model.vistas.entries)
+        vistas->addAction(makeAction(i, available, vistas));
+    m_vistas->setMenu(vistas);
+    m_vistas->setText(model.vistas.caption);
+
+    for (const RibbonTab& t : model.tabs) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("tab%1").arg(t.id));
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(4, 2, 4, 2);
+        row->setSpacing(6);
+        for (const RibbonGroup& g : t.groups) {
+            auto* frame = new QFrame(page);
+            frame->setFrameShape(QFrame::StyledPanel);
+            auto* v = new QVBoxLayout(frame);
+            v->setContentsMargins(2, 2, 2, 2);
+            v->setSpacing(0);
+            auto* buttons = new QHBoxLayout;
+            buttons->setSpacing(1);
+            for (const RibbonItem& i : g.items)
+                buttons->addWidget(makeButton(i, available, frame));
+            v->addLayout(buttons);
+            if (!g.caption.isEmpty()) {
+                auto* l = new QLabel(g.caption, frame);
+                l->setAlignment(Qt::AlignCenter);
+                v->addWidget(l);
+            }
+            if (g.items.empty())
+                frame->hide();
+            row->addWidget(frame);
+        }
+        row->addStretch(1);
+        const int index = m_tabs->addTab(page, t.caption);
+        m_tabs->setTabVisible(index, t.visible);
+    }
+}
+
+QAction* RibbonBar::actionFor(const QString& caption) const
+{
+    for (QAction* a : findChildren<QAction*>())
+        if (a->text() == plain(caption))
+            return a;
+    return nullptr;
+}
+
+} // namespace vf::mw
