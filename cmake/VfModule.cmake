@@ -35,8 +35,16 @@ function(vf_add_test_dir name)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE vf_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Tests that use the cloud double wait for the run's double (tests/CMakeLists.txt).
+  set(fixture)
+  foreach(f IN LISTS srcs)
+    file(STRINGS ${f} uses REGEX "support/cloud/CloudDouble.h")
+    if(uses)
+      set(fixture FIXTURES_REQUIRED cloud_double)
+    endif()
+  endforeach()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VF_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VF_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" ${fixture}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -457,8 +457,10 @@ HttpReply DoubleSession::service(const HttpRequest& r, MariaDbConnection& db, bo
         if (hit && hit->drop) {
             reply.drop = true;
             fault = QStringLiteral("drop");
-        } else if (hit && hit->status) {
-            reply = textReply(hit->status, QStringLiteral("<html><body>Error simulado del servidor</body></html>"));
+        } else if (hit && (hit->status || !hit->body.isNull())) {
+            reply = textReply(hit->status ? hit->status : 200,
+                              hit->body.isNull() ? QStringLiteral("<html><body>Error simulado del servidor</body></html>")
+                                                 : QString::fromUtf8(hit->body));
             fault = QStringLiteral("status");
         } else {
             const MariaDbConnection::Result res = db.run(r.body);
@@ -505,6 +507,8 @@ bool DoubleSession::setFaults(const QByteArray& json, QString* error)
                                            QRegularExpression::CaseInsensitiveOption);
         f.remaining = o.value(QStringLiteral("times")).toInt(-1);
         f.status = o.value(QStringLiteral("status")).toInt();
+        if (o.contains(QStringLiteral("body")))
+            f.body = o.value(QStringLiteral("body")).toString().toUtf8();
         f.delayMs = o.value(QStringLiteral("delay_ms")).toInt();
         f.drop = o.value(QStringLiteral("drop")).toBool();
         faults.push_back(f);

@@ -108,6 +108,7 @@ private:
         QRegularExpression pattern;  // or every request whose body matches
         int remaining = -1;          // times left for a pattern fault; -1: always
         int status = 0;
+        QByteArray body;             // the reply's text instead of the default error page
         int delayMs = 0;
         bool drop = false;
     };

@@ -1,0 +1,113 @@
+#include "core/cloud/ConsultaNube.h"
+#include "core/cloud/Literales.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace vf::cloud;
+
+namespace {
+
+struct TextCase {
+    QString in, out;
+};
+
+TEST(CloudLiterals, TextDoublesQuotesAndBackslashes)
+{
+    const TextCase cases[] = {
+        {QStringLiteral("O'Brien"), QStringLiteral("'O''Brien'")},
+        {QStringLiteral("C:\\datos\\"), QStringLiteral("'C:\\\\datos\\\\'")},
+        {QStringLiteral("\\'"), QStringLiteral("'\\\\'''")},
+        {QString(), QStringLiteral("''")},
+        {QStringLiteral(""), QStringLiteral("''")},
+        {QStringLiteral("Ñandú \"maíz\" {x}"), QStringLiteral("'Ñandú \"maíz\" {x}'")},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(Texto_Nube(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(CloudLiterals, NumbersInPlainDecimalWithPoint)
+{
+    // The tests run with a Spanish (Argentina) default locale: "," is the decimal separator.
+    const std::pair<double, const char*> cases[] = {
+        {1234.5, "'1234.5'"},     {0, "'0'"},
+        {-0.25, "'-0.25'"},       {12000, "'12000'"},
+        {0.1 + 0.2, "'0.3'"},     {1.0 / 3, "'0.333333333333333'"},
+        {1e20, "'100000000000000000000'"}, {1.5e-7, "'0.00000015'"},
+        {-0.0, "'0'"},            {123456789.123456, "'123456789.123456'"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(Numero_Nube(value), QString::fromLatin1(text)) << value;
+    EXPECT_EQ(Numero_Nube(qint64(-42)), QStringLiteral("'-42'"));
+    EXPECT_EQ(Fecha_Nube(QDate(2021, 3, 9)), QStringLiteral("'2021-03-09'"));
+    EXPECT_EQ(Fecha_Nube(QDate()), QStringLiteral("''"));
+}
+
+TEST(CloudLiterals, AnyValueAndPlaceholders)
+{
+    EXPECT_EQ(Literal_Nube(QVariant()), QStringLiteral("DEFAULT"));
+    EXPECT_EQ(Literal_Nube(QVariant::fromValue(nullptr)), QStringLiteral("NULL"));
+    EXPECT_EQ(Literal_Nube(true), QStringLiteral("'1'"));
+    EXPECT_EQ(Literal_Nube(12.5), QStringLiteral("'12.5'"));
+    EXPECT_EQ(Literal_Nube(QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9))), QStringLiteral("'2024-03-01 07:05:09'"));
+    EXPECT_EQ(Literal_Nube(QStringLiteral("a'b")), QStringLiteral("'a''b'"));
+
+    // A ? inside quotes, backquotes or comments is not a placeholder.
+    EXPECT_EQ(Sustituir_Parametros(QStringLiteral("select '?', `a?` from t -- ?\nwhere x = ? and y = 'it''s?' /* ? */ and z = ?"),
+                                   {QStringLiteral("o'k"), 3}),
+              QStringLiteral("select '?', `a?` from t -- ?\nwhere x = 'o''k' and y = 'it''s?' /* ? */ and z = '3'"));
+    EXPECT_EQ(Sustituir_Parametros(QStringLiteral("select 'a\\'?' , ?"), {1}), QStringLiteral("select 'a\\'?' , '1'"));
+    EXPECT_THROW(Sustituir_Parametros(QStringLiteral("x = ? and y = ?"), {1}), CloudError);
+    EXPECT_THROW(Sustituir_Parametros(QStringLiteral("x = ?"), {1, 2}), CloudError);
+}
+
+TEST(CloudAddresses, TargetsFromTheServiceAddress)
+{
+    Ajustes_Nube a;
+    a.Servidor_Nube = QStringLiteral("korvex.example/zadevizo.php");
+    a.Base_Nube_Principal = QStringLiteral("feed");
+    a.Base_Nube_Compartida = QStringLiteral("reportes");
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Principal), QStringLiteral("http://korvex.example/zadevizo.php?"));
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Compartido), QStringLiteral("http://korvex.example/vremoto.php?"));
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Lecturas), QStringLiteral("http://korvex.example/zadevizo.php?"));
+    EXPECT_EQ(Parte_Host(a.Servidor_Nube), QStringLiteral("korvex.example"));
+    EXPECT_EQ(Consulta_Nube::Base_Odbc(a, Destino_Nube::Compartido), QStringLiteral("reportes"));
+    EXPECT_EQ(Consulta_Nube::Base_Odbc(a, Destino_Nube::Lecturas), QStringLiteral("feed"));
+
+    a.Servidor_Nube = QStringLiteral("korvex.example");
+    a.Servidor_Lecturas = QStringLiteral("lecturas.example/vremoto.php?");
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Principal), QStringLiteral("http://korvex.example?"));
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Compartido), QStringLiteral("http://korvex.example/vremoto.php?"));
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Lecturas), QStringLiteral("http://lecturas.example/vremoto.php?"));
+    EXPECT_EQ(Parte_Host(a.Servidor_Nube), QStringLiteral("korvex.example"));
+
+    // Only "ODBC" exactly selects ODBC mode.
+    for (const char* modo : {"", "WEB", "odbc"}) {
+        a.Modo_Nube = QString::fromLatin1(modo);
+        EXPECT_FALSE(Consulta_Nube(a).Es_Odbc()) << modo;
+    }
+    a.Modo_Nube = QStringLiteral("ODBC");
+    EXPECT_TRUE(Consulta_Nube(a).Es_Odbc());
+}
+
+TEST(CloudReplies, RowsOfAWebReply)
+{
+    const auto rows = Filas_Respuesta_Web(QStringLiteral(
+        " [{\"id\":\"1\",\"nombre\":\"a {b} c\"}, {\"nombre\":\"x\\u00f1\",\"id\":\"2\",\"nada\":null}]"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].texto(QStringLiteral("nombre")), QStringLiteral("a {b} c"));
+    EXPECT_EQ(rows[1].nombre(0), QStringLiteral("nombre")); // members in the order written
+    EXPECT_EQ(rows[1].texto(0), QStringLiteral("xñ"));
+    EXPECT_EQ(rows[1].texto(QStringLiteral("falta")), QString());
+    EXPECT_FALSE(rows[1].valor(QStringLiteral("falta")).isValid());
+    EXPECT_TRUE(rows[1].esNulo(2));
+    EXPECT_TRUE(Filas_Respuesta_Web(QStringLiteral("[]")).empty());
+    EXPECT_TRUE(Filas_Respuesta_Web(QString()).empty());
+    // A reply the reader faults on is an error, not the members read before the fault.
+    EXPECT_THROW(Filas_Respuesta_Web(QStringLiteral("[{\"id\":\"1\",\"n\":\"x}]")), CloudError);
+    EXPECT_THROW(Filas_Respuesta_Web(QStringLiteral("[{\"id\":\"1\"},{\"id\":")), CloudError);
+}
+
+} // namespace
