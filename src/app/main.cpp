@@ -12,7 +12,12 @@
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SingleInstance.h"
+#if __has_include("core/ui/WidgetServices.h")
 #include "core/ui/WidgetServices.h"
+#define VF_HAVE_WIDGET_SERVICES 1
+#else
+#include <QMessageBox>
+#endif
 
 #if __has_include("core/schema/BaseSchema.h") && __has_include("core/schema/Comprobar_Tablas.h")
 #include "core/schema/BaseSchema.h"
@@ -92,6 +97,31 @@
 namespace {
 
 using namespace vf;
+
+#ifndef VF_HAVE_WIDGET_SERVICES
+// Plain message boxes until the window kit's services are built.
+class BoxMessages : public MessageService {
+public:
+    MsgResult show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) override
+    {
+        QMessageBox box(icon == MsgIcon::Critical      ? QMessageBox::Critical
+                            : icon == MsgIcon::Question    ? QMessageBox::Question
+                            : icon == MsgIcon::Exclamation ? QMessageBox::Warning
+                            : icon == MsgIcon::Information ? QMessageBox::Information
+                                                           : QMessageBox::NoIcon,
+                        title.isEmpty() ? programTitle() : title, text);
+        if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel)
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        else if (buttons == MsgButtons::OkCancel)
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        const int r = box.exec();
+        return r == QMessageBox::Yes ? MsgResult::Yes
+            : r == QMessageBox::No   ? MsgResult::No
+            : r == QMessageBox::Cancel ? MsgResult::Cancel
+                                       : MsgResult::Ok;
+    }
+};
+#endif
 
 void registerAllScreens(ScreenRegistry& r)
 {
@@ -215,7 +245,13 @@ int main(int argc, char** argv)
     if (!group.isEmpty())
         session().separadorMiles = group.at(0);
 
+#ifdef VF_HAVE_WIDGET_SERVICES
     ui::installWidgetServices();
+#else
+    ServiceSet set = headlessServices();
+    set.messages = std::make_shared<BoxMessages>();
+    installServices(set);
+#endif
 
     startup::SingleInstance instance;
     if (startup::Comprobar_Instancia(instance) == startup::InstanceDecision::Exit)

@@ -1,0 +1,170 @@
+#include "main_window/ui/HomeArea.h"
+#include "main_window/ui/LoginDialog.h"
+#include "main_window/ui/MainWindow.h"
+#include "main_window/ui/RibbonBar.h"
+
+#include "MwFixture.h"
+#include "core/startup/ProgramFiles.h"
+#include "core/startup/ScreenRegistry.h"
+#include "support/SchemaFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::test;
+
+namespace {
+
+// Fills the first-administrator dialog as soon as it shows.
+void answerFirstAdministrator(const QString& nick, const QString& password)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, nick, password] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("FirstAdminDialog") || !w->isVisible())
+                continue;
+            w->findChild<QLineEdit*>(QStringLiteral("TxtNick"))->setText(nick);
+            w->findChild<QLineEdit*>(QStringLiteral("TxtPass"))->setText(password);
+            w->findChild<QLineEdit*>(QStringLiteral("TxtPass2"))->setText(password);
+            QMetaObject::invokeMethod(w, "accept");
+            timer->deleteLater();
+            return;
+        }
+    });
+    timer->start(20);
+}
+
+struct CurrentDbEnv {
+    CurrentDbEnv()
+    {
+        resetSession();
+        resetSharedSettings();
+        db = currentSchemaDb();
+        session().dataFolder = data.path();
+        startup::writeConexion(session().dataFile(startup::kConexionFile), db->path());
+        db->connection.reset(); // the program opens it itself
+    }
+    ~CurrentDbEnv()
+    {
+        resetSession();
+        screens().clear();
+    }
+    std::unique_ptr<TempDb> db;
+    QTemporaryDir data;
+    ScriptedServicesScope scripted;
+};
+
+} // namespace
+
+TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
+{
+    CurrentDbEnv env;
+    env.scripted.messages->answer(MsgResult::Yes); // create the first administrator
+    answerFirstAdministrator(QStringLiteral("root"), QStringLiteral("Cl4ve!"));
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
+    login.open();
+    ASSERT_EQ(login.nickBox()->currentText(), QStringLiteral("root"));
+    login.passwordBox()->setText(QStringLiteral("Cl4ve!"));
+    ASSERT_TRUE(login.aceptar()) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(session().conexionBase(), nullptr); // handed over to the main window
+    EXPECT_TRUE(QFile::exists(session().dataFile(startup::kSeteosAccesoFile)));
+
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load()) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
+    w.show();
+    EXPECT_GT(w.ribbon()->tabs()->count(), 3);
+    EXPECT_EQ(w.userPane()->text(), QStringLiteral("Usuario: Administrador, root"));
+    EXPECT_EQ(w.realDataPane()->text(), QStringLiteral("No existen registros de datos reales"));
+    EXPECT_EQ(w.messageLabel()->text(), QStringLiteral("Base de Datos: ") + env.db->path());
+    EXPECT_EQ(session().fechaDatosReales, today());
+
+    // Commands of screens not built yet show but cannot be chosen.
+    const mw::RibbonItem* pens = nullptr;
+    for (const mw::RibbonItem* i : mw::allItems(w.ribbonModel()))
+        if (i->key.compare(QLatin1String("hac"), Qt::CaseInsensitive) == 0)
+            pens = i;
+    ASSERT_TRUE(pens);
+    QAction* a = w.ribbon()->actionFor(pens->caption);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(env.scripted.messages->shown.size() == 1u) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
+    w.close();
+}
+
+TEST(MainWindowUi, ARestrictionDisablesExactlyThatCommand)
+{
+    CurrentDbEnv env;
+    {
+        db::Connection& c = *db::Connection::open(env.db->path(), db::OpenOptions{env.db->key}).release();
+        std::unique_ptr<db::Connection> own(&c);
+        c.executeNative(QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (5, 'Playero')"));
+        c.insertRow(QStringLiteral("usuario"), {5, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
+                                                QString(), QStringLiteral("pw"), QStringLiteral("ana"), false, false});
+        const db::Recordset cmds = c.queryNative(
+            QStringLiteral("SELECT clave, Nombre, ClaveTex FROM detalle_menue d WHERE lower(ClaveTex) = 'hac'"));
+        ASSERT_FALSE(cmds.isEmpty());
+        c.executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (5, ?, 0)"),
+                        {cmds.at(0, 0).variant()});
+    }
+    screens().add(QStringLiteral("FrmRodeos"), [](const ScreenRequest&) { FAIL() << "a denied screen opened"; });
+    screens().add(QStringLiteral("FrmAlimentos"), [](const ScreenRequest&) {});
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
+    login.open();
+    login.nickBox()->setEditText(QStringLiteral("ana"));
+    login.passwordBox()->setText(QStringLiteral("pw"));
+    ASSERT_TRUE(login.aceptar());
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    int disabledTableCommands = 0;
+    for (const mw::RibbonItem* i : mw::allItems(w.ribbonModel())) {
+        if (i->key.compare(QLatin1String("hac"), Qt::CaseInsensitive) == 0) {
+            EXPECT_TRUE(i->restricted);
+            EXPECT_FALSE(w.ribbon()->actionFor(i->caption)->isEnabled());
+        }
+        if (i->key.compare(QLatin1String("carali"), Qt::CaseInsensitive) == 0)
+            EXPECT_TRUE(w.ribbon()->actionFor(i->caption)->isEnabled());
+        disabledTableCommands += i->restricted;
+    }
+    EXPECT_EQ(disabledTableCommands, 1);
+    EXPECT_EQ(w.dispatcher().execute(0, QStringLiteral("hac")), mw::Dispatcher::Outcome::Denied);
+    w.close();
+}
+
+TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
+{
+    CurrentDbEnv env;
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions{env.db->key});
+        c->insertRow(QStringLiteral("usuario"), {1, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
+                                                 QString(), QStringLiteral("pw"), QStringLiteral("ana"), false, false});
+    }
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
+    login.open();
+    login.nickBox()->setEditText(QStringLiteral("ana"));
+    login.passwordBox()->setText(QStringLiteral("pw"));
+    ASSERT_TRUE(login.aceptar());
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    w.show();
+    w.mensajeRespaldo = QStringLiteral("Fallo el archivo de BackUp, ...");
+    env.scripted.clock->advanceSecs(2);
+    w.pollTimers();
+    QLabel* icon = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("Popup") && top->isVisible())
+            icon = top->findChild<QLabel*>(QStringLiteral("PopupIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->property("imagen").toInt(), 76);
+    EXPECT_TRUE(w.home()->penAlarm()->isVisible());
+    EXPECT_EQ(w.home()->reportCor()->topLevelItemCount(), 1); // the trailing empty row
+    w.close();
+}
