@@ -324,27 +324,9 @@ public:
     std::shared_ptr<Object> readObject(const Object* sibling = nullptr)
     {
         auto obj = std::make_shared<Object>();
-        skipBlanks();
-        if (i >= n || s[i] != u'{') {
-            addError(QStringLiteral("Invalid Object at position ") + QString::number(i + 1) + QStringLiteral(" : ")
-                     + m_text.mid(i));
+        if (!open(u'{', "Object", -1))
             return obj;
-        }
-        ++i;
-        ++m_depth;
-        for (;;) {
-            skipBlanks();
-            if (i < n && s[i] == u'}') {
-                ++i;
-                break;
-            }
-            if (i < n && s[i] == u',') {
-                ++i;
-                skipBlanks();
-            } else if (i >= n) {
-                addError(QStringLiteral("Missing '}': ") + m_text.right(20));
-                break;
-            }
+        while (nextItem(u'}')) {
             const QString* hint = nullptr;
             if (sibling && obj->size() < sibling->size())
                 hint = &sibling->memberAt(obj->size()).key;
@@ -365,28 +347,10 @@ public:
     std::shared_ptr<Array> readArray()
     {
         auto arr = std::make_shared<Array>();
-        skipBlanks();
-        if (i >= n || s[i] != u'[') {
-            addError(QStringLiteral("Invalid Array at position ") + QString::number(i + 1) + QStringLiteral(" : ")
-                     + m_text.mid(i, 20));
+        if (!open(u'[', "Array", 20))
             return arr;
-        }
-        ++i;
-        ++m_depth;
         const Object* sibling = nullptr;
-        for (;;) {
-            skipBlanks();
-            if (i < n && s[i] == u']') {
-                ++i;
-                break;
-            }
-            if (i < n && s[i] == u',') {
-                ++i;
-                skipBlanks();
-            } else if (i >= n) {
-                addError(QStringLiteral("Missing ']': ") + m_text.right(20));
-                break;
-            }
+        while (nextItem(u']')) {
             Fault fault = Fault::None;
             const qsizetype before = i;
             Value value = readValue(fault, sibling);
@@ -409,6 +373,39 @@ private:
     {
         t_errors += line;
         t_errors += QStringLiteral("\r\n");
+    }
+
+    // Steps past the opening bracket; a wrong character is reported with what
+    // follows it (all of it when tail is -1).
+    bool open(char16_t bracket, const char* what, qsizetype tail)
+    {
+        skipBlanks();
+        if (i >= n || s[i] != bracket) {
+            addError(QStringLiteral("Invalid %1 at position %2 : ").arg(QLatin1String(what)).arg(i + 1)
+                     + m_text.mid(i, tail));
+            return false;
+        }
+        ++i;
+        ++m_depth;
+        return true;
+    }
+
+    // Steps to the next member or item; false when the container ends here.
+    bool nextItem(char16_t close)
+    {
+        skipBlanks();
+        if (i < n && s[i] == close) {
+            ++i;
+            return false;
+        }
+        if (i < n && s[i] == u',') {
+            ++i;
+            skipBlanks();
+        } else if (i >= n) {
+            addError(QStringLiteral("Missing '") + QChar(close) + QStringLiteral("': ") + m_text.right(20));
+            return false;
+        }
+        return true;
     }
 
     Value readValue(Fault& fault, const Object* sibling = nullptr)
