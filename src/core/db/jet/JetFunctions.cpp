@@ -1,0 +1,679 @@
+#include "core/db/jet/JetFunctions.h"
+
+#include "core/db/DbError.h"
+#include "core/db/OleDate.h"
+#include "core/db/jet/JetFunctionSupport.h"
+#include "core/format/VbFormat.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace vf::db::jet {
+
+namespace detail {
+
+QVariant toVariant(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return QVariant();
+    }
+}
+
+bool isNull(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+QString textOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return fmt::CStr(toVariant(v));
+    }
+}
+
+bool numberOf(sqlite3_value* v, double& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out = double(sqlite3_value_int64(v));
+        return true;
+    case SQLITE_FLOAT:
+        out = sqlite3_value_double(v);
+        return true;
+    case SQLITE_TEXT: {
+        bool ok = false;
+        out = fmt::CDbl(toVariant(v), &ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+bool dateOf(sqlite3_value* v, QDateTime& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (!(d >= -657434.0 && d < 2958466.0))
+            return false;
+        out = fromOle(d);
+        return true;
+    }
+    case SQLITE_TEXT: {
+        bool ok = false;
+        out = fmt::CDate(toVariant(v), &ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+void resultNumber(sqlite3_context* ctx, double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 9.0e15)
+        sqlite3_result_int64(ctx, sqlite3_int64(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
+}
+
+void resultDate(sqlite3_context* ctx, const QDateTime& dt)
+{
+    resultNumber(ctx, toOle(dt));
+}
+
+void typeMismatch(sqlite3_context* ctx)
+{
+    sqlite3_result_error(ctx, "No coinciden los tipos", -1);
+}
+
+void badArgument(sqlite3_context* ctx)
+{
+    sqlite3_result_error(ctx, "Llamada a procedimiento o argumento no válido", -1);
+}
+
+void overflow(sqlite3_context* ctx)
+{
+    sqlite3_result_error(ctx, "Desbordamiento", -1);
+}
+
+void registerAll(sqlite3* db, const FnDef* defs, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        const FnDef& d = defs[k];
+        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int rc = sqlite3_create_function_v2(db, d.name, d.nArg, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(rc, QStringLiteral("No se pudo registrar la función %1").arg(QLatin1String(d.name)));
+    }
+}
+
+} // namespace detail
+
+using namespace detail;
+
+// ---------------------------------------------------------------- Like
+
+namespace {
+
+struct LikeElem {
+    enum Type { Any, One, Digit, Set, Char } type = Char;
+    QChar c;                               // Char: case-folded
+    std::vector<std::pair<QChar, QChar>> ranges; // Set
+    bool negate = false;
+};
+using LikePattern = std::vector<LikeElem>;
+
+LikePattern compileLike(const QString& p)
+{
+    LikePattern out;
+    const int n = int(p.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        LikeElem e;
+        if (c == QLatin1Char('*') || c == QLatin1Char('%')) {
+            if (!out.empty() && out.back().type == LikeElem::Any)
+                continue;
+            e.type = LikeElem::Any;
+        } else if (c == QLatin1Char('?') || c == QLatin1Char('_')) {
+            e.type = LikeElem::One;
+        } else if (c == QLatin1Char('#')) {
+            e.type = LikeElem::Digit;
+        } else if (c == QLatin1Char('[') && p.indexOf(QLatin1Char(']'), i + 1) > i) {
+            const int end = p.indexOf(QLatin1Char(']'), i + 1);
+            int j = i + 1;
+            e.type = LikeElem::Set;
+            if (j < end && p[j] == QLatin1Char('!')) {
+                e.negate = true;
+                ++j;
+            }
+            for (; j < end; ++j) {
+                if (j + 2 < end && p[j + 1] == QLatin1Char('-')) {
+                    e.ranges.emplace_back(p[j], p[j + 2]);
+                    j += 2;
+                } else {
+                    e.ranges.emplace_back(p[j], p[j]);
+                }
+            }
+            i = end;
+        } else {
+            e.c = c.toCaseFolded();
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+bool inRanges(const LikeElem& e, QChar c)
+{
+    const QChar lo = c.toLower();
+    const QChar up = c.toUpper();
+    for (const auto& r : e.ranges) {
+        if ((c >= r.first && c <= r.second) || (lo >= r.first && lo <= r.second) || (up >= r.first && up <= r.second))
+            return true;
+    }
+    return false;
+}
+
+bool matchOne(const LikeElem& e, QChar c)
+{
+    switch (e.type) {
+    case LikeElem::One:
+        return true;
+    case LikeElem::Digit:
+        return c.isDigit();
+    case LikeElem::Set:
+        return inRanges(e, c) != e.negate;
+    case LikeElem::Char:
+        return c.toCaseFolded() == e.c;
+    case LikeElem::Any:
+        break;
+    }
+    return false;
+}
+
+bool matchLike(const LikePattern& p, const QString& s)
+{
+    const size_t m = p.size();
+    const size_t n = size_t(s.size());
+    size_t pi = 0, si = 0;
+    size_t starP = size_t(-1), starS = 0;
+    while (si < n) {
+        if (pi < m && p[pi].type == LikeElem::Any) {
+            starP = pi++;
+            starS = si;
+        } else if (pi < m && matchOne(p[pi], s[qsizetype(si)])) {
+            ++pi;
+            ++si;
+        } else if (starP != size_t(-1)) {
+            pi = starP + 1;
+            si = ++starS;
+        } else {
+            return false;
+        }
+    }
+    while (pi < m && p[pi].type == LikeElem::Any)
+        ++pi;
+    return pi == m;
+}
+
+void fnLike(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // The pattern is compiled once per statement when it is constant.
+    auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!cached) {
+        auto* fresh = new LikePattern(compileLike(textOf(a[0])));
+        sqlite3_set_auxdata(ctx, 0, fresh, [](void* p) { delete static_cast<LikePattern*>(p); });
+        cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!cached) { // SQLite dropped it (not constant): use it this once
+            const LikePattern once = compileLike(textOf(a[0]));
+            sqlite3_result_int(ctx, matchLike(once, textOf(a[1])) ? 1 : 0);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, matchLike(*cached, textOf(a[1])) ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- operators
+
+void fnCat(sqlite3_context* ctx, int n, sqlite3_value** a)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += textOf(a[i]); // Null is ""
+    resultText(ctx, s);
+}
+
+void fnNum(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    double d = 0;
+    if (sqlite3_value_type(a[0]) == SQLITE_TEXT && numberOf(a[0], d))
+        resultNumber(ctx, d);
+    else
+        sqlite3_result_value(ctx, a[0]);
+}
+
+// Jet's \ and Mod round both operands to whole numbers first.
+bool intOperands(sqlite3_context* ctx, sqlite3_value** a, qint64& x, qint64& y)
+{
+    if (isNull(a[0]) || isNull(a[1])) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    double dx = 0, dy = 0;
+    if (!numberOf(a[0], dx) || !numberOf(a[1], dy)) {
+        typeMismatch(ctx);
+        return false;
+    }
+    x = qint64(fmt::roundHalfEven(dx));
+    y = qint64(fmt::roundHalfEven(dy));
+    if (y == 0) {
+        sqlite3_result_null(ctx); // as SQLite's own division by zero
+        return false;
+    }
+    return true;
+}
+
+void fnIntDiv(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    qint64 x, y;
+    if (intOperands(ctx, a, x, y))
+        sqlite3_result_int64(ctx, x / y);
+}
+
+void fnMod(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    qint64 x, y;
+    if (intOperands(ctx, a, x, y))
+        sqlite3_result_int64(ctx, x % y);
+}
+
+void fnPow(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    double x = 0, y = 0;
+    if (isNull(a[0]) || isNull(a[1]))
+        return sqlite3_result_null(ctx);
+    if (!numberOf(a[0], x) || !numberOf(a[1], y))
+        return typeMismatch(ctx);
+    const double r = std::pow(x, y);
+    if (!std::isfinite(r))
+        return badArgument(ctx);
+    resultNumber(ctx, r);
+}
+
+// ---------------------------------------------------------------- conditionals
+
+void fnIif(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    double c = 0;
+    const bool truth = !isNull(a[0]) && numberOf(a[0], c) && c != 0;
+    sqlite3_result_value(ctx, truth ? a[1] : a[2]);
+}
+
+void fnNz(sqlite3_context* ctx, int n, sqlite3_value** a)
+{
+    if (!isNull(a[0]))
+        sqlite3_result_value(ctx, a[0]);
+    else if (n > 1)
+        sqlite3_result_value(ctx, a[1]);
+    else
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
+void fnIsNull(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    sqlite3_result_int(ctx, isNull(a[0]) ? -1 : 0);
+}
+
+// ---------------------------------------------------------------- conversions
+
+void fnVal(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_result_value(ctx, a[0]);
+    default:
+        resultNumber(ctx, fmt::Val(textOf(a[0])));
+    }
+}
+
+void fnFormat(sqlite3_context* ctx, int n, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, fmt::Format(toVariant(a[0]), n > 1 ? textOf(a[1]) : QString()));
+}
+
+void fnCStr(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textOf(a[0]));
+}
+
+// The C* conversions: a number, or an error as VB gives it.
+template <typename F>
+void convert(sqlite3_context* ctx, sqlite3_value* v, F f)
+{
+    if (isNull(v))
+        return sqlite3_result_null(ctx);
+    bool ok = false;
+    const QVariant x = toVariant(v);
+    const double r = f(x, &ok);
+    if (!ok) {
+        const bool numeric = sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT;
+        return numeric ? overflow(ctx) : typeMismatch(ctx);
+    }
+    resultNumber(ctx, r);
+}
+
+void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, a[0]);
+    convert(ctx, a[0], [](const QVariant& x, bool* ok) { return fmt::CDbl(x, ok); });
+}
+
+void fnCCur(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    convert(ctx, a[0], [](const QVariant& x, bool* ok) { return fmt::CCur(x, ok); });
+}
+
+void fnCLng(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    convert(ctx, a[0], [](const QVariant& x, bool* ok) { return double(fmt::CLng(x, ok)); });
+}
+
+void fnCInt(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    convert(ctx, a[0], [](const QVariant& x, bool* ok) { return double(fmt::CInt(x, ok)); });
+}
+
+// ---------------------------------------------------------------- numbers
+
+template <typename F>
+void numeric(sqlite3_context* ctx, sqlite3_value* v, F f)
+{
+    if (isNull(v))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(v) == SQLITE_INTEGER)
+        return sqlite3_result_value(ctx, v);
+    double d = 0;
+    if (!numberOf(v, d))
+        return typeMismatch(ctx);
+    resultNumber(ctx, f(d));
+}
+
+void fnInt(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    numeric(ctx, a[0], [](double d) { return std::floor(d); });
+}
+
+void fnFix(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    numeric(ctx, a[0], [](double d) { return std::trunc(d); });
+}
+
+void fnRound(sqlite3_context* ctx, int n, sqlite3_value** a)
+{
+    if (isNull(a[0]) || (n > 1 && isNull(a[1])))
+        return sqlite3_result_null(ctx);
+    double d = 0, places = 0;
+    if (!numberOf(a[0], d) || (n > 1 && !numberOf(a[1], places)))
+        return typeMismatch(ctx);
+    if (places < 0 || places > 15)
+        return badArgument(ctx);
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER)
+        return sqlite3_result_value(ctx, a[0]);
+    const double r = fmt::roundHalfEven(d, int(places));
+    if (n > 1 && places > 0)
+        sqlite3_result_double(ctx, r);
+    else
+        resultNumber(ctx, r);
+}
+
+void fnSgn(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    double d = 0;
+    if (!numberOf(a[0], d))
+        return typeMismatch(ctx);
+    sqlite3_result_int(ctx, d > 0 ? 1 : (d < 0 ? -1 : 0));
+}
+
+// ---------------------------------------------------------------- text
+
+bool countArg(sqlite3_context* ctx, sqlite3_value* v, qint64& out, qint64 min)
+{
+    double d = 0;
+    if (!numberOf(v, d)) {
+        typeMismatch(ctx);
+        return false;
+    }
+    out = qint64(fmt::roundHalfEven(d));
+    if (out < min) {
+        badArgument(ctx);
+        return false;
+    }
+    return true;
+}
+
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    qint64 n = 0;
+    if (isNull(a[0]) || isNull(a[1]))
+        return sqlite3_result_null(ctx);
+    if (countArg(ctx, a[1], n, 0))
+        resultText(ctx, textOf(a[0]).left(qsizetype(std::min<qint64>(n, std::numeric_limits<int>::max()))));
+}
+
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    qint64 n = 0;
+    if (isNull(a[0]) || isNull(a[1]))
+        return sqlite3_result_null(ctx);
+    if (countArg(ctx, a[1], n, 0))
+        resultText(ctx, textOf(a[0]).right(qsizetype(std::min<qint64>(n, std::numeric_limits<int>::max()))));
+}
+
+void fnMid(sqlite3_context* ctx, int n, sqlite3_value** a)
+{
+    qint64 start = 0, len = -1;
+    if (isNull(a[0]) || isNull(a[1]) || (n > 2 && isNull(a[2])))
+        return sqlite3_result_null(ctx);
+    if (!countArg(ctx, a[1], start, 1) || (n > 2 && !countArg(ctx, a[2], len, 0)))
+        return;
+    const QString s = textOf(a[0]);
+    if (start > s.size())
+        return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    resultText(ctx, s.mid(qsizetype(start - 1), len < 0 ? -1 : qsizetype(std::min<qint64>(len, s.size()))));
+}
+
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, textOf(a[0]).size());
+}
+
+// InStr([start,] text, sought[, compare]): 1-based, 0 when absent; compare 0 is binary,
+// otherwise letters compare without regard to case (the database's text compare).
+void fnInstr(sqlite3_context* ctx, int n, sqlite3_value** a)
+{
+    qint64 start = 1;
+    int first = 0;
+    if (n >= 3) {
+        if (isNull(a[0]))
+            return badArgument(ctx);
+        if (!countArg(ctx, a[0], start, 1))
+            return;
+        first = 1;
+    }
+    if (isNull(a[first]) || isNull(a[first + 1]))
+        return sqlite3_result_null(ctx);
+    Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+    if (n == 4) {
+        double c = 1;
+        if (!isNull(a[3]) && numberOf(a[3], c) && c == 0)
+            cs = Qt::CaseSensitive;
+    }
+    const QString s = textOf(a[first]);
+    const QString sought = textOf(a[first + 1]);
+    if (start > s.size())
+        return sqlite3_result_int(ctx, 0);
+    if (sought.isEmpty())
+        return sqlite3_result_int64(ctx, start);
+    sqlite3_result_int64(ctx, s.indexOf(sought, qsizetype(start - 1), cs) + 1);
+}
+
+void fnUCase(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textOf(a[0]).toUpper());
+}
+
+void fnLCase(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textOf(a[0]).toLower());
+}
+
+void fnSpace(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    qint64 n = 0;
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    if (countArg(ctx, a[0], n, 0))
+        resultText(ctx, QString(qsizetype(std::min<qint64>(n, 1 << 20)), QLatin1Char(' ')));
+}
+
+// ---------------------------------------------------------------- aggregates
+
+struct FirstLast {
+    sqlite3_value* value;
+    bool set;
+};
+
+void firstStep(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    auto* s = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, sizeof(FirstLast)));
+    if (s && !s->set) {
+        s->value = sqlite3_value_dup(a[0]);
+        s->set = true;
+    }
+}
+
+void lastStep(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    auto* s = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, sizeof(FirstLast)));
+    if (!s)
+        return;
+    sqlite3_value_free(s->value);
+    s->value = sqlite3_value_dup(a[0]);
+    s->set = true;
+}
+
+void firstLastFinal(sqlite3_context* ctx)
+{
+    auto* s = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->value) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_value(ctx, s->value);
+    sqlite3_value_free(s->value);
+    s->value = nullptr;
+}
+
+} // namespace
+
+bool jetLike(const QString& pattern, const QString& value)
+{
+    return matchLike(compileLike(pattern), value);
+}
+
+void registerJetFunctions(sqlite3* db)
+{
+    static const FnDef defs[] = {
+        {"jetlike", 2, fnLike, true},
+        {"jetcat", -1, fnCat, true},
+        {"jetnum", 1, fnNum, true},
+        {"jetidiv", 2, fnIntDiv, true},
+        {"jetmod", 2, fnMod, true},
+        {"jetpow", 2, fnPow, true},
+        {"iif", 3, fnIif, true},
+        {"nz", 1, fnNz, true},
+        {"nz", 2, fnNz, true},
+        {"jet_isnull", 1, fnIsNull, true},
+        {"val", 1, fnVal, true},
+        {"format", 1, fnFormat, true},
+        {"format", 2, fnFormat, true},
+        {"cstr", 1, fnCStr, true},
+        {"cdbl", 1, fnCDbl, true},
+        {"ccur", 1, fnCCur, true},
+        {"clng", 1, fnCLng, true},
+        {"cint", 1, fnCInt, true},
+        {"int", 1, fnInt, true},
+        {"fix", 1, fnFix, true},
+        {"round", 1, fnRound, true},
+        {"round", 2, fnRound, true},
+        {"sgn", 1, fnSgn, true},
+        {"jet_left", 2, fnLeft, true},
+        {"jet_right", 2, fnRight, true},
+        {"mid", 2, fnMid, true},
+        {"mid", 3, fnMid, true},
+        {"len", 1, fnLen, true},
+        {"instr", 2, fnInstr, true},
+        {"instr", 3, fnInstr, true},
+        {"instr", 4, fnInstr, true},
+        {"ucase", 1, fnUCase, true},
+        {"lcase", 1, fnLCase, true},
+        {"space", 1, fnSpace, true},
+    };
+    registerAll(db, defs, sizeof(defs) / sizeof(defs[0]));
+    const std::pair<const char*, Fn> aggregates[] = {{"first", firstStep}, {"last", lastStep}};
+    for (const auto& [name, step] : aggregates) {
+        const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8, nullptr, nullptr, step, firstLastFinal,
+                                                  nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(rc, QStringLiteral("No se pudo registrar la función %1").arg(QLatin1String(name)));
+    }
+    registerDateFunctions(db);
+}
+
+} // namespace vf::db::jet
