@@ -145,8 +145,7 @@ void PrintCanvas::paintPicture(const Picture& picture, double x, double y, doubl
 void PrintCanvas::setOrientation(Orientation o)
 {
     m_orientation = o;
-    if (m_started)
-        m_backend.setOrientation(o);
+    m_backend.setOrientation(o);
 }
 
 void PrintCanvas::newPage()

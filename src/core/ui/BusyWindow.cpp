@@ -1,0 +1,159 @@
+#include "core/ui/BusyWindow.h"
+
+#include "core/services/Services.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/Icons.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vf::ui {
+
+namespace {
+QPointer<frmBack> g_instance;
+int g_scopes = 0;
+} // namespace
+
+frmBack::frmBack() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmBack"));
+    setWindowTitle(programTitle());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* frame = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(icons::pixmap(icons::Named::Logo, 32));
+    Image1->installEventFilter(this);
+    Lbl = new QLabel(this);
+    Lbl->setObjectName(QStringLiteral("Lbl"));
+    Lbl->setMinimumWidth(320);
+    Lbl->setWordWrap(true);
+    QFont f = Lbl->font();
+    f.setBold(true);
+    Lbl->setFont(f);
+    row->addWidget(Image1);
+    row->addWidget(Lbl, 1);
+    frame->addLayout(row);
+    Bar = new QProgressBar(this);
+    Bar->setObjectName(QStringLiteral("Bar"));
+    Bar->setMaximum(100);
+    Bar->setValue(0);
+    Bar->setTextVisible(false);
+    frame->addWidget(Bar);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1500);
+    connect(Timer1, &QTimer::timeout, this, &frmBack::Timer1_Timer);
+    Timer1->start();
+    adjustSize();
+    if (QScreen* s = QApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    Siempre_Visible(this);
+}
+
+frmBack& frmBack::instance()
+{
+    if (!g_instance)
+        g_instance = new frmBack;
+    return *g_instance;
+}
+
+bool frmBack::loaded()
+{
+    return !g_instance.isNull();
+}
+
+void frmBack::Unload()
+{
+    if (!g_instance)
+        return;
+    frmBack* w = g_instance;
+    g_instance = nullptr;
+    w->hide();
+    w->Timer1->stop();
+    w->deleteLater(); // may be inside one of its own handlers
+}
+
+void frmBack::setText(const QString& text)
+{
+    Lbl->setText(text);
+}
+
+QString frmBack::text() const
+{
+    return Lbl->text();
+}
+
+int frmBack::barValue() const
+{
+    return Bar->value();
+}
+
+void frmBack::Timer1_Timer()
+{
+    Bar->setValue(Bar->value() == 100 ? 10 : Bar->value() + 10);
+}
+
+bool frmBack::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Image1 && e->type() == QEvent::MouseButtonRelease) {
+        Unload();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void frmBack::pumpEvents()
+{
+    if (g_instance) {
+        g_instance->repaint();
+    }
+    EventPump::pump();
+}
+
+ProgressText frmBack::progress()
+{
+    return [](const QString& text) {
+        if (!text.isEmpty() && g_instance)
+            g_instance->setText(text);
+        if (g_instance)
+            g_instance->Lbl->repaint();
+        EventPump::pump(100);
+    };
+}
+
+BusyScope::BusyScope(const QString& text)
+{
+    if (g_scopes > 0 && g_instance)
+        m_previous = g_instance->text();
+    ++g_scopes;
+    frmBack& w = frmBack::instance();
+    w.setText(text);
+    w.show();
+    frmBack::pumpEvents();
+}
+
+BusyScope::~BusyScope()
+{
+    --g_scopes;
+    if (g_scopes > 0) {
+        if (g_instance)
+            g_instance->setText(m_previous);
+        return;
+    }
+    frmBack::Unload();
+}
+
+bool BusyScope::active()
+{
+    return g_scopes > 0;
+}
+
+} // namespace vf::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/ui/EventPump.h"
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace vf::ui {
+
+// The small always-on-top window that asks the user to wait while long work runs
+// outside any screen (schema upgrade, backup, compaction, update check). One instance,
+// created on first use and released by Unload; the next use starts afresh.
+//
+// Callers: frmBack::instance().setText(...); show(); pumpEvents(); work; frmBack::Unload().
+// Or BusyScope, which does the same and unloads on leaving, also on an exception.
+class frmBack : public QWidget {
+    Q_OBJECT
+public:
+    static frmBack& instance();
+    static bool loaded();
+    // Releases the window; harmless when it is not loaded.
+    static void Unload();
+
+    void setText(const QString& text);
+    QString text() const;
+    int barValue() const;
+
+    // Lets the window system paint once (the callers' DoEvents).
+    static void pumpEvents();
+    // A progress callback for logic code: shows each text and lets the window paint.
+    static ProgressText progress();
+
+    QLabel* Lbl = nullptr;
+    QProgressBar* Bar = nullptr;
+    QLabel* Image1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    // One tick of the 1.5 s timer: 10, 20 ... 100, then 10 again.
+    void Timer1_Timer();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    frmBack();
+};
+
+// Shows the busy window with a text for the life of the scope. Nested scopes share
+// the one window: the inner one shows its text and gives the outer text back, and
+// only the outermost scope unloads the window.
+class BusyScope {
+public:
+    explicit BusyScope(const QString& text);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+    // True while some long work shows the busy window: timers and commands that
+    // would start other long work wait for the next turn.
+    static bool active();
+
+private:
+    QString m_previous;
+};
+
+} // namespace vf::ui

@@ -1,0 +1,220 @@
+#include "core/ui/ChartView.h"
+
+#include "core/format/VbFormat.h"
+#include "core/ui/print/PainterBackend.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vf::ui {
+
+ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+}
+
+void ChartView::setData(const ChartData& data)
+{
+    m_data = data;
+    m_lineSeries.clear();
+    m_barSeries = nullptr;
+    auto* chart = new QChart;
+    chart->setTitle(data.title);
+    QFont tf = chart->titleFont();
+    tf.setPointSize(15);
+    tf.setBold(true);
+    tf.setItalic(true);
+    chart->setTitleFont(tf);
+    chart->setTitleBrush(QBrush(Qt::black));
+    chart->setBackgroundBrush(data.background);
+    chart->setBackgroundRoundness(10);
+    chart->setPlotAreaBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->legend()->setAlignment(Qt::AlignTop);
+    QFont lf = chart->legend()->font();
+    lf.setPointSize(9);
+    lf.setBold(true);
+    chart->legend()->setFont(lf);
+
+    auto* xAxis = new QBarCategoryAxis;
+    xAxis->append(data.labels);
+    if (!data.xTitle.isEmpty())
+        xAxis->setTitleText(data.xTitle);
+    xAxis->setGridLineColor(QColor(0xCC, 0xCC, 0xCC));
+    auto* yAxis = new QValueAxis;
+    if (!data.yTitle.isEmpty())
+        yAxis->setTitleText(data.yTitle);
+    yAxis->setGridLineColor(QColor(0xCC, 0xCC, 0xCC));
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+
+    double largest = 0;
+    auto track = [&](const ChartSeries& s) {
+        for (const auto& v : s.values)
+            if (v)
+                largest = std::max(largest, *v);
+    };
+
+    if (!data.bars.empty()) {
+        auto* bars = new QBarSeries;
+        for (const ChartSeries& s : data.bars) {
+            track(s);
+            auto* set = new QBarSet(s.name);
+            if (s.color.isValid())
+                set->setColor(s.color);
+            for (const auto& v : s.values)
+                *set << v.value_or(0);
+            bars->append(set);
+        }
+        chart->addSeries(bars);
+        bars->attachAxis(xAxis);
+        bars->attachAxis(yAxis);
+        m_barSeries = bars;
+    }
+    for (const ChartSeries& s : data.lines) {
+        track(s);
+        auto* line = new QLineSeries;
+        line->setName(s.name);
+        QPen pen(s.color.isValid() ? s.color : QColor(Qt::black));
+        pen.setWidth(data.lineWidth);
+        if (s.dashed)
+            pen.setStyle(Qt::DashLine);
+        line->setPen(pen);
+        line->setPointsVisible(true);
+        for (size_t i = 0; i < s.values.size(); ++i)
+            if (s.values[i])
+                line->append(double(i), *s.values[i]);
+        chart->addSeries(line);
+        line->attachAxis(xAxis);
+        line->attachAxis(yAxis);
+        m_lineSeries.push_back(line);
+    }
+    yAxis->setRange(data.yMin.value_or(0), data.yMax.value_or(largest > 0 ? largest : 1));
+
+    QChart* old = this->chart();
+    setChart(chart);
+    delete old;
+}
+
+std::optional<QPoint> ChartView::positionOf(const QString& series, int index) const
+{
+    if (index < 0)
+        return std::nullopt;
+    for (size_t k = 0; k < m_data.lines.size(); ++k) {
+        const ChartSeries& s = m_data.lines[k];
+        if (s.name != series || size_t(index) >= s.values.size() || !s.values[size_t(index)])
+            continue;
+        const QPointF scene = chart()->mapToPosition(QPointF(index, *s.values[size_t(index)]), m_lineSeries[k]);
+        return mapFromScene(scene);
+    }
+    for (const ChartSeries& s : m_data.bars) {
+        if (s.name != series || size_t(index) >= s.values.size())
+            continue;
+        // Side by side bars: each set takes its share of the category's width.
+        const int n = int(m_data.bars.size());
+        const int k = int(&s - &m_data.bars[0]);
+        const double width = 0.5; // QBarSeries default bar width
+        const double x = index - width / 2 + width * (k + 0.5) / n;
+        const double v = s.values[size_t(index)].value_or(0);
+        const QPointF scene = chart()->mapToPosition(QPointF(x, v / 2), m_barSeries);
+        return mapFromScene(scene);
+    }
+    return std::nullopt;
+}
+
+std::optional<ChartView::HotSpot> ChartView::hotSpotAt(const QPoint& viewPos) const
+{
+    std::optional<HotSpot> best;
+    double bestDist = 8.5;
+    for (const ChartSeries& s : m_data.lines)
+        for (size_t i = 0; i < s.values.size(); ++i) {
+            const auto p = positionOf(s.name, int(i));
+            if (!p)
+                continue;
+            const double d = std::hypot(p->x() - viewPos.x(), p->y() - viewPos.y());
+            if (d < bestDist) {
+                bestDist = d;
+                best = HotSpot{s.name, int(i), i < size_t(m_data.labels.size()) ? m_data.labels.at(int(i)) : QString(),
+                               *s.values[i]};
+            }
+        }
+    if (best || !m_barSeries)
+        return best;
+    // A bar is hit anywhere inside it.
+    const int n = int(m_data.bars.size());
+    for (int k = 0; k < n; ++k) {
+        const ChartSeries& s = m_data.bars[size_t(k)];
+        for (size_t i = 0; i < s.values.size(); ++i) {
+            const double v = s.values[i].value_or(0);
+            const double left = double(i) - 0.25 + 0.5 * k / n, right = left + 0.5 / n;
+            const QPoint a = mapFromScene(chart()->mapToPosition(QPointF(left, 0), m_barSeries));
+            const QPoint b = mapFromScene(chart()->mapToPosition(QPointF(right, v), m_barSeries));
+            if (QRect(a, b).normalized().adjusted(-1, -1, 1, 1).contains(viewPos))
+                return HotSpot{s.name, int(i), i < size_t(m_data.labels.size()) ? m_data.labels.at(int(i)) : QString(),
+                               v};
+        }
+    }
+    return std::nullopt;
+}
+
+QString ChartView::tooltipText(const HotSpot& h) const
+{
+    QString t = m_data.tooltip;
+    t.replace(QStringLiteral("{dataSetName}"), h.series);
+    t.replace(QStringLiteral("{xLabel}"), h.label);
+    t.replace(QStringLiteral("{value}"), m_data.valueFormat.isEmpty() ? fmt::CStr(h.value) : fmt::Format(h.value, m_data.valueFormat));
+    return t;
+}
+
+void ChartView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (auto h = hotSpotAt(e->position().toPoint())) {
+        Q_EMIT hotSpotDoubleClicked(*h);
+        e->accept();
+        return;
+    }
+    QChartView::mouseDoubleClickEvent(e);
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (auto h = hotSpotAt(e->position().toPoint()))
+        QToolTip::showText(e->globalPosition().toPoint(), tooltipText(*h), this);
+    else
+        QToolTip::hideText();
+    QChartView::mouseMoveEvent(e);
+}
+
+QImage ChartView::toImage(const QSize& size)
+{
+    const QSize old = this->size();
+    if (size.isValid() && size != old)
+        resize(size);
+    QImage img(size.isValid() ? size : old, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    render(&p, QRectF(QPointF(0, 0), img.size()), viewport()->rect());
+    p.end();
+    if (size.isValid() && size != old)
+        resize(old);
+    return img;
+}
+
+vf::print::Picture ChartView::toPicture(const QSize& size)
+{
+    return print::pictureOf(toImage(size));
+}
+
+} // namespace vf::ui

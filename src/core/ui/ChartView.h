@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/print/PrintTypes.h"
+
+#include <QChartView>
+#include <QColor>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace vf::ui {
+
+// One series of a chart: one value per label; a missing value draws no point.
+struct ChartSeries {
+    QString name;
+    QColor color;
+    std::vector<std::optional<double>> values;
+    bool dashed = false;
+};
+
+struct ChartData {
+    QString title;
+    QString xTitle;
+    QString yTitle;
+    QStringList labels; // the x axis, one per value (days "dd/mm/yyyy" ...)
+    std::vector<ChartSeries> lines;
+    std::vector<ChartSeries> bars; // drawn side by side
+    std::optional<double> yMin;    // axis from 0 when not given
+    std::optional<double> yMax;    // largest value when not given
+    int lineWidth = 3;
+    QColor background = QColor(0xEE, 0xEE, 0xFF);
+    QColor titleBand = QColor(0xCC, 0xCC, 0xFF);
+    // Placeholders {dataSetName}, {xLabel} and {value}.
+    QString tooltip = QStringLiteral("[{dataSetName}] Día {xLabel}: {value}");
+    QString valueFormat; // Format pattern of {value}; empty: the plain number
+};
+
+// A line and bar chart over Qt Charts, with the hot spots of the old chart viewer:
+// a tooltip over each point and a double click on a point that names its label.
+class ChartView : public QChartView {
+    Q_OBJECT
+public:
+    struct HotSpot {
+        QString series;
+        int index = -1;
+        QString label;
+        double value = 0;
+    };
+
+    explicit ChartView(QWidget* parent = nullptr);
+
+    void setData(const ChartData& data);
+    const ChartData& data() const { return m_data; }
+
+    // The point of a line or the bar under a position of the view (8 pixels of slack
+    // around line points).
+    std::optional<HotSpot> hotSpotAt(const QPoint& viewPos) const;
+    // Where a value is drawn, in view coordinates (lines: the point; bars: the middle
+    // of the bar); nothing when the series has no value there.
+    std::optional<QPoint> positionOf(const QString& series, int index) const;
+    QString tooltipText(const HotSpot& h) const;
+
+    // The chart drawn into an image of the given size, for printing or saving.
+    QImage toImage(const QSize& size);
+    vf::print::Picture toPicture(const QSize& size);
+
+Q_SIGNALS:
+    void hotSpotDoubleClicked(const vf::ui::ChartView::HotSpot& spot);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    ChartData m_data;
+    std::vector<QAbstractSeries*> m_lineSeries;
+    QAbstractSeries* m_barSeries = nullptr;
+};
+
+} // namespace vf::ui

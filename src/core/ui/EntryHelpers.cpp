@@ -1,0 +1,218 @@
+#include "core/ui/EntryHelpers.h"
+
+#include "core/services/Services.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace vf::ui {
+
+namespace {
+
+const char* const kFlatEdit = "vfFlatEdit";
+
+class KeyFilterObject : public QObject {
+public:
+    KeyFilterObject(QObject* parent, KeyFilter f) : QObject(parent), m_filter(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        int code = 0;
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            code = 13;
+        else if (ke->key() == Qt::Key_Backspace)
+            code = 8;
+        else if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                 ke->text().size() == 1 && ke->text().at(0).isPrint())
+            code = ke->text().at(0).unicode();
+        if (code == 0)
+            return false;
+        const int kept = m_filter(code);
+        if (kept == 0)
+            return true;
+        if (kept == code)
+            return false;
+        // The filter replaced the key: deliver the new character instead.
+        QKeyEvent replaced(QEvent::KeyPress, 0, ke->modifiers(), QString(QChar(kept)));
+        QCoreApplication::sendEvent(watched, &replaced);
+        return true;
+    }
+
+private:
+    KeyFilter m_filter;
+};
+
+// Plain text boxes: line edits of their own (not the editor inside a combo box,
+// spin box or date picker) and multi-line text boxes.
+template <class F>
+void forEachTextBox(QWidget* window, bool includeFlat, F f)
+{
+    if (!window)
+        return;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+            continue;
+        const bool flat = e->property(kFlatEdit).toBool();
+        if (flat && !includeFlat)
+            continue;
+        f(e, nullptr, nullptr);
+    }
+    for (QPlainTextEdit* e : window->findChildren<QPlainTextEdit*>())
+        f(nullptr, e, nullptr);
+    for (QTextEdit* e : window->findChildren<QTextEdit*>())
+        f(nullptr, nullptr, e);
+}
+
+} // namespace
+
+int Solo_Numeros(int keyAscii)
+{
+    static const QString accepted = QStringLiteral("0123456789-/,.") + QChar(13) + QChar(8);
+    if (keyAscii > 0 && keyAscii <= 0xFFFF && accepted.contains(QChar(keyAscii)))
+        return keyAscii;
+    msgBox(QStringLiteral("Solo Puede Ingresar Numeros"), MsgIcon::Information, MsgButtons::Ok,
+           QStringLiteral("IMPORTANTE"));
+    return 0;
+}
+
+int Solo_Letras(int keyAscii)
+{
+    static const QString accepted = QStringLiteral("abcdefghijklmnñopqrstuvwxyz,ABCDEFGHIJKLMNÑOPQRSTUVWXYZ") +
+                                    QChar(13) + QChar(8) + QChar(32);
+    if (keyAscii > 0 && keyAscii <= 0xFFFF && accepted.contains(QChar(keyAscii)))
+        return keyAscii;
+    return 0;
+}
+
+void installKeyFilter(QWidget* field, KeyFilter filter)
+{
+    field->installEventFilter(new KeyFilterObject(field, std::move(filter)));
+}
+
+void installSoloNumeros(QWidget* field)
+{
+    installKeyFilter(field, &Solo_Numeros);
+}
+
+void installSoloLetras(QWidget* field)
+{
+    installKeyFilter(field, &Solo_Letras);
+}
+
+void markFlatEdit(QLineEdit* edit)
+{
+    edit->setProperty(kFlatEdit, true);
+}
+
+void Limpiar(QWidget* window)
+{
+    forEachTextBox(window, true, [](QLineEdit* l, QPlainTextEdit* p, QTextEdit* t) {
+        if (l)
+            l->clear();
+        if (p)
+            p->clear();
+        if (t)
+            t->clear();
+    });
+}
+
+void Limpiar_Textos(QWidget* window)
+{
+    forEachTextBox(window, false, [](QLineEdit* l, QPlainTextEdit* p, QTextEdit* t) {
+        if (l)
+            l->clear();
+        if (p)
+            p->clear();
+        if (t)
+            t->clear();
+    });
+}
+
+void Desbloquear_Textos(QWidget* window)
+{
+    forEachTextBox(window, false, [](QLineEdit* l, QPlainTextEdit* p, QTextEdit* t) {
+        if (l)
+            l->setReadOnly(false);
+        if (p)
+            p->setReadOnly(false);
+        if (t)
+            t->setReadOnly(false);
+    });
+}
+
+void Siempre_Visible(QWidget* window)
+{
+    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const bool shown = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true); // hides a shown window
+    if (shown)
+        window->show();
+}
+
+QString errorShellText(int code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("Memory Error");
+    case 2:
+        return QStringLiteral("File not found");
+    case 3:
+        return QStringLiteral("Path not found");
+    case 5:
+        return QStringLiteral("Access Denied");
+    case 8:
+        return QStringLiteral("Out of Memory");
+    case 11:
+        return QStringLiteral("Bad Executeable Format");
+    case 26:
+        return QStringLiteral("Sharing violation");
+    case 27:
+        return QStringLiteral("Association incomplete");
+    case 28:
+        return QStringLiteral("DEE time out");
+    case 29:
+        return QStringLiteral("DDE failed");
+    case 30:
+        return QStringLiteral("DDE Busy error");
+    case 31:
+        return QStringLiteral("No association for this file");
+    default:
+        return QStringLiteral("Unknown Error!, Please try again...");
+    }
+}
+
+void Error_Shell(int code)
+{
+    msgBox(errorShellText(code), MsgIcon::Critical, MsgButtons::Ok, programTitle());
+}
+
+void Abrir_Documento(QWidget*, const QString& path, const QString&)
+{
+    if (services().desktop->open(path))
+        return;
+    const QFileInfo fi(path);
+    const bool isUrl = path.contains(QStringLiteral("://"));
+    int code = 31; // opened nothing: no program for the file
+    if (!isUrl && !fi.exists())
+        code = fi.absoluteDir().exists() ? 2 : 3;
+    Error_Shell(code);
+}
+
+void Cerrar_Programa(const QString&)
+{
+    // Killing other processes by window title is unsafe and means nothing here: a no-op.
+}
+
+} // namespace vf::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+// Small helpers that nearly every screen uses: key filters for entry fields,
+// clearing and unlocking the text fields of a window, keeping a window on top and
+// opening a document with the desktop's program.
+namespace vf::ui {
+
+// Key filters: the key code to keep, or 0 to drop the key.
+// Digits, "-", "/", ",", ".", Enter (13) and Backspace (8); anything else shows
+// "Solo Puede Ingresar Numeros" and is dropped.
+int Solo_Numeros(int keyAscii);
+// The Spanish letters with ñ and Ñ, the comma, Enter, Backspace and the blank;
+// anything else is dropped silently.
+int Solo_Letras(int keyAscii);
+
+using KeyFilter = std::function<int(int keyAscii)>;
+// Runs the filter on every character typed into the field (Enter and Backspace
+// included); navigation keys and shortcuts pass untouched. A result of 0 drops the
+// key; another code replaces the typed character.
+void installKeyFilter(QWidget* field, KeyFilter filter);
+void installSoloNumeros(QWidget* field);
+void installSoloLetras(QWidget* field);
+
+// Marks a line edit as the ribbon toolkit's flat edit box: Limpiar clears it,
+// Limpiar_Textos and Desbloquear_Textos leave it.
+void markFlatEdit(QLineEdit* edit);
+
+// Empties every text box and flat edit box of the window, those inside frames too;
+// the editors inside combo boxes, spin boxes and date pickers are left alone.
+void Limpiar(QWidget* window);
+// The same for plain text boxes only.
+void Limpiar_Textos(QWidget* window);
+// Makes every plain text box editable again.
+void Desbloquear_Textos(QWidget* window);
+
+// Keeps the window above the others, without showing a hidden one.
+void Siempre_Visible(QWidget* window);
+
+// Opens a document with the program the desktop associates with it; a failure is
+// reported through Error_Shell.
+void Abrir_Documento(QWidget* owner, const QString& path, const QString& verb = QStringLiteral("Open"));
+// The message of an open-document error code ("File not found", ...).
+QString errorShellText(int code);
+void Error_Shell(int code);
+
+// Ending other programs by their window title has no meaning here: kept so callers
+// read as before, and does nothing.
+void Cerrar_Programa(const QString& title);
+
+} // namespace vf::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vf::ui {
+
+// Lets the window system paint and run its timers while long work runs on the one
+// thread. A pump called from inside another (an event handler that pumps) returns at
+// once, so handlers cannot nest without end.
+class EventPump {
+public:
+    // Processes pending events, at most once every minIntervalMs.
+    static void pump(int minIntervalMs = 0);
+    static bool pumping();
+};
+
+// Long work that must not start again while it runs: a timer or command that finds
+// the guard taken skips its work.
+class ReentryGuard {
+public:
+    explicit ReentryGuard(bool& flag) : m_flag(flag), m_owner(!flag) { m_flag = true; }
+    ~ReentryGuard()
+    {
+        if (m_owner)
+            m_flag = false;
+    }
+    ReentryGuard(const ReentryGuard&) = delete;
+    ReentryGuard& operator=(const ReentryGuard&) = delete;
+    // False when the work was already running.
+    bool entered() const { return m_owner; }
+
+private:
+    bool& m_flag;
+    bool m_owner;
+};
+
+// Progress from logic code: a text to show ("" keeps the last one).
+using ProgressText = std::function<void(const QString&)>;
+
+} // namespace vf::ui

@@ -1,0 +1,102 @@
+#include "core/ui/WaitingPanel.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vf::ui {
+
+WaitingPanel::WaitingPanel(QWidget* window) : QFrame(window)
+{
+    setObjectName(QStringLiteral("FrEspere"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    auto* l = new QVBoxLayout(this);
+    m_label = new QLabel(this);
+    QFont f = m_label->font();
+    f.setBold(true);
+    m_label->setFont(f);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    m_bar->setRange(0, m_max);
+    l->addWidget(m_label);
+    l->addWidget(m_bar);
+    setMinimumWidth(300);
+    hide();
+}
+
+QString WaitingPanel::text() const
+{
+    return m_label->text();
+}
+
+void WaitingPanel::setText(const QString& text)
+{
+    m_label->setText(text);
+}
+
+void WaitingPanel::setMaximum(int max)
+{
+    m_max = max;
+    m_bar->setRange(0, std::max(1, max));
+    m_bar->setValue(std::clamp(m_value, 0, std::max(1, max)));
+}
+
+void WaitingPanel::setValue(int value)
+{
+    m_value = value;
+    m_bar->setValue(std::clamp(value, 0, std::max(1, m_max)));
+}
+
+void WaitingPanel::showOver()
+{
+    adjustSize();
+    if (QWidget* p = parentWidget())
+        move((p->width() - width()) / 2, (p->height() - height()) / 2);
+    raise();
+    show();
+}
+
+void WaitingPanel::pumpEvents()
+{
+    repaint();
+    EventPump::pump();
+}
+
+ProgressText WaitingPanel::progress()
+{
+    return [this](const QString& text) {
+        if (!text.isEmpty())
+            setText(text);
+        m_label->repaint();
+        EventPump::pump(100);
+    };
+}
+
+std::function<void()> WaitingPanel::step()
+{
+    return [this] {
+        setValue(m_value + 1);
+        EventPump::pump(100);
+    };
+}
+
+WaitingScope::WaitingScope(WaitingPanel& panel, const QString& text, int maximum) : m_panel(panel)
+{
+    panel.setText(text);
+    panel.setMaximum(maximum);
+    panel.setValue(0);
+    panel.showOver();
+    panel.pumpEvents();
+}
+
+WaitingScope::~WaitingScope()
+{
+    m_panel.hide();
+}
+
+} // namespace vf::ui

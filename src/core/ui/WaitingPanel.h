@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/ui/EventPump.h"
+
+#include <QFrame>
+
+class QLabel;
+class QProgressBar;
+
+namespace vf::ui {
+
+// The in-window waiting panel (`FrEspere` of the grid windows): a line of text and a
+// progress bar over its window while long work runs. Between two pieces of work it is
+// hidden and keeps its last text, maximum and value. A value above the maximum is
+// kept as set and shows a full bar.
+class WaitingPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit WaitingPanel(QWidget* window);
+
+    QString text() const;
+    void setText(const QString& text);
+    int maximum() const { return m_max; }
+    void setMaximum(int max);
+    int value() const { return m_value; }
+    void setValue(int value);
+    // Shows the panel centred over its window, in front of the other controls.
+    void showOver();
+    // Lets the window paint (the callers' DoEvents); ignored when already inside one.
+    void pumpEvents();
+
+    // Progress callbacks for logic code: the text is shown, and each call of the step
+    // callback raises the value by one; both let the window paint.
+    ProgressText progress();
+    std::function<void()> step();
+
+    QLabel* label() const { return m_label; }
+    QProgressBar* bar() const { return m_bar; }
+
+private:
+    QLabel* m_label;
+    QProgressBar* m_bar;
+    int m_max = 100;
+    int m_value = 0;
+};
+
+// Shows the panel with a text and a maximum for the life of the scope, value 0 first.
+class WaitingScope {
+public:
+    WaitingScope(WaitingPanel& panel, const QString& text, int maximum = 100);
+    ~WaitingScope();
+    WaitingScope(const WaitingScope&) = delete;
+    WaitingScope& operator=(const WaitingScope&) = delete;
+
+private:
+    WaitingPanel& m_panel;
+};
+
+} // namespace vf::ui

@@ -1,0 +1,120 @@
+#include "core/ui/WidgetServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace vf::ui {
+
+QWidget* dialogParent()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+MsgResult WidgetMessageService::show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    // Spanish captions, whatever the Qt translation installed.
+    struct B {
+        QMessageBox::StandardButton b;
+        const char* caption;
+        MsgResult result;
+    };
+    std::vector<B> list;
+    switch (buttons) {
+    case MsgButtons::Ok:
+        list = {{QMessageBox::Ok, "Aceptar", MsgResult::Ok}};
+        break;
+    case MsgButtons::OkCancel:
+        list = {{QMessageBox::Ok, "Aceptar", MsgResult::Ok}, {QMessageBox::Cancel, "Cancelar", MsgResult::Cancel}};
+        break;
+    case MsgButtons::YesNo:
+        list = {{QMessageBox::Yes, "Sí", MsgResult::Yes}, {QMessageBox::No, "No", MsgResult::No}};
+        break;
+    case MsgButtons::YesNoCancel:
+        list = {{QMessageBox::Yes, "Sí", MsgResult::Yes},
+                {QMessageBox::No, "No", MsgResult::No},
+                {QMessageBox::Cancel, "Cancelar", MsgResult::Cancel}};
+        break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const B& b : list)
+        all |= b.b;
+    box.setStandardButtons(all);
+    for (const B& b : list)
+        box.button(b.b)->setText(QString::fromUtf8(b.caption));
+    box.setDefaultButton(list.front().b);
+    if (buttons == MsgButtons::Ok)
+        box.setEscapeButton(QMessageBox::Ok);
+    const int r = box.exec();
+    for (const B& b : list)
+        if (r == b.b)
+            return b.result;
+    // Closed from the title bar: the answer that changes nothing.
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
+QString WidgetFileDialogService::openFile(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(dialogParent(), caption, dir, filter);
+}
+
+QString WidgetFileDialogService::saveFile(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter);
+}
+
+QString WidgetFileDialogService::folder(const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);
+}
+
+bool WidgetDesktopService::open(const QString& pathOrUrl)
+{
+    const QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void installWidgetServices()
+{
+    ServiceSet s = services();
+    s.messages = std::make_shared<WidgetMessageService>();
+    s.files = std::make_shared<WidgetFileDialogService>();
+    s.desktop = std::make_shared<WidgetDesktopService>();
+    installServices(s);
+}
+
+} // namespace vf::ui

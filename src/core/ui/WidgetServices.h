@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/services/Services.h"
+
+class QWidget;
+
+namespace vf::ui {
+
+// Message boxes, file dialogs and the desktop's "open" on real widgets.
+class WidgetMessageService : public MessageService {
+public:
+    MsgResult show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) override;
+};
+
+class WidgetFileDialogService : public FileDialogService {
+public:
+    QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+    QString folder(const QString& caption, const QString& dir) override;
+};
+
+class WidgetDesktopService : public DesktopService {
+public:
+    bool open(const QString& pathOrUrl) override;
+};
+
+// Installs the three widget services; the clock stays the system clock.
+void installWidgetServices();
+
+// The window dialogs should stay above: the active window, else nothing.
+QWidget* dialogParent();
+
+} // namespace vf::ui

@@ -1,0 +1,119 @@
+#include "core/ui/print/PrintJobs.h"
+
+#include "core/services/Services.h"
+#include "core/ui/print/PainterBackend.h"
+
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace vf::ui::print {
+
+using namespace vf::print;
+
+void PrintJob::attach(std::unique_ptr<PrintBackend> b)
+{
+    m_backend = std::move(b);
+    m_canvas = std::make_unique<PrintCanvas>(*m_backend);
+}
+
+namespace {
+
+constexpr double kPrinterMarginMm = 6.35;
+
+class PdfBackend : public PainterBackend {
+public:
+    PdfBackend(QPdfWriter* w, QSaveFile* file) : PainterBackend(w), m_file(file) {}
+    void endDocument() override
+    {
+        PainterBackend::endDocument();
+        if (m_file && !m_file->commit())
+            throw PrintError(75, QStringLiteral("No se pudo escribir el archivo ") + m_file->fileName());
+    }
+    void abortDocument() override
+    {
+        PainterBackend::abortDocument();
+        if (m_file)
+            m_file->cancelWriting();
+    }
+
+private:
+    QSaveFile* m_file;
+};
+
+class PdfJob : public PrintJob {
+public:
+    PdfJob(QIODevice* device, std::unique_ptr<QSaveFile> file, QPageSize::PageSizeId size)
+        : m_file(std::move(file)), m_writer(device)
+    {
+        m_writer.setCreator(programTitle());
+        m_writer.setPageSize(QPageSize(size));
+        m_writer.setPageMargins(QMarginsF(kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm),
+                                QPageLayout::Millimeter);
+        attach(std::make_unique<PdfBackend>(&m_writer, m_file.get()));
+    }
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+    QPdfWriter m_writer;
+};
+
+class PrinterJob : public PrintJob {
+public:
+    explicit PrinterJob(std::unique_ptr<QPrinter> p) : m_printer(std::move(p))
+    {
+        attach(std::make_unique<PainterBackend>(m_printer.get(), m_printer.get()));
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace
+
+std::unique_ptr<PrintJob> pdfJob(const QString& path, QPageSize::PageSizeId size)
+{
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        throw PrintError(75, QStringLiteral("No se pudo escribir el archivo ") + path);
+    QIODevice* dev = file.get();
+    return std::make_unique<PdfJob>(dev, std::move(file), size);
+}
+
+std::unique_ptr<PrintJob> pdfJob(QIODevice* device, QPageSize::PageSizeId size)
+{
+    return std::make_unique<PdfJob>(device, nullptr, size);
+}
+
+std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& documentName)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(documentName.isEmpty() ? programTitle() : documentName);
+    QPrintDialog dlg(printer.get(), parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return nullptr;
+    return std::make_unique<PrinterJob>(std::move(printer));
+}
+
+void printPreview(QWidget* parent, const QString& title, const std::function<void(PrintCanvas&)>& draw)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter* p) {
+        PainterBackend backend(p, p);
+        PrintCanvas canvas(backend);
+        try {
+            draw(canvas);
+            canvas.endDoc();
+        } catch (const PrintError& e) {
+            canvas.killDoc();
+            msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
+        }
+    });
+    dlg.exec();
+}
+
+} // namespace vf::ui::print

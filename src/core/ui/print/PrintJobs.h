@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/print/PrintCanvas.h"
+
+#include <QPageSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QWidget;
+
+namespace vf::ui::print {
+
+// A print in progress: its device, the backend drawing on it and the canvas the
+// printers use. Ending the canvas' document sends the pages (or writes the file).
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    vf::print::PrintCanvas& canvas() { return *m_canvas; }
+    vf::print::PrintBackend& backend() { return *m_backend; }
+
+protected:
+    void attach(std::unique_ptr<vf::print::PrintBackend> b);
+
+private:
+    std::unique_ptr<vf::print::PrintBackend> m_backend;
+    std::unique_ptr<vf::print::PrintCanvas> m_canvas;
+};
+
+// A PDF file, replaced only when the document ends; an aborted job leaves any
+// earlier file as it was. Printable area: the page less 6.35 mm on every side,
+// as on most printers.
+std::unique_ptr<PrintJob> pdfJob(const QString& path, QPageSize::PageSizeId size = QPageSize::A4);
+// A PDF written to an open device (tests pass a QBuffer).
+std::unique_ptr<PrintJob> pdfJob(QIODevice* device, QPageSize::PageSizeId size = QPageSize::A4);
+
+// The system's printer dialog; nothing when the user cancels it.
+std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& documentName = {});
+
+// A print preview window with a print button; draw runs once per rendering.
+void printPreview(QWidget* parent, const QString& title, const std::function<void(vf::print::PrintCanvas&)>& draw);
+
+} // namespace vf::ui::print

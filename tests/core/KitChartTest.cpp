@@ -1,0 +1,78 @@
+#include "core/ui/ChartView.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vf::ui;
+
+namespace {
+
+ChartData homeChart()
+{
+    ChartData d;
+    d.title = QStringLiteral("Sucesos desde 01/03/2024 hasta 07/03/2024");
+    d.yTitle = QStringLiteral("Comparativo");
+    for (int day = 1; day <= 7; ++day)
+        d.labels << QStringLiteral("%1/03/2024").arg(day, 2, 10, QLatin1Char('0'));
+    d.lines.push_back({QStringLiteral("Prescripto"), QColor(0, 0, 255), {1000, 1100, 0, 0, 1234, {}, {}}, true});
+    d.lines.push_back({QStringLiteral("Carga"), QColor(255, 0, 0), {900, 1000, 0, 0, 1200, {}, {}}, false});
+    d.yMax = 1234 + 1234 * 20.0 / 100;
+    return d;
+}
+
+TEST(KitChart, DoubleClickOnPointGivesItsLabel)
+{
+    ChartView v;
+    v.resize(640, 400);
+    v.setData(homeChart());
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    QSignalSpy spy(&v, &ChartView::hotSpotDoubleClicked);
+
+    const auto p = v.positionOf(QStringLiteral("Carga"), 4);
+    ASSERT_TRUE(p.has_value());
+    const auto h = v.hotSpotAt(*p);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->series, QStringLiteral("Carga"));
+    EXPECT_EQ(h->label, QStringLiteral("05/03/2024"));
+    EXPECT_DOUBLE_EQ(h->value, 1200);
+    EXPECT_EQ(v.tooltipText(*h), QStringLiteral("[Carga] Día 05/03/2024: 1200"));
+
+    QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, *p);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<ChartView::HotSpot>().label, QStringLiteral("05/03/2024"));
+
+    EXPECT_FALSE(v.positionOf(QStringLiteral("Carga"), 5).has_value()); // day without a value
+    EXPECT_FALSE(v.hotSpotAt(QPoint(2, 2)).has_value());
+}
+
+TEST(KitChart, BarsAndPicture)
+{
+    ChartData d;
+    d.title = QStringLiteral("Horarios");
+    d.labels = QStringList{"06:00", "12:00"};
+    d.bars.push_back({QStringLiteral("Turno 1"), QColor(0, 128, 0), {10, 20}, false});
+    d.bars.push_back({QStringLiteral("Turno 2"), QColor(0, 0, 128), {5, 15}, false});
+    ChartView v;
+    v.resize(500, 300);
+    v.setData(d);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const auto p = v.positionOf(QStringLiteral("Turno 2"), 1);
+    ASSERT_TRUE(p.has_value());
+    const auto h = v.hotSpotAt(*p);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->series, QStringLiteral("Turno 2"));
+    EXPECT_EQ(h->label, QStringLiteral("12:00"));
+
+    const QImage img = v.toImage(QSize(300, 200));
+    EXPECT_EQ(img.size(), QSize(300, 200));
+    const auto pic = v.toPicture(QSize(300, 200));
+    EXPECT_EQ(pic.pixels(), QSize(300, 200));
+    EXPECT_FALSE(pic.data().isEmpty());
+    EXPECT_EQ(v.size(), QSize(500, 300)); // the view keeps its own size
+}
+
+} // namespace

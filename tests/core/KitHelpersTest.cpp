@@ -1,0 +1,277 @@
+#include "core/ui/BusyWindow.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/WaitingPanel.h"
+#include "core/ui/WidgetServices.h"
+#include "support/ScriptedServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::ui;
+
+namespace {
+
+TEST(KitKeyFilters, SoloNumerosAcceptsDigitsAndMarksElseWarns)
+{
+    test::ScriptedServicesScope s;
+    const QString accepted = QStringLiteral("0123456789-/,.");
+    for (QChar c : accepted)
+        EXPECT_EQ(Solo_Numeros(c.unicode()), c.unicode()) << c.toLatin1();
+    EXPECT_EQ(Solo_Numeros(13), 13);
+    EXPECT_EQ(Solo_Numeros(8), 8);
+    EXPECT_TRUE(s.messages->shown.empty());
+
+    for (int code : {int('a'), int(' '), 9, int('+'), int('e'), 0x00F1}) {
+        SCOPED_TRACE(code);
+        s.messages->shown.clear();
+        EXPECT_EQ(Solo_Numeros(code), 0);
+        ASSERT_EQ(s.messages->shown.size(), 1u);
+        EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+        EXPECT_EQ(s.messages->last().title, QStringLiteral("IMPORTANTE"));
+        EXPECT_EQ(s.messages->last().icon, MsgIcon::Information);
+        EXPECT_EQ(s.messages->last().buttons, MsgButtons::Ok);
+    }
+}
+
+TEST(KitKeyFilters, SoloLetrasDropsSilently)
+{
+    test::ScriptedServicesScope s;
+    for (int code : {int('a'), int('Z'), 0x00F1, 0x00D1, int(','), 13, 8, 32})
+        EXPECT_EQ(Solo_Letras(code), code) << code;
+    for (int code : {0x00E9, int('3'), int('.'), int('-')})
+        EXPECT_EQ(Solo_Letras(code), 0) << code;
+    EXPECT_TRUE(s.messages->shown.empty());
+}
+
+TEST(KitKeyFilters, FieldKeepsTextWhenKeyRefused)
+{
+    test::ScriptedServicesScope s;
+    QLineEdit edit;
+    installSoloNumeros(&edit);
+    QTest::keyClicks(&edit, QStringLiteral("1a2,5"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
+    EXPECT_EQ(s.messages->texts(), QStringList{QStringLiteral("Solo Puede Ingresar Numeros")});
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Left); // navigation is not filtered
+    EXPECT_EQ(edit.text(), QStringLiteral("12,"));
+    EXPECT_EQ(s.messages->shown.size(), 1u);
+
+    QLineEdit upper;
+    installKeyFilter(&upper, [](int k) { return QChar(k).toUpper().unicode(); });
+    QTest::keyClicks(&upper, QStringLiteral("ab"));
+    EXPECT_EQ(upper.text(), QStringLiteral("AB"));
+}
+
+TEST(KitFields, LimpiarClearsTextBoxesInsideFramesOnly)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* plain = new QLineEdit(QStringLiteral("a"));
+    auto* frame = new QGroupBox;
+    auto* inner = new QLineEdit(QStringLiteral("b"), frame);
+    auto* flat = new QLineEdit(QStringLiteral("c"));
+    markFlatEdit(flat);
+    auto* memo = new QPlainTextEdit(QStringLiteral("d"));
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setEditText(QStringLiteral("e"));
+    auto* spin = new QSpinBox;
+    spin->setValue(5);
+    auto* date = new QDateEdit(QDate(2024, 3, 1));
+    for (QWidget* x : {static_cast<QWidget*>(plain), static_cast<QWidget*>(frame), static_cast<QWidget*>(flat),
+                       static_cast<QWidget*>(memo), static_cast<QWidget*>(combo), static_cast<QWidget*>(spin),
+                       static_cast<QWidget*>(date)})
+        l->addWidget(x);
+
+    Limpiar_Textos(&w);
+    EXPECT_TRUE(plain->text().isEmpty());
+    EXPECT_TRUE(inner->text().isEmpty());
+    EXPECT_EQ(flat->text(), QStringLiteral("c")); // flat edit boxes are not plain text boxes
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+
+    plain->setReadOnly(true);
+    flat->setReadOnly(true);
+    Desbloquear_Textos(&w);
+    EXPECT_FALSE(plain->isReadOnly());
+    EXPECT_TRUE(flat->isReadOnly());
+
+    Limpiar(&w);
+    EXPECT_TRUE(flat->text().isEmpty());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("e"));
+    EXPECT_EQ(spin->value(), 5);
+    EXPECT_EQ(date->date(), QDate(2024, 3, 1));
+}
+
+class RefusingDesktop : public DesktopService {
+public:
+    bool open(const QString&) override { return false; }
+};
+
+TEST(KitDocuments, AbrirDocumentoReportsShellErrors)
+{
+    test::ScriptedServicesScope s;
+    Abrir_Documento(nullptr, QStringLiteral("/tmp/ayuda.chm"), QStringLiteral("Open"));
+    EXPECT_EQ(s.desktop->opened, QStringList{QStringLiteral("/tmp/ayuda.chm")});
+    EXPECT_TRUE(s.messages->shown.empty());
+
+    installServices(ServiceSet{s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock});
+    const QString here = QCoreApplication::applicationFilePath();
+    Abrir_Documento(nullptr, here, QStringLiteral("Open"));
+    Abrir_Documento(nullptr, QStringLiteral("/tmp/no-such-file.chm"), QStringLiteral("Open"));
+    Abrir_Documento(nullptr, QStringLiteral("/no/such/folder/ayuda.chm"), QStringLiteral("Open"));
+    EXPECT_EQ(s.messages->texts(), (QStringList{"No association for this file", "File not found", "Path not found"}));
+    EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
+    EXPECT_EQ(s.messages->last().title, programTitle());
+
+    const std::pair<int, const char*> codes[] = {{0, "Memory Error"},          {5, "Access Denied"},
+                                                 {11, "Bad Executeable Format"}, {28, "DEE time out"},
+                                                 {30, "DDE Busy error"},        {4, "Unknown Error!, Please try again..."},
+                                                 {32, "Unknown Error!, Please try again..."}};
+    for (const auto& [code, text] : codes)
+        EXPECT_EQ(errorShellText(code), QString::fromLatin1(text)) << code;
+    Cerrar_Programa(QStringLiteral("vbalCmdBar")); // does nothing
+}
+
+TEST(KitServices, WidgetMessageBoxHasSpanishButtonsAndProgramTitle)
+{
+    WidgetMessageService svc;
+    QString title, text;
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            captions << b->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Sí"))
+                b->click();
+    });
+    EXPECT_EQ(svc.show(QStringLiteral("¿Desea salir?"), MsgIcon::Question, MsgButtons::YesNo, QString()), MsgResult::Yes);
+    EXPECT_EQ(title, programTitle());
+    EXPECT_EQ(text, QStringLiteral("¿Desea salir?"));
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"No", "Sí"}));
+
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    EXPECT_EQ(svc.show(QStringLiteral("x"), MsgIcon::Critical, MsgButtons::YesNo, QStringLiteral("Eliminar")),
+              MsgResult::No);
+}
+
+TEST(KitBusy, ProtocolTimerAndClickOnPicture)
+{
+    frmBack::instance().setText(QStringLiteral("Realizando Backup... Por Favor Espere"));
+    frmBack::instance().show();
+    frmBack::pumpEvents();
+    frmBack& w = frmBack::instance();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w.Bar->maximum(), 100);
+    EXPECT_EQ(w.barValue(), 0);
+    for (int i = 0; i < 10; ++i)
+        w.Timer1_Timer();
+    EXPECT_EQ(w.barValue(), 100);
+    w.Timer1_Timer();
+    EXPECT_EQ(w.barValue(), 10); // after 100 comes 10, not 0 or 110
+
+    QTest::mouseClick(w.Image1, Qt::LeftButton);
+    EXPECT_FALSE(frmBack::loaded());
+    frmBack::Unload(); // the caller's later unload is harmless
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmBack::instance().barValue(), 0); // a new window starts from 0
+    frmBack::Unload();
+}
+
+TEST(KitBusy, NestedScopesShareOneWindowAndGuardReentry)
+{
+    EXPECT_FALSE(BusyScope::active());
+    {
+        BusyScope outer(QStringLiteral("Actualizando Base de Datos... Por Favor Espere"));
+        EXPECT_TRUE(BusyScope::active());
+        frmBack* first = &frmBack::instance();
+        {
+            BusyScope inner(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
+            EXPECT_EQ(&frmBack::instance(), first);
+            EXPECT_EQ(first->text(), QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
+        }
+        EXPECT_TRUE(frmBack::loaded());
+        EXPECT_EQ(first->text(), QStringLiteral("Actualizando Base de Datos... Por Favor Espere"));
+        ProgressText p = frmBack::progress();
+        p(QStringLiteral("Paso 3"));
+        EXPECT_EQ(first->text(), QStringLiteral("Paso 3"));
+    }
+    EXPECT_FALSE(frmBack::loaded());
+    EXPECT_FALSE(BusyScope::active());
+
+    // A timer that fires while events are pumped and pumps again does not nest.
+    int depth = 0, maxDepth = 0, fired = 0;
+    QTimer t;
+    t.setInterval(0);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        ++fired;
+        maxDepth = std::max(maxDepth, ++depth);
+        EXPECT_TRUE(EventPump::pumping());
+        EventPump::pump();
+        --depth;
+    });
+    t.start();
+    for (int i = 0; i < 5; ++i)
+        EventPump::pump();
+    t.stop();
+    EXPECT_GT(fired, 0);
+    EXPECT_EQ(maxDepth, 1);
+
+    bool running = false;
+    {
+        ReentryGuard g(running);
+        EXPECT_TRUE(g.entered());
+        ReentryGuard again(running);
+        EXPECT_FALSE(again.entered());
+    }
+    EXPECT_FALSE(running);
+}
+
+TEST(KitBusy, WaitingPanelKeepsValuesBetweenWork)
+{
+    QWidget window;
+    window.resize(600, 400);
+    WaitingPanel panel(&window);
+    EXPECT_EQ(panel.objectName(), QStringLiteral("FrEspere"));
+    EXPECT_FALSE(panel.isVisible());
+    window.show();
+    {
+        WaitingScope scope(panel, QStringLiteral("Descargando datos... ESPERE"), 100);
+        EXPECT_TRUE(panel.isVisible());
+        auto step = panel.step();
+        for (int i = 0; i < 130; ++i)
+            step(); // more steps than the maximum
+        EXPECT_EQ(panel.value(), 130);
+        EXPECT_EQ(panel.bar()->value(), 100);
+        panel.progress()(QStringLiteral("Descargando Reporte ... ESPERE"));
+    }
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.text(), QStringLiteral("Descargando Reporte ... ESPERE"));
+    EXPECT_EQ(panel.maximum(), 100);
+    EXPECT_EQ(panel.value(), 130);
+}
+
+} // namespace
