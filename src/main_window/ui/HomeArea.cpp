@@ -104,6 +104,7 @@ HomeArea::HomeArea(QWidget* parent) : QWidget(parent)
     setColumns(m_reportCor, {{"Corral/Tropa", 100, false}, {"Cabezas", 50, true}, {"Categoria", 100, false}});
     setColumns(m_reportSincro, {{"id", 20, false}, {"Fecha", 75, false}, {"Descripcion", 150, false}});
     m_reportSincro->setColumnHidden(0, true);
+    m_report->setHeaderLabels({QString()}); // filled by the stock projection
     m_picture = builtInPicture(QSize(800, 600));
 }
 
@@ -155,8 +156,9 @@ void HomeArea::layoutPanels()
     const int h = height();
     const int margin = 13;
     m_scores->setGeometry(margin, 7, std::max(200, w / 4), h / 4);
-    const int stockTop = m_scores->isVisible() ? m_scores->height() + 13 : 7;
-    const int stockHeight = m_scores->isVisible() ? h / 2 : std::max(100, h - 133);
+    const bool scoresShown = !m_scores->isHidden();
+    const int stockTop = scoresShown ? m_scores->height() + 13 : 7;
+    const int stockHeight = scoresShown ? h / 2 : std::max(100, h - 133);
     m_stock->setGeometry(margin, stockTop, std::max(200, w / 4), stockHeight);
     const int chartTop = std::max(7, stockTop - 80);
     m_chart->setGeometry(w / 2, chartTop, std::max(200, w / 2 - 23), stockHeight);
