@@ -45,6 +45,6 @@ function(vf_add_test_dir name)
   endforeach()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VF_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" ${fixture}
+    PROPERTIES ${fixture} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VF_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -50,7 +50,9 @@ bool MariaDbServer::start(const QString& folder, QString* error)
         return false;
     }
     const bool root = geteuid() == 0;
-    QStringList common{QStringLiteral("--lower-case-table-names=1"), QStringLiteral("--innodb-file-per-table=0"),
+    // A temporary folder of its own: servers started side by side would share /tmp's names.
+    QDir().mkpath(folder + QStringLiteral("/tmp"));
+    QStringList common{QStringLiteral("--tmpdir=") + folder + QStringLiteral("/tmp"), QStringLiteral("--lower-case-table-names=1"), QStringLiteral("--innodb-file-per-table=0"),
                        QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--innodb-log-file-size=16M")};
     {
         QProcess p;

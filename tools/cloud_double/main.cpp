@@ -91,6 +91,7 @@ int start(const QString& stateFile, int idle, bool neverFail)
     log.open(QIODevice::ReadOnly);
     std::fprintf(stderr, "cloud double did not start:\n%s\n", log.readAll().constData());
     ::kill(pid_t(pid), SIGKILL);
+    QDir(run.path()).removeRecursively();
     return neverFail ? 0 : 1;
 }
 

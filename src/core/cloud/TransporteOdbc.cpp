@@ -137,7 +137,9 @@ QString TransporteOdbc::textoConexion(const Opciones& o)
     return QStringLiteral("Driver={") + o.driver + QStringLiteral("};Server=") + valor(o.servidor)
         + QStringLiteral(";Port=") + QString::number(o.puerto) + QStringLiteral(";Database=") + valor(o.base)
         + QStringLiteral(";User=") + valor(o.usuario) + QStringLiteral(";Password=") + valor(o.clave)
-        + QStringLiteral(";Option=3;CHARSET=utf8mb4;");
+        + QStringLiteral(";Option=3;CHARSET=utf8mb4;CONN_TIMEOUT=") + QString::number(qMax(1, o.segundosConexion))
+        + QStringLiteral(";READ_TIMEOUT=") + QString::number(qMax(1, o.segundosRespuesta)) + QStringLiteral(";WRITE_TIMEOUT=")
+        + QString::number(qMax(1, o.segundosRespuesta)) + QLatin1Char(';');
 }
 
 TransporteOdbc::TransporteOdbc(const Opciones& o) : m_segundosRespuesta(qMax(1, o.segundosRespuesta))
