@@ -64,7 +64,7 @@ const QHash<int, QString>& menuTable()
         {502, "preferences-desktop-theme"},
         {503, "preferences-desktop-theme"},
         {504, "preferences-desktop-theme"},
-        {506, "start-here"},                  // application button, Fondo Original
+        {506, "go-home"},                     // application button, Fondo Original
         {507, "software-update-available"},   // program update popup
         {508, "preferences-system"},          // Tablero de Control
         {509, "document-properties"},         // Crear Reporte
@@ -164,7 +164,7 @@ QIcon icon(Set set, int number)
 
 QIcon named(Named n)
 {
-    return fromName(n == Named::Logo ? QStringLiteral("start-here") : QStringLiteral("go-home"));
+    return fromName(n == Named::Logo ? QStringLiteral("weather-clear") : QStringLiteral("go-home"));
 }
 
 QPixmap pixmap(Named n, int size)
@@ -174,7 +174,7 @@ QPixmap pixmap(Named n, int size)
 
 vf::print::Picture logoPicture()
 {
-    return vf::print::Picture::fromFile(resourcePath(QStringLiteral("start-here"), 32));
+    return vf::print::Picture::fromFile(resourcePath(QStringLiteral("weather-clear"), 32));
 }
 
 } // namespace vf::ui::icons
