@@ -273,6 +273,7 @@ int main(int argc, char** argv)
         if (login.exec() != QDialog::Accepted)
             return 0;
         auto* main = new mw::MainWindow(install.databasePassword(), install.supportContact);
+        main->updateHost = install.updateHost;
         main->setAttribute(Qt::WA_DeleteOnClose);
         if (!main->load()) {
             delete main;

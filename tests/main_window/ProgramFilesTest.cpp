@@ -1,3 +1,4 @@
+#include "core/startup/HayConexion.h"
 #include "core/startup/InstallSettings.h"
 #include "core/startup/PasswordHash.h"
 #include "core/startup/ProgramFiles.h"
@@ -5,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,4 +106,22 @@ TEST(DataFolder, ProgramFolderWhenWritableElseUserFolder)
     EXPECT_EQ(chooseDataFolder(prog.path(), fallback), fallback);
     EXPECT_TRUE(QFileInfo(fallback).isDir());
     QFile::setPermissions(prog.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(HayConexionTest, SchemeAddedToTheCallersTextAndAReachableHost)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QString open = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    EXPECT_TRUE(Hay_Conexion(open));
+    EXPECT_EQ(open, QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    QString upper = QStringLiteral("HTTP://127.0.0.1:%1").arg(server.serverPort());
+    EXPECT_TRUE(Hay_Conexion(upper));
+    EXPECT_TRUE(upper.startsWith(QStringLiteral("HTTP://")));
+    const quint16 port = server.serverPort();
+    server.close();
+    QString closed = QStringLiteral("127.0.0.1:%1").arg(port);
+    EXPECT_FALSE(Hay_Conexion(closed, 1000));
+    QString empty;
+    EXPECT_FALSE(Hay_Conexion(empty, 100));
 }

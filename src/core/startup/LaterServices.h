@@ -27,8 +27,11 @@ struct LaterServices {
     std::function<void(QObject* owner)> descargaAlIniciar;
     // Trip audit opened on one day from the home chart.
     std::function<void(QObject* owner, QDate day)> auditoriaDelDia;
-    // Update check (Verificar_Actualizaciones) run by the start-up timer.
-    std::function<void(QObject* owner)> verificarActualizaciones;
+    // Update check (Verificar_Actualizaciones) run by the start-up timer, with the product
+    // word "Velmor" or the synchronisation tool's version text.
+    std::function<void(QObject* owner, const QString& producto)> verificarActualizaciones;
+    // Version_Archivo: the file version of an executable, "Falso" when it has none.
+    std::function<QString(const QString& path)> versionArchivo;
     // Administration: backup with repair (Respaldar_Base, command 3); writes Mensaje_Respaldo.
     std::function<QString(QObject* owner)> respaldarBase;
     // Administration: what the main window's close does (automatic backup when due).

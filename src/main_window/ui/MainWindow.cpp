@@ -14,6 +14,7 @@
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/settings/Seteos.h"
+#include "core/startup/HayConexion.h"
 #include "core/startup/LaterServices.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
@@ -392,11 +393,29 @@ void MainWindow::runStartupWork()
     Actualizar_Barra_Estado();
     if (sharedSettings().Mostrar_Alarma_Sucesos)
         Cargar_Grafico();
-    if (sharedSettings().Comprobar_Actualizaciones && laterServices().verificarActualizaciones)
-        laterServices().verificarActualizaciones(this);
+    if (sharedSettings().Comprobar_Actualizaciones)
+        checkUpdates();
     if (!mensajeRespaldo.isEmpty())
         showPopup(mensajeRespaldo);
     Comprobar_Corrales();
+}
+
+void MainWindow::checkUpdates()
+{
+    m_lbl->setText(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
+    m_lbl->adjustSize();
+    m_lbl->show();
+    QCoreApplication::processEvents();
+    const auto& later = laterServices();
+    QString host = updateHost;
+    if (!host.isEmpty() && later.verificarActualizaciones && startup::Hay_Conexion(host))
+        later.verificarActualizaciones(this, QStringLiteral("Velmor"));
+    const QString dulsar = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dulsar.exe"));
+    const QString version = later.versionArchivo ? later.versionArchivo(dulsar) : QStringLiteral("Falso");
+    if (version != QLatin1String("Falso") && later.verificarActualizaciones)
+        later.verificarActualizaciones(this, version);
+    m_lbl->hide();
+    m_lbl->setText(QStringLiteral("Procesando..."));
 }
 
 void MainWindow::runMinuteWork()

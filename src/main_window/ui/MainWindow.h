@@ -39,6 +39,7 @@ public:
     const RibbonModel& ribbonModel() const { return m_model; }
     MainTimers& timers() { return m_timers; }
     QString mensajeRespaldo;   // Mensaje_Respaldo: the last backup's result text
+    QString updateHost;        // the update server's host, tested before the update check
     int modoFondo() const { return m_modoFondo; }
 
     // Seteos_Menu, Actualizar_Barra_Estado, CreateMessageBar, the timers' work.
@@ -102,6 +103,7 @@ private:
     void loadBackground();
     bool openConnection();
     void armDownloadTimer();
+    void checkUpdates();
     void showProjection();
 
     QString m_dbPassword;
