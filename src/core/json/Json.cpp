@@ -1,5 +1,6 @@
 #include "core/json/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -32,33 +33,33 @@ thread_local QString t_errors;
 Value Value::null()
 {
     Value v;
-    v.m_type = Type::Null;
+    v.m_data = nullptr;
     return v;
 }
 
-Value::Value(bool b) : m_type(Type::Bool), m_bool(b) {}
-Value::Value(double d) : m_type(Type::Number), m_number(d) {}
-Value::Value(QString s) : m_type(Type::String), m_string(std::move(s)) {}
-Value::Value(std::shared_ptr<Object> o) : m_type(Type::Object), m_object(std::move(o))
+Value::Value(bool b) : m_data(b) {}
+Value::Value(double d) : m_data(d) {}
+Value::Value(QString s) : m_data(std::move(s)) {}
+Value::Value(std::shared_ptr<Object> o)
 {
-    if (!m_object)
-        m_type = Type::Empty;
+    if (o)
+        m_data = std::move(o);
 }
-Value::Value(std::shared_ptr<Array> a) : m_type(Type::Array), m_array(std::move(a))
+Value::Value(std::shared_ptr<Array> a)
 {
-    if (!m_array)
-        m_type = Type::Empty;
+    if (a)
+        m_data = std::move(a);
 }
 
 QString Value::toString() const
 {
-    switch (m_type) {
+    switch (type()) {
     case Type::String:
-        return m_string;
+        return std::get<QString>(m_data);
     case Type::Number:
-        return QString::number(m_number, 'g', 15);
+        return QString::number(std::get<double>(m_data), 'g', 15);
     case Type::Bool:
-        return m_bool ? QStringLiteral("True") : QStringLiteral("False");
+        return std::get<bool>(m_data) ? QStringLiteral("True") : QStringLiteral("False");
     default:
         return {};
     }
@@ -66,14 +67,14 @@ QString Value::toString() const
 
 double Value::toNumber() const
 {
-    switch (m_type) {
+    switch (type()) {
     case Type::Number:
-        return m_number;
+        return std::get<double>(m_data);
     case Type::Bool:
-        return m_bool ? -1.0 : 0.0;
+        return std::get<bool>(m_data) ? -1.0 : 0.0;
     case Type::String: {
         bool ok = false;
-        double d = m_string.trimmed().toDouble(&ok);
+        const double d = std::get<QString>(m_data).trimmed().toDouble(&ok);
         return ok ? d : 0.0;
     }
     default:
@@ -83,11 +84,11 @@ double Value::toNumber() const
 
 bool Value::toBool() const
 {
-    switch (m_type) {
+    switch (type()) {
     case Type::Bool:
-        return m_bool;
+        return std::get<bool>(m_data);
     case Type::Number:
-        return m_number != 0.0;
+        return std::get<double>(m_data) != 0.0;
     default:
         return false;
     }
@@ -95,15 +96,15 @@ bool Value::toBool() const
 
 QVariant Value::toVariant() const
 {
-    switch (m_type) {
+    switch (type()) {
     case Type::Null:
         return QVariant(QMetaType::fromType<QString>());
     case Type::Bool:
-        return QVariant(m_bool);
+        return QVariant(std::get<bool>(m_data));
     case Type::Number:
-        return QVariant(m_number);
+        return QVariant(std::get<double>(m_data));
     case Type::String:
-        return QVariant(m_string);
+        return QVariant(std::get<QString>(m_data));
     default:
         return {};
     }
@@ -111,22 +112,22 @@ QVariant Value::toVariant() const
 
 const Object& Value::object() const
 {
-    return m_type == Type::Object ? *m_object : emptyObject();
+    return isObject() ? *std::get<std::shared_ptr<Object>>(m_data) : emptyObject();
 }
 
 const Array& Value::array() const
 {
-    return m_type == Type::Array ? *m_array : emptyArray();
+    return isArray() ? *std::get<std::shared_ptr<Array>>(m_data) : emptyArray();
 }
 
 const Value& Value::operator[](const QString& key) const
 {
-    return m_type == Type::Object ? m_object->value(key) : emptyValue();
+    return isObject() ? object().value(key) : emptyValue();
 }
 
 const Value& Value::item(qsizetype position) const
 {
-    return m_type == Type::Array ? m_array->item(position) : emptyValue();
+    return isArray() ? array().item(position) : emptyValue();
 }
 
 // Objects of a cloud row have a handful of members: a linear search is the
@@ -204,6 +205,7 @@ QString faultText(Fault f)
 
 // Deeper documents are refused instead of running out of stack.
 constexpr int kMaxDepth = 512;
+constexpr qsizetype kMaxReserve = 1 << 20;
 
 inline bool isKeyBlank(QChar c)
 {
@@ -326,6 +328,8 @@ public:
         auto obj = std::make_shared<Object>();
         if (!open(u'{', "Object", -1))
             return obj;
+        // Rows of one reply share their columns.
+        obj->reserve(sibling ? sibling->size() : 8);
         while (nextItem(u'}')) {
             const QString* hint = nullptr;
             if (sibling && obj->size() < sibling->size())
@@ -350,6 +354,7 @@ public:
         if (!open(u'[', "Array", 20))
             return arr;
         const Object* sibling = nullptr;
+        const qsizetype first = i;
         while (nextItem(u']')) {
             Fault fault = Fault::None;
             const qsizetype before = i;
@@ -360,6 +365,9 @@ public:
             }
             sibling = value.isObject() ? &value.object() : nullptr;
             arr->append(std::move(value));
+            // A reply's rows are alike: size the list once from the first row.
+            if (m_depth == 1 && arr->size() == 1 && i > first)
+                arr->reserve(std::min<qsizetype>((n - i) / (i - first) + 2, kMaxReserve));
             // A broken true/false/null reads nothing: reading it again would never end.
             if (i == before)
                 break;

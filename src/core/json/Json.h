@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <variant>
 #include <vector>
 
 // Lenient JSON reader for the cloud replies: objects become ordered
@@ -31,14 +32,14 @@ public:
     explicit Value(std::shared_ptr<Object> o);
     explicit Value(std::shared_ptr<Array> a);
 
-    Type type() const { return m_type; }
-    bool isEmpty() const { return m_type == Type::Empty; }
-    bool isNull() const { return m_type == Type::Null; }
-    bool isBool() const { return m_type == Type::Bool; }
-    bool isNumber() const { return m_type == Type::Number; }
-    bool isString() const { return m_type == Type::String; }
-    bool isObject() const { return m_type == Type::Object; }
-    bool isArray() const { return m_type == Type::Array; }
+    Type type() const { return Type(m_data.index()); }
+    bool isEmpty() const { return type() == Type::Empty; }
+    bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::Bool; }
+    bool isNumber() const { return type() == Type::Number; }
+    bool isString() const { return type() == Type::String; }
+    bool isObject() const { return type() == Type::Object; }
+    bool isArray() const { return type() == Type::Array; }
 
     // Scalars. toString(): the text of a string; a number in its shortest
     // form with "." ("12.5", "1000"); "True"/"False"; "" for anything else.
@@ -60,12 +61,10 @@ public:
     const Value& item(qsizetype position) const;
 
 private:
-    Type m_type = Type::Empty;
-    bool m_bool = false;
-    double m_number = 0;
-    QString m_string;
-    std::shared_ptr<Object> m_object;
-    std::shared_ptr<Array> m_array;
+    // Alternatives in the order of Type.
+    std::variant<std::monostate, std::nullptr_t, bool, double, QString, std::shared_ptr<Object>,
+                 std::shared_ptr<Array>>
+        m_data;
 };
 
 // A dictionary: members in the order read, keys compared exactly.
@@ -88,6 +87,7 @@ public:
 
     // Adds a member; false (and nothing added) when the key is already present.
     bool insert(QString key, Value value);
+    void reserve(qsizetype members) { m_members.reserve(size_t(members)); }
 
 private:
     qsizetype indexOf(const QString& key) const;
@@ -106,6 +106,7 @@ public:
     std::vector<Value>::const_iterator begin() const { return m_items.begin(); }
     std::vector<Value>::const_iterator end() const { return m_items.end(); }
     void append(Value v) { m_items.push_back(std::move(v)); }
+    void reserve(qsizetype items) { m_items.reserve(size_t(items)); }
 
 private:
     std::vector<Value> m_items;
