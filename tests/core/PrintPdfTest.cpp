@@ -3,11 +3,14 @@
 #include "core/ui/print/PrintJobs.h"
 #include "support/ScriptedServices.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,28 @@ TEST(PrintPdf, CanvasOnPdfDeviceMeasuresRealText)
     c.print(QStringLiteral("FeedLot"));
     c.endDoc();
     EXPECT_TRUE(buf.data().startsWith("%PDF"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintPdf, PreviewRunsTheDrawingOnThePreviewPrinter)
+{
+    int drawn = 0;
+    int pages = 0;
+    QTimer::singleShot(200, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    ui::print::printPreview(nullptr, QStringLiteral("Vista previa"), [&](PrintCanvas& c) {
+        ++drawn;
+        for (int i = 0; i < 200; ++i)
+            c.print(QStringLiteral("renglon %1").arg(i));
+        pages = c.page();
+    });
+    EXPECT_GE(drawn, 1);
+    EXPECT_GE(pages, 2);
 }
 
 } // namespace
