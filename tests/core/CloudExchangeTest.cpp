@@ -397,3 +397,24 @@ TEST_F(CloudExchange, TimeOutsAndUnreachableServices)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CloudExchange, OdbcAccountWithSeparatorsInItsPassword)
+{
+    // The connection text braces values holding ";", "{", "}" or "=".
+    const QString user = QStringLiteral("vfsep%1").arg(nube.puertoHttp());
+    const QString password = QStringLiteral("a;b}c=d{e");
+    nube.ejecutar(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'a;b}c=d{e'").arg(user));
+    nube.ejecutar(QStringLiteral("GRANT ALL ON *.* TO '%1'@'127.0.0.1'").arg(user));
+    Ajustes_Nube a = odbc();
+    a.Usuario_Base_Nube = user;
+    a.Clave_Base_Nube = password;
+    Consulta_Nube c(a);
+    EXPECT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, false, true));
+    a.Clave_Base_Nube = QStringLiteral("a");
+    EXPECT_THROW(Consulta_Nube(a).Abrir_Intercambio(Destino_Nube::Principal, false, true), CloudError);
+    nube.ejecutar(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user));
+}
+
+} // namespace
