@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QPagedPaintDevice;
+
+namespace vf::grid {
+
+class GridModel;
+
+struct PrintOptions {
+    // Page header: a centred title (may hold line breaks), bold 12 pt unless set,
+    // with an optional block at the left and one at the right.
+    QString header;
+    QFont headerFont = defaultHeaderFont();
+    QString headerLeft;
+    QString headerRight;
+    // Page footer: one or two texts (the first at the left, the second at the right).
+    QStringList footer;
+    bool landscape = false;
+
+    static QFont defaultHeaderFont()
+    {
+        QFont f;
+        f.setPointSize(12);
+        f.setBold(true);
+        return f;
+    }
+};
+
+// Draws what the grid shows, page by page: the page header, the column captions, the
+// rows (group rows, records and the child rows of expanded records), the footer row
+// and the page footer. Hidden and button columns are left out. Returns the pages drawn.
+int renderGrid(const GridModel& grid, QPagedPaintDevice* device, const PrintOptions& options);
+
+} // namespace vf::grid

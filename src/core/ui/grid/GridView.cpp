@@ -1,0 +1,442 @@
+#include "core/ui/grid/GridView.h"
+
+#include "core/services/Services.h"
+#include "core/ui/grid/GridDelegate.h"
+#include "core/ui/grid/GridItemModel.h"
+#include "core/ui/grid/GridParts.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace vf::grid {
+
+namespace {
+
+struct Guard {
+    explicit Guard(int& g) : g_(g) { ++g_; }
+    ~Guard() { --g_; }
+    int& g_;
+};
+
+// Closes the calendar popup on Escape and ends its loop when it hides.
+class PopupWatcher : public QObject {
+public:
+    PopupWatcher(QWidget* popup, QEventLoop* loop) : QObject(popup), popup_(popup), loop_(loop) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            popup_->hide();
+            return true;
+        }
+        if (e->type() == QEvent::Hide)
+            loop_->quit();
+        return false;
+    }
+
+private:
+    QWidget* popup_;
+    QEventLoop* loop_;
+};
+
+} // namespace
+
+GridView::GridView(QWidget* parent) : QWidget(parent), grid_(std::make_unique<GridModel>())
+{
+    items_ = new GridItemModel(grid_.get(), this);
+    view_ = new GridTreeView(this);
+    view_->setObjectName(QStringLiteral("gridTree"));
+    view_->setGridModel(items_);
+    auto* header = new GridHeader(view_);
+    view_->setHeader(header);
+    view_->setModel(items_);
+    header->setSectionsClickable(true); // the tree turns them off with sorting
+    header->setSectionsMovable(true);
+    delegate_ = new GridDelegate(items_, view_);
+    view_->setItemDelegate(delegate_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
+    view_->setUniformRowHeights(true);
+    view_->setAllColumnsShowFocus(true);
+    view_->setRootIsDecorated(false);
+    view_->viewport()->installEventFilter(this);
+
+    groupBox_ = new GridGroupBox(items_, this);
+    groupBox_->hide();
+    footer_ = new GridFooter(items_, view_, this);
+    footer_->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(groupBox_);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+
+    connect(items_, &GridItemModel::rowsRebuilt, this, [this] {
+        view_->setSelectionMode(grid_->multipleSelection() ? QAbstractItemView::ExtendedSelection
+                                                            : QAbstractItemView::SingleSelection);
+        bool tree = false;
+        for (const Row* r : grid_->builtTopRows()) {
+            if (r->childCount() > 0) {
+                tree = true;
+                break;
+            }
+        }
+        view_->setRootIsDecorated(tree);
+        syncExpansion();
+        syncSelectionToView();
+        groupBox_->update();
+        footer_->update();
+    });
+    connect(items_, &GridItemModel::rowExpanded, this, [this](Row* row, bool on) {
+        Guard g(guard_);
+        if (!row)
+            on ? view_->expandAll() : view_->collapseAll();
+        else
+            view_->setExpanded(items_->indexOf(row), on);
+    });
+    connect(view_, &QTreeView::expanded, this, [this](const QModelIndex& i) {
+        if (!guard_)
+            grid_->setExpanded(items_->rowAt(i), true);
+    });
+    connect(view_, &QTreeView::collapsed, this, [this](const QModelIndex& i) {
+        if (!guard_)
+            grid_->setExpanded(items_->rowAt(i), false);
+    });
+    connect(items_, &GridItemModel::selectionInGridChanged, this, [this] {
+        if (!guard_) {
+            syncSelectionToView();
+            Q_EMIT selectionChanged();
+        }
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!guard_) {
+            syncSelectionFromView();
+            Q_EMIT selectionChanged();
+        }
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+        if (guard_ || !cur.isValid())
+            return;
+        Guard g(guard_);
+        grid_->setFocus(items_->rowAt(cur), itemAt(cur));
+    });
+    connect(items_, &GridItemModel::columnsChanged, this, &GridView::syncColumns);
+    connect(items_, &QAbstractItemModel::modelReset, this, &GridView::syncColumns);
+    connect(items_, &GridItemModel::columnMoved, this, &GridView::syncOrder);
+    connect(items_, &GridItemModel::footerChanged, this, [this] { footer_->setVisible(grid_->isFooterVisible()); });
+    connect(items_, &GridItemModel::redrawRequested, this, [this] {
+        view_->viewport()->update();
+        footer_->update();
+    });
+    connect(header, &QHeaderView::sectionClicked, this, [this, header](int logical) {
+        if (header->takeSuppressedClick())
+            return;
+        const Column* c = items_->columnAt(logical);
+        if (!c)
+            return;
+        const int item = c->item();
+        if (sortOnHeaderClick_ && c->isSortable()) {
+            grid_->sortByUser(item);
+            refresh();
+        }
+        Q_EMIT headerClicked(item);
+    });
+    connect(header, &QHeaderView::sectionMoved, this, &GridView::onSectionMoved);
+    connect(header, &QHeaderView::sectionResized, this, &GridView::onSectionResized);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        Q_EMIT rowClicked(items_->rowAt(i), itemAt(i));
+    });
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        Q_EMIT rowDoubleClicked(items_->rowAt(i), itemAt(i));
+    });
+    connect(view_, &GridTreeView::enterPressed, this, [this] {
+        refresh();
+        if (grid_->moveToNextRow())
+            scrollTo(grid_->focusedRow());
+    });
+    connect(view_, &GridTreeView::keyReleased, this, &GridView::keyReleased);
+    connect(view_, &GridTreeView::mousePressed, this, &GridView::mousePressed);
+    connect(view_, &GridTreeView::mouseReleased, this, &GridView::mouseReleased);
+    connect(delegate_, &GridDelegate::buttonClicked, this, [this](const QModelIndex& i, int button) {
+        Q_EMIT buttonClicked(items_->rowAt(i), itemAt(i), button);
+    });
+}
+
+GridView::~GridView()
+{
+    // The item model listens to the grid: let it go first.
+    view_->setModel(nullptr);
+    delete items_;
+    items_ = nullptr;
+}
+
+QTreeView* GridView::treeView() const { return view_; }
+
+void GridView::setIcon(int number, const QIcon& icon)
+{
+    items_->setIcon(number, icon);
+    view_->viewport()->update();
+}
+
+void GridView::setGroupBoxVisible(bool on) { groupBox_->setVisible(on); }
+
+void GridView::setAutoColumnSizing(bool on)
+{
+    autoSizing_ = on;
+    syncColumns();
+}
+
+void GridView::setEnterMovesDown(bool on) { view_->enterMovesDown = on; }
+
+void GridView::refresh() { items_->applyPopulate(); }
+
+int GridView::itemAt(const QModelIndex& index) const
+{
+    const Column* c = items_->columnAt(index.column());
+    return c ? c->item() : -1;
+}
+
+void GridView::scrollTo(Row* row)
+{
+    refresh();
+    if (row)
+        view_->scrollTo(items_->indexOf(row, 0));
+}
+
+bool GridView::editCell(Row* row, int item)
+{
+    refresh();
+    const QModelIndex idx = items_->indexOf(row, items_->sectionOf(item));
+    if (!idx.isValid() || !(items_->flags(idx) & Qt::ItemIsEditable))
+        return false;
+    view_->scrollTo(idx);
+    {
+        Guard g(guard_);
+        view_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    }
+    view_->edit(idx);
+    return view_->isEditing();
+}
+
+QRect GridView::cellRect(Row* row, int item) const
+{
+    const_cast<GridView*>(this)->refresh();
+    return view_->visualRect(items_->indexOf(row, items_->sectionOf(item)));
+}
+
+std::optional<QDate> GridView::pickDateBelowCell(Row* row, int item, const QDate& initial)
+{
+    const QRect r = cellRect(row, item);
+    if (!r.isValid())
+        return std::nullopt;
+    QCalendarWidget cal(this);
+    cal.setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    cal.setObjectName(QStringLiteral("gridCalendar"));
+    cal.setSelectedDate(initial.isValid() ? initial : vf::today());
+    cal.adjustSize();
+    cal.move(view_->viewport()->mapToGlobal(QPoint(r.left(), r.bottom() + 1)));
+    QEventLoop loop;
+    std::optional<QDate> picked;
+    auto take = [&](QDate d) {
+        picked = d;
+        cal.hide();
+    };
+    connect(&cal, &QCalendarWidget::clicked, &loop, take);
+    connect(&cal, &QCalendarWidget::activated, &loop, take);
+    auto* watcher = new PopupWatcher(&cal, &loop);
+    cal.installEventFilter(watcher);
+    for (QWidget* w : cal.findChildren<QWidget*>())
+        w->installEventFilter(watcher);
+    cal.show();
+    if (QWidget* table = cal.findChild<QAbstractItemView*>())
+        table->setFocus();
+    if (cal.isVisible())
+        loop.exec();
+    return picked;
+}
+
+void GridView::printPreview(const PrintOptions& options)
+{
+    refresh();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintPreviewDialog dlg(&printer, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
+            [this, &options](QPrinter* p) { renderGrid(*grid_, p, options); });
+    dlg.exec();
+}
+
+void GridView::print(QPrinter* printer, const PrintOptions& options)
+{
+    refresh();
+    renderGrid(*grid_, printer, options);
+}
+
+// ---- keeping the tree in step with the grid
+
+void GridView::syncColumns()
+{
+    if (!items_)
+        return;
+    Guard g(guard_);
+    QHeaderView* h = view_->header();
+    for (int s = 0; s < items_->columnCount(); ++s) {
+        const Column* c = items_->columnAt(s);
+        h->setSectionHidden(s, !c->isShown());
+        h->setSectionResizeMode(s, c->isResizable() ? QHeaderView::Interactive : QHeaderView::Fixed);
+    }
+    const Column* tree = grid_->treeColumnShown();
+    view_->setTreePosition(tree ? tree->index() : 0);
+    const auto& sort = grid_->sortOrder();
+    if (!sort.empty() && grid_->column(sort[0].item)) {
+        h->setSortIndicatorShown(true);
+        h->setSortIndicator(grid_->column(sort[0].item)->index(),
+                            sort[0].ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    } else {
+        h->setSortIndicatorShown(false);
+    }
+    syncOrder();
+    layoutWidths();
+    footer_->setVisible(grid_->isFooterVisible());
+    footer_->update();
+    groupBox_->update();
+}
+
+void GridView::syncOrder()
+{
+    Guard g(guard_);
+    QHeaderView* h = view_->header();
+    const auto& order = grid_->columns();
+    for (int i = 0; i < int(order.size()); ++i) {
+        const int from = h->visualIndex(order[size_t(i)]->index());
+        if (from >= 0 && from != i)
+            h->moveSection(from, i);
+    }
+    footer_->update();
+}
+
+void GridView::layoutWidths()
+{
+    Guard g(guard_);
+    QHeaderView* h = view_->header();
+    const auto shown = grid_->shownColumns();
+    if (autoSizing_) {
+        int total = 0;
+        for (const Column* c : shown)
+            total += c->width();
+        const int avail = view_->viewport()->width();
+        if (total <= 0 || avail <= 0)
+            return;
+        int used = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            int px = int(qint64(shown[i]->width()) * avail / total);
+            if (i + 1 == shown.size())
+                px = std::max(1, avail - used);
+            h->resizeSection(shown[i]->index(), px);
+            used += px;
+        }
+    } else {
+        for (const Column* c : shown)
+            h->resizeSection(c->index(), c->width());
+    }
+    footer_->update();
+}
+
+void GridView::onSectionMoved(int logical, int, int to)
+{
+    if (guard_)
+        return;
+    if (Column* c = items_->columnAt(logical))
+        grid_->moveColumn(c, to, true);
+}
+
+void GridView::onSectionResized(int logical, int, int newSize)
+{
+    footer_->update();
+    if (guard_)
+        return;
+    Column* c = items_->columnAt(logical);
+    if (!c || !c->isShown())
+        return;
+    int w = newSize;
+    if (autoSizing_) {
+        int total = 0;
+        for (const Column* s : grid_->shownColumns())
+            total += s->width();
+        const int avail = std::max(1, view_->viewport()->width());
+        w = std::max(1, int(qint64(newSize) * total / avail));
+    }
+    c->setWidth(w);
+}
+
+void GridView::syncExpansion()
+{
+    Guard g(guard_);
+    std::vector<const Row*> open;
+    bool all = true;
+    std::function<void(const Row*)> visit = [&](const Row* r) {
+        if (r->childCount() == 0)
+            return;
+        if (r->isExpanded())
+            open.push_back(r);
+        else
+            all = false;
+        for (const Row* c : r->childRows())
+            visit(c);
+    };
+    for (const Row* r : grid_->builtTopRows())
+        visit(r);
+    if (all && !open.empty()) {
+        view_->expandAll();
+        return;
+    }
+    for (const Row* r : open)
+        view_->setExpanded(items_->indexOf(r), true);
+}
+
+void GridView::syncSelectionToView()
+{
+    if (grid_->isPopulatePending())
+        return;
+    Guard g(guard_);
+    QItemSelection sel;
+    const int last = items_->columnCount() - 1;
+    if (last >= 0) {
+        for (Row* r : grid_->selectedRows())
+            sel.select(items_->indexOf(r, 0), items_->indexOf(r, last));
+    }
+    view_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    if (Row* f = grid_->focusedRow()) {
+        int section = items_->sectionOf(grid_->focusedItem());
+        if (section < 0)
+            section = 0;
+        view_->selectionModel()->setCurrentIndex(items_->indexOf(f, section), QItemSelectionModel::NoUpdate);
+    }
+}
+
+void GridView::syncSelectionFromView()
+{
+    Guard g(guard_);
+    std::vector<Row*> rows;
+    for (const QModelIndex& i : view_->selectionModel()->selectedRows(0))
+        rows.push_back(items_->rowAt(i));
+    grid_->setSelectedRows(rows);
+}
+
+bool GridView::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == view_->viewport() && e->type() == QEvent::Resize)
+        layoutWidths();
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace vf::grid

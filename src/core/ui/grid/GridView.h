@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/grid/GridModel.h"
+#include "core/ui/grid/GridPrinter.h"
+
+#include <QDate>
+#include <QIcon>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QTreeView;
+
+namespace vf::grid {
+
+class GridDelegate;
+class GridFooter;
+class GridGroupBox;
+class GridItemModel;
+class GridTreeView;
+
+// The report grid widget: a group box, the tree of rows and a footer row over one
+// GridModel. Data, grouping, sorting, editing events (onValueChanging,
+// onValueChanged, onItemChecked, onColumnOrderChanged) live on model(); the
+// widget adds the mouse and keyboard events below.
+class GridView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    GridModel& model() { return *grid_; }
+    const GridModel& model() const { return *grid_; }
+    QTreeView* treeView() const;
+    GridItemModel* itemModel() const { return items_; }
+    GridGroupBox* groupBox() const { return groupBox_; }
+    GridFooter* footer() const { return footer_; }
+
+    // Icons by number for headers and cell buttons.
+    void setIcon(int number, const QIcon& icon);
+    void setGroupBoxVisible(bool on);
+    // Widths as proportions of the grid's width (default) or as pixels.
+    void setAutoColumnSizing(bool on);
+    // Header clicks sort by the column (default on).
+    void setSortOnHeaderClick(bool on) { sortOnHeaderClick_ = on; }
+    // Enter moves the selection to the next row, keeping the column (default on).
+    void setEnterMovesDown(bool on);
+
+    // Applies a pending populate at once (otherwise it is applied shortly after).
+    void refresh();
+    void scrollTo(Row* row);
+    // Opens the cell's editor.
+    bool editCell(Row* row, int item);
+    // The cell's rectangle in viewport coordinates.
+    QRect cellRect(Row* row, int item) const;
+    // A month calendar just below the cell; the date picked, or nothing when closed.
+    std::optional<QDate> pickDateBelowCell(Row* row, int item, const QDate& initial = {});
+
+    // Print preview and print of what is shown.
+    void printPreview(const PrintOptions& options);
+    void print(QPrinter* printer, const PrintOptions& options);
+
+Q_SIGNALS:
+    void rowClicked(vf::grid::Row* row, int item);
+    void rowDoubleClicked(vf::grid::Row* row, int item);
+    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    void selectionChanged();
+    void headerClicked(int item);
+    void buttonClicked(vf::grid::Row* row, int item, int button);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void syncColumns();
+    void syncOrder();
+    void layoutWidths();
+    void syncExpansion();
+    void syncSelectionToView();
+    void syncSelectionFromView();
+    void onSectionMoved(int logical, int from, int to);
+    void onSectionResized(int logical, int oldSize, int newSize);
+    int itemAt(const QModelIndex& index) const;
+
+    std::unique_ptr<GridModel> grid_;
+    GridItemModel* items_ = nullptr;
+    GridTreeView* view_ = nullptr;
+    GridDelegate* delegate_ = nullptr;
+    GridGroupBox* groupBox_ = nullptr;
+    GridFooter* footer_ = nullptr;
+    bool autoSizing_ = true;
+    bool sortOnHeaderClick_ = true;
+    int guard_ = 0;
+};
+
+} // namespace vf::grid

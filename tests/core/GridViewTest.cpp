@@ -1,0 +1,360 @@
+// The report grid widget, offscreen: the item model, the editors, events, printing.
+#include "core/format/VbFormat.h"
+#include "core/ui/grid/GridDelegate.h"
+#include "core/ui/grid/GridItemModel.h"
+#include "core/ui/grid/GridParts.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace vf::grid;
+
+namespace {
+
+class GridViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vf::fmt::setSeparators({QLatin1Char(','), QLatin1Char('.')});
+        GridModel& g = view.model();
+        g.addColumn(0, "ID", 30, false);
+        g.addColumn(1, "Nombre", 100);
+        g.addColumn(3, "Actividad", 0);
+        g.addColumn(5, "Cabezas", 50).setAlignment(Qt::AlignRight).setEditable(true);
+        g.addColumn(6, "Categoria", 60).setEditable(true);
+        g.addColumn(10, "", 20); // delete buttons
+        g.column(6)->addEntry("Novillo", 4).addEntry("Ternero", 7).addEntry("Vaca", 9);
+        g.setAllowEdit(true);
+        const char* acts[] = {"Recria", "Engorde", "Recria", "Engorde"};
+        for (int i = 0; i < 4; ++i) {
+            Record& r = g.addRecord();
+            r.set(0, QString::number(i + 1));
+            r.set(1, QString("Corral %1").arg(i + 1));
+            r.set(3, QString(acts[i]));
+            r.set(5, (i + 1) * 10);
+            r.set(6, "Seleccione");
+            r.cell(10).addButton(1);
+        }
+        g.populate();
+        view.resize(700, 300);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.refresh();
+    }
+
+    QWidget* viewport() { return view.treeView()->viewport(); }
+    QPoint cellCenter(Row* row, int item) { return view.cellRect(row, item).center(); }
+
+    GridView view;
+};
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(GridViewTest, ItemModelPassesTheTesterThroughGroupingAndEdits)
+{
+    GridModel& g = view.model();
+    static int warnings = 0;
+    warnings = 0;
+    auto old = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& c, const QString& m) {
+        if (t != QtDebugMsg && c.category && QByteArray(c.category).startsWith("qt.modeltest")) {
+            ++warnings;
+            fprintf(stderr, "%s\n", qPrintable(m));
+        }
+    });
+    QAbstractItemModelTester tester(view.itemModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    g.record(0)->addChild().set(1, "hijo").setBackground(kChildBackground);
+    g.addGroupColumn(3);
+    g.populate();
+    view.refresh();
+    EXPECT_EQ(view.itemModel()->rowCount(), 2); // two activities
+    const QModelIndex engorde = view.itemModel()->index(0, 0);
+    EXPECT_TRUE(engorde.data(GridItemModel::GroupRowRole).toBool());
+    EXPECT_EQ(view.itemModel()->rowCount(engorde), 2);
+    g.expandAll();
+    g.addRecord().set(3, "Engorde");
+    g.populate();
+    view.refresh();
+    g.editValue(g.row(1), 5, QString("77"));
+    g.removeAllColumns();
+    g.addColumn(1, "Nombre", 100);
+    g.populate();
+    view.refresh();
+    qInstallMessageHandler(old);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(view.itemModel()->columnCount(), 1);
+}
+
+TEST_F(GridViewTest, TextEditorFiltersKeysAndRunsTheChangeEvents)
+{
+    GridModel& g = view.model();
+    g.column(5)->setKeyFilter([](int k) { return (k >= '0' && k <= '9') || k == 8 ? k : (k == '.' ? ',' : 0); });
+    std::vector<QString> seen;
+    g.onValueChanging = [&](ValueChanging& e) {
+        seen.push_back(e.newValue.toString());
+        if (e.newValue.toString() == "0")
+            e.cancel = true;
+    };
+    int after = 0;
+    g.onValueChanged = [&](const ValueChanged&) { ++after; };
+
+    Row* row = g.row(1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCenter(row, 5));
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cellCenter(row, 5));
+    auto* edit = viewport()->findChild<QLineEdit*>("gridTextEditor");
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, "1a2.5");
+    EXPECT_EQ(edit->text(), "12,5");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits on the next turn of the loop
+    EXPECT_EQ(seen, std::vector<QString>{"12,5"});
+    EXPECT_EQ(g.record(1)->text(5), "12,5");
+    EXPECT_EQ(after, 1);
+
+    // F2 opens the editor from the keyboard; a cancelled change keeps the value.
+    view.treeView()->setCurrentIndex(view.itemModel()->indexOf(row, g.column(5)));
+    QTest::keyClick(view.treeView(), Qt::Key_F2);
+    edit = viewport()->findChild<QLineEdit*>("gridTextEditor");
+    ASSERT_NE(edit, nullptr);
+    edit->setText("0");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.record(1)->text(5), "12,5");
+    EXPECT_EQ(after, 1);
+
+    EXPECT_FALSE(view.editCell(row, 1)); // not editable
+}
+
+TEST_F(GridViewTest, DropDownEditorGivesCaptionAndValue)
+{
+    GridModel& g = view.model();
+    QVariant caption, value;
+    g.onValueChanging = [&](ValueChanging& e) {
+        caption = e.newValue;
+        value = e.entryValue;
+    };
+    ASSERT_TRUE(view.editCell(g.row(2), 6));
+    auto* combo = viewport()->findChild<QComboBox*>("gridDropDown");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), 2000);
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(caption.toString(), "Ternero");
+    EXPECT_EQ(value, QVariant(7));
+    EXPECT_EQ(g.record(2)->text(6), "Ternero");
+}
+
+TEST_F(GridViewTest, CellButtonsAndTickBoxesReportTheirRow)
+{
+    GridModel& g = view.model();
+    QSignalSpy clicks(&view, &GridView::buttonClicked);
+    Row* row = g.row(3);
+    const Cell* cell = row->record()->cellAt(10);
+    const QPoint at = GridDelegate::buttonRect(view.cellRect(row, 10), *cell, 0).center();
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks[0][0].value<Row*>(), row);
+    EXPECT_EQ(clicks[0][1].toInt(), 10);
+    EXPECT_EQ(clicks[0][2].toInt(), 0);
+
+    g.column(1)->setEditable(true);
+    g.record(0)->cell(1).setCheckbox();
+    view.model().redraw();
+    std::vector<bool> ticks;
+    g.onItemChecked = [&](const ItemChecked& e) { ticks.push_back(e.checked); };
+    QStyleOptionViewItem opt;
+    opt.initFrom(viewport());
+    opt.rect = view.cellRect(g.row(0), 1);
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view.treeView());
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_EQ(ticks, std::vector<bool>{true});
+    EXPECT_TRUE(g.record(0)->cellAt(1)->isChecked());
+}
+
+TEST_F(GridViewTest, CalendarOpensJustBelowTheCell)
+{
+    GridModel& g = view.model();
+    Row* row = g.row(1);
+    const QRect cell = view.cellRect(row, 5);
+    const QPoint below = viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1));
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* cal = qobject_cast<QCalendarWidget*>(w); cal && cal->isVisible()) {
+                shownAt = cal->geometry().topLeft();
+                cal->setSelectedDate(QDate(2024, 5, 20));
+                QTest::keyClick(cal->findChild<QAbstractItemView*>(), Qt::Key_Return);
+            }
+        }
+    });
+    const auto picked = view.pickDateBelowCell(row, 5, QDate(2024, 5, 1));
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(*picked, QDate(2024, 5, 20));
+    EXPECT_EQ(shownAt, below);
+
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* cal = qobject_cast<QCalendarWidget*>(w); cal && cal->isVisible())
+                QTest::keyClick(cal->findChild<QAbstractItemView*>(), Qt::Key_Escape);
+        }
+    });
+    EXPECT_FALSE(view.pickDateBelowCell(row, 5).has_value());
+}
+
+TEST_F(GridViewTest, KeysMouseAndHeaderEvents)
+{
+    GridModel& g = view.model();
+    QSignalSpy keys(&view, &GridView::keyReleased);
+    QSignalSpy rowClicks(&view, &GridView::rowClicked);
+    QSignalSpy presses(&view, &GridView::mousePressed);
+    QSignalSpy headers(&view, &GridView::headerClicked);
+    QSignalSpy selections(&view, &GridView::selectionChanged);
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCenter(g.row(0), 1));
+    ASSERT_EQ(rowClicks.count(), 1);
+    EXPECT_EQ(rowClicks[0][1].toInt(), 1);
+    EXPECT_EQ(g.firstSelectedRecordRow(), g.row(0));
+    EXPECT_GE(selections.count(), 1);
+
+    QTest::keyClick(view.treeView(), Qt::Key_Return);
+    EXPECT_EQ(g.focusedRow(), g.row(1));
+    EXPECT_EQ(g.focusedItem(), 1);
+    EXPECT_EQ(g.selectedRows(), std::vector<Row*>{g.row(1)});
+    QTest::keyClick(view.treeView(), Qt::Key_Delete);
+    ASSERT_EQ(keys.count(), 2);
+    EXPECT_EQ(keys[0][0].toInt(), int(Qt::Key_Return));
+    EXPECT_EQ(keys[1][0].toInt(), int(Qt::Key_Delete));
+
+    QTest::mouseClick(viewport(), Qt::RightButton, {}, cellCenter(g.row(2), 5));
+    ASSERT_GE(presses.count(), 1);
+    EXPECT_EQ(presses.last()[0].value<Qt::MouseButton>(), Qt::RightButton);
+
+    QHeaderView* h = view.treeView()->header();
+    const int section = g.column(5)->index();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    ASSERT_EQ(headers.count(), 1);
+    EXPECT_EQ(headers[0][0].toInt(), 5);
+    view.refresh();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    view.refresh();
+    EXPECT_EQ(g.row(0)->record()->text(1), "Corral 4"); // second click: descending
+}
+
+TEST_F(GridViewTest, GroupBoxAndFooterFollowTheColumns)
+{
+    GridModel& g = view.model();
+    std::vector<int> reasons;
+    g.onColumnOrderChanged = [&](Column*, int reason) { reasons.push_back(reason); };
+    view.setGroupBoxVisible(true);
+    view.groupBox()->dropColumn(3);
+    view.refresh();
+    EXPECT_EQ(reasons, std::vector<int>{ColumnAddedToGroup});
+    EXPECT_TRUE(g.row(0)->isGroupRow());
+    EXPECT_EQ(g.row(0)->groupCaption(), "Actividad: Engorde");
+
+    g.setFooterVisible(true);
+    g.setFooterText(5, "100");
+    g.column(1)->setFooterText("TOTAL GENERAL");
+    QApplication::processEvents();
+    ASSERT_TRUE(view.footer()->isVisible());
+    QHeaderView* h = view.treeView()->header();
+    auto aligned = [&](int item) {
+        const int s = g.column(item)->index();
+        const int headerX = h->viewport()->mapTo(&view, QPoint(h->sectionViewportPosition(s), 0)).x();
+        const int footerX = view.footer()->mapTo(&view, view.footer()->sectionRect(s).topLeft()).x();
+        return headerX == footerX && h->sectionSize(s) == view.footer()->sectionRect(s).width();
+    };
+    EXPECT_TRUE(aligned(5));
+    h->moveSection(h->visualIndex(g.column(5)->index()), 0);
+    EXPECT_EQ(g.columns().front()->item(), 5);
+    EXPECT_EQ(reasons.back(), ColumnMoved);
+    h->resizeSection(g.column(1)->index(), 150);
+    EXPECT_TRUE(aligned(5));
+    EXPECT_TRUE(aligned(1));
+}
+
+TEST(GridPrintTest, GroupedGridPrintsWhatIsShown)
+{
+    vf::fmt::setSeparators({QLatin1Char(','), QLatin1Char('.')});
+    GridModel g;
+    g.addColumn(0, "Fecha", 60);
+    g.addColumn(1, "Tropa", 60);
+    g.addColumn(2, "Oculta", 0);
+    g.addColumn(3, "Kilos", 50).setAlignment(Qt::AlignRight);
+    g.addColumn(4, "", 10);
+    for (int i = 0; i < 120; ++i) {
+        Record& r = g.addRecord();
+        r.set(0, QDate(2021, 3, 1 + i % 2));
+        r.set(1, QString("T%1").arg(i, 3, 10, QLatin1Char('0')));
+        r.set(2, "secreto");
+        r.set(3, i * 10, vf::fmt::Format(i * 10, "#,##0.00"));
+        r.cell(4).addButton(1, 18, "Borrar");
+        if (i == 0)
+            r.addChild().set(1, "detalle");
+    }
+    g.record(0)->setExpanded(true);
+    g.addGroupColumn(0);
+    g.setFooterVisible(true);
+    g.setFooterText(3, "71.400,00");
+    g.column(0)->setFooterText("TOTAL GENERAL");
+    g.populate();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.pdf");
+    PrintOptions o;
+    o.header = "Listado de Corrales";
+    o.headerRight = "Desde: 01/03/2021";
+    o.footer = {"Velmor FeedLot", "Empresa - Calle 1"};
+    int pages = 0;
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pages = renderGrid(g, &pdf, o);
+    }
+    EXPECT_GE(pages, 2);
+    const QString text = pdfText(path);
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext gave nothing";
+    EXPECT_TRUE(text.contains("Listado de Corrales"));
+    EXPECT_EQ(text.count("Listado de Corrales"), pages); // on every page
+    EXPECT_EQ(text.count("Velmor FeedLot"), pages);
+    EXPECT_TRUE(text.contains("Desde: 01/03/2021"));
+    EXPECT_TRUE(text.contains("Fecha: 01/03/2021"));
+    EXPECT_TRUE(text.contains("Fecha: 02/03/2021"));
+    EXPECT_TRUE(text.contains("detalle"));
+    EXPECT_TRUE(text.contains("T119"));
+    EXPECT_TRUE(text.contains("1.190,00"));
+    EXPECT_TRUE(text.contains("TOTAL GENERAL"));
+    EXPECT_TRUE(text.contains("71.400,00"));
+    EXPECT_FALSE(text.contains("secreto"));
+    EXPECT_FALSE(text.contains("Oculta"));
+    EXPECT_FALSE(text.contains("Borrar"));
+    // group 01/03 (even rows) prints before group 02/03
+    EXPECT_LT(text.indexOf("T118"), text.indexOf("Fecha: 02/03/2021"));
+    EXPECT_GT(text.indexOf("T001"), text.indexOf("Fecha: 02/03/2021"));
+}
