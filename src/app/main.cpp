@@ -256,8 +256,26 @@ int main(int argc, char** argv)
     startup::SingleInstance instance;
     if (startup::Comprobar_Instancia(instance) == startup::InstanceDecision::Exit)
         return 0;
-    if (instance.isPrimary())
+    if (instance.isPrimary()) {
         instance.listen();
+        // Another copy asked for this one: its main window (or the login) comes to the front.
+        QObject::connect(&instance, &startup::SingleInstance::activationRequested, &app, [] {
+            QWidget* target = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (w->objectName() == QLatin1String("MdiPrincipal"))
+                    target = w;
+                else if (!target && w->objectName() == QLatin1String("frmAcceso"))
+                    target = w;
+            }
+            if (!target)
+                return;
+            target->showNormal();
+            target->raise();
+            target->activateWindow();
+        });
+    }
 
     session().dataFolder = startup::chooseDataFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
@@ -279,8 +297,6 @@ int main(int argc, char** argv)
             delete main;
             continue; // back to the login
         }
-        QObject::connect(&instance, &startup::SingleInstance::activationRequested, main,
-                         &mw::MainWindow::bringToFront);
         main->show();
         return app.exec();
     }

@@ -168,3 +168,86 @@ TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
     EXPECT_EQ(w.home()->reportCor()->topLevelItemCount(), 1); // the trailing empty row
     w.close();
 }
+
+namespace {
+void addUser(const TempDb& db, int perfil, const QString& nick, const QString& pw)
+{
+    auto c = db::Connection::open(db.path(), db::OpenOptions{db.key});
+    c->insertRow(QStringLiteral("usuario"), {perfil, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
+                                             QString(), pw, nick, false, false});
+}
+} // namespace
+
+TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions{env.db->key});
+        c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (2, -508, 0)"));
+    }
+    addUser(*env.db, 2, QStringLiteral("playero"), QStringLiteral("x"));
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
+    login.open();
+    login.nickBox()->setEditText(QStringLiteral("ana"));
+    login.passwordBox()->setText(QStringLiteral("mal"));
+    EXPECT_FALSE(login.aceptar());
+    EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("Nick o Password Incorrecto"));
+    EXPECT_EQ(login.nickBox()->currentText(), QStringLiteral("Seleccione..."));
+    EXPECT_TRUE(login.passwordBox()->text().isEmpty());
+
+    const QString conexion = session().dataFile(startup::kConexionFile);
+    env.scripted.files->answers = {QStringLiteral("/otra/base.db")};
+    login.conectar(); // nobody signed in: refused before the file dialog
+    EXPECT_EQ(env.scripted.files->answers.size(), 1u);
+    login.nickBox()->setEditText(QStringLiteral("playero"));
+    login.passwordBox()->setText(QStringLiteral("x"));
+    login.conectar(); // a profile without the right
+    EXPECT_EQ(env.scripted.files->answers.size(), 1u);
+    EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("No tiene permiso para usar esta opción."));
+
+    login.nickBox()->setEditText(QStringLiteral("ana"));
+    login.passwordBox()->setText(QStringLiteral("pw"));
+    env.scripted.files->answers = {QString()}; // cancelled
+    login.conectar();
+    EXPECT_EQ(startup::readConexion(conexion).value(), env.db->path());
+    EXPECT_NE(session().conexionBase(), nullptr);
+}
+
+TEST(MainWindowUi, BackgroundPictureByContentAndTheBuiltInOne)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
+    login.open();
+    login.nickBox()->setEditText(QStringLiteral("ana"));
+    login.passwordBox()->setText(QStringLiteral("pw"));
+    ASSERT_TRUE(login.aceptar());
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(w.modoFondo(), 0);
+
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString jpg = env.data.filePath(QStringLiteral("campo.jpg"));
+    ASSERT_TRUE(red.save(jpg, "JPG"));
+    env.scripted.files->answers = {jpg};
+    w.dispatcher().execute(58, {});
+    EXPECT_EQ(w.modoFondo(), 1);
+    const QString logo = session().dataFile(QStringLiteral("logo.bmp"));
+    ASSERT_TRUE(QFile::exists(logo));
+    EXPECT_EQ(w.home()->picture().size(), QSize(40, 30));
+
+    env.scripted.files->answers = {QString()}; // cancelled: logo.bmp stays for the next start
+    w.dispatcher().execute(58, {});
+    EXPECT_EQ(w.modoFondo(), 0);
+    EXPECT_TRUE(QFile::exists(logo));
+
+    const size_t shown = env.scripted.messages->shown.size();
+    w.dispatcher().execute(506, {});
+    w.dispatcher().execute(506, {}); // no logo.bmp left: still no message
+    EXPECT_EQ(w.modoFondo(), 2);
+    EXPECT_FALSE(QFile::exists(logo));
+    EXPECT_EQ(env.scripted.messages->shown.size(), shown);
+    w.close();
+}
