@@ -43,6 +43,15 @@ void answerFirstAdministrator(const QString& nick, const QString& password)
     timer->start(20);
 }
 
+bool signInAs(const QString& key, const QString& nick, const QString& password)
+{
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, key);
+    login.open();
+    login.nickBox()->setEditText(nick);
+    login.passwordBox()->setText(password);
+    return login.aceptar();
+}
+
 struct CurrentDbEnv {
     CurrentDbEnv()
     {
@@ -117,11 +126,7 @@ TEST(MainWindowUi, ARestrictionDisablesExactlyThatCommand)
     }
     screens().add(QStringLiteral("FrmRodeos"), [](const ScreenRequest&) { FAIL() << "a denied screen opened"; });
     screens().add(QStringLiteral("FrmAlimentos"), [](const ScreenRequest&) {});
-    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
-    login.open();
-    login.nickBox()->setEditText(QStringLiteral("ana"));
-    login.passwordBox()->setText(QStringLiteral("pw"));
-    ASSERT_TRUE(login.aceptar());
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
     ASSERT_TRUE(w.load());
     int disabledTableCommands = 0;
@@ -147,11 +152,7 @@ TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
         c->insertRow(QStringLiteral("usuario"), {1, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
                                                  QString(), QStringLiteral("pw"), QStringLiteral("ana"), false, false});
     }
-    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
-    login.open();
-    login.nickBox()->setEditText(QStringLiteral("ana"));
-    login.passwordBox()->setText(QStringLiteral("pw"));
-    ASSERT_TRUE(login.aceptar());
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
     ASSERT_TRUE(w.load());
     w.show();
@@ -218,11 +219,7 @@ TEST(MainWindowUi, BackgroundPictureByContentAndTheBuiltInOne)
 {
     CurrentDbEnv env;
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
-    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
-    login.open();
-    login.nickBox()->setEditText(QStringLiteral("ana"));
-    login.passwordBox()->setText(QStringLiteral("pw"));
-    ASSERT_TRUE(login.aceptar());
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
     ASSERT_TRUE(w.load());
     EXPECT_EQ(w.modoFondo(), 0);
