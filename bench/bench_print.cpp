@@ -17,15 +17,16 @@ using namespace vf::print;
 ListViewSource priceRows(int n)
 {
     ListViewSource l;
-    l.columns = {{"id", 700, 0, 1}, {"Fecha", 1400, 0, 2}, {"Medida", 1200, 0, 3}, {"Precio", 1800, 1, 4},
-                 {"Vigente", 2200, 0, 5}};
+    l.columns = { { "id", 700, 0, 1 }, { "Fecha", 1400, 0, 2 }, { "Medida", 1200, 0, 3 }, { "Precio", 1800, 1, 4 },
+        { "Vigente", 2200, 0, 5 } };
     for (int i = 0; i < n; ++i)
-        l.items.push_back({QString::number(i + 1),
-                           {QStringLiteral("%1/%2/2024").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i % 12 + 1, 2, 10,
-                                                                                                     QLatin1Char('0')),
-                            QStringLiteral("Kg"), QStringLiteral("%1,500").arg(1000 + i),
-                            i == 0 ? QStringLiteral("Vigente Actualmente") : QStringLiteral("No")},
-                           {}});
+        l.items.push_back({ QString::number(i + 1),
+            { QStringLiteral("%1/%2/2024")
+                    .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                    .arg(i % 12 + 1, 2, 10, QLatin1Char('0')),
+                QStringLiteral("Kg"), QStringLiteral("%1,500").arg(1000 + i),
+                i == 0 ? QStringLiteral("Vigente Actualmente") : QStringLiteral("No") },
+            {} });
     return l;
 }
 

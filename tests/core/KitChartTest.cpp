@@ -16,8 +16,8 @@ ChartData homeChart()
     d.yTitle = QStringLiteral("Comparativo");
     for (int day = 1; day <= 7; ++day)
         d.labels << QStringLiteral("%1/03/2024").arg(day, 2, 10, QLatin1Char('0'));
-    d.lines.push_back({QStringLiteral("Prescripto"), QColor(0, 0, 255), {1000, 1100, 0, 0, 1234, {}, {}}, true});
-    d.lines.push_back({QStringLiteral("Carga"), QColor(255, 0, 0), {900, 1000, 0, 0, 1200, {}, {}}, false});
+    d.lines.push_back({ QStringLiteral("Prescripto"), QColor(0, 0, 255), { 1000, 1100, 0, 0, 1234, {}, {} }, true });
+    d.lines.push_back({ QStringLiteral("Carga"), QColor(255, 0, 0), { 900, 1000, 0, 0, 1200, {}, {} }, false });
     d.yMax = 1234 + 1234 * 20.0 / 100;
     return d;
 }
@@ -52,9 +52,9 @@ TEST(KitChart, BarsAndPicture)
 {
     ChartData d;
     d.title = QStringLiteral("Horarios");
-    d.labels = QStringList{"06:00", "12:00"};
-    d.bars.push_back({QStringLiteral("Turno 1"), QColor(0, 128, 0), {10, 20}, false});
-    d.bars.push_back({QStringLiteral("Turno 2"), QColor(0, 0, 128), {5, 15}, false});
+    d.labels = QStringList { "06:00", "12:00" };
+    d.bars.push_back({ QStringLiteral("Turno 1"), QColor(0, 128, 0), { 10, 20 }, false });
+    d.bars.push_back({ QStringLiteral("Turno 2"), QColor(0, 0, 128), { 5, 15 }, false });
     ChartView v;
     v.resize(500, 300);
     v.setData(d);

@@ -36,7 +36,7 @@ TEST(KitKeyFilters, SoloNumerosAcceptsDigitsAndMarksElseWarns)
     EXPECT_EQ(Solo_Numeros(8), 8);
     EXPECT_TRUE(s.messages->shown.empty());
 
-    for (int code : {int('a'), int(' '), 9, int('+'), int('e'), 0x00F1}) {
+    for (int code : { int('a'), int(' '), 9, int('+'), int('e'), 0x00F1 }) {
         SCOPED_TRACE(code);
         s.messages->shown.clear();
         EXPECT_EQ(Solo_Numeros(code), 0);
@@ -51,9 +51,9 @@ TEST(KitKeyFilters, SoloNumerosAcceptsDigitsAndMarksElseWarns)
 TEST(KitKeyFilters, SoloLetrasDropsSilently)
 {
     test::ScriptedServicesScope s;
-    for (int code : {int('a'), int('Z'), 0x00F1, 0x00D1, int(','), 13, 8, 32})
+    for (int code : { int('a'), int('Z'), 0x00F1, 0x00D1, int(','), 13, 8, 32 })
         EXPECT_EQ(Solo_Letras(code), code) << code;
-    for (int code : {0x00E9, int('3'), int('.'), int('-')})
+    for (int code : { 0x00E9, int('3'), int('.'), int('-') })
         EXPECT_EQ(Solo_Letras(code), 0) << code;
     EXPECT_TRUE(s.messages->shown.empty());
 }
@@ -65,7 +65,7 @@ TEST(KitKeyFilters, FieldKeepsTextWhenKeyRefused)
     installSoloNumeros(&edit);
     QTest::keyClicks(&edit, QStringLiteral("1a2,5"));
     EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
-    EXPECT_EQ(s.messages->texts(), QStringList{QStringLiteral("Solo Puede Ingresar Numeros")});
+    EXPECT_EQ(s.messages->texts(), QStringList { QStringLiteral("Solo Puede Ingresar Numeros") });
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QTest::keyClick(&edit, Qt::Key_Left); // navigation is not filtered
     EXPECT_EQ(edit.text(), QStringLiteral("12,"));
@@ -93,9 +93,9 @@ TEST(KitFields, LimpiarClearsTextBoxesInsideFramesOnly)
     auto* spin = new QSpinBox;
     spin->setValue(5);
     auto* date = new QDateEdit(QDate(2024, 3, 1));
-    for (QWidget* x : {static_cast<QWidget*>(plain), static_cast<QWidget*>(frame), static_cast<QWidget*>(flat),
-                       static_cast<QWidget*>(memo), static_cast<QWidget*>(combo), static_cast<QWidget*>(spin),
-                       static_cast<QWidget*>(date)})
+    for (QWidget* x : { static_cast<QWidget*>(plain), static_cast<QWidget*>(frame), static_cast<QWidget*>(flat),
+             static_cast<QWidget*>(memo), static_cast<QWidget*>(combo), static_cast<QWidget*>(spin),
+             static_cast<QWidget*>(date) })
         l->addWidget(x);
 
     Limpiar_Textos(&w);
@@ -117,6 +117,19 @@ TEST(KitFields, LimpiarClearsTextBoxesInsideFramesOnly)
     EXPECT_EQ(date->date(), QDate(2024, 3, 1));
 }
 
+TEST(KitFields, SiempreVisibleKeepsHiddenWindowHidden)
+{
+    QWidget hidden;
+    Siempre_Visible(&hidden);
+    EXPECT_TRUE(hidden.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(hidden.isVisible());
+    QWidget shown;
+    shown.show();
+    Siempre_Visible(&shown);
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_TRUE(shown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
 class RefusingDesktop : public DesktopService {
 public:
     bool open(const QString&) override { return false; }
@@ -126,22 +139,22 @@ TEST(KitDocuments, AbrirDocumentoReportsShellErrors)
 {
     test::ScriptedServicesScope s;
     Abrir_Documento(nullptr, QStringLiteral("/tmp/ayuda.chm"), QStringLiteral("Open"));
-    EXPECT_EQ(s.desktop->opened, QStringList{QStringLiteral("/tmp/ayuda.chm")});
+    EXPECT_EQ(s.desktop->opened, QStringList { QStringLiteral("/tmp/ayuda.chm") });
     EXPECT_TRUE(s.messages->shown.empty());
 
-    installServices(ServiceSet{s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock});
+    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock });
     const QString here = QCoreApplication::applicationFilePath();
     Abrir_Documento(nullptr, here, QStringLiteral("Open"));
     Abrir_Documento(nullptr, QStringLiteral("/tmp/no-such-file.chm"), QStringLiteral("Open"));
     Abrir_Documento(nullptr, QStringLiteral("/no/such/folder/ayuda.chm"), QStringLiteral("Open"));
-    EXPECT_EQ(s.messages->texts(), (QStringList{"No association for this file", "File not found", "Path not found"}));
+    EXPECT_EQ(
+        s.messages->texts(), (QStringList { "No association for this file", "File not found", "Path not found" }));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
     EXPECT_EQ(s.messages->last().title, programTitle());
 
-    const std::pair<int, const char*> codes[] = {{0, "Memory Error"},          {5, "Access Denied"},
-                                                 {11, "Bad Executeable Format"}, {28, "DEE time out"},
-                                                 {30, "DDE Busy error"},        {4, "Unknown Error!, Please try again..."},
-                                                 {32, "Unknown Error!, Please try again..."}};
+    const std::pair<int, const char*> codes[] = { { 0, "Memory Error" }, { 5, "Access Denied" },
+        { 11, "Bad Executeable Format" }, { 28, "DEE time out" }, { 30, "DDE Busy error" },
+        { 4, "Unknown Error!, Please try again..." }, { 32, "Unknown Error!, Please try again..." } };
     for (const auto& [code, text] : codes)
         EXPECT_EQ(errorShellText(code), QString::fromLatin1(text)) << code;
     Cerrar_Programa(QStringLiteral("vbalCmdBar")); // does nothing
@@ -163,18 +176,19 @@ TEST(KitServices, WidgetMessageBoxHasSpanishButtonsAndProgramTitle)
             if (b->text() == QStringLiteral("Sí"))
                 b->click();
     });
-    EXPECT_EQ(svc.show(QStringLiteral("¿Desea salir?"), MsgIcon::Question, MsgButtons::YesNo, QString()), MsgResult::Yes);
+    EXPECT_EQ(
+        svc.show(QStringLiteral("¿Desea salir?"), MsgIcon::Question, MsgButtons::YesNo, QString()), MsgResult::Yes);
     EXPECT_EQ(title, programTitle());
     EXPECT_EQ(text, QStringLiteral("¿Desea salir?"));
     captions.sort();
-    EXPECT_EQ(captions, (QStringList{"No", "Sí"}));
+    EXPECT_EQ(captions, (QStringList { "No", "Sí" }));
 
     QTimer::singleShot(0, [] {
         if (QWidget* w = QApplication::activeModalWidget())
             w->close();
     });
-    EXPECT_EQ(svc.show(QStringLiteral("x"), MsgIcon::Critical, MsgButtons::YesNo, QStringLiteral("Eliminar")),
-              MsgResult::No);
+    EXPECT_EQ(
+        svc.show(QStringLiteral("x"), MsgIcon::Critical, MsgButtons::YesNo, QStringLiteral("Eliminar")), MsgResult::No);
 }
 
 TEST(KitBusy, ProtocolTimerAndClickOnPicture)

@@ -35,10 +35,10 @@ struct PriceList : ListView {
         addColumn(QStringLiteral("Fecha"), 90, Qt::AlignLeft, Kind::Fecha);
         addColumn(QStringLiteral("Medida"), 80);
         addColumn(QStringLiteral("Precio"), 100, Qt::AlignRight, Kind::Moneda, QStringLiteral("###,##0.00"));
-        addItem("10", {"05/03/2024", "kg", "1.234,5"});
-        addItem("9", {"2024/01/20", "Tn", "99,9"});
-        addItem("100", {"1/2/2023", "bolsa", "-5"});
-        addItem("", {"28/12/2024", "Kg", "10"});
+        addItem("10", { "05/03/2024", "kg", "1.234,5" });
+        addItem("9", { "2024/01/20", "Tn", "99,9" });
+        addItem("100", { "1/2/2023", "bolsa", "-5" });
+        addItem("", { "28/12/2024", "Kg", "10" });
     }
 };
 
@@ -50,15 +50,15 @@ TEST(KitListView, HeaderClickSortsByKindFlippingOrder)
 
     click(0); // first click: descending
     EXPECT_EQ(l.nextOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(column(l, 0), (QStringList{"100", "10", "9", ""}));
+    EXPECT_EQ(column(l, 0), (QStringList { "100", "10", "9", "" }));
     click(0);
-    EXPECT_EQ(column(l, 0), (QStringList{"", "9", "10", "100"}));
+    EXPECT_EQ(column(l, 0), (QStringList { "", "9", "10", "100" }));
 
     click(1); // the order flips whatever the column: descending again
-    EXPECT_EQ(column(l, 1), (QStringList{"28/12/2024", "05/03/2024", "20/01/2024", "01/02/2023"}));
+    EXPECT_EQ(column(l, 1), (QStringList { "28/12/2024", "05/03/2024", "20/01/2024", "01/02/2023" }));
 
     click(3);
-    EXPECT_EQ(column(l, 3), (QStringList{"-5,00", "10,00", "99,90", "1.234,50"}));
+    EXPECT_EQ(column(l, 3), (QStringList { "-5,00", "10,00", "99,90", "1.234,50" }));
 
     click(2);
     const QStringList texts = column(l, 2);
@@ -78,7 +78,7 @@ TEST(KitListView, KindsFromTagsAndValues)
     EXPECT_EQ(ListView::kindFromTag(QString()), ListView::Kind::Texto);
     EXPECT_DOUBLE_EQ(ListView::sortValue(QStringLiteral("$ 1.234,50"), ListView::Kind::Moneda).toDouble(), 1234.5);
     EXPECT_EQ(ListView::sortValue(QStringLiteral("05/03/2024"), ListView::Kind::Fecha).toDateTime().date(),
-              QDate(2024, 3, 5));
+        QDate(2024, 3, 5));
 }
 
 TEST(KitListView, PrintSourceFollowsDisplayOrderAndIcons)
@@ -97,27 +97,28 @@ TEST(KitListView, PrintSourceFollowsDisplayOrderAndIcons)
     EXPECT_TRUE(src.hasSmallIcons);
     EXPECT_FALSE(src.items[0].smallIcon.isNull());
     EXPECT_TRUE(src.items[1].smallIcon.isNull());
-    EXPECT_EQ(src.items[2].subItems, (QStringList{"1/2/2023", "bolsa", "-5"}));
+    EXPECT_EQ(src.items[2].subItems, (QStringList { "1/2/2023", "bolsa", "-5" }));
     EXPECT_EQ(l.item(0)->foreground(3).color(), QColor(255, 0, 0));
 }
 
 TEST(KitIcons, EveryNumberTheScreensUseHasAPicture)
 {
-    std::vector<int> numbers = {3, 5, 6, 22, 26, 36, 47, 48, 49, 50, 51, 52, 58, 65, 75, 76, 82, 500, 506, 507, 511, 32989};
+    std::vector<int> numbers
+        = { 3, 5, 6, 22, 26, 36, 47, 48, 49, 50, 51, 52, 58, 65, 75, 76, 82, 500, 506, 507, 511, 32989 };
     for (int id = 51; id <= 90; ++id) // ribbon: ID_ico + 1 of the catalogue
         numbers.push_back(id);
     for (int n : numbers) {
         SCOPED_TRACE(n);
-        for (int size : {16, 32})
+        for (int size : { 16, 32 })
             EXPECT_TRUE(QFile::exists(icons::resourcePath(icons::menuIconName(n), size)));
         EXPECT_FALSE(icons::menuIcon(n).pixmap(16, 16).isNull());
     }
     EXPECT_NE(icons::menuIconName(6), icons::menuIconName(76)); // backup done / failed
-    for (int n : {10, 11, 12})
+    for (int n : { 10, 11, 12 })
         EXPECT_FALSE(icons::icon(icons::Set::ReportHeader, n).isNull());
-    for (int n : {1, 2, 3, 4})
+    for (int n : { 1, 2, 3, 4 })
         EXPECT_FALSE(icons::icon(icons::Set::StockAlarm, n).isNull());
-    for (int n : {5, 6, 7, 8})
+    for (int n : { 5, 6, 7, 8 })
         EXPECT_FALSE(icons::icon(icons::Set::GridButtons, n).isNull());
     const auto logo = icons::logoPicture();
     EXPECT_EQ(logo.pixels(), QSize(32, 32));
@@ -135,7 +136,7 @@ TEST(KitColors, DarkAndLightSchemesByKindOfControl)
     auto* plain = new QFrame;
     auto* edit = new QLineEdit;
     const QPalette editBefore = edit->palette();
-    for (QWidget* x : std::initializer_list<QWidget*>{label, frame, check, pic, plain, edit})
+    for (QWidget* x : std::initializer_list<QWidget*> { label, frame, check, pic, plain, edit })
         lay->addWidget(x);
 
     aplicarColores(&w, 2);

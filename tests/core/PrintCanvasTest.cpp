@@ -24,7 +24,7 @@ TEST(PrintCanvas, LineThatDoesNotFitStartsNewPage)
         p.print(QStringLiteral("linea %1").arg(i));
     EXPECT_EQ(rec.pageCount(), 2);
     EXPECT_EQ(rec.texts(1).size(), 5); // 5 × 192 = 960 fits in 1000, the sixth does not
-    EXPECT_EQ(rec.texts(2), (QStringList{"linea 5", "linea 6"}));
+    EXPECT_EQ(rec.texts(2), (QStringList { "linea 5", "linea 6" }));
     const auto second = rec.opsOf(Kind::Text, 2);
     EXPECT_EQ(second[0].pos, QPointF(0, 0));
     EXPECT_EQ(second[1].pos, QPointF(0, kLine));
@@ -51,7 +51,7 @@ TEST(PrintCanvas, MeasuresDrawsAndControlsTheJob)
     EXPECT_DOUBLE_EQ(p.textHeight(QString()), 288);
     p.drawWidth = 2;
     p.line(0, 0, 100, 200, Color::fromVb(255));
-    p.box(10, 10, 110, 60, Color{});
+    p.box(10, 10, 110, 60, Color {});
     p.paintPicture(Picture::fromData(QByteArray("x"), QSize(16, 16)), 500, 600);
     p.newPage();
     EXPECT_DOUBLE_EQ(p.scaleWidth(), 10000); // landscape swaps the sides
@@ -61,7 +61,7 @@ TEST(PrintCanvas, MeasuresDrawsAndControlsTheJob)
     EXPECT_EQ(rec.ops.front().orientation, Orientation::Landscape);
     const auto lines = rec.opsOf(Kind::Line);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].color, (Color{255, 0, 0}));
+    EXPECT_EQ(lines[0].color, (Color { 255, 0, 0 }));
     EXPECT_EQ(lines[0].pen, 2);
     EXPECT_EQ(rec.opsOf(Kind::Rect)[0].rect, QRectF(10, 10, 100, 50));
     EXPECT_EQ(rec.opsOf(Kind::Picture)[0].rect, QRectF(500, 600, 240, 240)); // 16 px at 15 twips each
@@ -79,8 +79,8 @@ TEST(PrintCanvas, PngSizeReadFromHeader)
 
 // A 30-row table whose page takes 12 rows under the header.
 struct TableFixture {
-    RecordingBackend rec{QSizeF(6000, 3300)};
-    PrintCanvas canvas{rec};
+    RecordingBackend rec { QSizeF(6000, 3300) };
+    PrintCanvas canvas { rec };
     clsTablePrintL t;
     std::vector<long> lastRows;
 
@@ -110,12 +110,12 @@ TEST(TablePrint, RepeatHeaderPaginatesTwelveRowsPerPage)
     TableFixture f(30);
     f.t.RepeatHeader = true;
     f.t.DrawTable(f.canvas, 0, 1);
-    EXPECT_EQ(f.lastRows, (std::vector<long>{11, 23}));
+    EXPECT_EQ(f.lastRows, (std::vector<long> { 11, 23 }));
     ASSERT_EQ(f.rec.pageCount(), 3);
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
         const QStringList texts = f.rec.texts(page);
-        EXPECT_EQ(texts.mid(0, 2), (QStringList{"Fecha", "Precio"}));
+        EXPECT_EQ(texts.mid(0, 2), (QStringList { "Fecha", "Precio" }));
         EXPECT_EQ(texts.contains("TOTAL"), page == 3);
     }
     EXPECT_TRUE(f.rec.texts(1).contains("f11"));
@@ -128,7 +128,7 @@ TEST(TablePrint, HeaderOnlyOnFirstPageWithoutRepeat)
 {
     TableFixture f(30);
     f.t.DrawTable(f.canvas, 0, 1);
-    EXPECT_EQ(f.lastRows, (std::vector<long>{11, 24})); // later pages hold 13 rows
+    EXPECT_EQ(f.lastRows, (std::vector<long> { 11, 24 })); // later pages hold 13 rows
     EXPECT_FALSE(f.rec.texts(2).contains("Fecha"));
 }
 
@@ -161,7 +161,7 @@ TEST(TablePrint, LowStartLeavesPageEmptyAndMergedCellsDrawOnce)
     f.canvas.print(QString());
     f.canvas.currentY = 3200;
     f.t.DrawTable(f.canvas, 0, 1);
-    EXPECT_EQ(f.lastRows, (std::vector<long>{-1}));
+    EXPECT_EQ(f.lastRows, (std::vector<long> { -1 }));
     EXPECT_TRUE(f.rec.texts(1).isEmpty());
 
     TableFixture m(3);
@@ -220,9 +220,10 @@ TEST(TablePrint, ModelRulesAndErrors)
 ListViewSource priceList(int items)
 {
     ListViewSource l;
-    l.columns = {{"id", 600, 0, 1}, {"Fecha", 1500, 0, 2}, {"Precio", 1800, 1, 3}};
+    l.columns = { { "id", 600, 0, 1 }, { "Fecha", 1500, 0, 2 }, { "Precio", 1800, 1, 3 } };
     for (int i = 0; i < items; ++i)
-        l.items.push_back({QString::number(i + 1), {QStringLiteral("01/03/2024"), QStringLiteral("1.234,500")}, {}});
+        l.items.push_back(
+            { QString::number(i + 1), { QStringLiteral("01/03/2024"), QStringLiteral("1.234,500") }, {} });
     return l;
 }
 
@@ -305,7 +306,7 @@ TEST(PrintListView, HeadingRulesContinuedJobAndEmptyList)
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0].text, QStringLiteral("otro titulo"));
     EXPECT_DOUBLE_EQ(texts[0].font.size, 12);
-    EXPECT_EQ(texts[0].color, (Color{255, 0, 0}));
+    EXPECT_EQ(texts[0].color, (Color { 255, 0, 0 }));
     EXPECT_FALSE(rec.texts().contains("uno"));
     EXPECT_TRUE(rec.texts().contains("Fecha")); // the empty list still prints its captions
 

@@ -22,7 +22,7 @@ namespace {
 QString pdfText(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
     if (!p.waitForFinished(30000))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -31,7 +31,7 @@ QString pdfText(const QString& path)
 int pdfPages(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
+    p.start(QStringLiteral("pdfinfo"), { path });
     p.waitForFinished(30000);
     for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
         if (l.startsWith(QStringLiteral("Pages:")))
@@ -42,10 +42,10 @@ int pdfPages(const QString& path)
 ListViewSource list(int n)
 {
     ListViewSource l;
-    l.columns = {{"Fecha", 1500, 0, 1}, {"Medida", 1200, 0, 2}, {"Precio", 1800, 1, 3}};
+    l.columns = { { "Fecha", 1500, 0, 1 }, { "Medida", 1200, 0, 2 }, { "Precio", 1800, 1, 3 } };
     for (int i = 0; i < n; ++i)
-        l.items.push_back({QStringLiteral("%1/03/2024").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-                           {QStringLiteral("Kg"), QStringLiteral("%1,000").arg(100 + i)}, {}});
+        l.items.push_back({ QStringLiteral("%1/03/2024").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+            { QStringLiteral("Kg"), QStringLiteral("%1,000").arg(100 + i) }, {} });
     return l;
 }
 

@@ -68,9 +68,9 @@ TEST_F(SettingsFiles, SeteosReportsBadFilesAndKeepsWhatWasRead)
         QString title;
     };
     const Case cases[] = {
-        {"Colores:x\r\nTipo:Standar", 7, "Error Type mismatch en procedimiento Seteos", " Error 13"},
-        {"Colores:2", 2, "Error Input past end of file en procedimiento Seteos", " Error 62"},
-        {"Colores:99999\r\nTipo:a", 7, "Error Overflow en procedimiento Seteos", " Error 6"},
+        { "Colores:x\r\nTipo:Standar", 7, "Error Type mismatch en procedimiento Seteos", " Error 13" },
+        { "Colores:2", 2, "Error Input past end of file en procedimiento Seteos", " Error 62" },
+        { "Colores:99999\r\nTipo:a", 7, "Error Overflow en procedimiento Seteos", " Error 6" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.toStdString());
@@ -93,11 +93,11 @@ TEST_F(SettingsFiles, GuardarSeteosWritesBothFilesExactly)
         qint16 index;
         QByteArray colores;
     };
-    const Case cases[] = {{0, "2"}, {1, "1"}, {2, "0"}, {3, "0"}, {4, "0"}};
+    const Case cases[] = { { 0, "2" }, { 1, "1" }, { 2, "0" }, { 3, "0" }, { 4, "0" } };
     put("Seteos.ini", "Colores:1\r\nTipo:Standar");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        Guardar_Seteos(LookSettings{c.index, QStringLiteral("Standar")});
+        Guardar_Seteos(LookSettings { c.index, QStringLiteral("Standar") });
         EXPECT_EQ(bytes("Seteos.ini"), "Colores:" + QByteArray::number(c.index) + "\r\nTipo:Standar");
         EXPECT_EQ(bytes("Colores.txt"), c.colores);
     }
@@ -106,7 +106,7 @@ TEST_F(SettingsFiles, GuardarSeteosWritesBothFilesExactly)
 
 TEST_F(SettingsFiles, GuardarSeteosDoesNotCreateMissingSeteos)
 {
-    Guardar_Seteos(LookSettings{0, QStringLiteral("Standar")});
+    Guardar_Seteos(LookSettings { 0, QStringLiteral("Standar") });
     EXPECT_EQ(bytes("Seteos.ini"), QByteArray("<missing>"));
     EXPECT_EQ(bytes("Colores.txt"), QByteArray("2"));
     LookSettings s;
@@ -124,12 +124,12 @@ TEST_F(SettingsFiles, ColourCodeFileCreatedWithOneWhenMissing)
 TEST_F(SettingsFiles, HelperSplitsAnyLineEndAndWritesLatin1WithCrLf)
 {
     const QString path = settingsPath("Seteos_Prueba.ini");
-    ASSERT_TRUE(writeLines(path, {QStringLiteral("Año:ñ"), QString(), QStringLiteral("c")}, true));
+    ASSERT_TRUE(writeLines(path, { QStringLiteral("Año:ñ"), QString(), QStringLiteral("c") }, true));
     EXPECT_EQ(bytes("Seteos_Prueba.ini"), QByteArray("A\xF1o:\xF1\r\n\r\nc\r\n"));
-    EXPECT_EQ(readLines(path), (QStringList{QStringLiteral("Año:ñ"), QString(), QStringLiteral("c")}));
+    EXPECT_EQ(readLines(path), (QStringList { QStringLiteral("Año:ñ"), QString(), QStringLiteral("c") }));
 
     put("mixed.txt", "a\rb\nc\r\n\r\nd");
-    EXPECT_EQ(readLines(settingsPath("mixed.txt")), (QStringList{"a", "b", "c", "", "d"}));
+    EXPECT_EQ(readLines(settingsPath("mixed.txt")), (QStringList { "a", "b", "c", "", "d" }));
     EXPECT_FALSE(readLines(settingsPath("none.txt")).has_value());
 
     EXPECT_TRUE(ensureFile(path, QStringLiteral("otro")));

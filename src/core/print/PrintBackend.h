@@ -33,7 +33,8 @@ public:
     virtual QSizeF measureText(const QString& text, const Font& font) = 0;
     // One line of text with its top left at pos; cut at clip when given.
     virtual void drawText(const QPointF& pos, const QString& text, const Font& font, Color color,
-                          const std::optional<QRectF>& clip = std::nullopt) = 0;
+        const std::optional<QRectF>& clip = std::nullopt)
+        = 0;
     // penPixels: pen width in device pixels (0 or 1: the thinnest line).
     virtual void drawLine(const QPointF& from, const QPointF& to, Color color, double penPixels) = 0;
     virtual void drawRect(const QRectF& rect, Color color, double penPixels, std::optional<Color> fill) = 0;

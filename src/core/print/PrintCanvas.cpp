@@ -123,8 +123,8 @@ void PrintCanvas::box(double x1, double y1, double x2, double y2, Color color)
     m_backend.drawRect(r, color, drawWidth, fillTransparent ? std::nullopt : std::optional<Color>(fillColor));
 }
 
-void PrintCanvas::paintPicture(const Picture& picture, double x, double y, double width, double height,
-                               double srcX, double srcY, double srcWidth, double srcHeight)
+void PrintCanvas::paintPicture(const Picture& picture, double x, double y, double width, double height, double srcX,
+    double srcY, double srcWidth, double srcHeight)
 {
     if (picture.isNull())
         return;
@@ -137,7 +137,7 @@ void PrintCanvas::paintPicture(const Picture& picture, double x, double y, doubl
         const double sw = srcWidth < 0 ? natural.width() - srcX : srcWidth;
         const double sh = srcHeight < 0 ? natural.height() - srcY : srcHeight;
         source = QRectF(srcX / kScreenTwipsPerPixel, srcY / kScreenTwipsPerPixel, sw / kScreenTwipsPerPixel,
-                        sh / kScreenTwipsPerPixel);
+            sh / kScreenTwipsPerPixel);
     }
     m_backend.drawPicture(QRectF(x, y, w, h), picture, source);
 }

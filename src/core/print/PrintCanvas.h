@@ -13,7 +13,9 @@ namespace vf::print {
 // All lengths are twips; the job starts with the first output.
 class PrintCanvas {
 public:
-    explicit PrintCanvas(PrintBackend& backend) : m_backend(backend) {}
+    explicit PrintCanvas(PrintBackend& backend)
+        : m_backend(backend)
+    { }
     PrintCanvas(const PrintCanvas&) = delete;
     PrintCanvas& operator=(const PrintCanvas&) = delete;
 
@@ -31,8 +33,8 @@ public:
     double currentY = 0;
     Font font;
     Color foreColor;
-    int drawWidth = 1;            // pen width in device pixels
-    bool fillTransparent = true;  // boxes are outlines unless this is false
+    int drawWidth = 1; // pen width in device pixels
+    bool fillTransparent = true; // boxes are outlines unless this is false
     Color fillColor;
 
     void setFontSize(double points) { font.size = points; }
@@ -59,7 +61,7 @@ public:
     // The picture at (x, y); a width or height below 0 takes its natural size. The
     // source part is in twips of the picture, below 0 for the whole picture.
     void paintPicture(const Picture& picture, double x, double y, double width = -1, double height = -1,
-                      double srcX = 0, double srcY = 0, double srcWidth = -1, double srcHeight = -1);
+        double srcX = 0, double srcY = 0, double srcWidth = -1, double srcHeight = -1);
 
     Orientation orientation() const { return m_orientation; }
     void setOrientation(Orientation o);

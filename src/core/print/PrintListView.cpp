@@ -37,8 +37,8 @@ double sizeOr8(int size)
 
 } // namespace
 
-void Llenar_Tabla_ListView(clsTablePrintL& tabla, const ListViewSource& lista, double ancho, bool conIconos,
-                           PrintCanvas* measure)
+void Llenar_Tabla_ListView(
+    clsTablePrintL& tabla, const ListViewSource& lista, double ancho, bool conIconos, PrintCanvas* measure)
 {
     const long nCols = long(lista.columns.size());
     if (nCols == 0)
@@ -132,21 +132,21 @@ void PrintListView::Imprimir_Encabezados(PrintCanvas& printer, const QString& en
         printer.currentY += 250;
 }
 
-void PrintListView::ImprimirListView(PrintCanvas& printer, const ListViewSource& lista,
-                                     const QString& continuarDocumento, const QString& encabezado)
+void PrintListView::ImprimirListView(
+    PrintCanvas& printer, const ListViewSource& lista, const QString& continuarDocumento, const QString& encabezado)
 {
     try {
         clsTablePrintL tabla;
         // A missing logo leaves its place empty instead of stopping the print.
         printer.paintPicture(Logo, 10000, 20);
         Imprimir_Encabezados(printer, encabezado);
-        Llenar_Tabla_ListView(tabla, lista, AjustarColumnas ? printer.scaleWidth() - 1134 : -1, PrinterIconos,
-                              &printer);
+        Llenar_Tabla_ListView(
+            tabla, lista, AjustarColumnas ? printer.scaleWidth() - 1134 : -1, PrinterIconos, &printer);
         tabla.MarginBottom = 567;
         tabla.MarginLeft = 567;
         tabla.MarginTop = 567;
         printer.currentY += tabla.MarginTop;
-        printer.foreColor = Color{};
+        printer.foreColor = Color {};
         tabla.onNewPage = [](PrintCanvas& target, bool&, bool&, long) { target.newPage(); };
         tabla.DrawTable(printer, 0, 1);
         if (!TextPiePagina.isEmpty()) {

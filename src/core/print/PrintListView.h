@@ -14,8 +14,8 @@ namespace vf::print {
 struct ListViewColumn {
     QString text;
     double width = 1440; // twips
-    int alignment = 0;   // 0 left, 1 right, 2 centred (list-view header values)
-    int position = 0;    // 1-based display position
+    int alignment = 0; // 0 left, 1 right, 2 centred (list-view header values)
+    int position = 0; // 1-based display position
 };
 
 struct ListViewItem {
@@ -35,8 +35,8 @@ struct ListViewSource {
 
 // Copies a list into a table printer: one header row of captions in display order,
 // one body row per item, widths fitted into ancho when it is above 0.
-void Llenar_Tabla_ListView(clsTablePrintL& tabla, const ListViewSource& lista, double ancho, bool conIconos,
-                           PrintCanvas* measure = nullptr);
+void Llenar_Tabla_ListView(
+    clsTablePrintL& tabla, const ListViewSource& lista, double ancho, bool conIconos, PrintCanvas* measure = nullptr);
 
 // Prints a list as a ruled table: the logo at the top right of the first page, one or
 // two heading lines, the table over as many pages as needed, then the closing line.
@@ -61,7 +61,7 @@ public:
     // printed instead of the two heading lines. Failures are shown in a message box
     // titled "Error"; the job is then left as it is.
     void ImprimirListView(PrintCanvas& printer, const ListViewSource& lista, const QString& continuarDocumento = {},
-                          const QString& encabezado = {});
+        const QString& encabezado = {});
 
 private:
     void Imprimir_Encabezados(PrintCanvas& printer, const QString& encabezado);

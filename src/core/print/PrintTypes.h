@@ -17,18 +17,24 @@ inline constexpr double kTwipsPerCm = 567.0;
 // Screen pictures and widget widths: 96 pixels to the inch.
 inline constexpr double kScreenTwipsPerPixel = 15.0;
 
-inline double himetricToTwips(double himetric) { return himetric * kTwipsPerInch / 2540.0; }
-inline double twipsToHimetric(double twips) { return twips * 2540.0 / kTwipsPerInch; }
+inline double himetricToTwips(double himetric)
+{
+    return himetric * kTwipsPerInch / 2540.0;
+}
+inline double twipsToHimetric(double twips)
+{
+    return twips * 2540.0 / kTwipsPerInch;
+}
 
 struct Color {
     quint8 r = 0, g = 0, b = 0;
     // The stored colour numbers: red + green * 256 + blue * 65536 (255 is red).
     static Color fromVb(qint64 v)
     {
-        return Color{quint8(v & 0xFF), quint8((v >> 8) & 0xFF), quint8((v >> 16) & 0xFF)};
+        return Color { quint8(v & 0xFF), quint8((v >> 8) & 0xFF), quint8((v >> 16) & 0xFF) };
     }
     // 0xRRGGBB as charts and web colours write them.
-    static Color fromRgb(quint32 v) { return Color{quint8(v >> 16), quint8(v >> 8), quint8(v)}; }
+    static Color fromRgb(quint32 v) { return Color { quint8(v >> 16), quint8(v >> 8), quint8(v) }; }
     qint64 toVb() const { return r | (g << 8) | (qint64(b) << 16); }
     bool operator==(const Color&) const = default;
 };
@@ -81,9 +87,10 @@ QSize pngSize(const QByteArray& data);
 class PrintError : public std::runtime_error {
 public:
     PrintError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-    {
-    }
+        : std::runtime_error(description.toStdString())
+        , m_number(number)
+        , m_description(description)
+    { }
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
 

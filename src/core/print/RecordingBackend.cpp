@@ -58,8 +58,8 @@ QSizeF RecordingBackend::measureText(const QString& text, const Font& font)
     return QSizeF(text.size() * em * 0.5, em * 1.2);
 }
 
-void RecordingBackend::drawText(const QPointF& pos, const QString& text, const Font& font, Color color,
-                                const std::optional<QRectF>& clip)
+void RecordingBackend::drawText(
+    const QPointF& pos, const QString& text, const Font& font, Color color, const std::optional<QRectF>& clip)
 {
     Op op = make(Kind::Text);
     op.pos = pos;

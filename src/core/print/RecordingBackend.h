@@ -17,9 +17,9 @@ public:
     struct Op {
         Kind kind = Kind::Text;
         int page = 0; // 1-based page the op landed on
-        QPointF pos;  // text top left, line start
-        QPointF to;   // line end
-        QRectF rect;  // box, picture target, text clip
+        QPointF pos; // text top left, line start
+        QPointF to; // line end
+        QRectF rect; // box, picture target, text clip
         QString text;
         Font font;
         Color color;
@@ -27,7 +27,10 @@ public:
         Orientation orientation = Orientation::Portrait;
     };
 
-    explicit RecordingBackend(QSizeF page = QSizeF(11185, 16119), double dpi = 600) : m_page(page), m_dpi(dpi) {}
+    explicit RecordingBackend(QSizeF page = QSizeF(11185, 16119), double dpi = 600)
+        : m_page(page)
+        , m_dpi(dpi)
+    { }
 
     void setOrientation(Orientation o) override;
     void beginDocument() override;
@@ -38,7 +41,7 @@ public:
     double dotsPerInch() const override { return m_dpi; }
     QSizeF measureText(const QString& text, const Font& font) override;
     void drawText(const QPointF& pos, const QString& text, const Font& font, Color color,
-                  const std::optional<QRectF>& clip) override;
+        const std::optional<QRectF>& clip) override;
     void drawLine(const QPointF& from, const QPointF& to, Color color, double penPixels) override;
     void drawRect(const QRectF& rect, Color color, double penPixels, std::optional<Color> fill) override;
     void drawPicture(const QRectF& target, const Picture& picture, const QRectF& source) override;

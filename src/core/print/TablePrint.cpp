@@ -18,8 +18,7 @@ namespace {
 }
 
 // Two-dimensional storage: a negative index on set walks that whole dimension.
-template <class T>
-void set2(std::vector<T>& v, long rows, long cols, long r, long c, const T& value)
+template <class T> void set2(std::vector<T>& v, long rows, long cols, long r, long c, const T& value)
 {
     if (r >= rows || c >= cols || v.empty())
         outOfRange();
@@ -30,16 +29,14 @@ void set2(std::vector<T>& v, long rows, long cols, long r, long c, const T& valu
             v[size_t(i * cols + j)] = value;
 }
 
-template <class T>
-const T& get2(const std::vector<T>& v, long rows, long cols, long r, long c)
+template <class T> const T& get2(const std::vector<T>& v, long rows, long cols, long r, long c)
 {
     if (r < 0 || c < 0 || r >= rows || c >= cols || v.empty())
         outOfRange();
     return v[size_t(r * cols + c)];
 }
 
-template <class T>
-void set1(std::vector<T>& v, long i, const T& value, bool negativeFills = true)
+template <class T> void set1(std::vector<T>& v, long i, const T& value, bool negativeFills = true)
 {
     if (i >= long(v.size()) || (i < 0 && !negativeFills))
         outOfRange();
@@ -49,8 +46,7 @@ void set1(std::vector<T>& v, long i, const T& value, bool negativeFills = true)
         v[size_t(i)] = value;
 }
 
-template <class T>
-const T& get1(const std::vector<T>& v, long i)
+template <class T> const T& get1(const std::vector<T>& v, long i)
 {
     if (i < 0 || i >= long(v.size()))
         outOfRange();
@@ -107,38 +103,110 @@ void clsTablePrintL::setHeaderRows(long n)
     resize();
 }
 
-void clsTablePrintL::setTextMatrix(long r, long c, const QString& t) { set2(m_text, m_rows, m_cols, r, c, t); }
-QString clsTablePrintL::TextMatrix(long r, long c) const { return get2(m_text, m_rows, m_cols, r, c); }
-void clsTablePrintL::setFontMatrix(long r, long c, const FontRef& f) { set2(m_font, m_rows, m_cols, r, c, f); }
-FontRef clsTablePrintL::FontMatrix(long r, long c) const { return get2(m_font, m_rows, m_cols, r, c); }
-void clsTablePrintL::setPictureMatrix(long r, long c, const Picture& p) { set2(m_picture, m_rows, m_cols, r, c, p); }
-Picture clsTablePrintL::PictureMatrix(long r, long c) const { return get2(m_picture, m_rows, m_cols, r, c); }
+void clsTablePrintL::setTextMatrix(long r, long c, const QString& t)
+{
+    set2(m_text, m_rows, m_cols, r, c, t);
+}
+QString clsTablePrintL::TextMatrix(long r, long c) const
+{
+    return get2(m_text, m_rows, m_cols, r, c);
+}
+void clsTablePrintL::setFontMatrix(long r, long c, const FontRef& f)
+{
+    set2(m_font, m_rows, m_cols, r, c, f);
+}
+FontRef clsTablePrintL::FontMatrix(long r, long c) const
+{
+    return get2(m_font, m_rows, m_cols, r, c);
+}
+void clsTablePrintL::setPictureMatrix(long r, long c, const Picture& p)
+{
+    set2(m_picture, m_rows, m_cols, r, c, p);
+}
+Picture clsTablePrintL::PictureMatrix(long r, long c) const
+{
+    return get2(m_picture, m_rows, m_cols, r, c);
+}
 void clsTablePrintL::setHeaderText(long r, long c, const QString& t)
 {
     set2(m_headerText, m_headerRows, m_cols, r, c, t);
 }
-QString clsTablePrintL::HeaderText(long r, long c) const { return get2(m_headerText, m_headerRows, m_cols, r, c); }
+QString clsTablePrintL::HeaderText(long r, long c) const
+{
+    return get2(m_headerText, m_headerRows, m_cols, r, c);
+}
 void clsTablePrintL::setHeaderFont(long r, long c, const FontRef& f)
 {
     set2(m_headerFont, m_headerRows, m_cols, r, c, f);
 }
-FontRef clsTablePrintL::HeaderFont(long r, long c) const { return get2(m_headerFont, m_headerRows, m_cols, r, c); }
-void clsTablePrintL::setFooterText(long c, const QString& t) { set1(m_footerText, c, t); }
-QString clsTablePrintL::FooterText(long c) const { return get1(m_footerText, c); }
-void clsTablePrintL::setFooterFont(long c, const FontRef& f) { set1(m_footerFont, c, f); }
-FontRef clsTablePrintL::FooterFont(long c) const { return get1(m_footerFont, c); }
-void clsTablePrintL::setColAlignment(long c, Align a) { set1(m_align, c, a); }
-Align clsTablePrintL::ColAlignment(long c) const { return get1(m_align, c); }
-void clsTablePrintL::setColWidth(long c, double w) { set1(m_width, c, w); }
-double clsTablePrintL::ColWidth(long c) const { return get1(m_width, c); }
-void clsTablePrintL::setMergeCol(long c, bool on) { set1(m_mergeCol, c, char(on), false); }
-bool clsTablePrintL::MergeCol(long c) const { return get1(m_mergeCol, c); }
-void clsTablePrintL::setMergeHeaderCol(long c, bool on) { set1(m_mergeHeaderCol, c, char(on), false); }
-bool clsTablePrintL::MergeHeaderCol(long c) const { return get1(m_mergeHeaderCol, c); }
-void clsTablePrintL::setMergeRow(long r, bool on) { set1(m_mergeRow, r, char(on), false); }
-bool clsTablePrintL::MergeRow(long r) const { return get1(m_mergeRow, r); }
-void clsTablePrintL::setMergeHeaderRow(long r, bool on) { set1(m_mergeHeaderRow, r, char(on), false); }
-bool clsTablePrintL::MergeHeaderRow(long r) const { return get1(m_mergeHeaderRow, r); }
+FontRef clsTablePrintL::HeaderFont(long r, long c) const
+{
+    return get2(m_headerFont, m_headerRows, m_cols, r, c);
+}
+void clsTablePrintL::setFooterText(long c, const QString& t)
+{
+    set1(m_footerText, c, t);
+}
+QString clsTablePrintL::FooterText(long c) const
+{
+    return get1(m_footerText, c);
+}
+void clsTablePrintL::setFooterFont(long c, const FontRef& f)
+{
+    set1(m_footerFont, c, f);
+}
+FontRef clsTablePrintL::FooterFont(long c) const
+{
+    return get1(m_footerFont, c);
+}
+void clsTablePrintL::setColAlignment(long c, Align a)
+{
+    set1(m_align, c, a);
+}
+Align clsTablePrintL::ColAlignment(long c) const
+{
+    return get1(m_align, c);
+}
+void clsTablePrintL::setColWidth(long c, double w)
+{
+    set1(m_width, c, w);
+}
+double clsTablePrintL::ColWidth(long c) const
+{
+    return get1(m_width, c);
+}
+void clsTablePrintL::setMergeCol(long c, bool on)
+{
+    set1(m_mergeCol, c, char(on), false);
+}
+bool clsTablePrintL::MergeCol(long c) const
+{
+    return get1(m_mergeCol, c);
+}
+void clsTablePrintL::setMergeHeaderCol(long c, bool on)
+{
+    set1(m_mergeHeaderCol, c, char(on), false);
+}
+bool clsTablePrintL::MergeHeaderCol(long c) const
+{
+    return get1(m_mergeHeaderCol, c);
+}
+void clsTablePrintL::setMergeRow(long r, bool on)
+{
+    set1(m_mergeRow, r, char(on), false);
+}
+bool clsTablePrintL::MergeRow(long r) const
+{
+    return get1(m_mergeRow, r);
+}
+void clsTablePrintL::setMergeHeaderRow(long r, bool on)
+{
+    set1(m_mergeHeaderRow, r, char(on), false);
+}
+bool clsTablePrintL::MergeHeaderRow(long r) const
+{
+    return get1(m_mergeHeaderRow, r);
+}
 
 void clsTablePrintL::give(PrintCanvas& t, const FontRef& f, const Font*& lastGiven) const
 {
@@ -152,7 +220,7 @@ void clsTablePrintL::give(PrintCanvas& t, const FontRef& f, const Font*& lastGiv
 
 clsTablePrintL::Heights clsTablePrintL::measure(PrintCanvas& t, const Font*& lastGiven)
 {
-    Heights h{MinRowHeight - 2 * CellYOffset, MinHeaderHeight - 2 * CellYOffset, MinFooterHeight - 2 * CellYOffset};
+    Heights h { MinRowHeight - 2 * CellYOffset, MinHeaderHeight - 2 * CellYOffset, MinFooterHeight - 2 * CellYOffset };
     for (long c = 0; c < m_cols; ++c) {
         for (long r = 0; r < m_rows; ++r) {
             const size_t i = size_t(r * m_cols + c);
@@ -250,8 +318,8 @@ void clsTablePrintL::DrawTable(PrintCanvas& t, long startRow, long pageNumber)
                     bool drawNow = false, spans = false;
                     for (long c = 0; c < m_cols; ++c) {
                         bool done = true;
-                        if (m_mergeHeaderCol[size_t(c)] && r < m_headerRows - 1 &&
-                            HeaderText(r, c) == HeaderText(r + 1, c)) {
+                        if (m_mergeHeaderCol[size_t(c)] && r < m_headerRows - 1
+                            && HeaderText(r, c) == HeaderText(r + 1, c)) {
                             done = false;
                             if (headerRun[size_t(c)] < 0)
                                 headerRun[size_t(c)] = r;
@@ -312,8 +380,8 @@ void clsTablePrintL::DrawTable(PrintCanvas& t, long startRow, long pageNumber)
                     give(t, FontMatrix(r, c), last);
                     bottom += bodyPx;
                     const QString& text = m_text[size_t(r * m_cols + c)];
-                    const bool done =
-                        !(m_mergeCol[size_t(c)] && r < lastDrawn && text == m_text[size_t((r + 1) * m_cols + c)]);
+                    const bool done
+                        = !(m_mergeCol[size_t(c)] && r < lastDrawn && text == m_text[size_t((r + 1) * m_cols + c)]);
                     if (done) {
                         bool drawCell = true;
                         if (m_mergeRow[size_t(r)] && c < m_cols - 1 && text == m_text[size_t(r * m_cols + c + 1)]) {

@@ -21,15 +21,15 @@ struct ProcError {
     QString description;
 };
 
-const ProcError kTypeMismatch{13, QStringLiteral("Type mismatch")};
-const ProcError kOverflow{6, QStringLiteral("Overflow")};
-const ProcError kPastEnd{62, QStringLiteral("Input past end of file")};
-const ProcError kFileAccess{75, QStringLiteral("Path/File access error")};
+const ProcError kTypeMismatch { 13, QStringLiteral("Type mismatch") };
+const ProcError kOverflow { 6, QStringLiteral("Overflow") };
+const ProcError kPastEnd { 62, QStringLiteral("Input past end of file") };
+const ProcError kFileAccess { 75, QStringLiteral("Path/File access error") };
 
 void report(const ProcError& e, const QString& procedure)
 {
     msgBox(QStringLiteral("Error ") + e.description + QStringLiteral(" en procedimiento ") + procedure,
-           MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" Error ") + QString::number(e.number));
+        MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" Error ") + QString::number(e.number));
 }
 
 // CInt of a settings value: blanks around the number are ignored, either decimal
@@ -107,8 +107,8 @@ void Guardar_Seteos(const LookSettings& s)
 {
     const QString seteos = settingsPath(kSeteos);
     if (fileExists(seteos)) {
-        const QString text = QStringLiteral("Colores:") + QString::number(s.indiceColores) +
-                             QStringLiteral("\r\nTipo:") + s.tipoEstilo;
+        const QString text = QStringLiteral("Colores:") + QString::number(s.indiceColores) + QStringLiteral("\r\nTipo:")
+            + s.tipoEstilo;
         if (!writeText(seteos, text)) {
             report(kFileAccess, QStringLiteral("Guardar_Seteos"));
             return;

@@ -10,7 +10,7 @@ namespace vf::settings {
 
 struct LookSettings {
     qint16 indiceColores = 0; // Indice_Colores: skin 0 to 4
-    QString tipoEstilo;       // Tipo_Estilo: kept and written back unchanged
+    QString tipoEstilo; // Tipo_Estilo: kept and written back unchanged
 };
 
 // The program's shared look settings.

@@ -21,7 +21,8 @@ QPointer<frmBack> g_instance;
 int g_scopes = 0;
 } // namespace
 
-frmBack::frmBack() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+frmBack::frmBack()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmBack"));
     setWindowTitle(programTitle());

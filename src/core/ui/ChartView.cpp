@@ -18,7 +18,8 @@
 
 namespace vf::ui {
 
-ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent)
+ChartView::ChartView(QWidget* parent)
+    : QChartView(new QChart, parent)
 {
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
@@ -145,8 +146,8 @@ std::optional<ChartView::HotSpot> ChartView::hotSpotAt(const QPoint& viewPos) co
             const double d = std::hypot(p->x() - viewPos.x(), p->y() - viewPos.y());
             if (d < bestDist) {
                 bestDist = d;
-                best = HotSpot{s.name, int(i), i < size_t(m_data.labels.size()) ? m_data.labels.at(int(i)) : QString(),
-                               *s.values[i]};
+                best = HotSpot { s.name, int(i),
+                    i < size_t(m_data.labels.size()) ? m_data.labels.at(int(i)) : QString(), *s.values[i] };
             }
         }
     if (best || !m_barSeries)
@@ -161,8 +162,8 @@ std::optional<ChartView::HotSpot> ChartView::hotSpotAt(const QPoint& viewPos) co
             const QPoint a = mapFromScene(chart()->mapToPosition(QPointF(left, 0), m_barSeries));
             const QPoint b = mapFromScene(chart()->mapToPosition(QPointF(right, v), m_barSeries));
             if (QRect(a, b).normalized().adjusted(-1, -1, 1, 1).contains(viewPos))
-                return HotSpot{s.name, int(i), i < size_t(m_data.labels.size()) ? m_data.labels.at(int(i)) : QString(),
-                               v};
+                return HotSpot { s.name, int(i),
+                    i < size_t(m_data.labels.size()) ? m_data.labels.at(int(i)) : QString(), v };
         }
     }
     return std::nullopt;
@@ -173,7 +174,8 @@ QString ChartView::tooltipText(const HotSpot& h) const
     QString t = m_data.tooltip;
     t.replace(QStringLiteral("{dataSetName}"), h.series);
     t.replace(QStringLiteral("{xLabel}"), h.label);
-    t.replace(QStringLiteral("{value}"), m_data.valueFormat.isEmpty() ? fmt::CStr(h.value) : fmt::Format(h.value, m_data.valueFormat));
+    t.replace(QStringLiteral("{value}"),
+        m_data.valueFormat.isEmpty() ? fmt::CStr(h.value) : fmt::Format(h.value, m_data.valueFormat));
     return t;
 }
 

@@ -26,8 +26,8 @@ struct ChartData {
     QStringList labels; // the x axis, one per value (days "dd/mm/yyyy" ...)
     std::vector<ChartSeries> lines;
     std::vector<ChartSeries> bars; // drawn side by side
-    std::optional<double> yMin;    // axis from 0 when not given
-    std::optional<double> yMax;    // largest value when not given
+    std::optional<double> yMin; // axis from 0 when not given
+    std::optional<double> yMax; // largest value when not given
     int lineWidth = 3;
     QColor background = QColor(0xEE, 0xEE, 0xFF);
     QColor titleBand = QColor(0xCC, 0xCC, 0xFF);

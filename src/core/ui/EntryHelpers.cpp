@@ -20,7 +20,10 @@ const char* const kFlatEdit = "vfFlatEdit";
 
 class KeyFilterObject : public QObject {
 public:
-    KeyFilterObject(QObject* parent, KeyFilter f) : QObject(parent), m_filter(std::move(f)) {}
+    KeyFilterObject(QObject* parent, KeyFilter f)
+        : QObject(parent)
+        , m_filter(std::move(f))
+    { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -33,8 +36,8 @@ protected:
             code = 13;
         else if (ke->key() == Qt::Key_Backspace)
             code = 8;
-        else if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-                 ke->text().size() == 1 && ke->text().at(0).isPrint())
+        else if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            && ke->text().size() == 1 && ke->text().at(0).isPrint())
             code = ke->text().at(0).unicode();
         if (code == 0)
             return false;
@@ -55,8 +58,7 @@ private:
 
 // Plain text boxes: line edits of their own (not the editor inside a combo box,
 // spin box or date picker) and multi-line text boxes.
-template <class F>
-void forEachTextBox(QWidget* window, bool includeFlat, F f)
+template <class F> void forEachTextBox(QWidget* window, bool includeFlat, F f)
 {
     if (!window)
         return;
@@ -82,14 +84,14 @@ int Solo_Numeros(int keyAscii)
     if (keyAscii > 0 && keyAscii <= 0xFFFF && accepted.contains(QChar(keyAscii)))
         return keyAscii;
     msgBox(QStringLiteral("Solo Puede Ingresar Numeros"), MsgIcon::Information, MsgButtons::Ok,
-           QStringLiteral("IMPORTANTE"));
+        QStringLiteral("IMPORTANTE"));
     return 0;
 }
 
 int Solo_Letras(int keyAscii)
 {
-    static const QString accepted = QStringLiteral("abcdefghijklmnñopqrstuvwxyz,ABCDEFGHIJKLMNÑOPQRSTUVWXYZ") +
-                                    QChar(13) + QChar(8) + QChar(32);
+    static const QString accepted
+        = QStringLiteral("abcdefghijklmnñopqrstuvwxyz,ABCDEFGHIJKLMNÑOPQRSTUVWXYZ") + QChar(13) + QChar(8) + QChar(32);
     if (keyAscii > 0 && keyAscii <= 0xFFFF && accepted.contains(QChar(keyAscii)))
         return keyAscii;
     return 0;

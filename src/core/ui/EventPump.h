@@ -20,7 +20,12 @@ public:
 // the guard taken skips its work.
 class ReentryGuard {
 public:
-    explicit ReentryGuard(bool& flag) : m_flag(flag), m_owner(!flag) { m_flag = true; }
+    explicit ReentryGuard(bool& flag)
+        : m_flag(flag)
+        , m_owner(!flag)
+    {
+        m_flag = true;
+    }
     ~ReentryGuard()
     {
         if (m_owner)

@@ -20,10 +20,10 @@ QIcon menuIcon(int number);
 
 // Small icon sets that single screens address by their own numbers.
 enum class Set {
-    Menu,          // as menuIcon
-    ReportHeader,  // report grid column marks: 10 summed, 11 averaged, 12 calculated
-    StockAlarm,    // 1 enough, 2 very low, 3 none, 4 low
-    GridButtons,   // 5 add row, 6 delete row, 7 position known, 8 no position
+    Menu, // as menuIcon
+    ReportHeader, // report grid column marks: 10 summed, 11 averaged, 12 calculated
+    StockAlarm, // 1 enough, 2 very low, 3 none, 4 low
+    GridButtons, // 5 add row, 6 delete row, 7 position known, 8 no position
 };
 QIcon icon(Set set, int number);
 

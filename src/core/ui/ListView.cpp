@@ -11,8 +11,8 @@ namespace vf::ui {
 ListView::Kind ListView::kindFromTag(const QString& tag)
 {
     const QString t = tag.trimmed();
-    if (t.compare(QStringLiteral("Número"), Qt::CaseInsensitive) == 0 ||
-        t.compare(QStringLiteral("Numero"), Qt::CaseInsensitive) == 0)
+    if (t.compare(QStringLiteral("Número"), Qt::CaseInsensitive) == 0
+        || t.compare(QStringLiteral("Numero"), Qt::CaseInsensitive) == 0)
         return Kind::Numero;
     if (t.compare(QStringLiteral("Moneda"), Qt::CaseInsensitive) == 0)
         return Kind::Moneda;
@@ -21,7 +21,8 @@ ListView::Kind ListView::kindFromTag(const QString& tag)
     return Kind::Texto;
 }
 
-ListView::ListView(QWidget* parent) : QTreeWidget(parent)
+ListView::ListView(QWidget* parent)
+    : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -46,7 +47,7 @@ int ListView::addColumn(const QString& caption, int width, Qt::Alignment align, 
     h->setTextAlignment(col, align | Qt::AlignVCenter);
     setColumnWidth(col, width);
     m_columns.resize(size_t(col + 1));
-    m_columns[size_t(col)] = ColumnInfo{kind, afterSort};
+    m_columns[size_t(col)] = ColumnInfo { kind, afterSort };
     return col;
 }
 
@@ -56,7 +57,7 @@ void ListView::setColumnKind(int column, Kind kind, const QString& afterSort)
         return;
     if (size_t(column) >= m_columns.size())
         m_columns.resize(size_t(column + 1));
-    m_columns[size_t(column)] = ColumnInfo{kind, afterSort};
+    m_columns[size_t(column)] = ColumnInfo { kind, afterSort };
 }
 
 ListView::Kind ListView::columnKind(int column) const
@@ -129,7 +130,7 @@ void ListView::sortByColumnKind(int column, Qt::SortOrder order)
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
     for (QTreeWidgetItem* it : items)
-        keyed.push_back({sortValue(it->text(column), kind), it});
+        keyed.push_back({ sortValue(it->text(column), kind), it });
     auto less = [kind](const Keyed& a, const Keyed& b) {
         switch (kind) {
         case Kind::Numero:
@@ -151,8 +152,7 @@ void ListView::sortByColumnKind(int column, Qt::SortOrder order)
     else
         std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return less(b, a); });
 
-    const QString afterSort =
-        size_t(column) < m_columns.size() ? m_columns[size_t(column)].afterSort : QString();
+    const QString afterSort = size_t(column) < m_columns.size() ? m_columns[size_t(column)].afterSort : QString();
     QList<QTreeWidgetItem*> ordered;
     for (const Keyed& k : keyed) {
         if (kind == Kind::Fecha && k.key.toDateTime().isValid())

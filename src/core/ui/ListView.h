@@ -25,7 +25,7 @@ public:
     // afterSort: the format (Format patterns) a number column is shown in after a
     // sort, empty to leave the texts; dates are always shown dd/mm/yyyy after one.
     int addColumn(const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft, Kind kind = Kind::Texto,
-                  const QString& afterSort = {});
+        const QString& afterSort = {});
     void setColumnKind(int column, Kind kind, const QString& afterSort = {});
     Kind columnKind(int column) const;
 

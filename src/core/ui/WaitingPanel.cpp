@@ -8,7 +8,8 @@
 
 namespace vf::ui {
 
-WaitingPanel::WaitingPanel(QWidget* window) : QFrame(window)
+WaitingPanel::WaitingPanel(QWidget* window)
+    : QFrame(window)
 {
     setObjectName(QStringLiteral("FrEspere"));
     setFrameShape(QFrame::StyledPanel);
@@ -85,7 +86,8 @@ std::function<void()> WaitingPanel::step()
     };
 }
 
-WaitingScope::WaitingScope(WaitingPanel& panel, const QString& text, int maximum) : m_panel(panel)
+WaitingScope::WaitingScope(WaitingPanel& panel, const QString& text, int maximum)
+    : m_panel(panel)
 {
     panel.setText(text);
     panel.setMaximum(maximum);

@@ -49,18 +49,18 @@ MsgResult WidgetMessageService::show(const QString& text, MsgIcon icon, MsgButto
     std::vector<B> list;
     switch (buttons) {
     case MsgButtons::Ok:
-        list = {{QMessageBox::Ok, "Aceptar", MsgResult::Ok}};
+        list = { { QMessageBox::Ok, "Aceptar", MsgResult::Ok } };
         break;
     case MsgButtons::OkCancel:
-        list = {{QMessageBox::Ok, "Aceptar", MsgResult::Ok}, {QMessageBox::Cancel, "Cancelar", MsgResult::Cancel}};
+        list
+            = { { QMessageBox::Ok, "Aceptar", MsgResult::Ok }, { QMessageBox::Cancel, "Cancelar", MsgResult::Cancel } };
         break;
     case MsgButtons::YesNo:
-        list = {{QMessageBox::Yes, "Sí", MsgResult::Yes}, {QMessageBox::No, "No", MsgResult::No}};
+        list = { { QMessageBox::Yes, "Sí", MsgResult::Yes }, { QMessageBox::No, "No", MsgResult::No } };
         break;
     case MsgButtons::YesNoCancel:
-        list = {{QMessageBox::Yes, "Sí", MsgResult::Yes},
-                {QMessageBox::No, "No", MsgResult::No},
-                {QMessageBox::Cancel, "Cancelar", MsgResult::Cancel}};
+        list = { { QMessageBox::Yes, "Sí", MsgResult::Yes }, { QMessageBox::No, "No", MsgResult::No },
+            { QMessageBox::Cancel, "Cancelar", MsgResult::Cancel } };
         break;
     }
     QMessageBox::StandardButtons all;

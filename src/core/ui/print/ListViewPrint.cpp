@@ -48,8 +48,8 @@ ListViewSource listViewSource(const ListView& list)
             src.hasSmallIcons = true;
             auto p = pictures.find(icon.cacheKey());
             if (p == pictures.end())
-                p = pictures.insert(icon.cacheKey(),
-                                    pictureOf(icon.pixmap(src.imageWidthPixels, src.imageWidthPixels).toImage()));
+                p = pictures.insert(
+                    icon.cacheKey(), pictureOf(icon.pixmap(src.imageWidthPixels, src.imageWidthPixels).toImage()));
             item.smallIcon = *p;
         }
         src.items.push_back(std::move(item));

@@ -16,7 +16,10 @@ QColor qcolor(Color c)
 }
 } // namespace
 
-PainterBackend::PainterBackend(QPagedPaintDevice* device, QPrinter* printer) : m_device(device), m_printer(printer) {}
+PainterBackend::PainterBackend(QPagedPaintDevice* device, QPrinter* printer)
+    : m_device(device)
+    , m_printer(printer)
+{ }
 
 PainterBackend::~PainterBackend()
 {
@@ -65,7 +68,7 @@ double PainterBackend::dotsPerInch() const
 QSizeF PainterBackend::pageSize() const
 {
     return QSizeF(m_device->width() * kTwipsPerInch / m_device->logicalDpiX(),
-                  m_device->height() * kTwipsPerInch / m_device->logicalDpiY());
+        m_device->height() * kTwipsPerInch / m_device->logicalDpiY());
 }
 
 QPointF PainterBackend::dev(const QPointF& t) const
@@ -80,7 +83,8 @@ QRectF PainterBackend::dev(const QRectF& t) const
 
 const QFont& PainterBackend::qfont(const Font& f)
 {
-    const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+    const QString key
+        = QStringLiteral("%1|%2|%3%4%5").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         QFont q(f.name);
@@ -97,11 +101,11 @@ QSizeF PainterBackend::measureText(const QString& text, const Font& font)
 {
     const QFontMetricsF fm(qfont(font), m_device);
     return QSizeF(fm.horizontalAdvance(text) * kTwipsPerInch / m_device->logicalDpiX(),
-                  fm.height() * kTwipsPerInch / m_device->logicalDpiY());
+        fm.height() * kTwipsPerInch / m_device->logicalDpiY());
 }
 
-void PainterBackend::drawText(const QPointF& pos, const QString& text, const Font& font, Color color,
-                              const std::optional<QRectF>& clip)
+void PainterBackend::drawText(
+    const QPointF& pos, const QString& text, const Font& font, Color color, const std::optional<QRectF>& clip)
 {
     const QFont& f = qfont(font);
     const QFontMetricsF fm(f, m_device);

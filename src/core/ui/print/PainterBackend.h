@@ -28,10 +28,10 @@ public:
     double dotsPerInch() const override;
     QSizeF measureText(const QString& text, const vf::print::Font& font) override;
     void drawText(const QPointF& pos, const QString& text, const vf::print::Font& font, vf::print::Color color,
-                  const std::optional<QRectF>& clip) override;
+        const std::optional<QRectF>& clip) override;
     void drawLine(const QPointF& from, const QPointF& to, vf::print::Color color, double penPixels) override;
-    void drawRect(const QRectF& rect, vf::print::Color color, double penPixels,
-                  std::optional<vf::print::Color> fill) override;
+    void drawRect(
+        const QRectF& rect, vf::print::Color color, double penPixels, std::optional<vf::print::Color> fill) override;
     void drawPicture(const QRectF& target, const vf::print::Picture& picture, const QRectF& source) override;
 
     QPainter& painter() { return m_painter; }

@@ -25,7 +25,10 @@ constexpr double kPrinterMarginMm = 6.35;
 
 class PdfBackend : public PainterBackend {
 public:
-    PdfBackend(QPdfWriter* w, QSaveFile* file) : PainterBackend(w), m_file(file) {}
+    PdfBackend(QPdfWriter* w, QSaveFile* file)
+        : PainterBackend(w)
+        , m_file(file)
+    { }
     void endDocument() override
     {
         PainterBackend::endDocument();
@@ -46,12 +49,13 @@ private:
 class PdfJob : public PrintJob {
 public:
     PdfJob(QIODevice* device, std::unique_ptr<QSaveFile> file, QPageSize::PageSizeId size)
-        : m_file(std::move(file)), m_writer(device)
+        : m_file(std::move(file))
+        , m_writer(device)
     {
         m_writer.setCreator(programTitle());
         m_writer.setPageSize(QPageSize(size));
-        m_writer.setPageMargins(QMarginsF(kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm),
-                                QPageLayout::Millimeter);
+        m_writer.setPageMargins(
+            QMarginsF(kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm), QPageLayout::Millimeter);
         attach(std::make_unique<PdfBackend>(&m_writer, m_file.get()));
     }
 
@@ -62,7 +66,8 @@ private:
 
 class PrinterJob : public PrintJob {
 public:
-    explicit PrinterJob(std::unique_ptr<QPrinter> p) : m_printer(std::move(p))
+    explicit PrinterJob(std::unique_ptr<QPrinter> p)
+        : m_printer(std::move(p))
     {
         attach(std::make_unique<PainterBackend>(m_printer.get(), m_printer.get()));
     }
