@@ -191,6 +191,14 @@ TEST(KitServices, WidgetMessageBoxHasSpanishButtonsAndProgramTitle)
         svc.show(QStringLiteral("x"), MsgIcon::Critical, MsgButtons::YesNo, QStringLiteral("Eliminar")), MsgResult::No);
 }
 
+TEST(KitServices, FileFiltersInBothNotations)
+{
+    EXPECT_EQ(qtFileFilter(QStringLiteral("Excel (*.xls)|*.xls|Todos los archivos|*.*")),
+              QStringLiteral("Excel (*.xls);;Todos los archivos (*.*)"));
+    EXPECT_EQ(qtFileFilter(QStringLiteral("Imagenes|*.bmp;*.jpg")), QStringLiteral("Imagenes (*.bmp *.jpg)"));
+    EXPECT_EQ(qtFileFilter(QStringLiteral("Textos (*.txt)")), QStringLiteral("Textos (*.txt)"));
+}
+
 TEST(KitBusy, ProtocolTimerAndClickOnPicture)
 {
     frmBack::instance().setText(QStringLiteral("Realizando Backup... Por Favor Espere"));

@@ -87,14 +87,32 @@ MsgResult WidgetMessageService::show(const QString& text, MsgIcon icon, MsgButto
     }
 }
 
+QString qtFileFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts.at(i).trimmed();
+        const QString patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        // "Excel (*.xls)" already names its patterns; Qt reads the ones in brackets.
+        const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && desc.endsWith(QLatin1Char(')')))
+            desc = desc.left(open).trimmed();
+        out << desc + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 QString WidgetFileDialogService::openFile(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(dialogParent(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(dialogParent(), caption, dir, qtFileFilter(filter));
 }
 
 QString WidgetFileDialogService::saveFile(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter);
+    return QFileDialog::getSaveFileName(dialogParent(), caption, dir, qtFileFilter(filter));
 }
 
 QString WidgetFileDialogService::folder(const QString& caption, const QString& dir)

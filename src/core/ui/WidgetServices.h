@@ -24,6 +24,11 @@ public:
     bool open(const QString& pathOrUrl) override;
 };
 
+// File-dialog filters as Qt reads them: "Excel (*.xls)|*.xls|Todos|*.*" (description
+// and pattern pairs split by "|", patterns split by ";") becomes
+// "Excel (*.xls);;Todos (*.*)". A filter without "|" is returned as it is.
+QString qtFileFilter(const QString& filter);
+
 // Installs the three widget services; the clock stays the system clock.
 void installWidgetServices();
 
