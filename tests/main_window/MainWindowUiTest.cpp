@@ -135,8 +135,9 @@ TEST(MainWindowUi, ARestrictionDisablesExactlyThatCommand)
             EXPECT_TRUE(i->restricted);
             EXPECT_FALSE(w.ribbon()->actionFor(i->caption)->isEnabled());
         }
-        if (i->key.compare(QLatin1String("carali"), Qt::CaseInsensitive) == 0)
+        if (i->key.compare(QLatin1String("carali"), Qt::CaseInsensitive) == 0) {
             EXPECT_TRUE(w.ribbon()->actionFor(i->caption)->isEnabled());
+        }
         disabledTableCommands += i->restricted;
     }
     EXPECT_EQ(disabledTableCommands, 1);

@@ -1,17 +1,15 @@
 #include "main_window/ui/HomeArea.h"
 
-#include <QChart>
-#include <QChartView>
+#include "core/ui/ChartView.h"
+#include "core/ui/Icons.h"
+
 #include <QHeaderView>
-#include <QLineSeries>
-#include <QCategoryAxis>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace vf::mw {
@@ -87,9 +85,12 @@ HomeArea::HomeArea(QWidget* parent) : QWidget(parent)
     m_reportCor = makeGrid(QStringLiteral("ReportCor"), this);
     m_reportCor->setRootIsDecorated(true);
     m_reportSincro = makeGrid(QStringLiteral("ReportSincro"), this);
-    m_chartView = new QChartView(this);
+    m_chartView = new ui::ChartView(this);
     m_chartView->setObjectName(QStringLiteral("Chart"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
+    connect(m_chartView, &ui::ChartView::hotSpotDoubleClicked, this, [this](const ui::ChartView::HotSpot& h) {
+        if (onChartDay && h.index >= 0 && size_t(h.index) < m_chartData.days.size())
+            onChartDay(m_chartData.days[size_t(h.index)]);
+    });
 
     m_scores = new HomePanel(QStringLiteral("FrAlaPunt"),
                              QStringLiteral("Promedio de puntaje de operarios de los últimos 30 dias"), m_reportOP, true, this);
@@ -180,7 +181,7 @@ void HomeArea::showScores(const ScorePanel& p)
     setColumns(m_reportOP, {{"Operario", 100, false}, {"Puntaje", 50, true}});
     m_scores->setTitle(p.caption);
     for (const OperatorScore& s : p.rows)
-        addRow(m_reportOP, nullptr, {s.nombre, s.texto}, {false, true});
+        addRow(m_reportOP, nullptr, {s.nombre, s.texto}, {false, true})->setIcon(0, ui::icons::menuIcon(5));
     addRow(m_reportOP, nullptr, {QString(), QString()});
 }
 
@@ -191,8 +192,10 @@ void HomeArea::showPenAlarm(const std::vector<PenAlarmRow>& rows)
     for (const PenAlarmRow& pen : rows) {
         QTreeWidgetItem* it =
             addRow(m_reportCor, nullptr, {pen.caption, loc.toString(pen.cabezas, 'f', 0), pen.categoria}, {false, true});
+        it->setIcon(0, ui::icons::menuIcon(pen.icon));
         for (const PenAlarmRow& lot : pen.children)
-            addRow(m_reportCor, it, {lot.caption, loc.toString(lot.cabezas, 'f', 0), lot.categoria}, {false, true});
+            addRow(m_reportCor, it, {lot.caption, loc.toString(lot.cabezas, 'f', 0), lot.categoria}, {false, true})
+                ->setIcon(0, ui::icons::menuIcon(lot.icon));
         it->setExpanded(true);
     }
     addRow(m_reportCor, nullptr, {QString(), QString(), QString()});
@@ -212,44 +215,23 @@ void HomeArea::showEvents(const std::vector<SucesoRow>& rows)
 void HomeArea::showChart(const ChartData& data)
 {
     m_chartData = data;
-    auto* chart = new QChart;
-    chart->setTitle(data.title);
-    chart->setBackgroundBrush(QColor(0xEE, 0xEE, 0xFF));
-    chart->legend()->setAlignment(Qt::AlignTop);
     static const QColor colours[3] = {QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xFF, 0x00)};
-    auto* x = new QCategoryAxis;
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (int i = 0; i < data.labels.size(); ++i)
-        x->append(data.labels[i].left(5), i);
-    x->setRange(0, std::max<qsizetype>(1, data.labels.size() - 1));
-    auto* y = new QValueAxis;
-    y->setTitleText(QStringLiteral("Comparativo"));
-    y->setRange(0, data.yMax > 0 ? data.yMax : 1);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (int k = 0; k < 3; ++k) {
-        auto* s = new QLineSeries;
-        s->setName(kChartSeriesNames[size_t(k)]);
-        QPen pen(colours[k], 3);
-        if (k == 0)
-            pen.setStyle(Qt::DashLine);
-        s->setPen(pen);
-        s->setPointsVisible(true);
-        for (size_t i = 0; i < data.series[size_t(k)].size(); ++i)
-            if (data.series[size_t(k)][i].kind == ChartPoint::Number)
-                s->append(double(i), data.series[size_t(k)][i].value);
-        chart->addSeries(s);
-        s->attachAxis(x);
-        s->attachAxis(y);
-        connect(s, &QLineSeries::doubleClicked, this, [this](const QPointF& p) {
-            const long i = std::lround(p.x());
-            if (onChartDay && i >= 0 && size_t(i) < m_chartData.days.size())
-                onChartDay(m_chartData.days[size_t(i)]);
-        });
+    ui::ChartData c;
+    c.title = data.title;
+    c.yTitle = QStringLiteral("Comparativo");
+    c.labels = data.labels;
+    c.yMin = 0;
+    c.yMax = data.yMax > 0 ? data.yMax : 1;
+    for (size_t k = 0; k < 3; ++k) {
+        ui::ChartSeries s;
+        s.name = kChartSeriesNames[k];
+        s.color = colours[k];
+        s.dashed = k == 0;
+        for (const ChartPoint& p : data.series[k])
+            s.values.push_back(p.kind == ChartPoint::Number ? std::optional<double>(p.value) : std::nullopt);
+        c.lines.push_back(std::move(s));
     }
-    QChart* old = m_chartView->chart();
-    m_chartView->setChart(chart);
-    delete old;
+    m_chartView->setData(c);
 }
 
 } // namespace vf::mw

@@ -9,9 +9,12 @@
 
 #include <functional>
 
-class QChartView;
 class QTreeWidget;
 class QToolButton;
+
+namespace vf::ui {
+class ChartView;
+}
 
 namespace vf::mw {
 
@@ -58,7 +61,7 @@ public:
     QTreeWidget* reportCor() const { return m_reportCor; }
     QTreeWidget* reportSincro() const { return m_reportSincro; }
     QTreeWidget* report() const { return m_report; }
-    QChartView* chartView() const { return m_chartView; }
+    ui::ChartView* chartView() const { return m_chartView; }
     const ChartData& chartData() const { return m_chartData; }
 
     void layoutPanels();
@@ -80,7 +83,7 @@ private:
     QTreeWidget* m_report;
     QTreeWidget* m_reportCor;
     QTreeWidget* m_reportSincro;
-    QChartView* m_chartView;
+    ui::ChartView* m_chartView;
     ChartData m_chartData;
 };
 

@@ -6,7 +6,6 @@
 #include "main_window/StatusBar.h"
 #include "main_window/ui/HomeArea.h"
 #include "main_window/ui/LoginDialog.h"
-#include "main_window/ui/MenuIcons.h"
 #include "main_window/ui/RibbonBar.h"
 #include "main_window/ui/Skins.h"
 
@@ -18,6 +17,8 @@
 #include "core/startup/LaterServices.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/BusyWindow.h"
+#include "core/ui/Icons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,6 +65,15 @@ QLabel* pane(QWidget* parent, const QString& name)
     l->setContentsMargins(8, 0, 8, 0);
     return l;
 }
+
+// A status pane's picture, left of its text.
+QLabel* paneIcon(QWidget* parent, int image)
+{
+    auto* l = new QLabel(parent);
+    l->setPixmap(ui::icons::menuIcon(image).pixmap(16, 16));
+    l->setContentsMargins(8, 0, 0, 0);
+    return l;
+}
 } // namespace
 
 MainWindow::MainWindow(const QString& databasePassword, const QString& supportContact, QWidget* parent)
@@ -78,7 +88,7 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    m_ribbon = new RibbonBar(&menuIcon,
+    m_ribbon = new RibbonBar(&ui::icons::menuIcon,
                              [this](int id, const QString& key, const QString& caption) {
                                  m_dispatcher->execute(id, key, caption);
                              },
@@ -132,7 +142,7 @@ void MainWindow::buildMessageBar()
     auto* h = new QHBoxLayout(m_messageBar);
     h->setContentsMargins(6, 2, 6, 2);
     auto* icon = new QLabel(m_messageBar);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(16, 16));
+    icon->setPixmap(ui::icons::menuIcon(32989).pixmap(16, 16));
     h->addWidget(icon);
     m_messageLabel = new QLabel(m_messageBar);
     m_messageLabel->setObjectName(QStringLiteral("MessageText"));
@@ -167,8 +177,11 @@ void MainWindow::buildStatusBar()
     QFont f = m_supportPane->font();
     f.setPointSize(std::max(9, f.pointSize() + 2));
     m_supportPane->setFont(f);
+    sb->addWidget(paneIcon(sb, 5));
     sb->addWidget(m_userPane);
+    sb->addWidget(paneIcon(sb, 26));
     sb->addWidget(m_datePane);
+    sb->addWidget(paneIcon(sb, 75));
     sb->addWidget(m_realDataPane);
     sb->addPermanentWidget(m_supportPane);
 }
@@ -402,10 +415,7 @@ void MainWindow::runStartupWork()
 
 void MainWindow::checkUpdates()
 {
-    m_lbl->setText(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
-    m_lbl->adjustSize();
-    m_lbl->show();
-    QCoreApplication::processEvents();
+    ui::BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
     const auto& later = laterServices();
     QString host = updateHost;
     if (!host.isEmpty() && later.verificarActualizaciones && startup::Hay_Conexion(host))
@@ -414,8 +424,6 @@ void MainWindow::checkUpdates()
     const QString version = later.versionArchivo ? later.versionArchivo(dulsar) : QStringLiteral("Falso");
     if (version != QLatin1String("Falso") && later.verificarActualizaciones)
         later.verificarActualizaciones(this, version);
-    m_lbl->hide();
-    m_lbl->setText(QStringLiteral("Procesando..."));
 }
 
 void MainWindow::runMinuteWork()
@@ -438,8 +446,7 @@ void MainWindow::showPopup(const QString& text)
     auto* icon = new QLabel(popup);
     icon->setObjectName(QStringLiteral("PopupIcon"));
     const bool failed = text.contains(QLatin1String("Fallo"));
-    icon->setPixmap(style()->standardIcon(failed ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation)
-                        .pixmap(32, 32));
+    icon->setPixmap(ui::icons::menuIcon(failed ? 76 : 6).pixmap(32, 32));
     icon->setProperty("imagen", failed ? 76 : 6);
     h->addWidget(icon, 0, Qt::AlignTop);
     auto* label = new QLabel(QStringLiteral("\n") + text, popup);
