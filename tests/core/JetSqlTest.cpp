@@ -1,0 +1,354 @@
+// Jet statements as the screens and procedures write them, run through the connection's
+// translator against a small fixture database; results are compared, not translated text.
+#include "core/db/Connection.h"
+#include "core/db/jet/JetDdl.h"
+#include "core/format/VbFormat.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::db;
+
+namespace {
+
+QString render(const Value& v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    const QVariant& x = v.variant();
+    if (x.typeId() == QMetaType::Double)
+        return QString::number(x.toDouble(), 'g', 12);
+    return x.toString();
+}
+
+// Rows joined by ";", fields by "|".
+QString rows(Connection& c, const QString& sql)
+{
+    Recordset rs = c.query(sql);
+    QStringList out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList f;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            f << render(rs.field(i));
+        out << f.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char(';'));
+}
+
+// The fixture: tables created with the Jet DDL the system writes, rows inserted with Jet
+// literals (dates between #, true/false, double-quoted strings).
+const char* const kFixture[] = {
+    "create table rodeos (Id text(255) NOT NULL PRIMARY KEY, Descripcion text(255), Cabezas long default 0, "
+    "Kg_Tot currency, prioridad int, activo yesno)",
+    "create table detalle_rodeos (Id_Hac text(255), ID_det autoincrement NOT NULL PRIMARY KEY, id_cat long default 0, "
+    "sexo text(255), raza text(255), cabezas long default 0, Kg_Cab currency, Kg_Tot currency, N_tropa text(255), "
+    "ID_Ingreso long default 0, Hotelero long default 0, Engorde_D currency, Fec_Ingreso datetime, Actualizado datetime)",
+    "create table alimentos (id autoincrement primary key, Descripcion text(255), ms double, alimento yesno, "
+    "concentrado yesno, sobrante yesno, rigurosidad long)",
+    "create table viajes (id autoincrement primary key, hora datetime, receta long, libre yesno)",
+    "create table viajes_descarga (id_via long, id_corral text(255), porc double)",
+    "create table lectura_viajes (id long, fecha datetime, kg_tot_pres long, kg_tot_real long, kg_tot_sug long)",
+    "create table lectura_carga (id_viaje long, id_alim long, kg_sug long, kg_real long, operario long, hora datetime)",
+    "create table lectura_descarga (id_viaje long, id_rodeo text(255), kg_sug long, kg_real long, hora datetime, "
+    "descripcion text(255))",
+    "create table Remitos_Carne (ID autoincrement NOT NULL PRIMARY KEY, id_liq long default 0, Fec_Ing datetime, "
+    "id_Prov long default 0, Des_Prov text(255), Camb_Cor yesno, Ingreso yesno, Egreso yesno, Muerte yesno, "
+    "Remito text(255), Importe currency)",
+    "create table Detalle_Rem_Carne (Id_Mov long default 0, Sexo text(255), Id_Cat long default 0, Id_cor text(255), "
+    "Cabezas long default 0, Kg_Cab currency)",
+    "ALTER TABLE detalle_rem_carne ADD CONSTRAINT Relation22 FOREIGN KEY ([Id_mov]) REFERENCES Remitos_Carne ([Id]) "
+    "ON UPDATE CASCADE ON DELETE CASCADE;",
+    "create table Liquidaciones (ID_Liq autoincrement NOT NULL PRIMARY KEY, Fecha datetime, Numero text(255), "
+    "Importe currency, Compra yesno, Venta yesno)",
+    "create table Proveedores (Nro_prov autoincrement NOT NULL PRIMARY KEY, Razon text(255), Cuit text(255), "
+    "IVA long default 0, Saldo currency, Proveedor yesno, Comprador yesno, Hotelero yesno)",
+    "create table DETALLE_REPORTE_totaliza (ID long, opcion int, campo text(255), operacion text(255))",
+    "create table Movimientos_stock (id autoincrement primary key, fecha datetime, tipo text(20))",
+
+    "insert into rodeos values ('1', 'Corral Uno', 10, 3000, 1, true)",
+    "insert into rodeos values ('2', \"corral dos\", 0, 0, 2, false)",
+    "insert into rodeos values ('10', 'Corral Diez', 5, 1500.5, 3, true)",
+    "insert into rodeos values ('3b', 'Lote 3B', 2, 600, 4, false)",
+    "insert into detalle_rodeos (Id_Hac, id_cat, sexo, raza, cabezas, Kg_Cab, Kg_Tot, N_tropa, Engorde_D, Fec_Ingreso, "
+    "Actualizado) values ('1', 1, 'M', 'Angus', 6, 300, 1800, '101', 0.8, #01 10 2024#, #03/01/2024#)",
+    "insert into detalle_rodeos (Id_Hac, id_cat, sexo, raza, cabezas, Kg_Cab, Kg_Tot, N_tropa, Hotelero, Engorde_D, "
+    "Fec_Ingreso, Actualizado) values ('1', 2, 'H', 'Hereford', 4, 300, 1200, '102', 5, 0.7, #02 01 2024#, "
+    "#2024-03-20#)",
+    "insert into detalle_rodeos (Id_Hac, id_cat, sexo, cabezas, Kg_Cab, Kg_Tot, N_tropa, Engorde_D, Fec_Ingreso) "
+    "values ('10', 1, 'M', 5, 300.1, 1500.5, '103', 0.9, #02 15 2024 08:30#)",
+    "insert into alimentos (Descripcion, ms, alimento, concentrado, sobrante, rigurosidad) values "
+    "('Maíz', 0.88, true, false, false, 8)",
+    "insert into alimentos (Descripcion, ms, alimento, concentrado, sobrante, rigurosidad) values "
+    "('Núcleo', 0.9, false, true, false, 5)",
+    "insert into alimentos (Descripcion, ms, alimento, concentrado, sobrante, rigurosidad) values "
+    "('Sobrante', 0.5, false, false, true, 0)",
+    "insert into alimentos (Descripcion, ms, alimento, concentrado, sobrante, rigurosidad) values "
+    "('alfalfa', 0.3, true, false, false, 10)",
+    "insert into viajes (hora, receta, libre) values (#08:00#, 1, false)",
+    "insert into viajes (hora, receta, libre) values (#12:00#, 1, false)",
+    "insert into viajes (hora, receta, libre) values (#16:00#, 2, false)",
+    "insert into viajes (hora, receta, libre) values (#18:00#, 2, true)",
+    "insert into viajes_descarga values (1, '1', 60)",
+    "insert into viajes_descarga values (1, '10', 40)",
+    "insert into viajes_descarga values (2, '1', 100)",
+    "insert into lectura_viajes values (1, #03 14 2024#, 1000, 990, 1000)",
+    "insert into lectura_viajes values (2, #03 15 2024#, 2000, 2100, 2000)",
+    "insert into lectura_carga values (1, 1, 600, 590, 7, #03 14 2024 08:15#)",
+    "insert into lectura_carga values (1, 2, 400, 400, 7, #03 14 2024 08:20#)",
+    "insert into lectura_carga values (2, 1, 2000, 2100, 8, #03 15 2024 14:05#)",
+    "insert into lectura_descarga values (1, '1', 1000, 990, #03 14 2024 09:05#, 'Corral Uno')",
+    "insert into lectura_descarga values (2, '10', 2000, 2100, #03 15 2024 14:40#, 'Corral Diez')",
+    "insert into Remitos_Carne (id_liq, Fec_Ing, Des_Prov, Camb_Cor, Ingreso, Egreso, Muerte, Remito, Importe) values "
+    "(5, #03 01 2024#, 'Zeta SA', false, true, false, false, '0001-00000012', 1000)",
+    "insert into Remitos_Carne (id_liq, Fec_Ing, Des_Prov, Camb_Cor, Ingreso, Egreso, Muerte, Remito, Importe) values "
+    "(0, #03 05 2024#, 'acme', false, false, true, false, '0001-00000013', 500)",
+    "insert into Detalle_Rem_Carne values (1, 'M', 1, '1', 6, 300)",
+    "insert into Detalle_Rem_Carne values (1, 'H', 2, '1', 4, 300)",
+    "insert into Detalle_Rem_Carne values (2, 'M', 1, '10', 1, 420)",
+    "insert into Liquidaciones (Fecha, Numero, Importe, Compra, Venta) values (#03 01 2024#, '0001-00000012', 1000, "
+    "true, false)",
+    "insert into Liquidaciones (Fecha, Numero, Importe, Compra, Venta) values (#03 02 2024#, '0001-00000013', 500, "
+    "true, false)",
+    "insert into Liquidaciones (Fecha, Numero, Importe, Compra, Venta) values (#03 03 2024#, '0002-00000001', 700, "
+    "false, true)",
+    "insert into Proveedores (Nro_prov, Razon, Proveedor, Comprador, Hotelero) values (0, 'Propio', true, true, true)",
+    "insert into Proveedores (Razon, Cuit, Proveedor, Comprador, Hotelero) values ('Zeta SA', '30-1', false, true, false)",
+    "insert into Proveedores (Razon, Cuit, Proveedor, Comprador, Hotelero) values ('acme', '20-2', true, true, false)",
+    "insert into DETALLE_REPORTE_totaliza values (3, 1, \"Kilos'\", 'Suma')",
+    "insert into DETALLE_REPORTE_totaliza values (3, 1, 'Cabezas', 'Promedio')",
+    "insert into Movimientos_stock (fecha, tipo) values (#01 15 2024#, 'compra')",
+    "insert into Movimientos_stock (fecha, tipo) values (#01 31 2024 18:00#, 'compra')",
+    "insert into Movimientos_stock (fecha, tipo) values (#02 01 2024#, 'ajuste')",
+};
+
+class JetSql : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fmt::setSeparators({QLatin1Char(','), QLatin1Char('.')});
+        for (const char* s : kFixture)
+            jet::executeDdl(db.conn(), QString::fromUtf8(s));
+    }
+    void TearDown() override { fmt::setSeparators({}); }
+
+    test::ScriptedServicesScope services; // the clock reads 15/03/2024 10:00
+    test::TempDb db;
+};
+
+struct Case {
+    const char* what;
+    const char* run;      // a statement run first (may be empty)
+    const char* query;
+    const char* expected;
+};
+
+// Statements of the screens and procedures, as they write them.
+const Case kStatements[] = {
+    {"yes/no compared with true", "", "select Descripcion from alimentos WHERE alimento = true order by descripcion",
+     "alfalfa;Maíz"},
+    {"yes/no compared with -1", "",
+     "select Descripcion from alimentos WHERE (alimento = -1 or concentrado = -1) order by descripcion",
+     "alfalfa;Maíz;Núcleo"},
+    {"pens in the order of their numbers", "", "select id from rodeos order by VAL(id)", "1;2;3b;10"},
+    {"pens in reverse", "", "select id from rodeos order by val(id) desc", "10;3b;2;1"},
+    {"text compares without case", "", "select id from rodeos where descripcion = 'CORRAL DOS'", "2"},
+    {"pens with cattle", "", "select id, Cabezas from Rodeos where cabezas > 0 order by val(id)", "1|10;3b|2;10|5"},
+    {"batches with their pen", "",
+     "select d.id_hac, d.n_tropa, d.sexo, d.Raza, d.Cabezas, d.hotelero, r.Descripcion  from detalle_rodeos d, Rodeos r "
+     "where r.id = d.id_hac order by d.id_det",
+     "1|101|M|Angus|6|0|Corral Uno;1|102|H|Hereford|4|5|Corral Uno;10|103|M|NULL|5|0|Corral Diez"},
+    {"date literal mm dd yyyy", "",
+     "select n_tropa from detalle_rodeos where actualizado < #03 15 2024# order by n_tropa", "101"},
+    {"date literal with a time", "",
+     "select n_tropa from detalle_rodeos where fec_ingreso between #02 15 2024 08:00# and #02 15 2024 09:00#", "103"},
+    {"date arithmetic and int()", "",
+     "select n_tropa, int(fec_ingreso) + 1 - #02 16 2024# from detalle_rodeos where n_tropa = '103'", "103|0"},
+    {"leftover feeds", "", "select Descripcion from alimentos where sobrante = true ", "Sobrante"},
+    {"buyers by name", "", "select razon from proveedores where comprador = true order by razon", "acme;Propio;Zeta SA"},
+    {"person 0", "", "select razon, hotelero from proveedores where nro_prov = 0", "Propio|-1"},
+    {"last purchase settlement number", "", "select numero from Liquidaciones where compra = -1 order by id_liq desc ",
+     "0001-00000013;0001-00000012"},
+    {"intake notes with their lines", "",
+     "Select distinct r.id, des_prov, remito, r.importe from remitos_carne r, detalle_rem_carne d where r.id = d.id_mov "
+     "and ingreso = true and camb_cor = false ",
+     "1|Zeta SA|0001-00000012|1000"},
+    {"exit notes", "",
+     "Select distinct r.id from remitos_carne r, detalle_rem_carne d where r.id = d.id_mov and Egreso = true and "
+     "camb_cor = false and muerte = false ",
+     "2"},
+    {"sum with a quoted alias", "", "select sum(cabezas) as 'cab' from detalle_rem_carne where id_mov = 1", "10"},
+    {"double-quoted text literal", "",
+     "SELECT operacion FROM DETALLE_REPORTE_totaliza WHERE ID = 3 and opcion = 1 and campo = \"Kilos'\"", "Suma"},
+    {"prescribed against real per day", "",
+     "select v.Fecha, sum(kg_tot_pres), (select sum(kg_real) from lectura_carga l,  lectura_viajes vi where l.id_viaje "
+     "= vi.id and vi.fecha = v.fecha), (select sum(kg_real) from lectura_descarga l,  lectura_viajes vi where "
+     "l.id_viaje = vi.id and vi.fecha = v.fecha) from lectura_viajes v WHERE v.fecha between #03 01 2024# and "
+     "#03 31 2024# group by v.fecha order by v.fecha",
+     "45365|1000|990|990;45366|2000|2100|2100"},
+    {"feeding times with Format", "",
+     "SELECT v.fecha, d.id_viaje, d.descripcion, Format(d.hora,'HHMM') AS hora_reformada FROM lectura_viajes AS v, "
+     "lectura_descarga AS d WHERE v.id=d.id_viaje AND fecha between #03 14 2024# and #03 15 2024# order by d.id_viaje",
+     "45365|1|Corral Uno|0905;45366|2|Corral Diez|1440"},
+    {"operator grade: aliases read back as numbers", "",
+     "SELECT  format(Lectura_Carga.Kg_Sug,'#,##') as [Sugerido], format(Lectura_Carga.Kg_Real,'#,##') as [Real], "
+     "format([Real]-[Sugerido],'#,##0') as [Dif Kgs], format(([Dif Kgs])/[Sugerido],'0.0%') as [Dif %], "
+     "format((1-abs(([Sugerido]-[Real])/[Sugerido]))*10,'0.0') as [Puntaje~], format(([Puntaje~] - (10 - "
+     "a.rigurosidad)) / a.rigurosidad *10,'0.0') as [Puntaje Riguroso^], iif([Puntaje Riguroso^] < 8, "
+     "iif([Puntaje Riguroso^] < 5, 'Mal', 'Regular' ), 'Bien' ) as [Definicion] FROM  Lectura_Viajes, Lectura_Carga,  "
+     "Alimentos a Where Lectura_Viajes.Id = Lectura_Carga.ID_Viaje and Lectura_carga.id_alim = a.id and "
+     "Lectura_Carga.Kg_Real<>0 and operario = 8 and  kg_sug > 0 and fecha between #03 01 2024# and #03 31 2024# and "
+     "a.rigurosidad > 0",
+     "2.000|2.100|100|5,0%|9,5|9,4|Bien"},
+    {"real and suggested share per load", "",
+     "select c.id_alim, format(((c.kg_real * d.kg_real) / v.kg_tot_real),'#,##0') as realidad, "
+     "format(((c.kg_sug * d.kg_sug) /  v.kg_tot_sug),'#,##0') as sugerido from lectura_viajes v, lectura_carga c, "
+     "lectura_descarga d Where V.Id = c.Id_Viaje And V.Id = d.Id_Viaje and v.fecha between #03 14 2024# and "
+     "#03 14 2024# order by c.id_alim",
+     "1|590|600;2|400|400"},
+    {"trips without discharges go, free ones stay",
+     "delete from viajes v where not exists (select id_via from viajes_descarga d where v.id = d.id_via) and libre = "
+     "false",
+     "select id from viajes order by id", "1;2;4"},
+    {"settlement undone", "update remitos_carne set id_liq = 0, importe = 0 where id_liq = 5",
+     "select id, id_liq, importe from remitos_carne order by id", "1|0|0;2|0|500"},
+    {"old stock vouchers purged up to a day", "delete from Movimientos_stock where fecha <= #01 31 2024#",
+     "select tipo from Movimientos_stock order by id", "compra;ajuste"},
+    {"deleting a note deletes its lines", "delete from remitos_carne where id = 1",
+     "select count(*) from detalle_rem_carne", "1"},
+    {"period of a report", "", "select datediff('d', #01 01 2021#, #01 31 2021#)", "30"},
+};
+
+// Jet constructs the stored report queries may use.
+const Case kConstructs[] = {
+    {"& treats Null as empty", "", "select Descripcion & ' (' & raza & ')' from rodeos r, detalle_rodeos d "
+                                   "where r.id = d.id_hac order by d.id_det",
+     "Corral Uno (Angus);Corral Uno (Hereford);Corral Diez ()"},
+    {"& binds looser than +", "", "select 'N' & 1 + 2", "N3"},
+    {"& writes numbers with the decimal separator", "", "select kg_cab & ' kg' from detalle_rodeos where n_tropa = '103'",
+     "300,1 kg"},
+    {"+ between texts joins them", "", "select 'a' + 'b'", "ab"},
+    {"/ divides as real numbers", "", "select 7 / 2, cabezas / 4 from rodeos where id = '1'", "3.5|2.5"},
+    {"\\ divides whole numbers", "", "select 7 \\ 2, -7 \\ 2, 7.5 \\ 2", "3|-3|4"},
+    {"Mod", "", "select 7 mod 3, -7 Mod 3, 7.5 mod 2, 10 mod 4 * 2", "1|-1|0|2"},
+    {"^", "", "select 2 ^ 10, -2 ^ 2", "1024|-4"},
+    {"Like with * ? # and lists, without case", "",
+     "select id from rodeos where descripcion like 'corral*' and id like '#' and descripcion not like '*[d]os' "
+     "order by id",
+     "1"},
+    {"Like with ? and [!]", "", "select id from rodeos where id like '?[!0-9]'", "3b"},
+    {"Like with % and _", "", "select id from rodeos where descripcion like '%DIEZ' or id like '_b' order by id",
+     "10;3b"},
+    {"Like with a parameter", "", "select count(*) from detalle_rodeos where n_tropa like '10*'", "3"},
+    {"true and false stay inside texts and names", "", "select 'true' as [true], \"false\" & '' as [x]",
+     "true|false"},
+    {"bracketed names", "", "select [Descripcion] from [rodeos] where [Id] = '10'", "Corral Diez"},
+    {"backticked names", "", "select `Descripcion` from `rodeos` where `Id` = '10'", "Corral Diez"},
+    {"IIF", "", "select iif(cabezas > 5, 'muchas', 'pocas') from rodeos order by val(id)", "muchas;pocas;pocas;pocas"},
+    {"IIF on a yes/no", "", "select iif(activo, 'si', 'no') from rodeos order by val(id)", "si;no;no;si"},
+    {"NZ", "", "select nz(raza), nz(raza, 'sin raza'), nz(actualizado, 0) from detalle_rodeos where n_tropa = '103'",
+     "|sin raza|0"},
+    {"TOP", "", "SELECT TOP 2 id FROM rodeos ORDER BY cabezas DESC", "1;10"},
+    {"TOP in a sub-query", "", "select (select top 1 id from rodeos order by cabezas) as menos", "2"},
+    {"TOP n PERCENT rounds up", "", "SELECT TOP 30 PERCENT id FROM rodeos ORDER BY val(id)", "1;2"},
+    {"TOP before UNION", "",
+     "SELECT TOP 1 id FROM rodeos ORDER BY val(id) UNION ALL SELECT n_tropa FROM detalle_rodeos WHERE id_det = 1", "1;101"},
+    {"DISTINCTROW", "", "SELECT DISTINCTROW sexo FROM detalle_rodeos ORDER BY sexo", "H;M"},
+    {"NOT, AND, OR precedence", "",
+     "select count(*) from rodeos where not activo = true and cabezas = 0 or id = '10'", "2"},
+    {"IS NULL and IN", "", "select n_tropa from detalle_rodeos where raza is null or n_tropa in ('101')",
+     "101;103"},
+    {"SELECT INTO copies rows", "SELECT id, descripcion INTO copia FROM rodeos WHERE activo = true",
+     "select id from copia order by val(id)", "1;10"},
+    {"DELETE *", "DELETE * FROM rodeos WHERE cabezas = 0", "select count(*) from rodeos", "3"},
+    {"DELETE alias.* with a join",
+     "DELETE d.* FROM detalle_rodeos AS d INNER JOIN rodeos AS r ON r.id = d.id_hac WHERE r.descripcion = 'corral diez'",
+     "select n_tropa from detalle_rodeos order by n_tropa", "101;102"},
+    {"UPDATE with an alias", "update detalle_rodeos d set d.id_cat = 9, kg_tot = d.kg_cab * d.cabezas where d.id_hac = '10'",
+     "select id_cat, kg_tot from detalle_rodeos where id_hac = '10'", "9|1500.5"},
+    {"UPDATE with a qualified column", "UPDATE rodeos SET rodeos.cabezas = rodeos.cabezas + 1 WHERE rodeos.id = '2'",
+     "select cabezas from rodeos where id = '2'", "1"},
+    {"INSERT with true and a date", "insert into viajes (hora, receta, libre) values (#10:30#, 3, true)",
+     "select hora, libre from viajes where receta = 3", "0.4375|-1"},
+};
+
+void runCases(Connection& c, const Case* cases, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.what);
+        Transaction t(c); // each case sees the fixture as built
+        try {
+            if (*k.run)
+                jet::executeDdl(c, QString::fromUtf8(k.run));
+            EXPECT_EQ(rows(c, QString::fromUtf8(k.query)).toStdString(), std::string(k.expected))
+                << "translated: " << c.translate(QString::fromUtf8(k.query)).toStdString();
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.description().toStdString() << "\n" << e.sql().toStdString();
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(JetSql, StatementsOfTheScreensRunUnchanged)
+{
+    runCases(db.conn(), kStatements, std::size(kStatements));
+}
+
+TEST_F(JetSql, JetConstructs)
+{
+    runCases(db.conn(), kConstructs, std::size(kConstructs));
+}
+
+TEST_F(JetSql, ParametersStillBind)
+{
+    auto& c = db.conn();
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from rodeos where descripcion like ? and activo = ?"),
+                       {QStringLiteral("corral*"), true})
+                  .toInt(),
+              2);
+    EXPECT_EQ(c.scalar(QStringLiteral("select n_tropa from detalle_rodeos where fec_ingreso = ?"),
+                       {QDateTime(QDate(2024, 2, 15), QTime(8, 30))})
+                  .toString(),
+              QStringLiteral("103"));
+}
+
+TEST_F(JetSql, UserSqlIsReadOnly)
+{
+    auto& c = db.conn();
+    // Reading works with every translated construct.
+    Recordset rs = c.queryReadOnly(QStringLiteral(
+        "SELECT TOP 1 format(kg_tot, '#,##0.00') & ' kg' AS [Kilos'], iif(activo, \"si\", \"no\") FROM rodeos "
+        "WHERE descripcion LIKE 'corral*' AND activo = true ORDER BY val(id)"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.field(0).toString(), QStringLiteral("3.000,00 kg"));
+
+    const char* const writes[] = {
+        "SELECT * INTO copia FROM rodeos",
+        "DELETE * FROM rodeos",
+        "delete from viajes v where libre = false",
+        "UPDATE rodeos SET cabezas = 0",
+        "INSERT INTO rodeos (id) VALUES ('99')",
+        "create table x (a text(10))",
+        "PRAGMA table_info(rodeos)",
+        "ATTACH DATABASE 'otro.db' AS otro",
+    };
+    for (const char* sql : writes) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(c.queryReadOnly(QString::fromUtf8(sql)), DbError);
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from rodeos")).toInt(), 4);
+    EXPECT_FALSE(c.tableExists(QStringLiteral("copia")));
+}
+
+TEST_F(JetSql, BrokenLiteralsAreSyntaxErrors)
+{
+    for (const char* sql : {"select * from rodeos where id = 'abc", "select [id from rodeos",
+                            "select * from lectura_viajes where fecha = #13 45 2024#",
+                            "select * from lectura_viajes where fecha = #03 01 2024"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(db.conn().query(QString::fromUtf8(sql)), DbError);
+    }
+}
