@@ -1,6 +1,7 @@
 #include "core/ui/WaitingPanel.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -70,18 +71,22 @@ void WaitingPanel::pumpEvents()
 
 ProgressText WaitingPanel::progress()
 {
-    return [this](const QString& text) {
-        if (!text.isEmpty())
-            setText(text);
-        m_label->repaint();
+    // The callback may outlive the window; it then only lets events run.
+    return [self = QPointer<WaitingPanel>(this)](const QString& text) {
+        if (self) {
+            if (!text.isEmpty())
+                self->setText(text);
+            self->m_label->repaint();
+        }
         EventPump::pump(100);
     };
 }
 
 std::function<void()> WaitingPanel::step()
 {
-    return [this] {
-        setValue(m_value + 1);
+    return [self = QPointer<WaitingPanel>(this)] {
+        if (self)
+            self->setValue(self->m_value + 1);
         EventPump::pump(100);
     };
 }
