@@ -13,6 +13,7 @@
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SingleInstance.h"
 #if __has_include("core/ui/WidgetServices.h")
+#include "core/ui/BusyWindow.h"
 #include "core/ui/WidgetServices.h"
 #define VF_HAVE_WIDGET_SERVICES 1
 #else
@@ -197,7 +198,12 @@ void bindSchema()
         schema::createNewDatabase(path, o);
     };
     laterServices().comprobarTablas = [](db::Connection& c) {
+#ifdef VF_HAVE_WIDGET_SERVICES
+        const schema::CheckResult r = schema::Comprobar_Tablas(c, ui::frmBack::progress());
+        ui::frmBack::Unload();
+#else
         const schema::CheckResult r = schema::Comprobar_Tablas(c);
+#endif
         if (!r.ok && !r.reported)
             throw db::DbError(r.errorNumber, r.description);
         return r.ok;
