@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace vf::db {
+class Connection;
+}
+
+// A large, realistic and deterministic feedlot for benchmarks and for trying the program:
+// pens with their batches, feeds, concentrates and recipes, five years of mixer trips with
+// their loads and discharges, prescriptions, stock vouchers, cattle notes, weighings,
+// treatments and settlements. The same options always give the same rows.
+namespace vf::sample {
+
+struct SampleOptions {
+    quint64 seed = 20240601;
+    QDate lastDay{2024, 12, 31}; // the newest day with data
+    int years = 5;
+    int pens = 200;
+    int head = 50000;    // cattle on hand on the last day
+    int batches = 2000;  // batch lines (detalle_rodeos rows) on hand
+    int feeds = 60;      // plain feeds, water included
+    int concentrates = 15;
+    int recipes = 30;
+    int minTripsPerDay = 40;
+    int maxTripsPerDay = 60;
+    int prescriptionDays = 120; // the last days that keep their prescription snapshot
+    int batchShareDays = 60;    // the last days whose discharges are split per batch
+    // An administrator to sign in with (optional; the password is stored hashed).
+    QString adminNick;
+    QString adminPassword;
+    // Told what is being written, now and then.
+    std::function<void(const QString&)> progress;
+};
+
+// Fills a database that has the current schema and nothing but its seed rows.
+void generateSampleFeedlot(db::Connection& c, const SampleOptions& options = {});
+
+// The same on a small scale (a dozen pens, one year) for tests that want real-looking rows.
+SampleOptions smallSample();
+
+// A sample database file with these options, encrypted with `key`: generated once into the
+// temporary folder and kept there for later runs (benchmarks share it). Returns its path.
+QString cachedSampleFile(const SampleOptions& options, const QString& key);
+
+} // namespace vf::sample

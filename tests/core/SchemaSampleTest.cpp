@@ -1,0 +1,69 @@
+#include "core/db/Connection.h"
+#include "core/schema/BaseSchema.h"
+#include "core/schema/Comprobar_Tablas.h"
+#include "core/schema/SampleFeedlot.h"
+#include "support/SchemaFixture.h"
+
+#include <QCryptographicHash>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+
+namespace {
+
+QByteArray digest(db::Connection& c)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const auto& t : schema::tables()) {
+        const db::Recordset rs = c.queryNative(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(schema::quoted(t.name)));
+        for (const auto& row : rs.rows())
+            for (const auto& v : row)
+                h.addData(v.toString().toUtf8() + '|');
+    }
+    return h.result();
+}
+
+qint64 count(db::Connection& c, const char* sql)
+{
+    return c.queryNative(QString::fromLatin1(sql)).at(0, 0).toInt();
+}
+
+} // namespace
+
+TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
+{
+    auto a = test::currentSchemaDb();
+    auto b = test::currentSchemaDb();
+    const sample::SampleOptions o = sample::smallSample();
+    sample::generateSampleFeedlot(a->conn(), o);
+    sample::generateSampleFeedlot(b->conn(), o);
+    auto& c = a->conn();
+    EXPECT_EQ(digest(c), digest(b->conn()));
+
+    EXPECT_TRUE(c.queryNative(QStringLiteral("PRAGMA foreign_key_check")).isEmpty());
+    EXPECT_EQ(count(c, "SELECT count(*) FROM rodeos"), o.pens);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM detalle_rodeos"), o.batches);
+    EXPECT_EQ(count(c, "SELECT sum(cabezas) FROM detalle_rodeos"), o.head);
+    EXPECT_EQ(count(c, "SELECT sum(cabezas) FROM rodeos"), o.head);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM alimentos WHERE concentrado <> 0"), o.concentrates);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM dietas"), o.recipes);
+    // Every day has its trips, each with loads and discharges.
+    const db::Recordset perDay = c.queryNative(QStringLiteral("SELECT min(n), max(n), count(*) FROM (SELECT count(*) AS n "
+                                                              "FROM lectura_viajes GROUP BY Fecha)"));
+    EXPECT_GE(perDay.at(0, 0).toInt(), 3);
+    EXPECT_LE(perDay.at(0, 1).toInt(), o.maxTripsPerDay);
+    EXPECT_EQ(perDay.at(0, 2).toInt(), o.lastDay.addYears(-o.years).daysTo(o.lastDay));
+    EXPECT_EQ(count(c, "SELECT count(*) FROM lectura_viajes v WHERE NOT EXISTS (SELECT 1 FROM lectura_carga l WHERE "
+                       "l.id_viaje = v.id) OR NOT EXISTS (SELECT 1 FROM lectura_descarga d WHERE d.id_viaje = v.id)"),
+              0);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM Prescripcion"), o.prescriptionDays);
+    EXPECT_GT(count(c, "SELECT count(*) FROM Remitos_Carne WHERE Ingreso <> 0"), 0);
+    EXPECT_GT(count(c, "SELECT count(*) FROM Liquidaciones"), 0);
+    EXPECT_GT(count(c, "SELECT count(*) FROM Movimientos_stock WHERE compra <> 0"), 0);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM usuario WHERE operario <> 0"), 10);
+    // The sample is a current database: the check finds nothing to repair.
+    const schema::CheckResult r = schema::Comprobar_Tablas(c);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.repairedSteps.empty());
+}
