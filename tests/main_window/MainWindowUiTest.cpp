@@ -249,3 +249,24 @@ TEST(MainWindowUi, BackgroundPictureByContentAndTheBuiltInOne)
     EXPECT_EQ(env.scripted.messages->shown.size(), shown);
     w.close();
 }
+
+TEST(MainWindowUi, ServicesOfferedToOtherSubsystemsWhileOpen)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    {
+        mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+        EXPECT_FALSE(mainWindowServices().mostrarAlarmaStock);
+        ASSERT_TRUE(w.load());
+        ASSERT_TRUE(mainWindowServices().mostrarAlarmaStock);
+        AlarmTable t;
+        t.columns = {{QStringLiteral("Alimento"), 100, false}, {QStringLiteral("Dias"), 50, true}};
+        t.rows = {{3, {QStringLiteral("Maiz"), QStringLiteral("0")}}};
+        mainWindowServices().mostrarAlarmaStock(t);
+        ASSERT_EQ(w.home()->report()->topLevelItemCount(), 1);
+        EXPECT_EQ(w.home()->report()->topLevelItem(0)->text(0), QStringLiteral("Maiz"));
+        EXPECT_EQ(w.home()->report()->headerItem()->text(1), QStringLiteral("Dias"));
+    }
+    EXPECT_FALSE(mainWindowServices().mostrarAlarmaStock);
+}

@@ -9,3 +9,15 @@ LaterServices& laterServices()
 }
 
 } // namespace vf
+
+#include "core/startup/MainWindowServices.h"
+
+namespace vf {
+
+MainWindowServices& mainWindowServices()
+{
+    static MainWindowServices s;
+    return s;
+}
+
+} // namespace vf

@@ -204,6 +204,26 @@ void HomeArea::showPenAlarm(const std::vector<PenAlarmRow>& rows)
     m_penAlarm->raise();
 }
 
+void HomeArea::showStockAlarm(const AlarmTable& t)
+{
+    m_report->clear();
+    QStringList captions;
+    for (const AlarmTable::Column& c : t.columns)
+        captions << c.caption;
+    m_report->setColumnCount(int(captions.size()));
+    m_report->setHeaderLabels(captions);
+    QList<bool> right;
+    for (int i = 0; i < t.columns.size(); ++i) {
+        m_report->setColumnWidth(i, t.columns[i].width);
+        right << t.columns[i].right;
+    }
+    for (const AlarmTable::Row& r : t.rows) {
+        QTreeWidgetItem* it = addRow(m_report, nullptr, r.cells, right);
+        if (r.icon)
+            it->setIcon(0, ui::icons::icon(ui::icons::Set::StockAlarm, r.icon));
+    }
+}
+
 void HomeArea::showEvents(const std::vector<SucesoRow>& rows)
 {
     setColumns(m_reportSincro, {{"id", 20, false}, {"Fecha", 75, false}, {"Descripcion", 150, false}});

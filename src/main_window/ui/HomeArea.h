@@ -2,6 +2,7 @@
 
 #include "main_window/ChartData.h"
 #include "main_window/HomePanels.h"
+#include "core/startup/MainWindowServices.h"
 
 #include <QGroupBox>
 #include <QImage>
@@ -48,6 +49,7 @@ public:
     void showPenAlarm(const std::vector<PenAlarmRow>& rows);
     void showEvents(const std::vector<SucesoRow>& rows);
     void showChart(const ChartData& data);
+    void showStockAlarm(const AlarmTable& t);
     // The day of the chart the user double-clicked.
     std::function<void(QDate)> onChartDay;
     std::function<void(const QPoint&)> onContextMenu;

@@ -15,6 +15,7 @@
 #include "core/settings/Seteos.h"
 #include "core/startup/HayConexion.h"
 #include "core/startup/LaterServices.h"
+#include "core/startup/MainWindowServices.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/BusyWindow.h"
@@ -132,7 +133,25 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
     connect(m_poll, &QTimer::timeout, this, &MainWindow::pollTimers);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    mainWindowServices() = {};
+}
+
+void MainWindow::publishServices()
+{
+    MainWindowServices& s = mainWindowServices();
+    s.mostrarAlarmaStock = [this](const AlarmTable& t) { m_home->showStockAlarm(t); };
+    s.actualizarBarraEstado = [this] { Actualizar_Barra_Estado(); };
+    s.aplicarPaneles = [this] {
+        const SharedSettings& st = sharedSettings();
+        m_home->scores()->setVisible(st.Mostrar_Puntaje_Operarios);
+        m_home->stock()->setVisible(st.Mostrar_Alarma_Stock);
+        m_home->chart()->setVisible(st.Mostrar_Alarma_Sucesos);
+        m_home->layoutPanels();
+    };
+    s.mostrarAviso = [this](const QString& text, int icon) { showPopup(text, icon); };
+}
 
 void MainWindow::buildMessageBar()
 {
@@ -233,6 +252,7 @@ bool MainWindow::load()
     if (sharedSettings().Mostrar_Puntaje_Operarios)
         Buscar_Puntaje_OP();
     mw::applySkin(settings::look().indiceColores);
+    publishServices();
     m_loaded = true;
     return true;
 }
@@ -435,7 +455,7 @@ void MainWindow::runMinuteWork()
     Actualizar_Barra_Estado();
 }
 
-void MainWindow::showPopup(const QString& text)
+void MainWindow::showPopup(const QString& text, int image)
 {
     auto* popup = new QFrame(this, Qt::ToolTip | Qt::FramelessWindowHint);
     popup->setObjectName(QStringLiteral("Popup"));
@@ -445,9 +465,10 @@ void MainWindow::showPopup(const QString& text)
     auto* h = new QHBoxLayout(popup);
     auto* icon = new QLabel(popup);
     icon->setObjectName(QStringLiteral("PopupIcon"));
-    const bool failed = text.contains(QLatin1String("Fallo"));
-    icon->setPixmap(ui::icons::menuIcon(failed ? 76 : 6).pixmap(32, 32));
-    icon->setProperty("imagen", failed ? 76 : 6);
+    if (image == 0)
+        image = text.contains(QLatin1String("Fallo")) ? 76 : 6;
+    icon->setPixmap(ui::icons::menuIcon(image).pixmap(32, 32));
+    icon->setProperty("imagen", image);
     h->addWidget(icon, 0, Qt::AlignTop);
     auto* label = new QLabel(QStringLiteral("\n") + text, popup);
     label->setObjectName(QStringLiteral("PopupText"));
@@ -681,6 +702,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
 {
     m_cerrando = true;
     m_poll->stop();
+    mainWindowServices() = {};
     if (laterServices().alCerrar)
         laterServices().alCerrar(this);
     session().setConexionBase(nullptr);

@@ -99,7 +99,8 @@ private:
     void buildMessageBar();
     void buildStatusBar();
     void formActivate();
-    void showPopup(const QString& text);
+    void showPopup(const QString& text, int icon = 0);
+    void publishServices();
     void loadBackground();
     bool openConnection();
     void armDownloadTimer();
