@@ -53,6 +53,10 @@ void ChartView::setData(const ChartData& data)
     if (!data.xTitle.isEmpty())
         xAxis->setTitleText(data.xTitle);
     xAxis->setGridLineColor(QColor(0xCC, 0xCC, 0xCC));
+    QFont axisFont = xAxis->labelsFont();
+    axisFont.setPointSize(8);
+    xAxis->setLabelsFont(axisFont);
+    xAxis->setTruncateLabels(false); // a day label is read whole or not at all
     auto* yAxis = new QValueAxis;
     if (!data.yTitle.isEmpty())
         yAxis->setTitleText(data.yTitle);
