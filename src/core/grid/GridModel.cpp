@@ -33,7 +33,7 @@ QString keyPath(const ValueKey& k)
 int Row::index() const
 {
     model_->ensureFlat();
-    return flat_;
+    return model_->flatIndexOf(this);
 }
 
 bool Row::isSelected() const { return record_ ? record_->isSelected() : groupSelected_; }
@@ -351,6 +351,10 @@ void GridModel::cellChanged(Record* r, int item)
 
 void GridModel::columnChanged(Column* c)
 {
+    for (const auto& o : groupOrder_) {
+        if (c && o.item == c->item())
+            structureChanged(); // group captions carry the column caption
+    }
     notify([c](GridListener* l) { l->gridColumnChanged(c); });
 }
 
@@ -383,6 +387,13 @@ void GridModel::ensureRows() const
 {
     if (!populateRequested_ || building_)
         return;
+    if (!fullRebuild_ && appended_.empty()) {
+        populateRequested_ = false; // nothing to place: the rows stand
+        return;
+    }
+    // Many records appended at once are cheaper to sort in than to place one by one.
+    if (appended_.size() > 256 && appended_.size() * 16 > records_.size())
+        fullRebuild_ = true;
     building_ = true;
     notify([](GridListener* l) { l->gridRowsAboutToRebuild(); });
     populateRequested_ = false;
@@ -393,9 +404,10 @@ void GridModel::ensureRows() const
             placeAppended(r);
     }
     appended_.clear();
-    fullRebuild_ = false;
     graveyard_.clear();
-    flatDirty_ = true;
+    if (fullRebuild_)
+        flatDirty_ = true;
+    fullRebuild_ = false;
     ensureFlat();
     building_ = false;
     notify([](GridListener* l) { l->gridRowsRebuilt(); });
@@ -410,16 +422,66 @@ void GridModel::ensureFlat() const
         r.flat_ = -1;
     flat_.clear();
     flat_.reserve(rowPool_.size());
-    std::function<void(Row*)> visit = [&](Row* r) {
+    std::vector<std::pair<const std::vector<Row*>*, size_t>> stack;
+    stack.emplace_back(&top_, 0);
+    while (!stack.empty()) {
+        auto& [list, i] = stack.back();
+        if (i >= list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        Row* r = (*list)[i++];
         r->flat_ = int(flat_.size());
         flat_.push_back(r);
+        if (r->expanded_ && !r->children_.empty())
+            stack.emplace_back(&r->children_, 0);
+    }
+    flatValid_ = flat_.size();
+}
+
+int GridModel::flatIndexOf(const Row* r) const
+{
+    if (r->flat_ < 0)
+        return -1;
+    if (size_t(r->flat_) >= flatValid_) {
+        for (size_t i = flatValid_; i < flat_.size(); ++i)
+            flat_[i]->flat_ = int(i);
+        flatValid_ = flat_.size();
+    }
+    return r->flat_;
+}
+
+// Puts a newly placed row (and what it shows under it) into the shown rows.
+void GridModel::insertIntoFlat(Row* x) const
+{
+    Row* p = x->parent_;
+    if (p && (!p->expanded_ || flatIndexOf(p) < 0))
+        return;
+    const auto& siblings = p ? p->children_ : top_;
+    size_t pos = 0;
+    if (x->inParent_ == 0) {
+        pos = p ? size_t(flatIndexOf(p)) + 1 : 0;
+    } else {
+        const Row* s = siblings[size_t(x->inParent_) - 1];
+        while (s->expanded_ && !s->children_.empty())
+            s = s->children_.back();
+        pos = size_t(flatIndexOf(s)) + 1;
+    }
+    std::vector<Row*> shown;
+    std::vector<Row*> stack{x};
+    while (!stack.empty()) {
+        Row* r = stack.back();
+        stack.pop_back();
+        shown.push_back(r);
         if (r->expanded_) {
-            for (Row* c : r->children_)
-                visit(c);
+            for (auto it = r->children_.rbegin(); it != r->children_.rend(); ++it)
+                stack.push_back(*it);
         }
-    };
-    for (Row* r : top_)
-        visit(r);
+    }
+    flat_.insert(flat_.begin() + std::ptrdiff_t(pos), shown.begin(), shown.end());
+    for (size_t j = 0; j < shown.size(); ++j)
+        shown[j]->flat_ = int(pos + j);
+    flatValid_ = std::min(flatValid_, pos);
 }
 
 void GridModel::setCaption(Row* group, Record* first) const
@@ -528,6 +590,7 @@ void GridModel::placeAppended(Record* r) const
     };
     std::vector<Row*>* list = &top_;
     Row* parent = nullptr;
+    Row* topNew = nullptr;
     for (size_t l = 0; l < groupOrder_.size(); ++l) {
         const ValueKey& k = r->key(groupOrder_[l].item);
         const bool asc = groupOrder_[l].ascending;
@@ -540,6 +603,8 @@ void GridModel::placeAppended(Record* r) const
         } else {
             Row* g = makeGroupRow(r, int(l), parent);
             insertAt(*list, it, g);
+            if (!topNew)
+                topNew = g;
             parent = g;
         }
         list = &parent->children_;
@@ -553,6 +618,8 @@ void GridModel::placeAppended(Record* r) const
     }
     const bool first = pos == list->begin();
     insertAt(*list, pos, row);
+    if (!flatDirty_)
+        insertIntoFlat(topNew ? topNew : row);
     // A record placed first in its group gives the group rows their caption.
     for (Row* g = parent; first && g; g = g->parent_) {
         setCaption(g, r);

@@ -132,7 +132,11 @@ public:
     void sortByUser(int item);
 
     // Group row captions: "Caption: text" (default) or the text alone.
-    void setGroupCaptionWithColumn(bool on) { groupCaptionWithColumn_ = on; }
+    void setGroupCaptionWithColumn(bool on)
+    {
+        groupCaptionWithColumn_ = on;
+        structureChanged();
+    }
 
     // ---- rows
     // Asks for the rows to be rebuilt from the records, group and sort order. The work is
@@ -213,6 +217,8 @@ private:
     void ensureFlat() const;
     void rebuildAll() const;
     void placeAppended(Record* r) const;
+    void insertIntoFlat(Row* x) const;
+    int flatIndexOf(const Row* r) const;
     Row* makeRecordRow(Record* r, Row* parent, int level) const;
     Row* makeGroupRow(Record* first, int level, Row* parent) const;
     void setCaption(Row* group, Record* first) const;
@@ -243,6 +249,7 @@ private:
     mutable QSet<QString> collapsedGroups_;
     mutable bool populateRequested_ = false;
     mutable bool fullRebuild_ = true;
+    mutable size_t flatValid_ = 0; // flat_ positions below this are numbered right
     mutable bool flatDirty_ = false;
     mutable bool building_ = false;
 
