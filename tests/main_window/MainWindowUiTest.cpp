@@ -270,3 +270,55 @@ TEST(MainWindowUi, ServicesOfferedToOtherSubsystemsWhileOpen)
     }
     EXPECT_FALSE(mainWindowServices().mostrarAlarmaStock);
 }
+
+namespace {
+// Acts on the change-user login as soon as it shows.
+void onChangeUserLogin(std::function<void(mw::LoginDialog*)> act)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<mw::LoginDialog*>(w); d && d->isVisible()) {
+                timer->deleteLater();
+                act(d);
+                return;
+            }
+    });
+    timer->start(20);
+}
+} // namespace
+
+TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    addUser(*env.db, 6, QStringLiteral("beto"), QStringLiteral("pw2"));
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions{env.db->key});
+        c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
+                                        "SELECT 6, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) = 'carali'"));
+    }
+    screens().add(QStringLiteral("FrmAlimentos"), [](const ScreenRequest&) {});
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    EXPECT_TRUE(w.dispatcher().available(0, QStringLiteral("carali")));
+    db::Connection* before = session().conexionBase();
+
+    onChangeUserLogin([](mw::LoginDialog* d) { d->reject(); });
+    w.dispatcher().execute(0, QStringLiteral("cu"));
+    EXPECT_EQ(session().usuario.nick, QStringLiteral("ana")); // cancelled: the same user
+
+    onChangeUserLogin([](mw::LoginDialog* d) {
+        d->nickBox()->setEditText(QStringLiteral("beto"));
+        d->passwordBox()->setText(QStringLiteral("pw2"));
+        d->aceptar();
+    });
+    w.dispatcher().execute(0, QStringLiteral("cu"));
+    EXPECT_EQ(session().usuario.nick, QStringLiteral("beto"));
+    EXPECT_EQ(session().conexionBase(), before);
+    EXPECT_FALSE(session().cambioUsuario);
+    EXPECT_EQ(w.userPane()->text(), QStringLiteral("Usuario: Lopez, Ana"));
+    EXPECT_FALSE(w.dispatcher().available(0, QStringLiteral("carali")));
+    w.close();
+}

@@ -107,7 +107,8 @@ void LoginDialog::open()
     if (m_mode == Mode::ChangeUser) {
         QStringList nicks;
         try {
-            for (const db::Row& r : session().db().queryNative(QStringLiteral("SELECT nick FROM usuario")).rows())
+            const db::Recordset rs = session().db().queryNative(QStringLiteral("SELECT nick FROM usuario"));
+            for (const db::Row& r : rs.rows())
                 nicks << r[0].toString();
         } catch (const db::DbError&) {
         }
