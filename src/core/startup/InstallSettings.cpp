@@ -35,7 +35,12 @@ InstallSettings InstallSettings::load(const QString& folder)
 {
     InstallSettings s;
     const QString dir = folder.isEmpty() ? defaultFolder() : folder;
-    QDir().mkpath(dir);
+    if (!QDir(dir).exists()) {
+        QDir().mkpath(dir);
+        // A folder of its own: nobody else can reach the file while it is being written.
+        if (folder.isEmpty())
+            QFile::setPermissions(dir, kOwnerOnly | QFileDevice::ExeOwner);
+    }
     s.m_file = QDir(dir).filePath(kFileName);
     bool dirty = false;
     {
