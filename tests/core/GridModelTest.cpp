@@ -172,9 +172,13 @@ TEST_F(GridModelTest, AppendingPopulateMatchesFullRebuild)
         inc.populate();
         if (i % 3 == 0)
             inc.rowCount(); // rows are read between appends
+        if (i == 200)
+            inc.setExpanded(inc.topRows()[1], false); // appends into a collapsed group stay hidden
     }
     full.populate();
+    full.setExpanded(full.topRows()[1], false);
     EXPECT_EQ(shape(inc), shape(full));
+    EXPECT_EQ(shape(inc, true), shape(full, true));
     for (int i = 0; i < inc.rowCount(); ++i) {
         Row* r = inc.row(i);
         ASSERT_EQ(r->index(), i);
