@@ -1,0 +1,231 @@
+#include "feeding_plan/Distribucion.h"
+
+#include "feeding_plan/Escenarios.h"
+
+#include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace vf::feeding_plan {
+
+namespace {
+
+constexpr int kMaxRecetas = 1000;
+
+double round2(double v) { return fmt::roundHalfAway(v, 2); }
+
+QString dotToComma(QString s)
+{
+    if (fmt::separators().decimal == QLatin1Char(',') && s.contains(QLatin1Char('.')))
+        s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+} // namespace
+
+double msActualReceta(db::Connection& c, qint64 idDieta, double nominal)
+{
+    const db::Recordset rs = c.query(
+        QStringLiteral("select d.Id_Alim, d.Cantidad, d.CTC, a.ms from detalle_dieta d "
+                       "left join alimentos a on a.id = d.Id_Alim where d.id_dieta = ?"),
+        {idDieta});
+    double dry = 0;
+    double fed = 0;
+    double water = 0;
+    bool hasWater = false;
+    for (const db::Row& r : rs.rows()) {
+        dry += r[1].toDouble();
+        if (r[0].toInt() == 1) {
+            if (!hasWater)
+                water = r[2].toDouble();
+            hasWater = true;
+            fed += r[2].toDouble();
+            continue;
+        }
+        const double ms = round2(r[3].toDouble());
+        if (ms != 0)
+            fed += fmt::roundHalfAway(r[1].toDouble() / ms, 3);
+    }
+    if (fed <= 0)
+        return 0;
+    double actual = round2(dry / fed * 100.0);
+    if (nominal > 0 && hasWater) {
+        const double target = fmt::roundHalfAway(dry / nominal * 100.0, 5);
+        const double diff = fmt::roundHalfAway(target - fed, 5);
+        if (fmt::roundHalfAway(diff, 1) != 0) {
+            const double newWater = round2(diff + water);
+            if (newWater >= 0)
+                actual = round2(dry / (fed - water + newWater) * 100.0);
+        }
+    }
+    return actual;
+}
+
+RecipeList Cargar_Recetas(db::Connection& c)
+{
+    RecipeList out;
+    const db::Recordset rs = c.query(QStringLiteral("select * from dietas order by Descripcion"));
+    for (const db::Row& r : rs.rows()) {
+        if (int(out.size()) >= kMaxRecetas)
+            break;
+        Recipe rec;
+        rec.id = r[0].toInt();
+        rec.descripcion = r[1].toString();
+        rec.fecha = r[2].toDate();
+        rec.ms = r[3].toBool();
+        rec.msActual = msActualReceta(c, rec.id, r[4].toDouble());
+        out.push_back(rec);
+    }
+    return out;
+}
+
+const Recipe* recetaPorNombre(const RecipeList& recipes, const QString& nombre)
+{
+    for (const Recipe& r : recipes)
+        if (r.descripcion.compare(nombre, Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
+
+const Recipe* recetaPorId(const RecipeList& recipes, qint64 id)
+{
+    for (const Recipe& r : recipes)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
+double cabezasDeTexto(const QString& text)
+{
+    bool ok = false;
+    const double v = fmt::CDbl(text.trimmed(), &ok);
+    return ok ? v : 0.0;
+}
+
+QString kgTotalesLinea(const DistributionLine& line, const std::vector<ScenarioRow>& scenarios, const Recipe* recipe,
+                       double heads)
+{
+    bool ok = false;
+    const double porc = numero(line.porc, &ok);
+    if (!ok || !recipe || recipe->msActual == 0)
+        return {};
+    double fin = 0;
+    for (const ScenarioRow& s : scenarios)
+        if (s.escenario.compare(line.escenario, Qt::CaseInsensitive) == 0)
+            fin = numero(s.final_);
+    const double dryPen = round2(heads * fin);
+    return fmt::Format(dryPen * porc / recipe->msActual, QStringLiteral("#,##0"));
+}
+
+std::vector<DistributionLine> Inicializar_Distribucion() { return {DistributionLine{}}; }
+
+std::vector<DistributionLine> Cargar_Distribucion(db::Connection& c, const QString& rodeo,
+                                                  const std::vector<ScenarioRow>& scenarios,
+                                                  const RecipeList& recipes, const QString& cabezas)
+{
+    std::vector<DistributionLine> lines;
+    const db::Recordset rs = c.query(
+        QStringLiteral("select d.porc, v.receta, di.descripcion, v.turno, v.escenario, v.hora, d.id_via, d.agrupa "
+                       "from viajes_Descarga d, viajes v, dietas di where d.id_via = v.id and "
+                       "di.id_dieta = v.receta and d.id_corral = ? order by v.hora"),
+        {rodeo});
+    const double heads = cabezasDeTexto(cabezas);
+    QHash<qint64, QString> names;
+    for (const db::Row& r : rs.rows()) {
+        DistributionLine l;
+        l.hora = r[5].toTime().toString(QStringLiteral("HH:mm"));
+        const qint64 esc = r[4].toInt();
+        if (!names.contains(esc))
+            names.insert(esc, Buscar_Escenarios(c, esc));
+        l.escenario = names.value(esc);
+        l.turno = r[3].toString();
+        l.receta = r[2].toString();
+        l.porc = fmt2(r[0].toDouble());
+        l.kgTotales = kgTotalesLinea(l, scenarios, recetaPorId(recipes, r[1].toInt()), heads);
+        l.agrupa = r[7].toBool();
+        l.idVia = r[6].toString();
+        lines.push_back(l);
+    }
+    if (lines.empty())
+        lines.push_back({});
+    return lines;
+}
+
+void Calcular_Distribucion(std::vector<DistributionLine>& lines, const std::vector<ScenarioRow>& scenarios,
+                           const RecipeList& recipes, const QString& cabezas)
+{
+    const double heads = cabezasDeTexto(cabezas);
+    for (DistributionLine& l : lines)
+        l.kgTotales = kgTotalesLinea(l, scenarios, recetaPorNombre(recipes, l.receta), heads);
+}
+
+std::vector<DistributionTotal> totalesDistribucion(const std::vector<DistributionLine>& lines)
+{
+    std::vector<DistributionTotal> totals;
+    for (const DistributionLine& l : lines) {
+        if (l.escenario.isEmpty() && l.porc.isEmpty())
+            continue;
+        auto it = std::find_if(totals.begin(), totals.end(),
+                               [&](const DistributionTotal& t) { return t.escenario == l.escenario; });
+        if (it == totals.end()) {
+            totals.push_back({l.escenario, 0, 0});
+            it = totals.end() - 1;
+        }
+        it->porc += numero(l.porc);
+        it->kg += numero(l.kgTotales);
+    }
+    return totals;
+}
+
+HoraEditada editarHora(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    HoraEditada out;
+    if (t.size() < 2 || t.size() > 4 || !ok || n < 0) {
+        out.message = QStringLiteral("solo puede ingresar 4 digitos");
+    } else {
+        const int minutes = n % 100;
+        const int hours = n / 100;
+        if (minutes > 59 || hours > 23)
+            out.message = QStringLiteral("Ingrese una Hora Valida");
+        else
+            out.text = QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
+    }
+    if (!out.message.isEmpty())
+        out.text = QStringLiteral("00:00");
+    return out;
+}
+
+QString editarPorcentaje(QString typed)
+{
+    typed = dotToComma(typed);
+    bool ok = false;
+    const double v = numero(typed, &ok);
+    return ok ? fmt2(v) : typed;
+}
+
+void editarKgTotales(DistributionLine& line, QString typed, const std::vector<ScenarioRow>& scenarios,
+                     const RecipeList& recipes, const QString& cabezas)
+{
+    bool ok = false;
+    const double wanted = numero(dotToComma(typed), &ok);
+    if (!ok)
+        return;
+    const double heads = cabezasDeTexto(cabezas);
+    const Recipe* recipe = recetaPorNombre(recipes, line.receta);
+    if (line.porc.trimmed().isEmpty() || numero(line.porc) == 0) {
+        line.porc = fmt2(100);
+        line.kgTotales = kgTotalesLinea(line, scenarios, recipe, heads);
+    }
+    const double current = numero(line.kgTotales);
+    if (current != 0)
+        line.porc = fmt2(numero(line.porc) * wanted / current);
+    line.kgTotales = kgTotalesLinea(line, scenarios, recipe, heads);
+}
+
+} // namespace vf::feeding_plan
