@@ -26,6 +26,13 @@ GridItemModel::~GridItemModel()
         grid_->removeListener(this);
 }
 
+QIcon GridItemModel::icon(int number) const
+{
+    if (const auto it = icons_.constFind(number); it != icons_.constEnd())
+        return *it;
+    return provider_ && number ? provider_(number) : QIcon();
+}
+
 void GridItemModel::applyPopulate()
 {
     populateTimer_.stop();
@@ -205,8 +212,11 @@ QVariant GridItemModel::headerData(int section, Qt::Orientation o, int role) con
     case Qt::TextAlignmentRole:
         return int(col->alignment() | Qt::AlignVCenter);
     case Qt::DecorationRole:
-        if (col->icon() && icons_.contains(col->icon()))
-            return icons_.value(col->icon());
+        if (col->icon()) {
+            const QIcon i = icon(col->icon());
+            if (!i.isNull())
+                return i;
+        }
         return {};
     default:
         return {};

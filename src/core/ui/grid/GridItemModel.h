@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QTimer>
 
+#include <functional>
+
 namespace vf::grid {
 
 // The Qt item model over a GridModel: one model row per grid row (child rows under
@@ -31,7 +33,9 @@ public:
 
     // Icons by number, for column headers and cell buttons.
     void setIcon(int number, const QIcon& icon) { icons_[number] = icon; }
-    QIcon icon(int number) const { return icons_.value(number); }
+    // Icons not set one by one come from the provider (an icon set of the program).
+    void setIconProvider(std::function<QIcon(int)> p) { provider_ = std::move(p); }
+    QIcon icon(int number) const;
 
     // Applies a pending populate now.
     void applyPopulate();
@@ -70,6 +74,7 @@ private:
 
     GridModel* grid_;
     QMap<int, QIcon> icons_;
+    std::function<QIcon(int)> provider_;
     QTimer populateTimer_;
     QElapsedTimer sinceRebuild_;
     bool resetting_ = false;

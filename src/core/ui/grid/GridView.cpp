@@ -187,6 +187,12 @@ void GridView::setIcon(int number, const QIcon& icon)
     view_->viewport()->update();
 }
 
+void GridView::setIconProvider(std::function<QIcon(int)> provider)
+{
+    items_->setIconProvider(std::move(provider));
+    view_->viewport()->update();
+}
+
 void GridView::setGroupBoxVisible(bool on) { groupBox_->setVisible(on); }
 
 void GridView::setAutoColumnSizing(bool on)

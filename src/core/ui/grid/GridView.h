@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,8 @@ public:
 
     // Icons by number for headers and cell buttons.
     void setIcon(int number, const QIcon& icon);
+    // Where icons not set one by one come from, e.g. one of the program's icon sets.
+    void setIconProvider(std::function<QIcon(int)> provider);
     void setGroupBoxVisible(bool on);
     // Widths as proportions of the grid's width (default) or as pixels.
     void setAutoColumnSizing(bool on);
