@@ -1,7 +1,7 @@
 // The report grid without widgets: records, rows, grouping, sorting, editing.
+#include "core/grid/GridModel.h"
 #include "core/format/VbFormat.h"
 #include "core/grid/GridExport.h"
-#include "core/grid/GridModel.h"
 
 #include <QDate>
 
@@ -15,7 +15,7 @@ namespace {
 
 class GridModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { vf::fmt::setSeparators({QLatin1Char(','), QLatin1Char('.')}); }
+    void SetUp() override { vf::fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') }); }
 
     // Pens grid: id, name, activity (hidden), heads.
     void pens(GridModel& g)
@@ -65,8 +65,9 @@ TEST_F(GridModelTest, GroupsByHiddenColumnAscendingAndStable)
     g.populate();
 
     EXPECT_FALSE(g.column(3)->isShown());
-    EXPECT_EQ(shape(g), (QStringList{"G:Actividad: Engorde", "  Sur", "  Oeste", "  Lote", "G:Actividad: Recria",
-                                     "  Norte", "  Este"}));
+    EXPECT_EQ(shape(g),
+        (QStringList {
+            "G:Actividad: Engorde", "  Sur", "  Oeste", "  Lote", "G:Actividad: Recria", "  Norte", "  Este" }));
     EXPECT_TRUE(g.row(0)->isGroupRow());
     EXPECT_EQ(g.row(0)->record(), nullptr);
     EXPECT_EQ(g.row(0)->childCount(), 3);
@@ -87,17 +88,17 @@ TEST_F(GridModelTest, GroupKeysCompareByTypedValue)
     struct Case {
         const char* name;
         std::vector<QVariant> keys; // group column values in record order
-        QStringList groups;         // group captions expected, in order
+        QStringList groups; // group captions expected, in order
     };
     const std::vector<Case> cases = {
-        {"numbers as numbers", {QVariant(10), QVariant(9), QVariant(100)}, {"9", "10", "100"}},
-        {"number texts as numbers", {QString("10"), QString("9"), QString("1.000,5")}, {"9", "10", "1.000,5"}},
-        {"number and its text", {QVariant(5.5), QString("5,5")}, {"5,5"}},
-        {"date and date text", {QVariant(QDate(2021, 3, 15)), QString("15/03/2021"), QString("02/01/2022")},
-         {"15/03/2021", "02/01/2022"}},
-        {"dates chronologically", {QString("01/02/2021"), QString("15/01/2021")}, {"15/01/2021", "01/02/2021"}},
-        {"null and empty text", {QVariant(), QString(""), QString("a")}, {"", "a"}},
-        {"accents and case", {QString("Álamo"), QString("alamo"), QString("Boyero")}, {"Álamo", "Boyero"}},
+        { "numbers as numbers", { QVariant(10), QVariant(9), QVariant(100) }, { "9", "10", "100" } },
+        { "number texts as numbers", { QString("10"), QString("9"), QString("1.000,5") }, { "9", "10", "1.000,5" } },
+        { "number and its text", { QVariant(5.5), QString("5,5") }, { "5,5" } },
+        { "date and date text", { QVariant(QDate(2021, 3, 15)), QString("15/03/2021"), QString("02/01/2022") },
+            { "15/03/2021", "02/01/2022" } },
+        { "dates chronologically", { QString("01/02/2021"), QString("15/01/2021") }, { "15/01/2021", "01/02/2021" } },
+        { "null and empty text", { QVariant(), QString(""), QString("a") }, { "", "a" } },
+        { "accents and case", { QString("Álamo"), QString("alamo"), QString("Boyero") }, { "Álamo", "Boyero" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +127,7 @@ TEST_F(GridModelTest, TotalRecordFallsIntoItsGroupByValue)
     GridModel g;
     g.addColumn(0, "Fecha", 50);
     g.addColumn(1, "Kilos", 50);
-    for (int d : {2, 1, 2, 1}) {
+    for (int d : { 2, 1, 2, 1 }) {
         Record& r = g.addRecord();
         r.set(0, QDate(2021, 3, d));
         r.set(1, d * 10);
@@ -141,8 +142,9 @@ TEST_F(GridModelTest, TotalRecordFallsIntoItsGroupByValue)
     total.set(1, QString("TOTAL GRUPAL"));
     g.populate();
 
-    EXPECT_EQ(shape(g), (QStringList{"G:Fecha: 01/03/2021", "  10", "  10", "  TOTAL GRUPAL", "G:Fecha: 02/03/2021",
-                                     "  20", "  20"}));
+    EXPECT_EQ(shape(g),
+        (QStringList {
+            "G:Fecha: 01/03/2021", "  10", "  10", "  TOTAL GRUPAL", "G:Fecha: 02/03/2021", "  20", "  20" }));
     EXPECT_EQ(g.row(0), first); // rows of placed records survive an appending populate
     EXPECT_EQ(g.rowOf(&total)->parentRow(), first);
 }
@@ -151,7 +153,7 @@ TEST_F(GridModelTest, AppendingPopulateMatchesFullRebuild)
 {
     std::mt19937 rnd(7);
     GridModel inc, full;
-    for (GridModel* g : {&inc, &full}) {
+    for (GridModel* g : { &inc, &full }) {
         g->addColumn(0, "A", 50);
         g->addColumn(1, "N", 50);
         g->addColumn(2, "B", 50);
@@ -162,7 +164,7 @@ TEST_F(GridModelTest, AppendingPopulateMatchesFullRebuild)
     }
     for (int i = 0; i < 400; ++i) {
         const int a = int(rnd() % 5), b = int(rnd() % 3), s = int(rnd() % 4);
-        for (GridModel* g : {&inc, &full}) {
+        for (GridModel* g : { &inc, &full }) {
             Record& r = g->addRecord();
             r.set(0, a);
             r.set(1, QString::number(i));
@@ -196,15 +198,15 @@ TEST_F(GridModelTest, SortKeepsRecordOrderAndFlipsOnHeaderClick)
     pen(g, "100", "c", "x", 3);
     pen(g, "2", "d", "x", 2);
     g.populate();
-    EXPECT_EQ(shape(g), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(shape(g), (QStringList { "a", "b", "c", "d" }));
 
     g.sortByUser(5); // heads ascending; equal heads keep record order
-    EXPECT_EQ(shape(g), (QStringList{"b", "d", "a", "c"}));
+    EXPECT_EQ(shape(g), (QStringList { "b", "d", "a", "c" }));
     EXPECT_EQ(g.record(0)->text(1), "a"); // record order unchanged
     g.sortByUser(5);
-    EXPECT_EQ(shape(g), (QStringList{"a", "c", "d", "b"}));
+    EXPECT_EQ(shape(g), (QStringList { "a", "c", "d", "b" }));
     g.sortByUser(0); // ids are texts holding numbers
-    EXPECT_EQ(shape(g), (QStringList{"d", "b", "a", "c"}));
+    EXPECT_EQ(shape(g), (QStringList { "d", "b", "a", "c" }));
 }
 
 TEST_F(GridModelTest, RowsStayValidUntilTheNextPopulate)
@@ -221,10 +223,10 @@ TEST_F(GridModelTest, RowsStayValidUntilTheNextPopulate)
     EXPECT_EQ(g.rowCount(), 2); // not populated yet: the old rows
     EXPECT_EQ(r1->record()->text(1), "b");
     g.populate();
-    EXPECT_EQ(shape(g), (QStringList{"a", "new"}));
+    EXPECT_EQ(shape(g), (QStringList { "a", "new" }));
 
     g.removeRow(g.row(0));
-    EXPECT_EQ(shape(g), (QStringList{"new"}));
+    EXPECT_EQ(shape(g), (QStringList { "new" }));
     g.removeAllRecords();
     g.populate();
     EXPECT_EQ(g.rowCount(), 0);
@@ -254,13 +256,13 @@ TEST_F(GridModelTest, ChildRowsUnderTheirRecord)
     g.populate();
 
     EXPECT_EQ(g.treeColumnShown()->item(), 1);
-    EXPECT_EQ(shape(g), (QStringList{"Maiz", "Soja"})); // records start collapsed
+    EXPECT_EQ(shape(g), (QStringList { "Maiz", "Soja" })); // records start collapsed
     Row* m = g.row(0);
     ASSERT_EQ(m->childCount(), 2);
     EXPECT_EQ(m->childRows()[0]->record(), &head);
     EXPECT_EQ(m->childRows()[0]->index(), -1);
     g.expandAll();
-    EXPECT_EQ(shape(g), (QStringList{"Maiz", "  Cantidad Restante", "  1.000 Kg", "Soja"}));
+    EXPECT_EQ(shape(g), (QStringList { "Maiz", "  Cantidad Restante", "  1.000 Kg", "Soja" }));
     EXPECT_EQ(g.row(1)->record()->cellAt(2)->background(), Color::rgb(224, 224, 224));
     EXPECT_TRUE(g.isEditable(g.row(0), 2));
     EXPECT_FALSE(g.isEditable(g.row(2), 2));
@@ -295,7 +297,7 @@ TEST_F(GridModelTest, BeforeChangeRewritesOrCancels)
     EXPECT_TRUE(after.empty());
     EXPECT_TRUE(g.editValue(g.row(0), 5, QString("25")));
     EXPECT_EQ(g.record(0)->text(5), "#25");
-    EXPECT_EQ(after, std::vector<int>{5});
+    EXPECT_EQ(after, std::vector<int> { 5 });
 
     EXPECT_FALSE(g.isEditable(g.row(0), 1));
     g.record(0)->cell(1).setEditable(true);
@@ -324,14 +326,14 @@ TEST_F(GridModelTest, FooterTicksAndEnterMovesDown)
     EXPECT_TRUE(g.toggleCheck(g.row(1), 7));
     EXPECT_TRUE(g.toggleCheck(g.row(1), 7));
     EXPECT_FALSE(g.toggleCheck(g.row(1), 5)); // no box there
-    EXPECT_EQ(ticks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ticks, (std::vector<bool> { true, false }));
 
     g.selectOnly(g.row(0));
     g.setFocus(g.row(0), 5);
     EXPECT_TRUE(g.moveToNextRow());
     EXPECT_EQ(g.focusedRow(), g.row(1));
     EXPECT_EQ(g.focusedItem(), 5);
-    EXPECT_EQ(g.selectedRows(), std::vector<Row*>{g.row(1)});
+    EXPECT_EQ(g.selectedRows(), std::vector<Row*> { g.row(1) });
     g.populate();
     g.sortBy(1, false);
     g.populate();
@@ -346,7 +348,7 @@ TEST_F(GridModelTest, ExportTableShowsWhatTheGridShows)
     g.addColumn(10, "", 18); // delete buttons
     g.addColumn(11, "Precio $", 50); // a price with a calendar button
     g.moveColumn(g.column(5), 1);
-    for (int i : {1, 2}) {
+    for (int i : { 1, 2 }) {
         Record& r = pen(g, QString::number(i), QString("p%1").arg(i), i == 1 ? "Recria" : "Engorde", i * 10);
         r.cell(10).addButton(3);
         r.set(11, 1.5).addButton(4);
@@ -355,17 +357,17 @@ TEST_F(GridModelTest, ExportTableShowsWhatTheGridShows)
     g.populate();
 
     const ExportTable t = toExportTable(g);
-    EXPECT_EQ(t.captions, (QStringList{"ID", "Cabezas", "Nombre del Corral", "Precio $"}));
+    EXPECT_EQ(t.captions, (QStringList { "ID", "Cabezas", "Nombre del Corral", "Precio $" }));
     ASSERT_EQ(t.rows.size(), 4u);
     EXPECT_TRUE(t.rows[0].isGroup);
     EXPECT_EQ(t.rows[0].groupCaption, "Actividad: Engorde");
-    EXPECT_EQ(t.rows[1].texts, (std::vector<QString>{"2", "20", "p2", "1,5"}));
+    EXPECT_EQ(t.rows[1].texts, (std::vector<QString> { "2", "20", "p2", "1,5" }));
     EXPECT_EQ(t.rows[1].values[1], QVariant(20));
 }
 
 TEST(GridValueKeyTest, ReadsNumberAndDateTexts)
 {
-    vf::fmt::setSeparators({QLatin1Char(','), QLatin1Char('.')});
+    vf::fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') });
     struct Case {
         const char* text;
         ValueKey::Kind kind;
@@ -373,17 +375,17 @@ TEST(GridValueKeyTest, ReadsNumberAndDateTexts)
     };
     const double day = QDate(1899, 12, 30).daysTo(QDate(2021, 3, 15));
     const std::vector<Case> cases = {
-        {"12", ValueKey::Number, 12},
-        {" -1.234,50 ", ValueKey::Number, -1234.5},
-        {",5", ValueKey::Number, 0.5},
-        {"1.5", ValueKey::Text, 0},    // not a thousands group
-        {"12abc", ValueKey::Text, 0},
-        {"15/03/2021", ValueKey::Date, day},
-        {"15/3/21", ValueKey::Date, day},
-        {"15/03/2021 12:00", ValueKey::Date, day + 0.5},
-        {"06:00", ValueKey::Date, 0.25},
-        {"31/02/2021", ValueKey::Text, 0},
-        {"", ValueKey::Null, 0},
+        { "12", ValueKey::Number, 12 },
+        { " -1.234,50 ", ValueKey::Number, -1234.5 },
+        { ",5", ValueKey::Number, 0.5 },
+        { "1.5", ValueKey::Text, 0 }, // not a thousands group
+        { "12abc", ValueKey::Text, 0 },
+        { "15/03/2021", ValueKey::Date, day },
+        { "15/3/21", ValueKey::Date, day },
+        { "15/03/2021 12:00", ValueKey::Date, day + 0.5 },
+        { "06:00", ValueKey::Date, 0.25 },
+        { "31/02/2021", ValueKey::Text, 0 },
+        { "", ValueKey::Null, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

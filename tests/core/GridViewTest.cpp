@@ -1,9 +1,9 @@
 // The report grid widget, offscreen: the item model, the editors, events, printing.
+#include "core/ui/grid/GridView.h"
 #include "core/format/VbFormat.h"
 #include "core/ui/grid/GridDelegate.h"
 #include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridParts.h"
-#include "core/ui/grid/GridView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -29,7 +29,7 @@ class GridViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vf::fmt::setSeparators({QLatin1Char(','), QLatin1Char('.')});
+        vf::fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') });
         GridModel& g = view.model();
         g.addColumn(0, "ID", 30, false);
         g.addColumn(1, "Nombre", 100);
@@ -39,7 +39,7 @@ protected:
         g.addColumn(10, "", 20); // delete buttons
         g.column(6)->addEntry("Novillo", 4).addEntry("Ternero", 7).addEntry("Vaca", 9);
         g.setAllowEdit(true);
-        const char* acts[] = {"Recria", "Engorde", "Recria", "Engorde"};
+        const char* acts[] = { "Recria", "Engorde", "Recria", "Engorde" };
         for (int i = 0; i < 4; ++i) {
             Record& r = g.addRecord();
             r.set(0, QString::number(i + 1));
@@ -65,7 +65,7 @@ protected:
 QString pdfText(const QString& path)
 {
     QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
+    p.start("pdftotext", { "-layout", path, "-" });
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -129,7 +129,7 @@ TEST_F(GridViewTest, TextEditorFiltersKeysAndRunsTheChangeEvents)
     EXPECT_EQ(edit->text(), "12,5");
     QTest::keyClick(edit, Qt::Key_Return);
     QApplication::processEvents(); // the delegate commits on the next turn of the loop
-    EXPECT_EQ(seen, std::vector<QString>{"12,5"});
+    EXPECT_EQ(seen, std::vector<QString> { "12,5" });
     EXPECT_EQ(g.record(1)->text(5), "12,5");
     EXPECT_EQ(after, 1);
 
@@ -191,7 +191,7 @@ TEST_F(GridViewTest, CellButtonsAndTickBoxesReportTheirRow)
     opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
     const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view.treeView());
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, box.center());
-    EXPECT_EQ(ticks, std::vector<bool>{true});
+    EXPECT_EQ(ticks, std::vector<bool> { true });
     EXPECT_TRUE(g.record(0)->cellAt(1)->isChecked());
 }
 
@@ -243,7 +243,7 @@ TEST_F(GridViewTest, KeysMouseAndHeaderEvents)
     QTest::keyClick(view.treeView(), Qt::Key_Return);
     EXPECT_EQ(g.focusedRow(), g.row(1));
     EXPECT_EQ(g.focusedItem(), 1);
-    EXPECT_EQ(g.selectedRows(), std::vector<Row*>{g.row(1)});
+    EXPECT_EQ(g.selectedRows(), std::vector<Row*> { g.row(1) });
     QTest::keyClick(view.treeView(), Qt::Key_Delete);
     ASSERT_EQ(keys.count(), 2);
     EXPECT_EQ(keys[0][0].toInt(), int(Qt::Key_Return));
@@ -255,13 +255,13 @@ TEST_F(GridViewTest, KeysMouseAndHeaderEvents)
 
     QHeaderView* h = view.treeView()->header();
     const int section = g.column(5)->index();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
     ASSERT_EQ(headers.count(), 1);
     EXPECT_EQ(headers[0][0].toInt(), 5);
     view.refresh();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
     view.refresh();
     EXPECT_EQ(g.row(0)->record()->text(1), "Corral 4"); // second click: descending
 }
@@ -274,7 +274,7 @@ TEST_F(GridViewTest, GroupBoxAndFooterFollowTheColumns)
     view.setGroupBoxVisible(true);
     view.groupBox()->dropColumn(3);
     view.refresh();
-    EXPECT_EQ(reasons, std::vector<int>{ColumnAddedToGroup});
+    EXPECT_EQ(reasons, std::vector<int> { ColumnAddedToGroup });
     EXPECT_TRUE(g.row(0)->isGroupRow());
     EXPECT_EQ(g.row(0)->groupCaption(), "Actividad: Engorde");
 
@@ -301,7 +301,7 @@ TEST_F(GridViewTest, GroupBoxAndFooterFollowTheColumns)
 
 TEST(GridPrintTest, GroupedGridPrintsWhatIsShown)
 {
-    vf::fmt::setSeparators({QLatin1Char(','), QLatin1Char('.')});
+    vf::fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') });
     GridModel g;
     g.addColumn(0, "Fecha", 60);
     g.addColumn(1, "Tropa", 60);
@@ -330,7 +330,7 @@ TEST(GridPrintTest, GroupedGridPrintsWhatIsShown)
     PrintOptions o;
     o.header = "Listado de Corrales";
     o.headerRight = "Desde: 01/03/2021";
-    o.footer = {"Velmor FeedLot", "Empresa - Calle 1"};
+    o.footer = { "Velmor FeedLot", "Empresa - Calle 1" };
     int pages = 0;
     {
         QPdfWriter pdf(path);

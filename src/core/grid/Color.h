@@ -11,7 +11,7 @@ struct Color {
 
     static constexpr Color rgb(int red, int green, int blue)
     {
-        return Color{quint8(red), quint8(green), quint8(blue), true};
+        return Color { quint8(red), quint8(green), quint8(blue), true };
     }
     // 0xRRGGBB, as the hexadecimal colours of the screens are written (E0E0E0, FFFFFF).
     static constexpr Color hex(quint32 rrggbb)

@@ -4,7 +4,11 @@
 
 namespace vf::grid {
 
-Column::Column(GridModel* model, int item, int index) : model_(model), item_(item), index_(index) {}
+Column::Column(GridModel* model, int item, int index)
+    : model_(model)
+    , item_(item)
+    , index_(index)
+{ }
 
 int Column::position() const
 {
@@ -16,7 +20,10 @@ int Column::position() const
     return -1;
 }
 
-void Column::changed() { model_->columnChanged(this); }
+void Column::changed()
+{
+    model_->columnChanged(this);
+}
 
 Column& Column::setCaption(const QString& c)
 {
@@ -82,7 +89,7 @@ Column& Column::setFooterAlignment(Qt::Alignment a)
 
 Column& Column::addEntry(const QString& caption, const QVariant& value)
 {
-    entries_.push_back(DropDownEntry{caption, value});
+    entries_.push_back(DropDownEntry { caption, value });
     return *this;
 }
 

@@ -30,7 +30,7 @@ public:
 
     int item() const { return item_; }
     int index() const { return index_; } // order of creation
-    int position() const;                // display position among all columns
+    int position() const; // display position among all columns
 
     const QString& caption() const { return caption_; }
     Column& setCaption(const QString& c);
@@ -50,11 +50,23 @@ public:
     int icon() const { return icon_; }
     Column& setIcon(int icon);
     const QString& tag() const { return tag_; }
-    Column& setTag(const QString& t) { tag_ = t; return *this; }
+    Column& setTag(const QString& t)
+    {
+        tag_ = t;
+        return *this;
+    }
     bool isSortable() const { return sortable_; }
-    Column& setSortable(bool on) { sortable_ = on; return *this; }
+    Column& setSortable(bool on)
+    {
+        sortable_ = on;
+        return *this;
+    }
     bool isGroupable() const { return groupable_; }
-    Column& setGroupable(bool on) { groupable_ = on; return *this; }
+    Column& setGroupable(bool on)
+    {
+        groupable_ = on;
+        return *this;
+    }
 
     const QString& footerText() const { return footerText_; }
     Column& setFooterText(const QString& t);
@@ -69,12 +81,20 @@ public:
     const DropDownEntry* findEntry(const QString& caption) const;
 
     const KeyFilter& keyFilter() const { return keyFilter_; }
-    Column& setKeyFilter(KeyFilter f) { keyFilter_ = std::move(f); return *this; }
+    Column& setKeyFilter(KeyFilter f)
+    {
+        keyFilter_ = std::move(f);
+        return *this;
+    }
 
     // Columns of cell buttons only are left out of prints and exports. Unless set,
     // a column is one when some cell in it has buttons and none has text.
     bool isButtonColumn() const;
-    Column& setButtonColumn(bool on) { buttonColumn_ = on; return *this; }
+    Column& setButtonColumn(bool on)
+    {
+        buttonColumn_ = on;
+        return *this;
+    }
 
     GridModel* model() const { return model_; }
 

@@ -36,7 +36,10 @@ int Row::index() const
     return model_->flatIndexOf(this);
 }
 
-bool Row::isSelected() const { return record_ ? record_->isSelected() : groupSelected_; }
+bool Row::isSelected() const
+{
+    return record_ ? record_->isSelected() : groupSelected_;
+}
 
 GridModel::GridModel() = default;
 
@@ -250,13 +253,14 @@ void GridModel::clearGroupOrder()
 
 void GridModel::addGroupColumn(int item, bool ascending)
 {
-    groupOrder_.push_back(OrderColumn{item, ascending});
+    groupOrder_.push_back(OrderColumn { item, ascending });
     structureChanged();
 }
 
 bool GridModel::removeGroupColumn(int item)
 {
-    auto it = std::remove_if(groupOrder_.begin(), groupOrder_.end(), [&](const OrderColumn& o) { return o.item == item; });
+    auto it
+        = std::remove_if(groupOrder_.begin(), groupOrder_.end(), [&](const OrderColumn& o) { return o.item == item; });
     if (it == groupOrder_.end())
         return false;
     groupOrder_.erase(it, groupOrder_.end());
@@ -283,7 +287,7 @@ void GridModel::addGroupColumnByUser(int item, int position)
     }
     if (position < 0 || position > int(groupOrder_.size()))
         position = int(groupOrder_.size());
-    groupOrder_.insert(groupOrder_.begin() + position, OrderColumn{item, true});
+    groupOrder_.insert(groupOrder_.begin() + position, OrderColumn { item, true });
     structureChanged();
     populate();
     if (onColumnOrderChanged)
@@ -309,7 +313,7 @@ void GridModel::clearSortOrder()
 
 void GridModel::addSortColumn(int item, bool ascending)
 {
-    sortOrder_.push_back(OrderColumn{item, ascending});
+    sortOrder_.push_back(OrderColumn { item, ascending });
     structureChanged();
 }
 
@@ -468,7 +472,7 @@ void GridModel::insertIntoFlat(Row* x) const
         pos = size_t(flatIndexOf(s)) + 1;
     }
     std::vector<Row*> shown;
-    std::vector<Row*> stack{x};
+    std::vector<Row*> stack { x };
     while (!stack.empty()) {
         Row* r = stack.back();
         stack.pop_back();
@@ -612,9 +616,8 @@ void GridModel::placeAppended(Record* r) const
     Row* row = makeRecordRow(r, parent, int(groupOrder_.size()));
     auto pos = list->end();
     if (!sortOrder_.empty()) {
-        pos = std::upper_bound(list->begin(), list->end(), r, [this](const Record* a, const Row* x) {
-            return compareBy(sortOrder_, a, x->record_) < 0;
-        });
+        pos = std::upper_bound(list->begin(), list->end(), r,
+            [this](const Record* a, const Row* x) { return compareBy(sortOrder_, a, x->record_) < 0; });
     }
     const bool first = pos == list->begin();
     insertAt(*list, pos, row);
@@ -744,7 +747,7 @@ bool GridModel::editValue(Row* row, int item, const QVariant& newValue, const QV
     if (!row || !row->record_)
         return false;
     Record* rec = row->record_;
-    ValueChanging ev{row, column(item), item, newValue, entryValue, false};
+    ValueChanging ev { row, column(item), item, newValue, entryValue, false };
     if (onValueChanging)
         onValueChanging(ev);
     if (ev.cancel) {
@@ -753,7 +756,7 @@ bool GridModel::editValue(Row* row, int item, const QVariant& newValue, const QV
     }
     rec->cell(item).setValue(ev.newValue);
     if (onValueChanged)
-        onValueChanged(ValueChanged{row, ev.column, item});
+        onValueChanged(ValueChanged { row, ev.column, item });
     notify([row](GridListener* l) { l->gridRowChanged(row); });
     return true;
 }
@@ -767,7 +770,7 @@ bool GridModel::toggleCheck(Row* row, int item)
         return false;
     c.setChecked(!c.isChecked());
     if (onItemChecked)
-        onItemChecked(ItemChecked{row, column(item), item, c.isChecked()});
+        onItemChecked(ItemChecked { row, column(item), item, c.isChecked() });
     notify([row](GridListener* l) { l->gridRowChanged(row); });
     return true;
 }

@@ -32,7 +32,7 @@ struct ValueChanging {
     Row* row = nullptr;
     Column* column = nullptr;
     int item = 0;
-    QVariant newValue;   // the typed text, or the chosen entry's caption
+    QVariant newValue; // the typed text, or the chosen entry's caption
     QVariant entryValue; // drop-down editors: the chosen entry's value
     bool cancel = false;
 };
@@ -55,18 +55,18 @@ struct ItemChecked {
 class GridListener {
 public:
     virtual ~GridListener() = default;
-    virtual void gridColumnsReset() {}            // columns added or removed
-    virtual void gridColumnChanged(Column*) {}    // caption, width, visibility, footer text ...
-    virtual void gridColumnMoved(Column*) {}      // display order
-    virtual void gridFooterChanged() {}           // footer shown or hidden
-    virtual void gridPopulateRequested() {}       // rows will be rebuilt at the next access
-    virtual void gridRowsAboutToRebuild() {}      // old rows are still valid here
-    virtual void gridRowsRebuilt() {}
-    virtual void gridRowExpanded(Row*, bool) {}   // null row: every row
-    virtual void gridSelectionChanged() {}
-    virtual void gridRowChanged(Row*) {}          // an edit or a tick
-    virtual void gridRedraw() {}                  // cell contents changed in place
-    virtual void gridModelDestroyed() {}
+    virtual void gridColumnsReset() { } // columns added or removed
+    virtual void gridColumnChanged(Column*) { } // caption, width, visibility, footer text ...
+    virtual void gridColumnMoved(Column*) { } // display order
+    virtual void gridFooterChanged() { } // footer shown or hidden
+    virtual void gridPopulateRequested() { } // rows will be rebuilt at the next access
+    virtual void gridRowsAboutToRebuild() { } // old rows are still valid here
+    virtual void gridRowsRebuilt() { }
+    virtual void gridRowExpanded(Row*, bool) { } // null row: every row
+    virtual void gridSelectionChanged() { }
+    virtual void gridRowChanged(Row*) { } // an edit or a tick
+    virtual void gridRedraw() { } // cell contents changed in place
+    virtual void gridModelDestroyed() { }
 };
 
 // The report grid without widgets: columns, records (the data, by item index, with

@@ -44,7 +44,10 @@ Cell& Cell::setText(const QString& text)
     return *this;
 }
 
-QString Cell::text() const { return hasText_ ? text_ : displayText(value_); }
+QString Cell::text() const
+{
+    return hasText_ ? text_ : displayText(value_);
+}
 
 Cell& Cell::setBold(bool on)
 {
@@ -88,17 +91,23 @@ Cell& Cell::setEditable(bool on)
     return *this;
 }
 
-const std::vector<CellButton>& Cell::buttons() const { return buttons_ ? *buttons_ : kNoButtons; }
+const std::vector<CellButton>& Cell::buttons() const
+{
+    return buttons_ ? *buttons_ : kNoButtons;
+}
 
 int Cell::addButton(int icon, int width, const QString& caption)
 {
     if (!buttons_)
         buttons_ = std::make_unique<std::vector<CellButton>>();
-    buttons_->push_back(CellButton{icon, width, caption});
+    buttons_->push_back(CellButton { icon, width, caption });
     return int(buttons_->size()) - 1;
 }
 
-void Cell::clearButtons() { buttons_.reset(); }
+void Cell::clearButtons()
+{
+    buttons_.reset();
+}
 
 const ValueKey& Cell::key() const
 {
@@ -111,7 +120,10 @@ const ValueKey& Cell::key() const
 
 // ---- Record
 
-Record::Record(GridModel* model, Record* parent) : model_(model), parent_(parent) {}
+Record::Record(GridModel* model, Record* parent)
+    : model_(model)
+    , parent_(parent)
+{ }
 
 int Record::index() const
 {
@@ -192,7 +204,10 @@ void Record::setBold(bool on)
         cell.bold_ = on;
 }
 
-Record& Record::addChild() { return insertChild(int(children_.size())); }
+Record& Record::addChild()
+{
+    return insertChild(int(children_.size()));
+}
 
 Record& Record::insertChild(int pos)
 {

@@ -17,7 +17,7 @@ class Row;
 
 // A button drawn inside a cell; its click names the row, the item and the button's index.
 struct CellButton {
-    int icon = 0;  // number in the grid's icon list; 0 = none
+    int icon = 0; // number in the grid's icon list; 0 = none
     int width = 18; // pixels
     QString caption;
 };
@@ -27,7 +27,9 @@ struct CellButton {
 // References to a cell stay valid until its record gets more cells.
 class Cell {
 public:
-    explicit Cell(Record* owner) : owner_(owner) {}
+    explicit Cell(Record* owner)
+        : owner_(owner)
+    { }
 
     const QVariant& value() const { return value_; }
     // The shown text follows the value.

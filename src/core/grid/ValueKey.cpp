@@ -22,7 +22,10 @@ double oleDays(const QDate& d, const QTime& t)
     return days;
 }
 
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
 
 // Reads 1-max digits at s[i]; returns the count read.
 int readDigits(const QString& s, int& i, int max, int* value)

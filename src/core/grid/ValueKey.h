@@ -12,7 +12,7 @@ struct ValueKey {
     enum Kind : quint8 { Null = 0, Number = 1, Date = 2, Text = 3 };
     Kind kind = Null;
     double number = 0; // Number: the value; Date: OLE days (30/12/1899 = 0) with the time as fraction
-    QString text;      // Text: folded for comparison
+    QString text; // Text: folded for comparison
 
     static ValueKey of(const QVariant& v);
     static ValueKey ofText(const QString& s);
@@ -22,7 +22,7 @@ struct ValueKey {
 int compare(const ValueKey& a, const ValueKey& b);
 
 // Readers of the texts that the screens put into cells (with the user's separators).
-bool parseNumberText(const QString& s, double* out);   // "1.234,50", "-12", "0,5"
+bool parseNumberText(const QString& s, double* out); // "1.234,50", "-12", "0,5"
 bool parseDateText(const QString& s, double* oleDays); // "15/03/2021", "15/03/2021 10:30", "07:30"
 
 // Default display text of a value: numbers with the user's decimal separator,

@@ -24,7 +24,10 @@ int buttonsWidth(const Cell& cell)
 }
 } // namespace
 
-GridDelegate::GridDelegate(GridItemModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+GridDelegate::GridDelegate(GridItemModel* model, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , model_(model)
+{ }
 
 const Cell* GridDelegate::cellAt(const QModelIndex& index) const
 {
@@ -76,8 +79,8 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     }
 }
 
-bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                               const QModelIndex& index)
+bool GridDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     const QEvent::Type t = event->type();
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) {
@@ -95,8 +98,7 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Column* col = model_->columnAt(index.column());
     if (!col)
@@ -151,8 +153,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         model->setData(index, text, Qt::EditRole);
 }
 
-void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index) const
+void GridDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Cell* cell = cellAt(index);
     editor->setGeometry(cell ? textRect(option.rect, *cell) : option.rect);
@@ -165,9 +167,9 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             auto* ke = static_cast<QKeyEvent*>(event);
             const Column* col = model_->columnAt(edit->property(kFilterProperty).toInt());
             KeyFilter filter = col && col->keyFilter() ? col->keyFilter()
-                                                        : (model_->grid() ? model_->grid()->keyFilter() : KeyFilter());
-            const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint() &&
-                               !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+                                                       : (model_->grid() ? model_->grid()->keyFilter() : KeyFilter());
+            const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint()
+                && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
             if (filter && (typed || ke->key() == Qt::Key_Backspace)) {
                 const int code = ke->key() == Qt::Key_Backspace ? 8 : int(ke->text().at(0).unicode());
                 const int keep = filter(code);

@@ -9,10 +9,15 @@ namespace vf::grid {
 namespace {
 constexpr int kPopulateIntervalMs = 150;
 
-QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }
+QColor toQColor(Color c)
+{
+    return QColor(c.r, c.g, c.b);
+}
 } // namespace
 
-GridItemModel::GridItemModel(GridModel* grid, QObject* parent) : QAbstractItemModel(parent), grid_(grid)
+GridItemModel::GridItemModel(GridModel* grid, QObject* parent)
+    : QAbstractItemModel(parent)
+    , grid_(grid)
 {
     grid_->addListener(this);
     populateTimer_.setSingleShot(true);
@@ -45,7 +50,10 @@ Row* GridItemModel::rowAt(const QModelIndex& index) const
     return index.isValid() ? static_cast<Row*>(index.internalPointer()) : nullptr;
 }
 
-Column* GridItemModel::columnAt(int section) const { return grid_ ? grid_->columnByIndex(section) : nullptr; }
+Column* GridItemModel::columnAt(int section) const
+{
+    return grid_ ? grid_->columnByIndex(section) : nullptr;
+}
 
 int GridItemModel::sectionOf(int item) const
 {
@@ -243,9 +251,15 @@ void GridItemModel::gridColumnChanged(Column* c)
     Q_EMIT columnsChanged();
 }
 
-void GridItemModel::gridColumnMoved(Column* c) { Q_EMIT columnMoved(c); }
+void GridItemModel::gridColumnMoved(Column* c)
+{
+    Q_EMIT columnMoved(c);
+}
 
-void GridItemModel::gridFooterChanged() { Q_EMIT footerChanged(); }
+void GridItemModel::gridFooterChanged()
+{
+    Q_EMIT footerChanged();
+}
 
 void GridItemModel::gridPopulateRequested()
 {
@@ -270,9 +284,15 @@ void GridItemModel::gridRowsRebuilt()
     Q_EMIT rowsRebuilt();
 }
 
-void GridItemModel::gridRowExpanded(Row* row, bool on) { Q_EMIT rowExpanded(row, on); }
+void GridItemModel::gridRowExpanded(Row* row, bool on)
+{
+    Q_EMIT rowExpanded(row, on);
+}
 
-void GridItemModel::gridSelectionChanged() { Q_EMIT selectionInGridChanged(); }
+void GridItemModel::gridSelectionChanged()
+{
+    Q_EMIT selectionInGridChanged();
+}
 
 void GridItemModel::gridRowChanged(Row* row)
 {
@@ -281,7 +301,10 @@ void GridItemModel::gridRowChanged(Row* row)
     Q_EMIT dataChanged(indexOf(row, 0), indexOf(row, columnCount() - 1));
 }
 
-void GridItemModel::gridRedraw() { Q_EMIT redrawRequested(); }
+void GridItemModel::gridRedraw()
+{
+    Q_EMIT redrawRequested();
+}
 
 void GridItemModel::gridModelDestroyed()
 {

@@ -14,7 +14,8 @@ namespace vf::grid {
 
 // ---- header
 
-GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+GridHeader::GridHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsMovable(true);
     setSectionsClickable(true);
@@ -43,12 +44,12 @@ void GridHeader::mouseMoveEvent(QMouseEvent* e)
         const int section = pressSection_;
         pressSection_ = -1;
         // End the header's own move where it started, so it neither moves nor sorts.
-        QMouseEvent back(QEvent::MouseMove, pressPos_, mapToGlobal(pressPos_), Qt::NoButton, Qt::LeftButton,
-                         e->modifiers());
+        QMouseEvent back(
+            QEvent::MouseMove, pressPos_, mapToGlobal(pressPos_), Qt::NoButton, Qt::LeftButton, e->modifiers());
         QHeaderView::mouseMoveEvent(&back);
         suppressClick_ = true;
-        QMouseEvent release(QEvent::MouseButtonRelease, pressPos_, mapToGlobal(pressPos_), Qt::LeftButton,
-                            Qt::NoButton, e->modifiers());
+        QMouseEvent release(QEvent::MouseButtonRelease, pressPos_, mapToGlobal(pressPos_), Qt::LeftButton, Qt::NoButton,
+            e->modifiers());
         QHeaderView::mouseReleaseEvent(&release);
         suppressClick_ = false;
 
@@ -66,7 +67,9 @@ void GridHeader::mouseMoveEvent(QMouseEvent* e)
 
 // ---- tree
 
-GridTreeView::GridTreeView(QWidget* parent) : QTreeView(parent) {}
+GridTreeView::GridTreeView(QWidget* parent)
+    : QTreeView(parent)
+{ }
 
 void GridTreeView::drawRow(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -134,13 +137,18 @@ void GridTreeView::mouseReleaseEvent(QMouseEvent* e)
 
 // ---- group box
 
-GridGroupBox::GridGroupBox(GridItemModel* model, QWidget* parent) : QWidget(parent), model_(model)
+GridGroupBox::GridGroupBox(GridItemModel* model, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
 {
     setAcceptDrops(true);
     setObjectName(QStringLiteral("gridGroupBox"));
 }
 
-QSize GridGroupBox::sizeHint() const { return QSize(200, fontMetrics().height() * 2 + 8); }
+QSize GridGroupBox::sizeHint() const
+{
+    return QSize(200, fontMetrics().height() * 2 + 8);
+}
 
 void GridGroupBox::dropColumn(int item)
 {
@@ -186,7 +194,7 @@ void GridGroupBox::paintEvent(QPaintEvent*)
     if (!g || rects.isEmpty()) {
         p.setPen(palette().color(QPalette::PlaceholderText));
         p.drawText(rect().adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   tr("Arrastre aquí el encabezado de una columna para agrupar por ella"));
+            tr("Arrastre aquí el encabezado de una columna para agrupar por ella"));
         return;
     }
     for (int i = 0; i < rects.size(); ++i) {
@@ -246,12 +254,17 @@ void GridGroupBox::contextMenuEvent(QContextMenuEvent* e)
 // ---- footer
 
 GridFooter::GridFooter(GridItemModel* model, QTreeView* view, QWidget* parent)
-    : QWidget(parent), model_(model), view_(view)
+    : QWidget(parent)
+    , model_(model)
+    , view_(view)
 {
     setObjectName(QStringLiteral("gridFooter"));
 }
 
-QSize GridFooter::sizeHint() const { return QSize(200, fontMetrics().height() + 8); }
+QSize GridFooter::sizeHint() const
+{
+    return QSize(200, fontMetrics().height() + 8);
+}
 
 QRect GridFooter::sectionRect(int section) const
 {

@@ -10,12 +10,17 @@ namespace vf::grid {
 
 namespace {
 
-QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
+QColor qcolor(Color c)
+{
+    return QColor(c.r, c.g, c.b);
+}
 
 class PagePainter {
 public:
     PagePainter(const GridModel& grid, QPagedPaintDevice* device, const PrintOptions& o)
-        : grid_(grid), device_(device), o_(o)
+        : grid_(grid)
+        , device_(device)
+        , o_(o)
     {
         const double dpi = device->logicalDpiY();
         mm_ = dpi / 25.4;
@@ -61,7 +66,7 @@ private:
         double x = page_.left();
         for (const Column* c : cols_) {
             const double w = total > 0 ? page_.width() * c->width() / total : 0;
-            xs_.push_back({x, w});
+            xs_.push_back({ x, w });
             x += w;
         }
         tree_ = grid_.treeColumnShown();

@@ -19,7 +19,11 @@ namespace vf::grid {
 namespace {
 
 struct Guard {
-    explicit Guard(int& g) : g_(g) { ++g_; }
+    explicit Guard(int& g)
+        : g_(g)
+    {
+        ++g_;
+    }
     ~Guard() { --g_; }
     int& g_;
 };
@@ -27,7 +31,11 @@ struct Guard {
 // Closes the calendar popup on Escape and ends its loop when it hides.
 class PopupWatcher : public QObject {
 public:
-    PopupWatcher(QWidget* popup, QEventLoop* loop) : QObject(popup), popup_(popup), loop_(loop) {}
+    PopupWatcher(QWidget* popup, QEventLoop* loop)
+        : QObject(popup)
+        , popup_(popup)
+        , loop_(loop)
+    { }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
@@ -46,7 +54,9 @@ private:
 
 } // namespace
 
-GridView::GridView(QWidget* parent) : QWidget(parent), grid_(std::make_unique<GridModel>())
+GridView::GridView(QWidget* parent)
+    : QWidget(parent)
+    , grid_(std::make_unique<GridModel>())
 {
     items_ = new GridItemModel(grid_.get(), this);
     view_ = new GridTreeView(this);
@@ -61,8 +71,8 @@ GridView::GridView(QWidget* parent) : QWidget(parent), grid_(std::make_unique<Gr
     view_->setItemDelegate(delegate_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
     view_->setUniformRowHeights(true);
     view_->setAllColumnsShowFocus(true);
     view_->setRootIsDecorated(false);
@@ -80,8 +90,8 @@ GridView::GridView(QWidget* parent) : QWidget(parent), grid_(std::make_unique<Gr
     layout->addWidget(footer_);
 
     connect(items_, &GridItemModel::rowsRebuilt, this, [this] {
-        view_->setSelectionMode(grid_->multipleSelection() ? QAbstractItemView::ExtendedSelection
-                                                            : QAbstractItemView::SingleSelection);
+        view_->setSelectionMode(
+            grid_->multipleSelection() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
         bool tree = false;
         for (const Row* r : grid_->builtTopRows()) {
             if (r->childCount() > 0) {
@@ -152,12 +162,10 @@ GridView::GridView(QWidget* parent) : QWidget(parent), grid_(std::make_unique<Gr
     connect(header, &QHeaderView::sectionMoved, this, &GridView::onSectionMoved);
     connect(header, &QHeaderView::sectionResized, this, &GridView::onSectionResized);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
-    connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        Q_EMIT rowClicked(items_->rowAt(i), itemAt(i));
-    });
-    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        Q_EMIT rowDoubleClicked(items_->rowAt(i), itemAt(i));
-    });
+    connect(view_, &QAbstractItemView::clicked, this,
+        [this](const QModelIndex& i) { Q_EMIT rowClicked(items_->rowAt(i), itemAt(i)); });
+    connect(view_, &QAbstractItemView::doubleClicked, this,
+        [this](const QModelIndex& i) { Q_EMIT rowDoubleClicked(items_->rowAt(i), itemAt(i)); });
     connect(view_, &GridTreeView::enterPressed, this, [this] {
         refresh();
         if (grid_->moveToNextRow())
@@ -166,9 +174,8 @@ GridView::GridView(QWidget* parent) : QWidget(parent), grid_(std::make_unique<Gr
     connect(view_, &GridTreeView::keyReleased, this, &GridView::keyReleased);
     connect(view_, &GridTreeView::mousePressed, this, &GridView::mousePressed);
     connect(view_, &GridTreeView::mouseReleased, this, &GridView::mouseReleased);
-    connect(delegate_, &GridDelegate::buttonClicked, this, [this](const QModelIndex& i, int button) {
-        Q_EMIT buttonClicked(items_->rowAt(i), itemAt(i), button);
-    });
+    connect(delegate_, &GridDelegate::buttonClicked, this,
+        [this](const QModelIndex& i, int button) { Q_EMIT buttonClicked(items_->rowAt(i), itemAt(i), button); });
 }
 
 GridView::~GridView()
@@ -179,7 +186,10 @@ GridView::~GridView()
     items_ = nullptr;
 }
 
-QTreeView* GridView::treeView() const { return view_; }
+QTreeView* GridView::treeView() const
+{
+    return view_;
+}
 
 void GridView::setIcon(int number, const QIcon& icon)
 {
@@ -193,7 +203,10 @@ void GridView::setIconProvider(std::function<QIcon(int)> provider)
     view_->viewport()->update();
 }
 
-void GridView::setGroupBoxVisible(bool on) { groupBox_->setVisible(on); }
+void GridView::setGroupBoxVisible(bool on)
+{
+    groupBox_->setVisible(on);
+}
 
 void GridView::setAutoColumnSizing(bool on)
 {
@@ -201,9 +214,15 @@ void GridView::setAutoColumnSizing(bool on)
     syncColumns();
 }
 
-void GridView::setEnterMovesDown(bool on) { view_->enterMovesDown = on; }
+void GridView::setEnterMovesDown(bool on)
+{
+    view_->enterMovesDown = on;
+}
 
-void GridView::refresh() { items_->applyPopulate(); }
+void GridView::refresh()
+{
+    items_->applyPopulate();
+}
 
 int GridView::itemAt(const QModelIndex& index) const
 {
@@ -277,7 +296,7 @@ void GridView::printPreview(const PrintOptions& options)
     printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintPreviewDialog dlg(&printer, this);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
-            [this, &options](QPrinter* p) { renderGrid(*grid_, p, options); });
+        [this, &options](QPrinter* p) { renderGrid(*grid_, p, options); });
     dlg.exec();
 }
 
@@ -305,8 +324,8 @@ void GridView::syncColumns()
     const auto& sort = grid_->sortOrder();
     if (!sort.empty() && grid_->column(sort[0].item)) {
         h->setSortIndicatorShown(true);
-        h->setSortIndicator(grid_->column(sort[0].item)->index(),
-                            sort[0].ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        h->setSortIndicator(
+            grid_->column(sort[0].item)->index(), sort[0].ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     } else {
         h->setSortIndicatorShown(false);
     }
