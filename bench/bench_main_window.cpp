@@ -1,5 +1,5 @@
-// Start-up costs: the login's database opening and sign-in, and the main window's data
-// (ribbon, status bar, home panels, chart) on a feedlot with a year of readings.
+// Start-up costs on the large sample feedlot: the login's database opening and sign-in, and
+// the main window's data (ribbon, status bar, home panels, chart).
 #include "main_window/ChartData.h"
 #include "main_window/HomePanels.h"
 #include "main_window/Login.h"
@@ -7,9 +7,8 @@
 #include "main_window/StatusBar.h"
 
 #include "core/db/Connection.h"
-#include "core/schema/BaseSchema.h"
+#include "core/schema/SampleFeedlot.h"
 #include "core/services/Session.h"
-#include "core/startup/PasswordHash.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/Rights.h"
 
@@ -27,33 +26,20 @@ const QString kKey = QStringLiteral("12345678");
 struct Sample {
     Sample()
     {
-        path = dir.filePath(QStringLiteral("base.db"));
-        db::OpenOptions o;
-        o.key = kKey;
-        auto c = schema::createNewDatabase(path, o);
-        db::Transaction t(*c);
-        c->insertRow(QStringLiteral("usuario"), {1, QStringLiteral("Admin"), QStringLiteral("Root"), 1, QString(), QString(),
-                                                 startup::hashPassword(QStringLiteral("clave")), QStringLiteral("root"),
-                                                 false, false});
-        for (int op = 0; op < 8; ++op)
-            c->insertRow(QStringLiteral("usuario"), {1, QStringLiteral("Operario"), QString::number(op), 100 + op,
-                                                     QString(), QString(), QStringLiteral("1"),
-                                                     QStringLiteral("op%1").arg(op), true, false});
-        const QDate start = QDate::currentDate().addDays(-365);
-        for (int day = 0; day < 365; ++day)
-            for (int trip = 0; trip < 20; ++trip) {
-                c->execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, ?)"),
-                           {start.addDays(day), 4000 + trip});
-                const qint64 id = c->lastInsertId();
-                c->execute(QStringLiteral("INSERT INTO lectura_carga (id_viaje, kg_real) VALUES (?, ?)"), {id, 3950});
-                c->execute(QStringLiteral("INSERT INTO lectura_descarga (id_viaje, kg_real) VALUES (?, ?)"), {id, 3900});
-            }
-        t.commit();
+        sample::SampleOptions o;
+        o.adminNick = QStringLiteral("root");
+        o.adminPassword = QStringLiteral("clave");
+        path = sample::cachedSampleFile(o, kKey);
         session().dataFolder = dir.path();
         startup::writeConexion(session().dataFile(startup::kConexionFile), path);
+        db::OpenOptions oo;
+        oo.key = kKey;
+        auto c = db::Connection::open(path, oo);
+        perfil = c->queryNative(QStringLiteral("SELECT tipo FROM usuario WHERE nick = 'root'")).at(0, 0).toInt();
     }
     QTemporaryDir dir;
     QString path;
+    qint64 perfil = 0;
 };
 
 Sample& sample()
@@ -81,7 +67,7 @@ void BM_MainWindowData(benchmark::State& state)
         db::OpenOptions o;
         o.key = kKey;
         auto c = db::Connection::open(sample().path, o);
-        const Rights rights = Rights::load(*c, 1);
+        const Rights rights = Rights::load(*c, sample().perfil);
         benchmark::DoNotOptimize(mw::CreateRibbonBar(c.get(), rights, true));
         const mw::StatusBarTexts t = mw::Actualizar_Barra_Estado(*c, QStringLiteral("Admin, Root"), QDate::currentDate(), {});
         benchmark::DoNotOptimize(mw::Buscar_Puntaje_OP(*c, t.fechaDatosReales));
