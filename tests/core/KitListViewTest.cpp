@@ -65,9 +65,11 @@ TEST(KitListView, HeaderClickSortsByKindFlippingOrder)
     EXPECT_EQ(texts.first().toLower(), QStringLiteral("tn"));
     EXPECT_EQ(texts.last(), QStringLiteral("bolsa"));
     // Rows travel whole.
-    for (int i = 0; i < l.count(); ++i)
-        if (l.item(i)->text(2) == QStringLiteral("bolsa"))
+    for (int i = 0; i < l.count(); ++i) {
+        if (l.item(i)->text(2) == QStringLiteral("bolsa")) {
             EXPECT_EQ(l.item(i)->text(0), QStringLiteral("100"));
+        }
+    }
 }
 
 TEST(KitListView, KindsFromTagsAndValues)
