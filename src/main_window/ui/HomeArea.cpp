@@ -179,6 +179,8 @@ void HomeArea::placeEvents()
 void HomeArea::showScores(const ScorePanel& p)
 {
     setColumns(m_reportOP, {{"Operario", 100, false}, {"Puntaje", 50, true}});
+    m_reportOP->header()->setStretchLastSection(false);
+    m_reportOP->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_scores->setTitle(p.caption);
     for (const OperatorScore& s : p.rows)
         addRow(m_reportOP, nullptr, {s.nombre, s.texto}, {false, true})->setIcon(0, ui::icons::menuIcon(5));
