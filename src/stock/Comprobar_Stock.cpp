@@ -1,0 +1,201 @@
+#include "stock/Comprobar_Stock.h"
+
+#include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/startup/SharedSettings.h"
+
+#include <QVariantList>
+
+namespace vf::stock {
+
+namespace {
+
+// Kilograms closer to 0 than this count as 0 (sums of decimal quantities).
+constexpr double kEpsilon = 1e-9;
+
+PriceHooks& hooksSlot()
+{
+    static PriceHooks h;
+    return h;
+}
+
+struct Filter {
+    QString where;
+    QVariantList params;
+};
+
+// The id filter on `column` and the date bound on `dateColumn`, each when it applies.
+Filter filterFor(qint64 id, const QString& column, const QDate& bound, const QString& dateColumn)
+{
+    Filter f;
+    if (id > 0) {
+        f.where += QStringLiteral(" and ") + column + QStringLiteral(" = ?");
+        f.params << id;
+    }
+    if (bound.isValid()) {
+        f.where += QStringLiteral(" and ") + dateColumn + QStringLiteral(" < ?");
+        f.params << bound;
+    }
+    return f;
+}
+
+double sumVoucherLines(db::Connection& c, const QString& flag, const Filter& f, double* avgPrice)
+{
+    const auto rs = c.query(QStringLiteral("select sum(d.cantidad), avg(d.precio_uni) from detalle_Movimiento_stock d "
+                                           "inner join Movimientos_stock m on d.id = m.id where m.")
+                                + flag + QStringLiteral(" <> 0") + f.where,
+                            f.params);
+    if (rs.isEmpty())
+        return 0;
+    if (avgPrice)
+        *avgPrice = rs.at(0, 1).toDouble();
+    return rs.at(0, 0).toDouble();
+}
+
+void recordPrice(db::Connection& c, const PriceHooks& hooks, qint64 feed, double price, const QDate& date)
+{
+    if (!hooks.guardarPrecio)
+        throw AppError(5, QStringLiteral("No hay registro de precios de alimentos"));
+    hooks.guardarPrecio(c, feed, price, date);
+}
+
+void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, StockResult& out)
+{
+    qint64 id = 0;
+    for (qint64 candidate : {r.idAlimento, r.idConcentrado, r.idMezcla})
+        if (candidate > 0) {
+            id = candidate;
+            break;
+        }
+
+    const Filter vouchers = filterFor(id, QStringLiteral("d.id_alim"), r.fechaHasta, QStringLiteral("m.Fecha"));
+    double incoming = sumVoucherLines(c, QStringLiteral("ingreso"), vouchers, &out.precio);
+
+    if (r.idMezcla > 0) {
+        QVariantList p{r.idMezcla, 99};
+        QString sql = QStringLiteral("select sum(Kg_Tot_Real) from lectura_viajes where id_receta = ? and turno = ?");
+        if (r.fechaHasta.isValid()) {
+            sql += QStringLiteral(" and Fecha < ?");
+            p << r.fechaHasta;
+        }
+        incoming += c.scalar(sql, p).toDouble();
+    }
+
+    double exits = sumVoucherLines(c, QStringLiteral("egreso"), vouchers, nullptr);
+    if (!r.sinCargas) {
+        if (r.fechaHasta.isValid()) {
+            const Filter f = filterFor(id, QStringLiteral("l.id_alim"), r.fechaHasta, QStringLiteral("v.Fecha"));
+            exits += c.scalar(QStringLiteral("select sum(l.Kg_Real) from lectura_carga l inner join lectura_viajes v "
+                                             "on l.id_viaje = v.id where 1 = 1")
+                                  + f.where,
+                              f.params)
+                         .toDouble();
+        } else {
+            const Filter f = filterFor(id, QStringLiteral("id_alim"), {}, {});
+            exits += c.scalar(QStringLiteral("select sum(Kg_Real) from lectura_carga where 1 = 1") + f.where, f.params)
+                         .toDouble();
+        }
+    }
+    out.stock = incoming - exits;
+
+    if (o.usarFifo && r.idAlimento > 0 && !r.fechaHasta.isValid()) {
+        const double used = Usar_Fifo(c, r.idAlimento, out.stock, o);
+        if (used >= 0)
+            out.precio = used;
+    }
+}
+
+} // namespace
+
+void setPriceHooks(PriceHooks hooks) { hooksSlot() = std::move(hooks); }
+const PriceHooks& priceHooks() { return hooksSlot(); }
+
+StockOptions StockOptions::current()
+{
+    StockOptions o;
+    o.usarFifo = sharedSettings().Usar_Fifo;
+    o.hooks = priceHooks();
+    o.today = vf::today();
+    return o;
+}
+
+StockResult Comprobar_Stock(db::Connection& c, const StockRequest& request, const StockOptions& options)
+{
+    StockResult out;
+    compute(c, request, options, out);
+    return out;
+}
+
+StockResult Comprobar_Stock_Informando(db::Connection& c, const StockRequest& request, const StockOptions& options)
+{
+    StockResult out;
+    try {
+        compute(c, request, options, out);
+    } catch (const std::exception& e) {
+        const auto info = errors::infoOf(e);
+        msgBox(info.description + errors::enProcedimiento(QStringLiteral("Comprobar_Stock")), MsgIcon::Critical,
+               MsgButtons::Ok, QStringLiteral(" Error ") + QString::number(info.number));
+    }
+    return out;
+}
+
+double stockAlimento(db::Connection& c, qint64 idAlimento, const StockOptions& options)
+{
+    StockRequest r;
+    r.idAlimento = idAlimento;
+    return Comprobar_Stock_Informando(c, r, options).stock;
+}
+
+double stockConcentrado(db::Connection& c, qint64 idConcentrado, bool mezcla, const StockOptions& options)
+{
+    StockRequest r;
+    (mezcla ? r.idMezcla : r.idConcentrado) = idConcentrado;
+    return Comprobar_Stock_Informando(c, r, options).stock;
+}
+
+double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const StockOptions& options)
+{
+    const auto layers = c.query(QStringLiteral("select id, STK_FECHA, restante, precio_uni from stock_compra "
+                                               "where id_alim = ? order by id"),
+                                {idAlimento});
+    double applied = -1;
+    for (const auto& row : layers.rows()) {
+        const qint64 id = row.at(0).toInt();
+        const double reference = row.at(1).toDouble();
+        double restante = row.at(2).toDouble();
+        const double consumed = reference - stock;
+        if (consumed > 0)
+            restante -= consumed;
+        if (restante <= kEpsilon) {
+            applied = row.at(3).toDouble();
+            recordPrice(c, options.hooks, idAlimento, applied, options.today);
+            c.execute(QStringLiteral("delete from stock_compra where id = ?"), {id});
+        } else if (reference != stock) {
+            c.execute(QStringLiteral("update stock_compra set restante = ?, STK_FECHA = ? where id = ?"),
+                      {restante, stock, id});
+        }
+    }
+    return applied;
+}
+
+bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAlimento, const QDate& fecha,
+                           double cantidad, double precioUnitario, bool compra, const StockOptions& options)
+{
+    if (!options.usarFifo || !compra || idAlimento <= 0 || !(precioUnitario > 0))
+        return false;
+    StockRequest r;
+    r.idAlimento = idAlimento;
+    const double stock = Comprobar_Stock(c, r, options).stock;
+    if (stock > 0) {
+        c.insertRow(QStringLiteral("stock_compra"),
+                    {QVariant(), idComprobante, idAlimento, QVariant(), fecha, stock, cantidad, stock, precioUnitario});
+        return true;
+    }
+    recordPrice(c, options.hooks, idAlimento, precioUnitario, fecha);
+    if (options.hooks.modificarConcentrados)
+        options.hooks.modificarConcentrados(c, idAlimento);
+    return false;
+}
+
+} // namespace vf::stock

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace vf::db {
+class Connection;
+}
+
+// The stock of a feed, concentrate or mix, and the feed's first-in-first-out price layers
+// (`stock_compra`).
+namespace vf::stock {
+
+// What a used-up layer or an immediate purchase price needs of the feeds: the price history's
+// Guardar_Precio_Alimento and the concentrate recalculation Modificar_Concentrados. The feeds
+// install theirs with setPriceHooks(); tests pass their own through StockOptions.
+struct PriceHooks {
+    std::function<void(db::Connection&, qint64 feedId, double price, const QDate& date)> guardarPrecio;
+    std::function<void(db::Connection&, qint64 feedId)> modificarConcentrados;
+};
+void setPriceHooks(PriceHooks hooks);
+const PriceHooks& priceHooks();
+
+struct StockOptions {
+    bool usarFifo = false;
+    PriceHooks hooks;
+    QDate today; // the date a used-up layer's price is recorded with
+
+    // Usar_Fifo of the shared settings, the installed hooks and today's date.
+    static StockOptions current();
+};
+
+struct StockRequest {
+    qint64 idAlimento = 0;    // a feed (also reconciles its layers)
+    qint64 idConcentrado = 0; // a concentrate
+    qint64 idMezcla = 0;      // a mix: adds its production trips (turno 99)
+    QDate fechaHasta;         // invalid: no bound; else only rows dated before that day
+    bool sinCargas = false;   // true: mixer loads are left out
+};
+
+struct StockResult {
+    double stock = 0;  // kilograms
+    double precio = 0; // average incoming unit price, or the last used-up layer's price
+};
+
+// Comprobar_Stock. Database errors propagate (inside a caller's transaction they roll it back).
+StockResult Comprobar_Stock(db::Connection& c, const StockRequest& request, const StockOptions& options);
+
+// The same for a screen: a failure shows "<description> en Procedimiento Comprobar_Stock"
+// titled " Error <n>" and gives what was computed until then.
+StockResult Comprobar_Stock_Informando(db::Connection& c, const StockRequest& request,
+                                       const StockOptions& options);
+
+// Shortcuts of the feed and concentrate screens (no date bound, with mixer loads).
+double stockAlimento(db::Connection& c, qint64 idAlimento, const StockOptions& options);
+double stockConcentrado(db::Connection& c, qint64 idConcentrado, bool mezcla, const StockOptions& options);
+
+// Reconciles a feed's layers with its stock now: every pending layer's `restante` goes down by
+// what was consumed since its `STK_FECHA`; each layer that reaches 0 or less, oldest first,
+// is used up: its price becomes the feed's price (dated options.today) and it is deleted.
+// Returns the price of the last used-up layer, or a negative value when none was.
+double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const StockOptions& options);
+
+// One incoming voucher line's layer, for the voucher save (inside its transaction, after the
+// header and before the line itself is written). Only purchase lines with a unit price above 0
+// take part: with the feed's stock above 0 a pending layer is added, otherwise the price is the
+// feed's at once (Guardar_Precio_Alimento dated the voucher date, then Modificar_Concentrados).
+// Returns true when a layer was added.
+bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAlimento, const QDate& fecha,
+                           double cantidad, double precioUnitario, bool compra, const StockOptions& options);
+
+} // namespace vf::stock

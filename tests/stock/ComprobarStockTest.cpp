@@ -1,0 +1,275 @@
+#include "stock/Comprobar_Stock.h"
+
+#include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
+#include "support/SchemaFixture.h"
+#include "support/ScriptedServices.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace vf;
+using namespace vf::stock;
+
+namespace {
+
+const QDate kDay(2024, 5, 10);
+
+struct StockDb {
+    std::unique_ptr<test::TempDb> db = test::currentSchemaDb();
+    db::Connection& c = db->conn();
+
+    // kind: "compra", "recuento", "produccion" or "egreso".
+    qint64 voucher(const QString& kind, const QDate& day, qint64 feed, double kg, double price = 10)
+    {
+        const bool out = kind == QLatin1String("egreso");
+        const qint64 id = c.insertRow(QStringLiteral("Movimientos_stock"),
+                                      {QVariant(), kind, QStringLiteral("1"), day, !out, out,
+                                       kind == QLatin1String("compra"), kind == QLatin1String("produccion"),
+                                       kind == QLatin1String("recuento") || out, QString(), QString()});
+        c.insertRow(QStringLiteral("detalle_Movimiento_stock"), {id, feed, kg, price, kg * price, QStringLiteral("x")});
+        return id;
+    }
+    qint64 nextTrip = 1;
+    qint64 trip(const QDate& day, qint64 receta = 1, const QString& turno = QStringLiteral("1"), double produced = 0)
+    {
+        const qint64 id = nextTrip++;
+        c.insertRow(QStringLiteral("lectura_viajes"),
+                    {id, turno, receta, QString(), day, 0, 0.0, produced, 0, 0, 0.0, QString()});
+        return id;
+    }
+    void load(qint64 tripId, qint64 feed, double kg)
+    {
+        c.insertRow(QStringLiteral("lectura_carga"), {tripId, feed, QString(), 0.0, 0.0, kg});
+    }
+    void layer(qint64 feed, double stkFecha, double restante, double price)
+    {
+        c.insertRow(QStringLiteral("stock_compra"),
+                    {QVariant(), 0, feed, QVariant(), kDay, stkFecha, 100.0, restante, price});
+    }
+    struct Layer {
+        double stkFecha, restante, price;
+    };
+    std::vector<Layer> layers(qint64 feed)
+    {
+        std::vector<Layer> v;
+        const auto rs = c.query(QStringLiteral("select STK_FECHA, restante, precio_uni from stock_compra where "
+                                               "id_alim = ? order by id"),
+                                {feed});
+        for (const auto& r : rs.rows())
+            v.push_back({r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble()});
+        return v;
+    }
+    // Sets the feed's stock to exactly `kg` with one purchase (no other movements).
+    void setStock(qint64 feed, double kg)
+    {
+        c.execute(QStringLiteral("delete from detalle_Movimiento_stock where id_alim = ?"), {feed});
+        voucher(QStringLiteral("compra"), kDay, feed, kg);
+    }
+};
+
+struct PriceLog {
+    struct Entry {
+        qint64 feed;
+        double price;
+        QDate date;
+    };
+    std::vector<Entry> prices;
+    std::vector<qint64> concentrates;
+    StockOptions options(bool fifo = true)
+    {
+        StockOptions o;
+        o.usarFifo = fifo;
+        o.today = QDate(2024, 6, 1);
+        o.hooks.guardarPrecio = [this](db::Connection&, qint64 f, double p, const QDate& d) {
+            prices.push_back({f, p, d});
+        };
+        o.hooks.modificarConcentrados = [this](db::Connection&, qint64 f) { concentrates.push_back(f); };
+        return o;
+    }
+};
+
+StockRequest feed(qint64 id, QDate bound = {}, bool sinCargas = false)
+{
+    StockRequest r;
+    r.idAlimento = id;
+    r.fechaHasta = bound;
+    r.sinCargas = sinCargas;
+    return r;
+}
+
+} // namespace
+
+TEST(ComprobarStock, SumsVouchersLoadsAndProduction)
+{
+    StockDb s;
+    PriceLog log;
+    const auto o = log.options(false);
+    EXPECT_EQ(Comprobar_Stock(s.c, feed(2), o).stock, 0);
+    EXPECT_EQ(Comprobar_Stock(s.c, feed(2), o).precio, 0);
+
+    s.voucher(QStringLiteral("compra"), kDay, 2, 1000, 10);
+    s.load(s.trip(kDay), 2, 250);
+    s.voucher(QStringLiteral("compra"), kDay, 3, 5000); // another feed
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2), o).stock, 750);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2, {}, true), o).stock, 1000);
+
+    // The bound excludes its own day.
+    s.voucher(QStringLiteral("recuento"), kDay.addDays(3), 2, 300, 14);
+    s.voucher(QStringLiteral("egreso"), kDay.addDays(3), 2, 50);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2, kDay.addDays(3)), o).stock, 750);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2, kDay.addDays(4)), o).stock, 1000);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2), o).precio, 12); // average of 10 and 14
+
+    // A mix: produced by a turno 99 trip, loaded into others.
+    const qint64 mix = 40;
+    s.trip(kDay, mix, QStringLiteral("99"), 500);
+    s.load(s.trip(kDay), mix, 200);
+    StockRequest asMix;
+    asMix.idMezcla = mix;
+    StockRequest asConcentrate;
+    asConcentrate.idConcentrado = mix;
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, asMix, o).stock, 300);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, asConcentrate, o).stock, -200);
+    EXPECT_DOUBLE_EQ(stockConcentrado(s.c, mix, true, o), 300);
+    EXPECT_DOUBLE_EQ(stockConcentrado(s.c, mix, false, o), -200);
+}
+
+TEST(ComprobarStock, FifoLayersFollowConsumption)
+{
+    struct Case {
+        const char* name;
+        double stockNow;
+        std::vector<StockDb::Layer> left;
+        std::vector<double> applied;
+    };
+    // L1: 100 kg of older stock before its price 10; L2: 400 kg before 12; L3: 1000 kg before 15.
+    const std::vector<Case> cases = {
+        {"nothing consumed", 1000, {{1000, 100, 10}, {1000, 400, 12}, {1000, 1000, 15}}, {}},
+        {"some consumed", 950, {{950, 50, 10}, {950, 350, 12}, {950, 950, 15}}, {}},
+        {"first layer used up", 880, {{880, 280, 12}, {880, 880, 15}}, {10}},
+        {"first layer exactly used up", 900, {{900, 300, 12}, {900, 900, 15}}, {10}},
+        {"stock rose", 1200, {{1200, 100, 10}, {1200, 400, 12}, {1200, 1000, 15}}, {}},
+        {"more than two layers' worth", 400, {{400, 400, 15}}, {10, 12}},
+        {"everything", -50, {}, {10, 12, 15}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        StockDb s;
+        PriceLog log;
+        s.layer(2, 1000, 100, 10);
+        s.layer(2, 1000, 400, 12);
+        s.layer(2, 1000, 1000, 15);
+        s.layer(3, 1000, 10, 99); // another feed's layer stays
+        s.setStock(2, k.stockNow);
+        const auto r = Comprobar_Stock(s.c, feed(2), log.options());
+        EXPECT_DOUBLE_EQ(r.stock, k.stockNow);
+        const auto left = s.layers(2);
+        ASSERT_EQ(left.size(), k.left.size());
+        for (size_t i = 0; i < left.size(); ++i) {
+            EXPECT_DOUBLE_EQ(left[i].stkFecha, k.left[i].stkFecha) << i;
+            EXPECT_DOUBLE_EQ(left[i].restante, k.left[i].restante) << i;
+            EXPECT_DOUBLE_EQ(left[i].price, k.left[i].price) << i;
+        }
+        ASSERT_EQ(log.prices.size(), k.applied.size());
+        for (size_t i = 0; i < k.applied.size(); ++i) {
+            EXPECT_EQ(log.prices[i].feed, 2);
+            EXPECT_DOUBLE_EQ(log.prices[i].price, k.applied[i]);
+            EXPECT_EQ(log.prices[i].date, QDate(2024, 6, 1));
+        }
+        if (!k.applied.empty()) {
+            EXPECT_DOUBLE_EQ(r.precio, k.applied.back());
+        }
+        EXPECT_TRUE(log.concentrates.empty()); // a used-up layer recomputes no concentrate
+        EXPECT_EQ(s.layers(3).size(), 1u);
+    }
+}
+
+TEST(ComprobarStock, FifoIsIncrementalAndOnlyForUnboundFeeds)
+{
+    StockDb s;
+    PriceLog log;
+    s.layer(2, 1000, 100, 10);
+    s.setStock(2, 940);
+    Comprobar_Stock(s.c, feed(2), log.options());
+    Comprobar_Stock(s.c, feed(2), log.options()); // nothing new consumed
+    ASSERT_EQ(s.layers(2).size(), 1u);
+    EXPECT_DOUBLE_EQ(s.layers(2)[0].restante, 40);
+    s.setStock(2, 880);
+
+    // No reconciliation: FIFO off, a date bound, a concentrate id.
+    Comprobar_Stock(s.c, feed(2), log.options(false));
+    Comprobar_Stock(s.c, feed(2, kDay.addDays(1)), log.options());
+    StockRequest asConcentrate;
+    asConcentrate.idConcentrado = 2;
+    Comprobar_Stock(s.c, asConcentrate, log.options());
+    EXPECT_DOUBLE_EQ(s.layers(2)[0].restante, 40);
+    EXPECT_TRUE(log.prices.empty());
+
+    Comprobar_Stock(s.c, feed(2), log.options());
+    EXPECT_TRUE(s.layers(2).empty());
+    ASSERT_EQ(log.prices.size(), 1u);
+    EXPECT_DOUBLE_EQ(log.prices[0].price, 10);
+}
+
+TEST(ComprobarStock, PurchaseLineLayers)
+{
+    StockDb s;
+    PriceLog log;
+    const QDate day(2024, 5, 20);
+    // Stock 0: the price is the feed's at once, no layer.
+    EXPECT_FALSE(Registrar_Capa_Compra(s.c, 7, 2, day, 500, 12.5, true, log.options()));
+    ASSERT_EQ(log.prices.size(), 1u);
+    EXPECT_DOUBLE_EQ(log.prices[0].price, 12.5);
+    EXPECT_EQ(log.prices[0].date, day);
+    EXPECT_EQ(log.concentrates, std::vector<qint64>{2});
+    EXPECT_TRUE(s.layers(2).empty());
+
+    // Stock 800: a pending layer.
+    s.setStock(2, 800);
+    EXPECT_TRUE(Registrar_Capa_Compra(s.c, 8, 2, day, 500, 12.5, true, log.options()));
+    const auto rs = s.c.query(QStringLiteral("select id_compra, fecha, STK_FECHA, STOCK_COMPRA, restante, precio_uni "
+                                             "from stock_compra where id_alim = 2"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.at(0, 0).toInt(), 8);
+    EXPECT_EQ(rs.at(0, 1).toDate(), day);
+    EXPECT_DOUBLE_EQ(rs.at(0, 2).toDouble(), 800);
+    EXPECT_DOUBLE_EQ(rs.at(0, 3).toDouble(), 500);
+    EXPECT_DOUBLE_EQ(rs.at(0, 4).toDouble(), 800);
+    EXPECT_DOUBLE_EQ(rs.at(0, 5).toDouble(), 12.5);
+    EXPECT_EQ(log.prices.size(), 1u);
+
+    // Counts, production, archive carry-overs and lines without a price take no part.
+    s.setStock(3, 0);
+    EXPECT_FALSE(Registrar_Capa_Compra(s.c, 9, 3, day, 500, 12.5, false, log.options()));
+    EXPECT_FALSE(Registrar_Capa_Compra(s.c, 9, 3, day, 500, 0, true, log.options()));
+    EXPECT_FALSE(Registrar_Capa_Compra(s.c, 9, 3, day, 500, 12.5, true, log.options(false)));
+    EXPECT_EQ(log.prices.size(), 1u);
+    EXPECT_TRUE(s.layers(3).empty());
+}
+
+TEST(ComprobarStock, FailuresPropagateOrAreReported)
+{
+    StockDb s;
+    s.layer(2, 1000, 100, 10);
+    s.setStock(2, 500);
+    PriceLog log;
+    auto o = log.options();
+    o.hooks.guardarPrecio = [](db::Connection&, qint64, double, const QDate&) {
+        throw AppError(11, QStringLiteral("Division por cero"));
+    };
+    {
+        db::Transaction tx(s.c);
+        EXPECT_THROW(Comprobar_Stock(s.c, feed(2), o), AppError);
+    }
+    EXPECT_EQ(s.layers(2).size(), 1u);
+
+    test::ScriptedServicesScope scripted;
+    const auto r = Comprobar_Stock_Informando(s.c, feed(2), o);
+    EXPECT_DOUBLE_EQ(r.stock, 500);
+    ASSERT_EQ(scripted.messages->shown.size(), 1u);
+    EXPECT_EQ(scripted.messages->last().text, QStringLiteral("Division por cero en Procedimiento Comprobar_Stock"));
+    EXPECT_EQ(scripted.messages->last().title, QStringLiteral(" Error 11"));
+    EXPECT_EQ(scripted.messages->last().icon, MsgIcon::Critical);
+}
