@@ -58,7 +58,7 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
                MsgButtons::Ok, QStringLiteral("Servidor no Disponible"));
         return out;
     }
-    s.rutaBase = *path;
+    s.rutaBase = path->isEmpty() || QFileInfo(*path).isAbsolute() ? *path : s.dataFile(*path);
     s.setConexionBase(nullptr);
 
     if (s.rutaBase.contains(QLatin1String("Google Drive")) || s.rutaBase.contains(QLatin1String("Dropbox"))) {

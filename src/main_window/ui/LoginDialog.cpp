@@ -248,8 +248,7 @@ void LoginDialog::recuperar()
 
 void LoginDialog::done(int r)
 {
-    if (m_mode == Mode::Startup)
-        startup::writeSeteosAcceso(session().dataFile(startup::kSeteosAccesoFile), m_actu->isChecked());
+    startup::writeSeteosAcceso(session().dataFile(startup::kSeteosAccesoFile), m_actu->isChecked());
     QDialog::done(r);
 }
 
