@@ -1,5 +1,7 @@
 #include "core/ui/ChartView.h"
 
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,6 +75,27 @@ TEST(KitChart, BarsAndPicture)
     EXPECT_EQ(pic.pixels(), QSize(300, 200));
     EXPECT_FALSE(pic.data().isEmpty());
     EXPECT_EQ(v.size(), QSize(500, 300)); // the view keeps its own size
+}
+
+TEST(KitChart, PieSlicesAreHotSpots)
+{
+    ChartData d;
+    d.title = QStringLiteral("Consumo por alimento");
+    d.labels = QStringList { "Maiz", "Silo", "Nucleo" };
+    d.pie = ChartSeries { QStringLiteral("Kg"), {}, { 500, 300, 200 }, false };
+    ChartView v;
+    v.setData(d);
+    auto* pie = qobject_cast<QPieSeries*>(v.chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 3);
+    EXPECT_EQ(pie->slices().at(1)->label(), QStringLiteral("Silo"));
+    QSignalSpy spy(&v, &ChartView::hotSpotDoubleClicked);
+    Q_EMIT pie->slices().at(2)->doubleClicked();
+    ASSERT_EQ(spy.count(), 1);
+    const auto h = spy.at(0).at(0).value<ChartView::HotSpot>();
+    EXPECT_EQ(h.label, QStringLiteral("Nucleo"));
+    EXPECT_DOUBLE_EQ(h.value, 200);
+    EXPECT_TRUE(v.chart()->axes().isEmpty());
 }
 
 } // namespace

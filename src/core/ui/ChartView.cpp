@@ -10,6 +10,8 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QToolTip>
 #include <QValueAxis>
 
@@ -47,6 +49,15 @@ void ChartView::setData(const ChartData& data)
     lf.setPointSize(9);
     lf.setBold(true);
     chart->legend()->setFont(lf);
+
+    if (data.pie) {
+        chart->legend()->hide();
+        buildPie(chart, *data.pie);
+        QChart* old = this->chart();
+        setChart(chart);
+        delete old;
+        return;
+    }
 
     auto* xAxis = new QBarCategoryAxis;
     xAxis->append(data.labels);
@@ -110,6 +121,29 @@ void ChartView::setData(const ChartData& data)
     QChart* old = this->chart();
     setChart(chart);
     delete old;
+}
+
+void ChartView::buildPie(QChart* chart, const ChartSeries& s)
+{
+    auto* pie = new QPieSeries;
+    pie->setName(s.name);
+    pie->setPieStartAngle(135);
+    pie->setPieEndAngle(135 + 360);
+    for (size_t i = 0; i < s.values.size(); ++i) {
+        const QString label = i < size_t(m_data.labels.size()) ? m_data.labels.at(int(i)) : QString();
+        QPieSlice* slice = pie->append(label, s.values[i].value_or(0));
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelOutside);
+        const HotSpot spot { s.name, int(i), label, s.values[i].value_or(0) };
+        connect(slice, &QPieSlice::doubleClicked, this, [this, spot] { Q_EMIT hotSpotDoubleClicked(spot); });
+        connect(slice, &QPieSlice::hovered, this, [this, spot](bool on) {
+            if (on)
+                QToolTip::showText(QCursor::pos(), tooltipText(spot), this);
+            else
+                QToolTip::hideText();
+        });
+    }
+    chart->addSeries(pie);
 }
 
 std::optional<QPoint> ChartView::positionOf(const QString& series, int index) const

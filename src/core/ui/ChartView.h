@@ -26,6 +26,8 @@ struct ChartData {
     QStringList labels; // the x axis, one per value (days "dd/mm/yyyy" ...)
     std::vector<ChartSeries> lines;
     std::vector<ChartSeries> bars; // drawn side by side
+    // A pie instead of the axes: one slice per label with the series' values.
+    std::optional<ChartSeries> pie;
     std::optional<double> yMin; // axis from 0 when not given
     std::optional<double> yMax; // largest value when not given
     int lineWidth = 3;
@@ -74,6 +76,7 @@ protected:
 
 private:
     ChartData m_data;
+    void buildPie(QChart* chart, const ChartSeries& s);
     std::vector<QAbstractSeries*> m_lineSeries;
     QAbstractSeries* m_barSeries = nullptr;
 };
