@@ -185,6 +185,7 @@ TEST_F(GridViewTest, CellButtonsAndTickBoxesReportTheirRow)
     view.model().redraw();
     std::vector<bool> ticks;
     g.onItemChecked = [&](const ItemChecked& e) { ticks.push_back(e.checked); };
+    QSignalSpy tickSignals(&view, &GridView::itemChecked);
     QStyleOptionViewItem opt;
     opt.initFrom(viewport());
     opt.rect = view.cellRect(g.row(0), 1);
@@ -271,6 +272,7 @@ TEST_F(GridViewTest, GroupBoxAndFooterFollowTheColumns)
     GridModel& g = view.model();
     std::vector<int> reasons;
     g.onColumnOrderChanged = [&](Column*, int reason) { reasons.push_back(reason); };
+    QSignalSpy orderSignals(&view, &GridView::columnOrderChanged);
     view.setGroupBoxVisible(true);
     view.groupBox()->dropColumn(3);
     view.refresh();
@@ -294,6 +296,7 @@ TEST_F(GridViewTest, GroupBoxAndFooterFollowTheColumns)
     h->moveSection(h->visualIndex(g.column(5)->index()), 0);
     EXPECT_EQ(g.columns().front()->item(), 5);
     EXPECT_EQ(reasons.back(), ColumnMoved);
+    EXPECT_EQ(orderSignals.count(), 2);
     h->resizeSection(g.column(1)->index(), 150);
     EXPECT_TRUE(aligned(5));
     EXPECT_TRUE(aligned(1));

@@ -130,8 +130,8 @@ void GridModel::moveColumn(Column* c, int position, bool byUser)
     position = std::clamp(position, 0, int(order_.size()));
     order_.insert(order_.begin() + position, c);
     notify([c](GridListener* l) { l->gridColumnMoved(c); });
-    if (byUser && onColumnOrderChanged)
-        onColumnOrderChanged(c, ColumnMoved);
+    if (byUser)
+        columnOrderChanged(c, ColumnMoved);
 }
 
 void GridModel::setTreeColumn(int item)
@@ -290,8 +290,7 @@ void GridModel::addGroupColumnByUser(int item, int position)
     groupOrder_.insert(groupOrder_.begin() + position, OrderColumn { item, true });
     structureChanged();
     populate();
-    if (onColumnOrderChanged)
-        onColumnOrderChanged(c, ColumnAddedToGroup);
+    columnOrderChanged(c, ColumnAddedToGroup);
 }
 
 void GridModel::removeGroupColumnByUser(int item)
@@ -299,8 +298,7 @@ void GridModel::removeGroupColumnByUser(int item)
     if (!removeGroupColumn(item))
         return;
     populate();
-    if (onColumnOrderChanged)
-        onColumnOrderChanged(column(item), ColumnRemovedFromGroup);
+    columnOrderChanged(column(item), ColumnRemovedFromGroup);
 }
 
 void GridModel::clearSortOrder()
@@ -755,8 +753,10 @@ bool GridModel::editValue(Row* row, int item, const QVariant& newValue, const QV
         return false;
     }
     rec->cell(item).setValue(ev.newValue);
+    const ValueChanged changed { row, ev.column, item };
     if (onValueChanged)
-        onValueChanged(ValueChanged { row, ev.column, item });
+        onValueChanged(changed);
+    notify([&changed](GridListener* l) { l->gridValueChanged(changed); });
     notify([row](GridListener* l) { l->gridRowChanged(row); });
     return true;
 }
@@ -769,8 +769,10 @@ bool GridModel::toggleCheck(Row* row, int item)
     if (!c.hasCheckbox())
         return false;
     c.setChecked(!c.isChecked());
+    const ItemChecked checked { row, column(item), item, c.isChecked() };
     if (onItemChecked)
-        onItemChecked(ItemChecked { row, column(item), item, c.isChecked() });
+        onItemChecked(checked);
+    notify([&checked](GridListener* l) { l->gridItemChecked(checked); });
     notify([row](GridListener* l) { l->gridRowChanged(row); });
     return true;
 }
@@ -848,6 +850,13 @@ void GridModel::clearSelection()
 {
     clearSelectionFlags();
     notifySelection();
+}
+
+void GridModel::columnOrderChanged(Column* c, int reason)
+{
+    if (onColumnOrderChanged)
+        onColumnOrderChanged(c, reason);
+    notify([c, reason](GridListener* l) { l->gridColumnOrderChanged(c, reason); });
 }
 
 void GridModel::notifySelection()

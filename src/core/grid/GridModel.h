@@ -66,6 +66,9 @@ public:
     virtual void gridSelectionChanged() { }
     virtual void gridRowChanged(Row*) { } // an edit or a tick
     virtual void gridRedraw() { } // cell contents changed in place
+    virtual void gridValueChanged(const ValueChanged&) { }
+    virtual void gridItemChecked(const ItemChecked&) { }
+    virtual void gridColumnOrderChanged(Column*, int /*reason*/) { }
     virtual void gridModelDestroyed() { }
 };
 
@@ -226,6 +229,7 @@ private:
     void structureChanged();
     void forgetRecord(Record* r);
     void notifySelection();
+    void columnOrderChanged(Column* c, int reason);
     void clearSelectionFlags();
     template <class F> void notify(F f) const
     {

@@ -57,6 +57,9 @@ Q_SIGNALS:
     void columnMoved(vf::grid::Column* column);
     void footerChanged();
     void redrawRequested();
+    void valueChanged(vf::grid::Row* row, int item);
+    void itemChecked(vf::grid::Row* row, int item, bool checked);
+    void columnOrderChanged(vf::grid::Column* column, int reason);
 
 private:
     void gridColumnsReset() override;
@@ -70,6 +73,9 @@ private:
     void gridSelectionChanged() override;
     void gridRowChanged(Row* row) override;
     void gridRedraw() override;
+    void gridValueChanged(const ValueChanged& e) override { Q_EMIT valueChanged(e.row, e.item); }
+    void gridItemChecked(const ItemChecked& e) override { Q_EMIT itemChecked(e.row, e.item, e.checked); }
+    void gridColumnOrderChanged(Column* c, int reason) override { Q_EMIT columnOrderChanged(c, reason); }
     void gridModelDestroyed() override;
 
     GridModel* grid_;

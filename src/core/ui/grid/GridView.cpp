@@ -172,6 +172,9 @@ GridView::GridView(QWidget* parent)
             scrollTo(grid_->focusedRow());
     });
     connect(view_, &GridTreeView::keyReleased, this, &GridView::keyReleased);
+    connect(items_, &GridItemModel::valueChanged, this, &GridView::valueChanged);
+    connect(items_, &GridItemModel::itemChecked, this, &GridView::itemChecked);
+    connect(items_, &GridItemModel::columnOrderChanged, this, &GridView::columnOrderChanged);
     connect(view_, &GridTreeView::mousePressed, this, &GridView::mousePressed);
     connect(view_, &GridTreeView::mouseReleased, this, &GridView::mouseReleased);
     connect(delegate_, &GridDelegate::buttonClicked, this,

@@ -23,9 +23,10 @@ class GridItemModel;
 class GridTreeView;
 
 // The report grid widget: a group box, the tree of rows and a footer row over one
-// GridModel. Data, grouping, sorting, editing events (onValueChanging,
-// onValueChanged, onItemChecked, onColumnOrderChanged) live on model(); the
-// widget adds the mouse and keyboard events below.
+// GridModel. Data, grouping, sorting and the before-change event (onValueChanging,
+// which may rewrite or cancel) live on model(); the widget also reports the model's
+// after-change, tick and column-order events as signals, besides its own mouse and
+// keyboard events.
 class GridView : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +75,9 @@ Q_SIGNALS:
     void selectionChanged();
     void headerClicked(int item);
     void buttonClicked(vf::grid::Row* row, int item, int button);
+    void valueChanged(vf::grid::Row* row, int item);
+    void itemChecked(vf::grid::Row* row, int item, bool checked);
+    void columnOrderChanged(vf::grid::Column* column, int reason);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
