@@ -117,9 +117,11 @@ void markFlatEdit(QLineEdit* edit)
     edit->setProperty(kFlatEdit, true);
 }
 
-void Limpiar(QWidget* window)
+namespace {
+
+void clearTextBoxes(QWidget* window, bool includeFlat)
 {
-    forEachTextBox(window, true, [](QLineEdit* l, QPlainTextEdit* p, QTextEdit* t) {
+    forEachTextBox(window, includeFlat, [](QLineEdit* l, QPlainTextEdit* p, QTextEdit* t) {
         if (l)
             l->clear();
         if (p)
@@ -129,16 +131,16 @@ void Limpiar(QWidget* window)
     });
 }
 
+} // namespace
+
+void Limpiar(QWidget* window)
+{
+    clearTextBoxes(window, true);
+}
+
 void Limpiar_Textos(QWidget* window)
 {
-    forEachTextBox(window, false, [](QLineEdit* l, QPlainTextEdit* p, QTextEdit* t) {
-        if (l)
-            l->clear();
-        if (p)
-            p->clear();
-        if (t)
-            t->clear();
-    });
+    clearTextBoxes(window, false);
 }
 
 void Desbloquear_Textos(QWidget* window)
