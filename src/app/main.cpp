@@ -240,7 +240,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(programTitle());
-    QApplication::setOrganizationName(QStringLiteral("Velmor"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     // The program's own conventions; the machine's regional settings are left alone.
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
