@@ -306,6 +306,44 @@ TEST_F(GridModelTest, BeforeChangeRewritesOrCancels)
     EXPECT_FALSE(g.isEditable(g.row(0), 5));
 }
 
+TEST_F(GridModelTest, HandlersMayRepopulateOrRemoveTheEditedRecord)
+{
+    GridModel g;
+    pens(g);
+    pen(g, "1", "a", "x", 1);
+    pen(g, "2", "b", "x", 2);
+    g.populate();
+    struct Spy : GridListener {
+        std::vector<Row*> changed;
+        void gridRowChanged(Row* r) override { changed.push_back(r); }
+    } spy;
+    g.addListener(&spy);
+
+    Row* before = g.row(0);
+    Row* seen = nullptr;
+    g.onValueChanging = [&](ValueChanging&) {
+        g.sortBy(0, false); // a rebuild inside the handler
+        g.populate();
+        g.rowCount();
+    };
+    g.onValueChanged = [&](const ValueChanged& e) { seen = e.row; };
+    EXPECT_TRUE(g.editValue(before, 5, 10));
+    EXPECT_EQ(seen, g.rowOf(g.record(0)));
+    EXPECT_EQ(spy.changed.back(), g.row(1));
+
+    g.onValueChanged = nullptr;
+    g.onValueChanging = [&](ValueChanging&) {
+        g.removeRecordAt(1);
+        g.populate();
+        g.rowCount();
+    };
+    spy.changed.clear();
+    EXPECT_TRUE(g.editValue(g.row(0), 5, 20)); // the record goes, the edit lands on it harmlessly
+    EXPECT_TRUE(spy.changed.empty());
+    EXPECT_EQ(shape(g), QStringList { "a" });
+    g.removeListener(&spy);
+}
+
 TEST_F(GridModelTest, FooterTicksAndEnterMovesDown)
 {
     GridModel g;

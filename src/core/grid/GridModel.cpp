@@ -406,7 +406,9 @@ void GridModel::ensureRows() const
             placeAppended(r);
     }
     appended_.clear();
-    graveyard_.clear();
+    if (!dispatching_)
+        graveyard_.clear();
+    ++buildGen_;
     if (fullRebuild_)
         flatDirty_ = true;
     fullRebuild_ = false;
@@ -547,6 +549,7 @@ void GridModel::rebuildAll() const
     top_.clear();
     focusGroup_ = nullptr;
     forEachRecord(records_, [](Record* r) { r->row_ = nullptr; });
+    forEachRecord(graveyard_, [](Record* r) { r->row_ = nullptr; });
 
     std::vector<Record*> recs;
     recs.reserve(records_.size());
@@ -740,40 +743,52 @@ bool GridModel::isEditable(const Row* row, int item) const
     return c->isEditable();
 }
 
+Row* GridModel::rowAfterHandler(Row* row, Record* rec, quint64 gen) const
+{
+    return gen == buildGen_ ? row : rec->row_;
+}
+
 bool GridModel::editValue(Row* row, int item, const QVariant& newValue, const QVariant& entryValue)
 {
     if (!row || !row->record_)
         return false;
     Record* rec = row->record_;
+    const quint64 gen = buildGen_;
+    ++dispatching_; // removed records stay alive while handlers run
     ValueChanging ev { row, column(item), item, newValue, entryValue, false };
     if (onValueChanging)
         onValueChanging(ev);
-    if (ev.cancel) {
-        notify([row](GridListener* l) { l->gridRowChanged(row); });
-        return false;
+    if (!ev.cancel) {
+        rec->cell(item).setValue(ev.newValue);
+        const ValueChanged changed { rowAfterHandler(row, rec, gen), column(item), item };
+        if (onValueChanged)
+            onValueChanged(changed);
+        notify([&changed](GridListener* l) { l->gridValueChanged(changed); });
     }
-    rec->cell(item).setValue(ev.newValue);
-    const ValueChanged changed { row, ev.column, item };
-    if (onValueChanged)
-        onValueChanged(changed);
-    notify([&changed](GridListener* l) { l->gridValueChanged(changed); });
-    notify([row](GridListener* l) { l->gridRowChanged(row); });
-    return true;
+    --dispatching_;
+    if (Row* now = rowAfterHandler(row, rec, gen))
+        notify([now](GridListener* l) { l->gridRowChanged(now); });
+    return !ev.cancel;
 }
 
 bool GridModel::toggleCheck(Row* row, int item)
 {
     if (!row || !row->record_)
         return false;
-    Cell& c = row->record_->cell(item);
+    Record* rec = row->record_;
+    Cell& c = rec->cell(item);
     if (!c.hasCheckbox())
         return false;
     c.setChecked(!c.isChecked());
+    const quint64 gen = buildGen_;
+    ++dispatching_;
     const ItemChecked checked { row, column(item), item, c.isChecked() };
     if (onItemChecked)
         onItemChecked(checked);
     notify([&checked](GridListener* l) { l->gridItemChecked(checked); });
-    notify([row](GridListener* l) { l->gridRowChanged(row); });
+    --dispatching_;
+    if (Row* now = rowAfterHandler(row, rec, gen))
+        notify([now](GridListener* l) { l->gridRowChanged(now); });
     return true;
 }
 

@@ -230,6 +230,7 @@ private:
     void forgetRecord(Record* r);
     void notifySelection();
     void columnOrderChanged(Column* c, int reason);
+    Row* rowAfterHandler(Row* row, Record* rec, quint64 gen) const;
     void clearSelectionFlags();
     template <class F> void notify(F f) const
     {
@@ -256,6 +257,8 @@ private:
     mutable size_t flatValid_ = 0; // flat_ positions below this are numbered right
     mutable bool flatDirty_ = false;
     mutable bool building_ = false;
+    mutable quint64 buildGen_ = 0; // counts rebuilds, so events notice one made by a handler
+    int dispatching_ = 0;
 
     Record* focusRecord_ = nullptr;
     mutable Row* focusGroup_ = nullptr;
