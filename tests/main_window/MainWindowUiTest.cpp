@@ -4,6 +4,7 @@
 #include "main_window/ui/RibbonBar.h"
 
 #include "MwFixture.h"
+#include "core/startup/LaterServices.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
 #include "support/SchemaFixture.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -66,6 +68,7 @@ struct CurrentDbEnv {
     {
         resetSession();
         screens().clear();
+        laterServices() = {};
     }
     std::unique_ptr<TempDb> db;
     QTemporaryDir data;
@@ -320,5 +323,47 @@ TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
     EXPECT_FALSE(session().cambioUsuario);
     EXPECT_EQ(w.userPane()->text(), QStringLiteral("Usuario: Lopez, Ana"));
     EXPECT_FALSE(w.dispatcher().available(0, QStringLiteral("carali")));
+    w.close();
+}
+
+TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    QStringList calls;
+    laterServices().verificarActualizaciones = [&](QObject*, const QString& p) { calls << p; };
+    laterServices().versionArchivo = [](const QString& path) {
+        return path.endsWith(QLatin1String("Dulsar.exe")) ? QStringLiteral("2.1.0") : QStringLiteral("Falso");
+    };
+    int trips = 0;
+    laterServices().darViajesAutomaticos = [&] { ++trips; };
+    QTcpServer updateServer;
+    ASSERT_TRUE(updateServer.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    w.updateHost = QStringLiteral("127.0.0.1:%1").arg(updateServer.serverPort());
+    ASSERT_TRUE(w.load());
+
+    sharedSettings().Comprobar_Actualizaciones = false;
+    env.scripted.clock->advanceSecs(2);
+    w.pollTimers();
+    EXPECT_EQ(trips, 1);
+    EXPECT_TRUE(calls.isEmpty());
+
+    sharedSettings().Comprobar_Actualizaciones = true;
+    w.armStartupTimer();
+    w.pollTimers(); // not yet a second
+    EXPECT_EQ(trips, 1);
+    env.scripted.clock->advanceSecs(2);
+    w.pollTimers();
+    EXPECT_EQ(trips, 2);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("Velmor"), QStringLiteral("2.1.0")}));
+
+    updateServer.close(); // no connection: only the synchronisation tool's check
+    calls.clear();
+    w.armStartupTimer();
+    env.scripted.clock->advanceSecs(2);
+    w.pollTimers();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("2.1.0")});
     w.close();
 }
