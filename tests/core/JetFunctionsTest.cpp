@@ -113,6 +113,13 @@ TEST_F(JetFunctions, ValuesAsVbaGivesThem)
         {"datepart('q', #08 15 2024#)", "3"},
         {"datepart('y', #02 01 2024#)", "32"},
         {"#03 15 2024# + 1 = #03 16 2024#", "1"},
+        {"'ABC' like 'a*c'", "1"},
+        {"'cörral' like 'c?rral'", "1"},
+        {"'ñx' like '[!a-z]x'", "1"},
+        {"'Ñandú' like 'n*'", "0"},
+        {"'ÑANDÚ' like 'ñandú'", "1"},
+        {"12.5 like '12,#'", "1"},
+        {"null like 'a'", "NULL"},
     };
     for (const ExprCase& r : rows) {
         SCOPED_TRACE(r.expr);

@@ -242,6 +242,63 @@ bool matchLike(const LikePattern& p, const QString& s)
     return pi == m;
 }
 
+// The same match over UTF-8 bytes, for a pattern written in ASCII (the usual case): no text
+// conversion per row. A character outside ASCII never equals an ASCII one.
+struct AsciiLike {
+    LikePattern p;
+    bool ascii = false;
+};
+
+AsciiLike compileAscii(const QString& pattern)
+{
+    AsciiLike a;
+    a.p = compileLike(pattern);
+    a.ascii = true;
+    for (QChar c : pattern)
+        a.ascii = a.ascii && c.unicode() < 128;
+    return a;
+}
+
+int utf8Len(unsigned char c)
+{
+    return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+}
+
+bool matchByte(const LikeElem& e, const unsigned char* s)
+{
+    const unsigned char c = *s;
+    if (c >= 0x80) // outside ASCII
+        return e.type == LikeElem::One || (e.type == LikeElem::Set && e.negate);
+    if (e.type == LikeElem::Char)
+        return (c >= 'A' && c <= 'Z' ? c + 32 : c) == e.c.unicode();
+    return matchOne(e, QChar(c));
+}
+
+bool matchUtf8(const LikePattern& p, const unsigned char* s, size_t n)
+{
+    const size_t m = p.size();
+    size_t pi = 0, si = 0;
+    size_t starP = size_t(-1), starS = 0;
+    while (si < n) {
+        if (pi < m && p[pi].type == LikeElem::Any) {
+            starP = pi++;
+            starS = si;
+        } else if (pi < m && matchByte(p[pi], s + si)) {
+            ++pi;
+            si += size_t(utf8Len(s[si]));
+        } else if (starP != size_t(-1)) {
+            pi = starP + 1;
+            starS += size_t(utf8Len(s[starS]));
+            si = starS;
+        } else {
+            return false;
+        }
+    }
+    while (pi < m && p[pi].type == LikeElem::Any)
+        ++pi;
+    return pi == m;
+}
+
 void fnLike(sqlite3_context* ctx, int, sqlite3_value** a)
 {
     if (isNull(a[0]) || isNull(a[1])) {
@@ -249,28 +306,47 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** a)
         return;
     }
     // The pattern is compiled once per statement when it is constant.
-    auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    auto* cached = static_cast<AsciiLike*>(sqlite3_get_auxdata(ctx, 0));
+    AsciiLike once;
     if (!cached) {
-        auto* fresh = new LikePattern(compileLike(textOf(a[0])));
-        sqlite3_set_auxdata(ctx, 0, fresh, [](void* p) { delete static_cast<LikePattern*>(p); });
-        cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-        if (!cached) { // SQLite dropped it (not constant): use it this once
-            const LikePattern once = compileLike(textOf(a[0]));
-            sqlite3_result_int(ctx, matchLike(once, textOf(a[1])) ? 1 : 0);
-            return;
+        sqlite3_set_auxdata(ctx, 0, new AsciiLike(compileAscii(textOf(a[0]))),
+                            [](void* p) { delete static_cast<AsciiLike*>(p); });
+        cached = static_cast<AsciiLike*>(sqlite3_get_auxdata(ctx, 0));
+        if (!cached) { // not kept (the pattern changes from row to row)
+            once = compileAscii(textOf(a[0]));
+            cached = &once;
         }
     }
-    sqlite3_result_int(ctx, matchLike(*cached, textOf(a[1])) ? 1 : 0);
+    bool match;
+    if (cached->ascii && sqlite3_value_type(a[1]) == SQLITE_TEXT)
+        match = matchUtf8(cached->p, sqlite3_value_text(a[1]), size_t(sqlite3_value_bytes(a[1])));
+    else
+        match = matchLike(cached->p, textOf(a[1]));
+    sqlite3_result_int(ctx, match ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- operators
 
+// & : Null counts as "", numbers are written as CStr writes them.
 void fnCat(sqlite3_context* ctx, int n, sqlite3_value** a)
 {
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += textOf(a[i]); // Null is ""
-    resultText(ctx, s);
+    QByteArray s;
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_value_type(a[i])) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+            s += QByteArray::number(sqlite3_value_int64(a[i]));
+            break;
+        case SQLITE_FLOAT:
+            s += fmt::CStr(sqlite3_value_double(a[i])).toUtf8();
+            break;
+        default:
+            s.append(reinterpret_cast<const char*>(sqlite3_value_text(a[i])), sqlite3_value_bytes(a[i]));
+            break;
+        }
+    }
+    sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
 }
 
 void fnNum(sqlite3_context* ctx, int, sqlite3_value** a)

@@ -1,0 +1,306 @@
+// The database layer against the raw SQLCipher C API, and encrypted against plain files:
+// - one SELECT over 100,000 rows through the layer (translation cached) and through the C API
+//   on the same encrypted file (the layer's overhead should stay under 10 %);
+// - a grouped scan and an indexed sum over 1,000,000 rows, encrypted through the layer against
+//   the same data in a plain file (aim: within 1.2x).
+// The *Ratio benchmarks time both sides in turn and report the ratio as a counter.
+#include "core/db/Connection.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <cstring>
+#include <map>
+#include <memory>
+
+using namespace vf;
+
+namespace {
+
+const char* const kKey = "12345678";
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+// Fills "lecturas" with n rows through the C API (setup only).
+void fill(sqlite3* db, int n)
+{
+    check(sqlite3_exec(db,
+                       "CREATE TABLE lecturas (id INTEGER PRIMARY KEY AUTOINCREMENT, fecha DATETIME, "
+                       "id_rodeo VARCHAR(255) COLLATE NOCASE, cabezas INTEGER, kg CURRENCY, nota VARCHAR(255) "
+                       "COLLATE NOCASE); BEGIN",
+                       nullptr, nullptr, nullptr),
+          db);
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO lecturas (fecha, id_rodeo, cabezas, kg, nota) VALUES (?, ?, ?, ?, ?)", -1,
+                             &st, nullptr),
+          db);
+    char rodeo[16];
+    char nota[32];
+    for (int i = 0; i < n; ++i) {
+        snprintf(rodeo, sizeof rodeo, "%d", i % 120);
+        snprintf(nota, sizeof nota, "lectura %d", i % 1000);
+        sqlite3_bind_double(st, 1, 44000.0 + (i % 1500) + (i % 24) / 24.0);
+        sqlite3_bind_text(st, 2, rodeo, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 3, 1 + i % 40);
+        sqlite3_bind_double(st, 4, 250.0 + (i % 311) * 0.5);
+        sqlite3_bind_text(st, 5, nota, -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(st), db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT; CREATE INDEX ix_lecturas_fecha ON lecturas (fecha)", nullptr, nullptr, nullptr), db);
+}
+
+sqlite3* openRaw(const QString& path, bool encrypted)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db);
+    if (encrypted) {
+        check(sqlite3_key(db, kKey, int(strlen(kKey))), db);
+        check(sqlite3_exec(db, "PRAGMA cache_size=-262144", nullptr, nullptr, nullptr), db); // as the layer's 256 MB
+    }
+    return db;
+}
+
+struct Files {
+    QTemporaryDir dir;
+    QString encrypted;
+    QString plain;
+};
+
+Files& files(int rows)
+{
+    static std::map<int, std::unique_ptr<Files>> made;
+    auto& f = made[rows];
+    if (!f) {
+        f = std::make_unique<Files>();
+        f->encrypted = f->dir.filePath(QStringLiteral("enc.db"));
+        f->plain = f->dir.filePath(QStringLiteral("plain.db"));
+        for (bool enc : {true, false}) {
+            sqlite3* db = openRaw(enc ? f->encrypted : f->plain, enc);
+            fill(db, rows);
+            sqlite3_close(db);
+        }
+    }
+    return *f;
+}
+
+std::unique_ptr<db::Connection>& layer(int rows)
+{
+    static std::map<int, std::unique_ptr<db::Connection>> conns;
+    auto& c = conns[rows];
+    if (!c) {
+        db::OpenOptions o;
+        o.key = QString::fromLatin1(kKey);
+        c = db::Connection::open(files(rows).encrypted, o);
+    }
+    return c;
+}
+
+sqlite3* raw(int rows, bool encrypted)
+{
+    static std::map<std::pair<int, bool>, sqlite3*> dbs;
+    sqlite3*& db = dbs[{rows, encrypted}];
+    if (!db)
+        db = openRaw(encrypted ? files(rows).encrypted : files(rows).plain, encrypted);
+    return db;
+}
+
+// ---------------------------------------------------------------- layer against the C API
+
+const char* const kSelect = "SELECT id, fecha, id_rodeo, cabezas, kg, nota FROM lecturas WHERE cabezas > 0";
+constexpr int kSelectRows = 100000;
+
+double selectRaw()
+{
+    sqlite3* db = raw(kSelectRows, true);
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr), db);
+    double sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += double(sqlite3_column_int64(st, 0)) + sqlite3_column_double(st, 1) + sqlite3_column_int64(st, 3)
+               + sqlite3_column_double(st, 4);
+        const QString r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                                            sqlite3_column_bytes(st, 2));
+        const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)),
+                                            sqlite3_column_bytes(st, 5));
+        sum += double(r.size() + n.size());
+    }
+    sqlite3_finalize(st);
+    return sum;
+}
+
+double selectLayer()
+{
+    db::Statement st = layer(kSelectRows)->prepare(QString::fromLatin1(kSelect));
+    double sum = 0;
+    while (st.step()) {
+        sum += double(st.columnInt(0)) + st.columnDouble(1) + double(st.columnInt(3)) + st.columnDouble(4);
+        sum += double(st.columnText(2).size() + st.columnText(5).size());
+    }
+    return sum;
+}
+
+double selectRecordset()
+{
+    const db::Recordset rs = layer(kSelectRows)->query(QString::fromLatin1(kSelect));
+    return double(rs.rowCount());
+}
+
+void BM_SelectRawCApi(benchmark::State& state)
+{
+    selectRaw(); // builds the file and warms the cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(selectRaw());
+}
+
+void BM_SelectLayerStatement(benchmark::State& state)
+{
+    selectLayer(); // builds the file and warms the cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(selectLayer());
+}
+
+void BM_SelectLayerRecordset(benchmark::State& state)
+{
+    selectRecordset(); // builds the file and warms the cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(selectRecordset());
+}
+
+double seconds(const std::function<double()>& f, int times)
+{
+    double sink = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i)
+        sink += f();
+    benchmark::DoNotOptimize(sink);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Alternates both sides so that neither runs on a warmer cache.
+void ratio(benchmark::State& state, const std::function<double()>& base, const std::function<double()>& other)
+{
+    base();
+    other();
+    double b = 0, o = 0;
+    for (auto _ : state) {
+        b += seconds(base, 3);
+        o += seconds(other, 3);
+    }
+    state.counters["base_ms"] = b * 1000 / (3.0 * double(state.iterations()));
+    state.counters["other_ms"] = o * 1000 / (3.0 * double(state.iterations()));
+    state.counters["ratio"] = o / b;
+}
+
+void BM_SelectRatioLayerOverRaw(benchmark::State& state)
+{
+    ratio(state, selectRaw, selectLayer);
+}
+
+void BM_SelectRatioRecordsetOverRaw(benchmark::State& state)
+{
+    ratio(state, selectRaw, selectRecordset);
+}
+
+BENCHMARK(BM_SelectRawCApi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectLayerStatement)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectLayerRecordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRatioLayerOverRaw)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SelectRatioRecordsetOverRaw)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---------------------------------------------------------------- encrypted against plain
+
+constexpr int kBigRows = 1000000;
+const char* const kGrouped = "SELECT id_rodeo, count(*), sum(kg), avg(cabezas) FROM lecturas GROUP BY id_rodeo";
+const char* const kIndexedSum = "SELECT sum(kg), count(*) FROM lecturas WHERE fecha BETWEEN 44100 AND 44250";
+
+double rawScalar(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+    double sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sum += sqlite3_column_double(st, 1);
+    sqlite3_finalize(st);
+    return sum;
+}
+
+double layerScalar(const char* sql)
+{
+    db::Statement st = layer(kBigRows)->prepare(QString::fromLatin1(sql));
+    double sum = 0;
+    while (st.step())
+        sum += st.columnDouble(1);
+    return sum;
+}
+
+void BM_GroupedScanEncryptedLayer(benchmark::State& state)
+{
+    layerScalar(kGrouped); // builds the file and warms the cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layerScalar(kGrouped));
+}
+
+void BM_GroupedScanEncryptedRaw(benchmark::State& state)
+{
+    rawScalar(raw(kBigRows, true), kGrouped);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawScalar(raw(kBigRows, true), kGrouped));
+}
+
+void BM_GroupedScanPlain(benchmark::State& state)
+{
+    rawScalar(raw(kBigRows, false), kGrouped); // builds the file and warms the cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawScalar(raw(kBigRows, false), kGrouped));
+}
+
+void BM_IndexedSumEncryptedLayer(benchmark::State& state)
+{
+    layerScalar(kIndexedSum); // builds the file and warms the cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layerScalar(kIndexedSum));
+}
+
+void BM_IndexedSumPlain(benchmark::State& state)
+{
+    rawScalar(raw(kBigRows, false), kIndexedSum); // builds the file and warms the cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawScalar(raw(kBigRows, false), kIndexedSum));
+}
+
+void BM_GroupedScanRatioEncryptedOverPlain(benchmark::State& state)
+{
+    ratio(
+        state, [] { return rawScalar(raw(kBigRows, false), kGrouped); }, [] { return layerScalar(kGrouped); });
+}
+
+void BM_IndexedSumRatioEncryptedOverPlain(benchmark::State& state)
+{
+    ratio(
+        state, [] { return rawScalar(raw(kBigRows, false), kIndexedSum); }, [] { return layerScalar(kIndexedSum); });
+}
+
+BENCHMARK(BM_GroupedScanEncryptedLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupedScanEncryptedRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupedScanPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexedSumEncryptedLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexedSumPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupedScanRatioEncryptedOverPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_IndexedSumRatioEncryptedOverPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
