@@ -33,7 +33,7 @@ Recordset Recordset::fromStatement(Statement& st)
         Row r;
         r.reserve(n);
         for (int i = 0; i < n; ++i)
-            r.push_back(st.column(i));
+            r.push_back(st.column(i, rs.m_kinds[size_t(i)]));
         rs.m_rows.push_back(std::move(r));
     }
     return rs;

@@ -156,7 +156,11 @@ QString Statement::columnText(int i) const
 
 Value Statement::column(int i) const
 {
-    const FieldKind k = columnKind(i);
+    return column(i, columnKind(i));
+}
+
+Value Statement::column(int i, FieldKind k) const
+{
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return Value(QVariant(qlonglong(sqlite3_column_int64(m_stmt, i))), k);

@@ -28,6 +28,7 @@ public:
     int columnCount() const;
     QString columnName(int i) const;
     Value column(int i) const;
+    Value column(int i, FieldKind kind) const; // with the column's kind already known
     FieldKind columnKind(int i) const;
     // Fast accessors for bulk loops.
     bool columnIsNull(int i) const;
