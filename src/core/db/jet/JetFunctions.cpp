@@ -217,22 +217,25 @@ bool matchOne(const LikeElem& e, QChar c)
     return false;
 }
 
-bool matchLike(const LikePattern& p, const QString& s)
+// Wildcard match with backtracking to the last *; matchAt(elem, i) tests the character at
+// position i, step(i) gives the position of the next character.
+template <typename MatchAt, typename Step>
+bool matchWith(const LikePattern& p, size_t n, MatchAt matchAt, Step step)
 {
     const size_t m = p.size();
-    const size_t n = size_t(s.size());
     size_t pi = 0, si = 0;
     size_t starP = size_t(-1), starS = 0;
     while (si < n) {
         if (pi < m && p[pi].type == LikeElem::Any) {
             starP = pi++;
             starS = si;
-        } else if (pi < m && matchOne(p[pi], s[qsizetype(si)])) {
+        } else if (pi < m && matchAt(p[pi], si)) {
             ++pi;
-            ++si;
+            si = step(si);
         } else if (starP != size_t(-1)) {
             pi = starP + 1;
-            si = ++starS;
+            starS = step(starS);
+            si = starS;
         } else {
             return false;
         }
@@ -240,6 +243,13 @@ bool matchLike(const LikePattern& p, const QString& s)
     while (pi < m && p[pi].type == LikeElem::Any)
         ++pi;
     return pi == m;
+}
+
+bool matchLike(const LikePattern& p, const QString& s)
+{
+    return matchWith(
+        p, size_t(s.size()), [&](const LikeElem& e, size_t i) { return matchOne(e, s[qsizetype(i)]); },
+        [](size_t i) { return i + 1; });
 }
 
 // The same match over UTF-8 bytes, for a pattern written in ASCII (the usual case): no text
@@ -276,27 +286,9 @@ bool matchByte(const LikeElem& e, const unsigned char* s)
 
 bool matchUtf8(const LikePattern& p, const unsigned char* s, size_t n)
 {
-    const size_t m = p.size();
-    size_t pi = 0, si = 0;
-    size_t starP = size_t(-1), starS = 0;
-    while (si < n) {
-        if (pi < m && p[pi].type == LikeElem::Any) {
-            starP = pi++;
-            starS = si;
-        } else if (pi < m && matchByte(p[pi], s + si)) {
-            ++pi;
-            si += size_t(utf8Len(s[si]));
-        } else if (starP != size_t(-1)) {
-            pi = starP + 1;
-            starS += size_t(utf8Len(s[starS]));
-            si = starS;
-        } else {
-            return false;
-        }
-    }
-    while (pi < m && p[pi].type == LikeElem::Any)
-        ++pi;
-    return pi == m;
+    return matchWith(
+        p, n, [&](const LikeElem& e, size_t i) { return matchByte(e, s + i); },
+        [&](size_t i) { return i + size_t(utf8Len(s[i])); });
 }
 
 void fnLike(sqlite3_context* ctx, int, sqlite3_value** a)
