@@ -29,7 +29,9 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
-    const std::vector<Row>& rows() const { return m_rows; }
+    const std::vector<Row>& rows() const& { return m_rows; }
+    // On a temporary (`for (auto& r : c.query(...).rows())`) the rows move out, so they outlive it.
+    std::vector<Row> rows() && { return std::move(m_rows); }
     const Row& row(int r) const { return m_rows.at(r); }
     const Value& at(int r, int c) const { return m_rows.at(r).at(c); }
 
