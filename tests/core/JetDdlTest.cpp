@@ -203,3 +203,19 @@ TEST(JetDdl, AutomaticTripTemplatesAsCopiesOfTheReadingTables)
     c.execute(QStringLiteral("delete from Viajes_Automaticos where id = 1"));
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from Cargas_Automaticos")).toInt(), 0);
 }
+
+TEST(JetDdl, CurrencyIsWrittenWithFourDecimals)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    c.execute(QStringLiteral("create table precios (Id autoincrement primary key, Precio currency, ms double)"));
+    c.insertRow(QStringLiteral("precios"), {QVariant(), 1.23456, 1.23456});
+    Recordset rs = c.openTable(QStringLiteral("precios"));
+    rs.moveFirst();
+    EXPECT_DOUBLE_EQ(rs.field(1).toDouble(), 1.2346);
+    EXPECT_DOUBLE_EQ(rs.field(2).toDouble(), 1.23456);
+    rs.edit();
+    rs.set(1, 7.00001);
+    rs.update();
+    EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("select Precio from precios")).toDouble(), 7.0);
+}

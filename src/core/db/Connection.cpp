@@ -323,7 +323,7 @@ qint64 Connection::insertRow(const QString& table, const QVariantList& values)
             continue;
         cols << quoteIdent(info[i].name);
         marks << QStringLiteral("?");
-        bound << values[i];
+        bound << storedValue(values[i], kindFromDeclaredType(info[i].declaredType.toUtf8().constData()));
     }
     QString sql;
     if (cols.isEmpty())

@@ -113,7 +113,7 @@ qint64 Recordset::update()
     QVariantList vals;
     for (const auto& p : m_pending) {
         cols << quoteIdent(m_names[p.first]);
-        vals << (p.second.isValid() ? p.second : nullValue());
+        vals << (p.second.isValid() ? storedValue(p.second, m_kinds[size_t(p.first)]) : nullValue());
     }
     qint64 id = 0;
     if (m_mode == EditMode::Adding) {

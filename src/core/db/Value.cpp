@@ -1,6 +1,7 @@
 #include "core/db/Value.h"
 
 #include "core/db/OleDate.h"
+#include "core/format/VbFormat.h"
 
 #include <cmath>
 #include <cstring>
@@ -70,6 +71,13 @@ FieldKind kindFromDeclaredType(const char* t)
 QVariant nullValue()
 {
     return QVariant::fromValue(nullptr);
+}
+
+QVariant storedValue(const QVariant& v, FieldKind kind)
+{
+    if (kind == FieldKind::Currency && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float))
+        return QVariant(fmt::roundHalfEven(v.toDouble(), 4));
+    return v;
 }
 
 bool isNullMarker(const QVariant& v)

@@ -16,6 +16,8 @@ FieldKind kindFromDeclaredType(const char* decltype_);
 // "not set" in positional inserts, so the column keeps its default).
 QVariant nullValue();
 bool isNullMarker(const QVariant& v);
+// A value as a column of that kind keeps it: currency is rounded to 4 decimals (half to even).
+QVariant storedValue(const QVariant& v, FieldKind kind);
 
 // One field of a row: the stored value with VB-like conversions.
 class Value {
