@@ -228,4 +228,40 @@ void editarKgTotales(DistributionLine& line, QString typed, const std::vector<Sc
     line.kgTotales = kgTotalesLinea(line, scenarios, recipe, heads);
 }
 
+void comederosDesdeDieta(db::Connection& c, const std::vector<DistributionLine>& lines,
+                         std::vector<ScenarioRow>& scenarios)
+{
+    QHash<QString, double> perRecipe;
+    auto recipeDry = [&](const QString& name) {
+        if (!perRecipe.contains(name))
+            perRecipe.insert(name, c.scalar(QStringLiteral("select sum(cantidad) from dietas d, detalle_dieta dt where "
+                                                           "d.id_dieta = dt.id_dieta and d.descripcion = ?"),
+                                            {name})
+                                       .toDouble());
+        return perRecipe.value(name);
+    };
+    QStringList done;
+    for (const DistributionLine& l : lines) {
+        if (l.escenario.isEmpty() || done.contains(l.escenario))
+            continue;
+        done << l.escenario;
+        double sum = 0;
+        int n = 0;
+        for (const DistributionLine& o : lines)
+            if (o.escenario == l.escenario) {
+                sum += recipeDry(o.receta);
+                ++n;
+            }
+        const double avg = sum / n;
+        for (ScenarioRow& s : scenarios) {
+            if (s.escenario != l.escenario)
+                continue;
+            s.kgCab = fmt2(avg);
+            if (s.lectura.trimmed().isEmpty())
+                s.lectura = fmt2(100);
+            s.final_ = fmt2(numero(s.lectura) * avg / 100.0);
+        }
+    }
+}
+
 } // namespace vf::feeding_plan

@@ -51,4 +51,9 @@ QString editarPorcentaje(QString typed);
 void editarKgTotales(DistributionLine& line, QString typed, const std::vector<ScenarioRow>& scenarios,
                      const RecipeList& recipes, const QString& cabezas);
 
+// After a recipe change with the setting Actualizar_Comederos_Dieta on: each scenario's
+// "KgMS/Cab" becomes the average dry matter per head of the recipes of its lines.
+void comederosDesdeDieta(db::Connection& c, const std::vector<DistributionLine>& lines,
+                         std::vector<ScenarioRow>& scenarios);
+
 } // namespace vf::feeding_plan

@@ -1,0 +1,175 @@
+// The pen screen offscreen: its messages, the save paths and the feeding panels.
+#include "pens/ui/FrmRodeos.h"
+#include "pens/ui/Screens.h"
+
+#include "support/SchemaFixture.h"
+#include "support/ScriptedServices.h"
+
+#include "core/db/Connection.h"
+#include "core/startup/LaterServices.h"
+#include "core/startup/ScreenRegistry.h"
+#include "core/startup/SharedSettings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+
+namespace {
+
+class RodeoScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedSettings();
+        tmp = test::currentSchemaDb();
+        cat = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Novillo"), 1.0});
+        const qint64 feed = conn().insertRow(QStringLiteral("alimentos"), {QVariant(), QStringLiteral("Maiz"), 0.45});
+        const qint64 rec = conn().insertRow(QStringLiteral("dietas"), {QVariant(), QStringLiteral("Engorde")});
+        conn().insertRow(QStringLiteral("detalle_dieta"), {rec, feed, 4.5});
+    }
+    void TearDown() override { resetSharedSettings(); }
+    db::Connection& conn() { return tmp->conn(); }
+    void addPen(const char* id, int heads, int prio)
+    {
+        conn().insertRow(QStringLiteral("rodeos"), {QString::fromLatin1(id), cat, QStringLiteral("Corral"), false,
+                                                    QString(), false, heads, QVariant(), 0, 0, prio});
+    }
+    template <class T> T* get(pens::ui::FrmRodeos& f, const char* name)
+    {
+        T* w = f.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(pens::ui::FrmRodeos& f, const char* name) { get<QPushButton>(f, name)->click(); }
+    void chooseCategory(pens::ui::FrmRodeos& f)
+    {
+        auto* box = get<QComboBox>(f, "CmbCat");
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+    }
+    qint64 count(const QString& sql) { return conn().scalar(sql).toInt(); }
+    std::unique_ptr<test::TempDb> tmp;
+    qint64 cat = 0;
+};
+
+TEST_F(RodeoScreen, AgregarProposesTheNextPriorityAndSavesAfterYes)
+{
+    test::ScriptedServicesScope s;
+    {
+        pens::ui::FrmRodeos f(conn());
+        click(f, "cmdagregar");
+        EXPECT_EQ(get<QLineEdit>(f, "txtProd")->text(), QStringLiteral("1"));
+    }
+    addPen("1", 0, 1);
+    addPen("2", 0, 5);
+    addPen("3", 0, 3);
+    pens::ui::FrmRodeos f(conn());
+    click(f, "cmdagregar");
+    EXPECT_EQ(get<QLineEdit>(f, "txtProd")->text(), QStringLiteral("6"));
+    get<QLineEdit>(f, "TxtId")->setText(QStringLiteral("7"));
+    get<QLineEdit>(f, "TxtDes")->setText(QStringLiteral("Siete"));
+
+    click(f, "cmdgrabar"); // no category: refused before any question
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Seleccione una categoria"));
+    EXPECT_EQ(s.messages->last().title, QStringLiteral("Guardar Corral"));
+
+    chooseCategory(f);
+    s.messages->answer(MsgResult::No);
+    click(f, "cmdgrabar");
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea Agregar el Corral actual"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos where id = '7'")), 0);
+
+    s.messages->answer(MsgResult::Yes);
+    click(f, "cmdgrabar");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos where id = '7'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lectura_comederos where id_cor = '7'")), 1);
+    // Ready for the next new pen.
+    EXPECT_EQ(f.modo(), pens::ModoRodeo::Agregar);
+    EXPECT_TRUE(get<QLineEdit>(f, "TxtId")->text().isEmpty());
+    EXPECT_EQ(get<QLineEdit>(f, "txtProd")->text(), QStringLiteral("7"));
+}
+
+TEST_F(RodeoScreen, EliminarRefusesPensWithCattleAndAsksFirst)
+{
+    addPen("1", 30, 1);
+    addPen("2", 0, 2);
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
+    click(f, "cmdborrar");
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("No se puede eliminar un corral con hacienda dentro"));
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("2")));
+    s.messages->answer(MsgResult::Yes);
+    click(f, "cmdborrar");
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 1);
+}
+
+TEST_F(RodeoScreen, PanelsComputeKilosAndRefuseADuplicateScenario)
+{
+    addPen("1", 120, 1);
+    conn().insertRow(QStringLiteral("lectura_comederos"), {QStringLiteral("1"), 1, 10.0, 90.0});
+    conn().insertRow(QStringLiteral("escenarios"), {QVariant(), QStringLiteral("Seco")});
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
+    auto* dist = get<QTableWidget>(f, "ReportDist");
+    ASSERT_EQ(dist->rowCount(), 1);
+    dist->item(0, 0)->setText(QStringLiteral("630"));
+    dist->item(0, 1)->setText(QStringLiteral("General"));
+    dist->item(0, 3)->setText(QStringLiteral("Engorde"));
+    f.correrT1();
+    dist->item(0, 4)->setText(QStringLiteral("60"));
+    EXPECT_EQ(dist->item(0, 0)->text(), QStringLiteral("06:30"));
+    EXPECT_EQ(dist->item(0, 5)->text(), QStringLiteral("1.440"));
+    // Typing heads with a thousands separator.
+    auto* cab = get<QLineEdit>(f, "TxtCab");
+    cab->setText(QStringLiteral("1.200"));
+    emit cab->textEdited(cab->text());
+    EXPECT_EQ(dist->item(0, 5)->text(), QStringLiteral("14.400"));
+
+    auto* scen = get<QTableWidget>(f, "ReportA");
+    emit scen->cellClicked(0, 6); // insert a row
+    ASSERT_EQ(scen->rowCount(), 2);
+    scen->item(1, 1)->setText(QStringLiteral("General"));
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Ya existe este escenario en la grilla"));
+    EXPECT_EQ(s.messages->last().title, QStringLiteral("Alimento ya esta agregado"));
+    EXPECT_EQ(scen->item(0, 1)->text(), QStringLiteral("General"));
+    const size_t shown = s.messages->shown.size();
+    scen->item(0, 1)->setText(QStringLiteral("General")); // the row's own scenario
+    EXPECT_EQ(s.messages->shown.size(), shown);
+}
+
+TEST_F(RodeoScreen, HeadsOfAPenWithBatchesAreNotTypedInTheGrid)
+{
+    addPen("1", 30, 1);
+    conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("1"), QVariant(), cat, QString(), QString(), 30});
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    auto* grid = get<QTreeWidget>(f, "Report");
+    QTreeWidgetItem* row = grid->topLevelItem(0)->child(0);
+    row->setText(5, QStringLiteral("40"));
+    EXPECT_TRUE(s.messages->last().text.startsWith(QStringLiteral("No puede modificar las cabezas")));
+    EXPECT_EQ(row->text(5), QStringLiteral("30"));
+    row->setText(6, QStringLiteral("4"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Prioridad from rodeos where id = '1'")).toInt(), 4);
+}
+
+TEST_F(RodeoScreen, RegistersThePenScreenAndTheDailyGainHook)
+{
+    ScreenRegistry r;
+    laterServices().calcularEngordeDiario = nullptr;
+    pens::registerScreens(r);
+    EXPECT_TRUE(r.has(QStringLiteral("FrmRodeos")));
+    EXPECT_TRUE(bool(laterServices().calcularEngordeDiario));
+    laterServices().calcularEngordeDiario = nullptr;
+}
+
+} // namespace
