@@ -1,0 +1,148 @@
+#include "feeds/Alimentos.h"
+
+#include "feeds/Concentrados.h"
+#include "feeds/PrecioAlimento.h"
+
+#include "core/db/Connection.h"
+
+namespace vf::feeds {
+
+namespace {
+
+ActualizarDietas& actualizarDietasInstalado()
+{
+    static ActualizarDietas f;
+    return f;
+}
+
+} // namespace
+
+void setActualizarDietas(ActualizarDietas f)
+{
+    actualizarDietasInstalado() = std::move(f);
+}
+
+const ActualizarDietas& actualizarDietas()
+{
+    return actualizarDietasInstalado();
+}
+
+int Contar_Alimentos(db::Connection& c)
+{
+    return int(c.scalar(QStringLiteral("select count(*) from alimentos where alimento = true")).toInt());
+}
+
+std::vector<Alimento> Cargar_Alimentos(db::Connection& c, const QDate& hoy, const StockAlimento& stock,
+                                       const Avance& avance)
+{
+    std::vector<Alimento> v;
+    const db::Recordset rs =
+        c.query(QStringLiteral("select * from alimentos WHERE alimento = true order by descripcion"));
+    v.reserve(size_t(rs.rowCount()));
+    for (const auto& r : rs.rows()) {
+        Alimento a;
+        a.id = r[0].toInt();
+        a.descripcion = r[1].toString();
+        const PrecioVigente p = Buscar_Precio(c, a.id, hoy);
+        a.precio = p.precio;
+        a.fechaPrecio = p.fecha;
+        a.stock = stock ? stock(c, a.id) : 0;
+        a.ms = r[2].toDouble();
+        for (int i = 0; i < 14; ++i)
+            a.nutrientes[size_t(i)] = r[3 + i].toDouble();
+        a.consumo = r[18].toString();
+        a.rigurosidad = r[26].toDouble();
+        for (const auto& l : c.query(QStringLiteral("select STK_FECHA, STOCK_COMPRA, restante, precio_uni from "
+                                                    "stock_compra where id_alim = ? order by id"),
+                                     {a.id})
+                                 .rows())
+            a.capas.push_back({l[0].toDate(), l[1].toDouble(), l[2].toDouble(), l[3].toDouble()});
+        v.push_back(std::move(a));
+        if (avance)
+            avance();
+    }
+    return v;
+}
+
+QString textoSinMateriaSeca(const QString& descripcion)
+{
+    return QStringLiteral("El alimento ") + descripcion +
+           QStringLiteral(" no tiene valor de Materia Seca, este dato es requerido para continuar");
+}
+
+ResultadoGuardar Guardar_Alimentos(db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy,
+                                   const Avance& avance)
+{
+    ResultadoGuardar res;
+    for (const auto& f : filas) {
+        if (f.ms == 0 && f.id != 1) {
+            res.sinMateriaSeca = textoSinMateriaSeca(f.descripcion);
+            return res;
+        }
+    }
+    db::Transaction t(c);
+    for (const auto& f : filas) {
+        QVariantList cols{f.descripcion, f.ms};
+        for (double n : f.nutrientes)
+            cols << n;
+        cols << 0 << f.consumo << true << f.rigurosidad;
+        qint64 id = f.id;
+        std::optional<double> msViejo;
+        if (id == 0) {
+            QVariantList fila{QVariant()};
+            fila << cols.mid(0, 17) << cols[17];
+            fila << QVariant() << QVariant() << QVariant() << true << QVariant() << QVariant() << QVariant()
+                 << f.rigurosidad;
+            id = c.insertRow(QStringLiteral("alimentos"), fila);
+        } else {
+            const db::Recordset viejo = c.query(QStringLiteral("select ms from alimentos where id = ?"), {id});
+            if (!viejo.isEmpty())
+                msViejo = viejo.at(0, 0).toDouble();
+            cols << id;
+            c.execute(QStringLiteral("update alimentos set descripcion = ?, ms = ?, PB = ?, PB_DEG = ?, PB_BY = ?, "
+                                     "FDA = ?, FDN = ?, EE = ?, TND = ?, ED = ?, EM = ?, ENI = ?, ENm = ?, Ca = ?, "
+                                     "P = ?, Mg = ?, cod_mixer = ?, Consumo = ?, alimento = ?, rigurosidad = ? "
+                                     "where id = ?"),
+                      cols);
+        }
+        res.ids.push_back(id);
+        if (msViejo && *msViejo != f.ms && actualizarDietas())
+            actualizarDietas()(c, *msViejo, f.ms, id);
+        if (f.id == 0 || f.precioCambiado)
+            Guardar_Precio_Alimento(c, id, f.precio, f.fechaPrecio.isValid() ? f.fechaPrecio : hoy);
+        for (const QString& a : Modificar_Concentrados(c, id)) {
+            if (!res.avisos.contains(a))
+                res.avisos << a;
+        }
+        if (avance)
+            avance();
+    }
+    t.commit();
+    return res;
+}
+
+bool Eliminar_Alimentos(db::Connection& c, const std::vector<AlimentoABorrar>& filas, bool capaSeleccionada,
+                        const std::function<void(const QString&, const AlimentoABorrar&)>& rechazo)
+{
+    if (capaSeleccionada)
+        return false;
+    db::Transaction t(c);
+    for (const auto& f : filas) {
+        const QString texto = Puede_Eliminar(c, f.id, QStringLiteral("Alimento"));
+        if (!texto.isEmpty()) {
+            if (rechazo)
+                rechazo(texto, f);
+            continue;
+        }
+        Eliminar_Alimento(c, f.id);
+    }
+    t.commit();
+    return true;
+}
+
+double Normalizar_Ms(double v)
+{
+    return v > 1 ? v / 100 : v;
+}
+
+} // namespace vf::feeds
