@@ -1,0 +1,143 @@
+#include "admin/Compactar.h"
+
+#include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vf::admin {
+
+namespace {
+
+db::OpenOptions plain(const QString& key)
+{
+    db::OpenOptions o;
+    o.key = key;
+    o.jetDialect = false;
+    o.cacheMb = 16;
+    return o;
+}
+
+void step(const CompactarOpciones& o, const char* name, const QString& copy)
+{
+    if (o.antesDe)
+        o.antesDe(QString::fromLatin1(name), copy);
+}
+
+void exportCopy(const QString& dbPath, const QString& key, const QString& copy)
+{
+    db::Connection::create(copy, plain(key)).reset(); // attached files are not created
+    auto src = db::Connection::open(dbPath, plain(key));
+    const qint64 version = src->queryNative(QStringLiteral("PRAGMA user_version")).at(0, 0).toInt();
+    src->executeNative(QStringLiteral("ATTACH DATABASE ? AS compacta KEY ?"), {copy, key});
+    try {
+        src->queryNative(QStringLiteral("SELECT sqlcipher_export('compacta')"));
+        src->executeNative(QStringLiteral("PRAGMA compacta.user_version = %1").arg(version));
+    } catch (...) {
+        src->executeNative(QStringLiteral("DETACH DATABASE compacta"));
+        throw;
+    }
+    src->executeNative(QStringLiteral("DETACH DATABASE compacta"));
+}
+
+qint64 objects(db::Connection& c)
+{
+    return c.queryNative(QStringLiteral("SELECT count(*) FROM sqlite_master")).at(0, 0).toInt();
+}
+
+// The copy must open with the key, pass the integrity check and hold every table and index.
+void checkCopy(const QString& dbPath, const QString& key, const QString& copy)
+{
+    qint64 expected = 0;
+    {
+        auto src = db::Connection::open(dbPath, plain(key));
+        expected = objects(*src);
+    }
+    auto c = db::Connection::open(copy, plain(key));
+    const auto rs = c->queryNative(QStringLiteral("PRAGMA integrity_check"));
+    if (rs.isEmpty() || rs.at(0, 0).toString() != QLatin1String("ok"))
+        throw AppError(3049, QStringLiteral("La copia compactada está dañada"));
+    if (objects(*c) != expected)
+        throw AppError(3049, QStringLiteral("La copia compactada está incompleta"));
+}
+
+// Writes the copy beside the database file and renames it over the file.
+void replaceFile(const QString& dbPath, const QString& copy)
+{
+    QFile in(copy);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(75, QStringLiteral("No se puede leer ") + copy);
+    QSaveFile out(dbPath);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        throw AppError(75, QStringLiteral("No se puede escribir ") + dbPath);
+    QByteArray buf;
+    while (!(buf = in.read(1 << 20)).isEmpty())
+        if (out.write(buf) != buf.size())
+            throw AppError(61, QStringLiteral("No se puede escribir ") + dbPath);
+    if (in.error() != QFileDevice::NoError || !out.commit())
+        throw AppError(75, QStringLiteral("No se puede reemplazar ") + dbPath);
+}
+
+} // namespace
+
+CompactarResultado Compactar(const QString& dbPath, const QString& key, const QString& carpeta,
+                             const CompactarOpciones& opciones)
+{
+    CompactarResultado r;
+    const QString copy = QDir(carpeta).filePath(kArchivoCompactado);
+    try {
+        if (QFileInfo(copy).absoluteFilePath() == QFileInfo(dbPath).absoluteFilePath())
+            throw AppError(75, QStringLiteral("La base de datos abierta es la copia ") + copy);
+        if (QFile::exists(copy) && !QFile::remove(copy))
+            throw AppError(75, QStringLiteral("No se puede borrar ") + copy);
+        QFile::remove(copy + QStringLiteral("-journal"));
+        step(opciones, "copia", copy);
+        exportCopy(dbPath, key, copy);
+        step(opciones, "verificacion", copy);
+        checkCopy(dbPath, key, copy);
+        step(opciones, "reemplazo", copy);
+        replaceFile(dbPath, copy);
+        r.reparada = true;
+    } catch (const std::exception& e) {
+        r.error = errors::infoOf(e).description;
+    }
+    try {
+        r.conexion = db::Connection::open(dbPath, db::OpenOptions{key});
+    } catch (const std::exception& e) {
+        r.error = errors::infoOf(e).description;
+    }
+    return r;
+}
+
+QString carpetaPrograma(const Session& s)
+{
+    if (!s.dataFolder.isEmpty())
+        return s.dataFolder;
+    return QFileInfo(s.rutaBase).absolutePath();
+}
+
+bool Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones, QString* error)
+{
+    if (carpeta.isEmpty())
+        carpeta = carpetaPrograma(s);
+    QString key;
+    QString path = s.rutaBase;
+    if (auto* c = s.conexionBase()) {
+        key = c->key();
+        path = c->path();
+    }
+    s.takeConexionBase().reset();
+    auto r = Compactar(path, key, carpeta, opciones);
+    if (r.conexion)
+        s.setConexionBase(std::move(r.conexion));
+    if (error)
+        *error = r.error;
+    return r.reparada;
+}
+
+} // namespace vf::admin

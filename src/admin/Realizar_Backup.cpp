@@ -1,0 +1,119 @@
+#include "admin/Realizar_Backup.h"
+
+#include "admin/Respaldo_Cab.h"
+#include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/services/Session.h"
+#include "core/startup/SharedSettings.h"
+
+#include <QDir>
+
+namespace vf::admin {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+QString Aviso_Backup(bool respaldoOk, bool reparacionOk)
+{
+    if (respaldoOk && reparacionOk)
+        return QStringLiteral("El archivo de BackUp y Reparación ") + kCrLf
+               + QStringLiteral("de la Base de Datos se ha realizado ") + kCrLf + QStringLiteral("correctamente.");
+    if (reparacionOk)
+        return QStringLiteral("Fallo el archivo de BackUp, ") + kCrLf
+               + QStringLiteral("pero la Reparación de la Base de Datos ") + kCrLf
+               + QStringLiteral("se ha realizado correctamente.");
+    if (respaldoOk)
+        return QStringLiteral("El archivo de BackUp se ") + kCrLf + QStringLiteral("realizó correctamente, pero ")
+               + kCrLf + QStringLiteral("fallo Reparación de la Base de Datos.");
+    return QStringLiteral("Fallo el archivo de BackUp y ") + kCrLf + QStringLiteral("la Reparación de la Base de Datos.");
+}
+
+QString avisoRespaldoSinReparacion()
+{
+    return QStringLiteral("El archivo de BackUp de la Base ") + kCrLf + QStringLiteral("de Datos se ha realizado ")
+           + kCrLf + QStringLiteral("correctamente.");
+}
+
+QString Crear_Respaldo_Cab(QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto,
+                           QString* cabinete)
+{
+    if (carpeta.isEmpty())
+        carpeta = porDefecto;
+    const QString cab = QDir(carpeta).filePath(nombreRespaldoAutomatico(hoy));
+    if (cabinete)
+        *cabinete = cab;
+    return Respaldo_Cab({dbPath}, cab) ? QStringLiteral("ok") : QStringLiteral("err");
+}
+
+RespaldoResultado Respaldar_Base(Session& s, QString carpeta, bool compactar, const Progreso& progreso,
+                                 const CompactarOpciones& opciones)
+{
+    RespaldoResultado r;
+    const QString porDefecto = carpetaPrograma(s);
+    QString key;
+    QString path = s.rutaBase;
+    if (auto* c = s.conexionBase()) {
+        key = c->key();
+        path = c->path();
+    }
+    s.takeConexionBase().reset();
+
+    if (progreso)
+        progreso(QStringLiteral("Realizando Backup... Por Favor Espere"));
+    r.resultadoBackup = Crear_Respaldo_Cab(carpeta, path, vf::today(), porDefecto, &r.cabinete);
+    if (r.resultadoBackup != QLatin1String("ok"))
+        r.error = QStringLiteral("No se pudo escribir ") + r.cabinete;
+
+    CompactarResultado c;
+    if (compactar) {
+        if (progreso)
+            progreso(QStringLiteral("Compactando Base de Datos... Por Favor Espere"));
+        c = Compactar(path, key, carpeta, opciones);
+        r.compactada = true;
+        r.reparada = c.reparada;
+        r.aviso = Aviso_Backup(r.resultadoBackup == QLatin1String("ok"), c.reparada);
+        if (r.error.isEmpty())
+            r.error = c.error;
+    }
+    if (!c.conexion) {
+        try {
+            c.conexion = db::Connection::open(path, db::OpenOptions{key});
+        } catch (const std::exception& e) {
+            r.error = errors::infoOf(e).description;
+        }
+    }
+    if (c.conexion)
+        s.setConexionBase(std::move(c.conexion));
+    return r;
+}
+
+QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progreso& progreso)
+{
+    db::Connection& c = s.db();
+    const auto next = c.query(QStringLiteral("select * from proximo_bk"));
+    const QString carpeta = next.isEmpty() ? QString() : next.at(0, 1).toString();
+    c.execute(QStringLiteral("delete from imprimir"));
+
+    const RespaldoResultado r = Respaldar_Base(s, carpeta, !settings.Sin_Reparacion, progreso);
+    const bool ok = r.resultadoBackup == QLatin1String("ok");
+    QString aviso = r.aviso;
+    if (settings.Sin_Reparacion) {
+        if (ok)
+            aviso = avisoRespaldoSinReparacion();
+        else
+            msgBox(QStringLiteral("Fallo el archivo de BackUp ") + kCrLf + QStringLiteral("de la Base de Datos"),
+                   MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("BackUp No finalizado"));
+    }
+    if (ok) {
+        db::Connection& again = s.db();
+        db::Transaction tx(again);
+        again.execute(QStringLiteral("delete from proximo_bk"));
+        again.insertRow(QStringLiteral("proximo_bk"), {vf::today().addDays(settings.Dias_Backup), carpeta});
+        tx.commit();
+    }
+    return aviso;
+}
+
+} // namespace vf::admin
