@@ -75,7 +75,7 @@ QModelIndex GridItemModel::indexOf(const Row* row, const Column* column) const
 
 QModelIndex GridItemModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (!grid_ || column < 0 || column >= columnCount() || row < 0)
+    if (!grid_ || column < 0 || column >= columnCount() || row < 0 || (parent.isValid() && parent.column() != 0))
         return {};
     const Row* p = rowAt(parent);
     const auto& list = p ? p->childRows() : grid_->builtTopRows();
