@@ -869,7 +869,7 @@ QString Parser::insertStatement()
     QString out = raw(next());
     if (peek().is(Kw::Into))
         put(out, raw(next()));
-    if (peek().isName()) {
+    if (peek().isName() || peek().kind == TokKind::String) {
         const Token& t = next();
         put(out, lead(t) + nameText(t));
     }
@@ -889,7 +889,7 @@ QString Parser::insertStatement()
 QString Parser::updateStatement()
 {
     QString out = raw(next());
-    if (!peek().isName())
+    if (!peek().isName() && peek().kind != TokKind::String)
         fail(QStringLiteral("UPDATE sin tabla"));
     const Token& table = next();
     const QString tableText = nameText(table);
