@@ -162,6 +162,30 @@ TEST_F(RodeoScreen, HeadsOfAPenWithBatchesAreNotTypedInTheGrid)
     EXPECT_EQ(conn().scalar(QStringLiteral("select Prioridad from rodeos where id = '1'")).toInt(), 4);
 }
 
+TEST_F(RodeoScreen, DeletingABatchLineAsksFirstAndRecounts)
+{
+    sharedSettings().Usar_Menu_Hacienda = true;
+    addPen("1", 50, 1);
+    for (int heads : {30, 20})
+        conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("1"), QVariant(), cat, QString(), QString(),
+                                                            heads, 300.0, heads * 300.0, QStringLiteral("T"), 0, 0,
+                                                            1.0, QDate(2024, 3, 1)});
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    EXPECT_FALSE(get<QPushButton>(f, "CmdSincro")->isVisibleTo(&f));
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
+    auto* lines = get<QTableWidget>(f, "ReportEX");
+    ASSERT_EQ(lines->rowCount(), 2);
+    emit lines->cellClicked(1, 10); // answered No
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from detalle_rodeos")), 2);
+    s.messages->answer(MsgResult::Yes);
+    emit lines->cellClicked(1, 10);
+    EXPECT_EQ(lines->rowCount(), 1);
+    EXPECT_EQ(count(QStringLiteral("select cabezas from rodeos where id = '1'")), 30);
+    EXPECT_EQ(count(QStringLiteral("select produccion from rodeos where id = '1'")), 9000);
+}
+
 TEST_F(RodeoScreen, RegistersThePenScreenAndTheDailyGainHook)
 {
     ScreenRegistry r;

@@ -33,7 +33,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -257,6 +257,7 @@ void FrmRodeos::buildUi()
     ReportA->setColumnHidden(0, true);
     ReportA->setItemDelegateForColumn(1, new ChoiceDelegate(ReportA));
     planLayout->addWidget(ReportA);
+    planLayout->addWidget(new QLabel(QStringLiteral("Sumatorias"), tabPlan));
     auto* cmdEsce = button(QStringLiteral("cmdEsce"), QStringLiteral("Escenarios"), tabPlan);
     planLayout->addWidget(cmdEsce);
     tabs->addTab(tabPlan, QStringLiteral("Lectura de Comederos"));
@@ -410,8 +411,7 @@ void FrmRodeos::buildUi()
     });
     connect(Report, &QTreeWidget::itemDoubleClicked, this, &FrmRodeos::Report_DoubleClick);
     connect(Report, &QTreeWidget::itemChanged, this, &FrmRodeos::report_ValueChanging);
-    auto* del = new QShortcut(QKeySequence::Delete, Report, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(del, &QShortcut::activated, this, &FrmRodeos::cmdBorrar_Click);
+    Report->installEventFilter(this);
 
     connect(ReportA, &QTableWidget::itemChanged, this, &FrmRodeos::ReportA_ValueChanging);
     connect(ReportA, &QTableWidget::cellClicked, this, [this](int r, int col) {
@@ -443,6 +443,34 @@ void FrmRodeos::buildUi()
             borrarLote(r);
     });
     connect(T1, &QTimer::timeout, this, &FrmRodeos::correrT1);
+}
+
+bool FrmRodeos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Report || event->type() != QEvent::KeyRelease)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Delete) {
+        cmdBorrar_Click();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter moves to the next pen, keeping the column.
+        QTreeWidgetItem* row = filaSeleccionada();
+        QTreeWidgetItem* next = row ? Report->itemBelow(row) : nullptr;
+        while (next && next->data(0, kGroupRole).toBool())
+            next = Report->itemBelow(next);
+        if (next) {
+            m_loading = true;
+            Report->clearSelection();
+            next->setSelected(true);
+            Report->setCurrentItem(next, Report->currentColumn(), QItemSelectionModel::NoUpdate);
+            m_loading = false;
+            Report_Click();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- state

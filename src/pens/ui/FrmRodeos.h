@@ -47,6 +47,9 @@ public:
     // Runs the deferred recalculation now (the 100 ms timer after a recipe change).
     void correrT1();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildUi();
     void Cargar_Datos();
