@@ -121,18 +121,23 @@ QString carpetaPrograma(const Session& s)
     return QFileInfo(s.rutaBase).absolutePath();
 }
 
+BaseCerrada cerrarBase(Session& s)
+{
+    BaseCerrada b{s.rutaBase, {}};
+    if (auto* c = s.conexionBase()) {
+        b.key = c->key();
+        b.path = c->path();
+    }
+    s.takeConexionBase().reset();
+    return b;
+}
+
 bool Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones, QString* error)
 {
     if (carpeta.isEmpty())
         carpeta = carpetaPrograma(s);
-    QString key;
-    QString path = s.rutaBase;
-    if (auto* c = s.conexionBase()) {
-        key = c->key();
-        path = c->path();
-    }
-    s.takeConexionBase().reset();
-    auto r = Compactar(path, key, carpeta, opciones);
+    const BaseCerrada base = cerrarBase(s);
+    auto r = Compactar(base.path, base.key, carpeta, opciones);
     if (r.conexion)
         s.setConexionBase(std::move(r.conexion));
     if (error)

@@ -43,6 +43,13 @@ CompactarResultado Compactar(const QString& dbPath, const QString& key, const QS
 // (the caller sees the change). False when the file was not replaced.
 bool Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones = {}, QString* error = nullptr);
 
+// Closes the shared connection and gives its file and key (the file alone when none was open).
+struct BaseCerrada {
+    QString path;
+    QString key;
+};
+BaseCerrada cerrarBase(Session& s);
+
 // The folder backups go to when none is given: the data folder, else the database's folder.
 QString carpetaPrograma(const Session& s);
 

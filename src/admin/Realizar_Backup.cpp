@@ -52,13 +52,9 @@ RespaldoResultado Respaldar_Base(Session& s, QString carpeta, bool compactar, co
 {
     RespaldoResultado r;
     const QString porDefecto = carpetaPrograma(s);
-    QString key;
-    QString path = s.rutaBase;
-    if (auto* c = s.conexionBase()) {
-        key = c->key();
-        path = c->path();
-    }
-    s.takeConexionBase().reset();
+    const BaseCerrada base = cerrarBase(s);
+    const QString& path = base.path;
+    const QString& key = base.key;
 
     if (progreso)
         progreso(QStringLiteral("Realizando Backup... Por Favor Espere"));
