@@ -379,10 +379,8 @@ void FrmRodeos::buildUi()
 
     connect(CmbCat, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { m_cat = CmbCat->itemData(i).toLongLong(); });
-    connect(CmbCat, &QComboBox::editTextChanged, this, [this](const QString&) {
-        if (!m_loading && CmbCat->currentIndex() < 0)
-            m_cat = 0;
-    });
+    // A category must be picked from the list: typing forgets the chosen one.
+    connect(CmbCat->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { m_cat = 0; });
     connect(CmbAct, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
         m_act = CmbAct->itemData(i).toLongLong();
         Cargar_Corral();
