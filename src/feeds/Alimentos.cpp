@@ -4,14 +4,22 @@
 #include "feeds/PrecioAlimento.h"
 
 #include "core/db/Connection.h"
+#include "recipes/Calcular.h"
 
 namespace vf::feeds {
 
 namespace {
 
+ActualizarDietas recetas()
+{
+    return [](db::Connection& c, double viejo, double nuevo, qint64 id) {
+        return recipes::Actualizar_Dietas(c, viejo, nuevo, id, 0);
+    };
+}
+
 ActualizarDietas& actualizarDietasInstalado()
 {
-    static ActualizarDietas f;
+    static ActualizarDietas f = recetas();
     return f;
 }
 
@@ -19,7 +27,7 @@ ActualizarDietas& actualizarDietasInstalado()
 
 void setActualizarDietas(ActualizarDietas f)
 {
-    actualizarDietasInstalado() = std::move(f);
+    actualizarDietasInstalado() = f ? std::move(f) : recetas();
 }
 
 const ActualizarDietas& actualizarDietas()
@@ -106,14 +114,17 @@ ResultadoGuardar Guardar_Alimentos(db::Connection& c, const std::vector<Alimento
                       cols);
         }
         res.ids.push_back(id);
-        if (msViejo && *msViejo != f.ms && actualizarDietas())
-            actualizarDietas()(c, *msViejo, f.ms, id);
+        auto avisar = [&res](const QStringList& avisos) {
+            for (const QString& a : avisos) {
+                if (!res.avisos.contains(a))
+                    res.avisos << a;
+            }
+        };
+        if (msViejo && *msViejo != f.ms)
+            avisar(actualizarDietas()(c, *msViejo, f.ms, id));
         if (f.id == 0 || f.precioCambiado)
             Guardar_Precio_Alimento(c, id, f.precio, f.fechaPrecio.isValid() ? f.fechaPrecio : hoy);
-        for (const QString& a : Modificar_Concentrados(c, id)) {
-            if (!res.avisos.contains(a))
-                res.avisos << a;
-        }
+        avisar(Modificar_Concentrados(c, id));
         if (avance)
             avance();
     }

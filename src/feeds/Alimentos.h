@@ -46,8 +46,10 @@ std::vector<Alimento> Cargar_Alimentos(db::Connection& c, const QDate& hoy, cons
                                        const Avance& avance = {});
 int Contar_Alimentos(db::Connection& c);
 
-// What the feed save calls in the recipes: the recalculation after a feed's dry matter changed.
-using ActualizarDietas = std::function<void(db::Connection&, double msViejo, double msNuevo, qint64 idAlimento)>;
+// What the feed save calls in the recipes after a feed's dry matter changed (the recipes'
+// Actualizar_Dietas unless another is set; an empty one sets it back). Gives its warnings.
+using ActualizarDietas =
+    std::function<QStringList(db::Connection&, double msViejo, double msNuevo, qint64 idAlimento)>;
 void setActualizarDietas(ActualizarDietas f);
 const ActualizarDietas& actualizarDietas();
 

@@ -32,7 +32,10 @@ class FeedSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setActualizarDietas([this](db::Connection&, double v, double n, qint64 id) { calls.push_back({v, n, id}); });
+        setActualizarDietas([this](db::Connection&, double v, double n, qint64 id) {
+            calls.push_back({v, n, id});
+            return QStringList{QStringLiteral("Receta R sin materia seca")};
+        });
     }
     void TearDown() override { setActualizarDietas({}); }
     FeedsDb t;
@@ -63,7 +66,7 @@ TEST_F(FeedSave, NewFeedGetsItsIdAndFirstPriceANameEditAddsNoPriceRow)
     e.precioCambiado = true;
     e.fechaPrecio = QDate(2024, 4, 1);
     e.ms = 0.9;
-    Guardar_Alimentos(t.c, {e}, kHoy);
+    EXPECT_EQ(Guardar_Alimentos(t.c, {e}, kHoy).avisos, QStringList{QStringLiteral("Receta R sin materia seca")});
     EXPECT_EQ(Precio_Vigente(t.c, id).fecha, QDate(2024, 4, 1));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].viejo, 0.88);
@@ -90,7 +93,10 @@ TEST_F(FeedSave, MissingDryMatterSavesNothingExceptForFeedOne)
 TEST_F(FeedSave, ADatabaseErrorInTheRecipeRecalculationRollsTheWholeSaveBack)
 {
     const qint64 a = t.feed(QStringLiteral("A"), 0.5), b = t.feed(QStringLiteral("B"), 0.5);
-    setActualizarDietas([](db::Connection& c, double, double, qint64) { c.execute(QStringLiteral("select * from nada")); });
+    setActualizarDietas([](db::Connection& c, double, double, qint64) {
+        c.execute(QStringLiteral("select * from nada"));
+        return QStringList();
+    });
     EXPECT_ANY_THROW(Guardar_Alimentos(t.c, {edited(a, QStringLiteral("A2"), 0.5), edited(b, QStringLiteral("B2"), 0.7)},
                                        kHoy));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where descripcion like '%2'")), 0);
