@@ -1,5 +1,10 @@
 // Report grid model: filling and populating 20,000 records of 12 columns grouped by two.
 #include "core/grid/GridModel.h"
+#include "core/ui/grid/GridPrinter.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPdfWriter>
 
 #include <QDate>
 #include <QString>
@@ -91,4 +96,31 @@ static void BM_SortGrouped(benchmark::State& state)
 }
 BENCHMARK(BM_SortGrouped)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// Printing 2,000 grouped rows to PDF.
+static void BM_Print2000RowsToPdf(benchmark::State& state)
+{
+    GridModel g;
+    columns(g);
+    for (int i = 0; i < 2000; ++i)
+        fill(g.addRecord(), i);
+    g.addGroupColumn(3);
+    g.populate();
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        PrintOptions o;
+        o.header = QStringLiteral("Listado");
+        benchmark::DoNotOptimize(renderGrid(g, &pdf, o));
+    }
+}
+BENCHMARK(BM_Print2000RowsToPdf)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
