@@ -182,6 +182,14 @@ TEST(Respaldo, BackupOfTheSharedConnection)
     EXPECT_EQ(feedCount(session().db()), 1000);
     EXPECT_TRUE(QFile::exists(QDir(shared.folder.path()).filePath(kArchivoCompactado)));
 
+    // The compaction alone: an empty folder becomes the data folder.
+    QString carpeta;
+    QString error;
+    EXPECT_TRUE(Compactar(session(), carpeta, {}, &error)) << error.toStdString();
+    EXPECT_EQ(carpeta, shared.folder.path());
+    ASSERT_NE(session().conexionBase(), nullptr);
+    EXPECT_EQ(feedCount(session().db()), 1000);
+
     // A cabinet that cannot be written: the database is still compacted and open.
     const auto bad = Respaldar_Base(session(), shared.folder.filePath(QStringLiteral("no/existe")), true);
     EXPECT_EQ(bad.resultadoBackup, QStringLiteral("err"));
