@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 
 using namespace vf;
@@ -147,10 +148,32 @@ void BM_ReportJet(benchmark::State& s) { runQuery(s, kJetReport, true); }
 void BM_ReportSqlite(benchmark::State& s) { runQuery(s, kSqliteReport, false); }
 void BM_ListingJet(benchmark::State& s) { runQuery(s, kJetListing, true); }
 void BM_ListingSqlite(benchmark::State& s) { runQuery(s, kSqliteListing, false); }
+// Both queries in turn, so that load on the machine weighs on both alike.
+void BM_ReportRatioJetOverSqlite(benchmark::State& state)
+{
+    auto& c = *reportDb().c;
+    const QString jet = QString::fromUtf8(kJetReport);
+    const QString native = QString::fromUtf8(kSqliteReport);
+    std::chrono::duration<double> tj{}, tn{};
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(c.query(jet).rowCount());
+            const auto t1 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(c.queryNative(native).rowCount());
+            tn += std::chrono::steady_clock::now() - t1;
+            tj += t1 - t0;
+        }
+    }
+    state.counters["ratio"] = tj.count() / tn.count();
+    state.SetLabel(c.translate(jet).toStdString());
+}
+
 BENCHMARK(BM_ReportJet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListingJet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListingSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportRatioJetOverSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
