@@ -1,0 +1,254 @@
+// Lookup tables, categories and corrals: staged rows written in one transaction, delete guards.
+#include "pens/LookupTable.h"
+
+#include "support/SchemaFixture.h"
+
+#include "core/db/Connection.h"
+#include "core/services/Session.h"
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using pens::LookupKind;
+using pens::LookupRow;
+using pens::LookupSaveResult;
+
+namespace {
+
+class LookupTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { tmp = test::currentSchemaDb(); }
+    void TearDown() override { resetSession(); }
+    db::Connection& conn() { return tmp->conn(); }
+    pens::LookupTable table(const char* name)
+    {
+        auto t = pens::lookupTable(conn(), QString::fromLatin1(name));
+        EXPECT_TRUE(t.has_value()) << name;
+        return t.value_or(pens::LookupTable{});
+    }
+    QStringList column(const QString& sql)
+    {
+        QStringList out;
+        for (const db::Row& r : conn().query(sql).rows())
+            out << r[0].toString();
+        return out;
+    }
+    static LookupRow nueva(const char* desc)
+    {
+        LookupRow r;
+        r.descripcion = QString::fromUtf8(desc);
+        return r;
+    }
+    void addTrip(const char* turno, qint64 escenario = 0)
+    {
+        conn().insertRow(QStringLiteral("viajes"), {QVariant(), QStringLiteral("V"), QVariant(), QVariant(),
+                                                    QString::fromLatin1(turno), 1, 1, escenario, false});
+    }
+    void addPen(const char* id, qint64 cat, qint64 act, qint64 corral)
+    {
+        conn().insertRow(QStringLiteral("rodeos"), {QString::fromLatin1(id), cat, QStringLiteral("R"), false, QString(),
+                                                    false, 0, QVariant(), act, corral, 1});
+    }
+    std::unique_ptr<test::TempDb> tmp;
+};
+
+TEST_F(LookupTableTest, TablesAreResolvedInAnyCaseAndOnlyKnownOnes)
+{
+    const auto e = pens::lookupTable(conn(), QStringLiteral("Escenarios"));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->tabla, QStringLiteral("escenarios"));
+    EXPECT_EQ(e->kind, LookupKind::Simple);
+    EXPECT_EQ(pens::lookupTable(conn(), QStringLiteral("categorias_Hacienda"))->kind, LookupKind::Categorias);
+    EXPECT_EQ(pens::lookupTable(conn(), QStringLiteral("corral"))->kind, LookupKind::Corral);
+    EXPECT_EQ(pens::lookupTable(conn(), QStringLiteral("gastos"))->keyColumn.toLower(), QStringLiteral("id"));
+    EXPECT_FALSE(pens::lookupTable(conn(), QStringLiteral("usuario")));
+    EXPECT_FALSE(pens::lookupTable(conn(), QStringLiteral("turnos; delete from rodeos")));
+}
+
+TEST_F(LookupTableTest, StoredRowWithKey99StaysAStoredRow)
+{
+    conn().insertRow(QStringLiteral("actividad"), {99, QStringLiteral("Cria")});
+    const auto t = table("actividad");
+    auto rows = pens::cargarFilas(conn(), t);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0].nuevo);
+    rows[0].descripcion = QStringLiteral("Recria");
+    rows.push_back(nueva("Engorde"));
+    rows.push_back(nueva("")); // an empty new row is not stored
+    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    EXPECT_EQ(column(QStringLiteral("select descripcion from actividad order by id")),
+              (QStringList{QStringLiteral("Recria"), QStringLiteral("Engorde")}));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select id from actividad where descripcion = 'Recria'")).toInt(), 99);
+}
+
+TEST_F(LookupTableTest, StagedDeletionsAndInsertsApplyTogether)
+{
+    conn().insertRow(QStringLiteral("opciones_ignorar"), {QVariant(), QStringLiteral("A")});
+    conn().insertRow(QStringLiteral("opciones_ignorar"), {QVariant(), QStringLiteral("B")});
+    const auto t = table("opciones_ignorar");
+    auto rows = pens::cargarFilas(conn(), t);
+    std::vector<LookupRow> borradas{rows[0]};
+    rows.erase(rows.begin());
+    rows.push_back(nueva("C"));
+    rows.push_back(nueva("D"));
+    EXPECT_EQ(column(QStringLiteral("select Descripcion from opciones_ignorar")).size(), 2); // nothing yet
+    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, borradas).status, LookupSaveResult::Status::Ok);
+    EXPECT_EQ(column(QStringLiteral("select Descripcion from opciones_ignorar order by ID")),
+              (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+}
+
+TEST_F(LookupTableTest, RenamingShiftsRenamesTheirTripsEvenWhenSwapped)
+{
+    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("1")});
+    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("2")});
+    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("3")});
+    addTrip("1");
+    addTrip("1");
+    addTrip("2");
+    addTrip("3");
+    const auto t = table("turnos");
+    auto rows = pens::cargarFilas(conn(), t);
+    rows[0].descripcion = QStringLiteral("2");
+    rows[1].descripcion = QStringLiteral("1");
+    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    EXPECT_EQ(column(QStringLiteral("select turno from viajes order by id")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}));
+}
+
+TEST_F(LookupTableTest, DeletingWhatPensOrTripsUseIsRefusedNamingThem)
+{
+    const qint64 cat = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Novillo"), 1, 1});
+    const qint64 act = conn().insertRow(QStringLiteral("actividad"), {QVariant(), QStringLiteral("Engorde")});
+    const qint64 cor = conn().insertRow(QStringLiteral("Corral"), {QVariant(), QStringLiteral("Norte"), act});
+    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("1")});
+    addPen("3", cat, act, cor);
+    addPen("12", 0, 0, 0);
+    conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("12"), QVariant(), cat});
+    conn().insertRow(QStringLiteral("lectura_comederos"), {QStringLiteral("12"), 1, 0.0, 100.0});
+    addTrip("1", 1);
+
+    struct Case {
+        const char* table;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"categorias_hacienda",
+         "No se puede eliminar la categoría \"Novillo\": la usan los rodeos 3; las tropas de los rodeos 12."},
+        {"actividad", "No se puede eliminar la actividad \"Engorde\": la usan los rodeos 3."},
+        {"Corral", "No se puede eliminar el corral \"Norte\": lo usan los rodeos 3."},
+        {"turnos", "No se puede eliminar el turno \"1\": lo usan los viajes 1."},
+        {"escenarios", "No se puede eliminar el escenario \"General\": lo usan las lecturas de comederos de los "
+                       "rodeos 12; los viajes 1."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.table);
+        const auto t = table(k.table);
+        auto rows = pens::cargarFilas(conn(), t);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(pens::usoDe(conn(), t, rows[0]), QString::fromUtf8(k.message));
+        // The save refuses it too and writes nothing.
+        const LookupRow gone = rows[0];
+        rows.erase(rows.begin());
+        rows.push_back(nueva("Otro"));
+        if (t.kind == LookupKind::Categorias) {
+            rows.back().engorde = rows.back().cepv = QStringLiteral("1");
+        } else if (t.kind == LookupKind::Corral) {
+            rows.back().actividad = act;
+        }
+        const auto before = conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt();
+        const auto res = pens::grabarFilas(conn(), t, rows, {gone});
+        EXPECT_EQ(res.status, LookupSaveResult::Status::Refused);
+        EXPECT_EQ(res.text, QString::fromUtf8(k.message));
+        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt(), before);
+    }
+    const auto ig = table("opciones_ignorar");
+    EXPECT_TRUE(pens::usoDe(conn(), ig, nueva("x")).isEmpty());
+}
+
+TEST_F(LookupTableTest, NumericCellsTakeTheDecimalPointOnly)
+{
+    struct Case {
+        char decimal;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {',', "1.2", "1,20"},   {',', "1,2", "1,20"},     {',', "1.234,5", "1.234,50"}, {',', "abc", "abc"},
+        {',', "", ""},          {'.', "1.2", "1.20"},     {',', "0.85", "0,85"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        session().separadorDecimal = QLatin1Char(k.decimal);
+        session().separadorMiles = QLatin1Char(k.decimal == ',' ? '.' : ',');
+        EXPECT_EQ(pens::celdaNumerica(QString::fromLatin1(k.typed)), QString::fromLatin1(k.shown));
+    }
+}
+
+TEST_F(LookupTableTest, CategoriesNeedBothNumbersAndKeepTheDescriptionAsTyped)
+{
+    const auto t = table("categorias_Hacienda");
+    std::vector<LookupRow> rows{nueva("Vaq. 1"), nueva("")};
+    rows[0].engorde = QStringLiteral("1,20");
+    rows[1].engorde = QStringLiteral("5"); // no description: skipped whatever its numbers
+    auto res = pens::grabarFilas(conn(), t, rows, {});
+    EXPECT_EQ(res.status, LookupSaveResult::Status::Refused);
+    EXPECT_EQ(res.text, QStringLiteral("Error al Grabar, recuerde que no se permite dejar celdas en blanco"));
+    EXPECT_EQ(res.title, QStringLiteral("Error al Grabar"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from categorias_hacienda")).toInt(), 0);
+
+    rows[0].cepv = QStringLiteral("1.000,50");
+    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    const db::Row r = conn().query(QStringLiteral("select categoria, engorde, cepv from categorias_hacienda")).row(0);
+    EXPECT_EQ(r[0].toString(), QStringLiteral("Vaq. 1"));
+    EXPECT_DOUBLE_EQ(r[1].toDouble(), 1.2);
+    EXPECT_DOUBLE_EQ(r[2].toDouble(), 1000.5);
+    const auto loaded = pens::cargarFilas(conn(), t);
+    EXPECT_EQ(loaded[0].engorde, QStringLiteral("1,20"));
+    EXPECT_EQ(loaded[0].cepv, QStringLiteral("1.000,50"));
+}
+
+TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
+{
+    const qint64 act = conn().insertRow(QStringLiteral("actividad"), {QVariant(), QStringLiteral("Engorde")});
+    conn().insertRow(QStringLiteral("Corral"), {QVariant(), QStringLiteral("Viejo"), 77});
+    const auto t = table("Corral");
+    auto rows = pens::cargarFilas(conn(), t);
+    EXPECT_EQ(rows[0].actividadNombre, QStringLiteral("Sin Actividad"));
+    EXPECT_EQ(pens::Buscar_Id_Act(conn(), QStringLiteral("Engorde")), act);
+    EXPECT_FALSE(pens::Buscar_Id_Act(conn(), QStringLiteral("Nada")));
+
+    rows.push_back(nueva("Nuevo"));
+    auto res = pens::grabarFilas(conn(), t, rows, {});
+    EXPECT_EQ(res.status, LookupSaveResult::Status::Refused);
+    EXPECT_TRUE(res.text.startsWith(QStringLiteral("Numero: 94, Descripción: "))) << res.text.toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Corral")).toInt(), 1);
+
+    rows[1].actividad = act;
+    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    EXPECT_EQ(column(QStringLiteral("select id_actividad from Corral order by id_corral")),
+              (QStringList{QStringLiteral("77"), QString::number(act)}));
+}
+
+TEST_F(LookupTableTest, AFailedWriteLeavesEverythingAsItWas)
+{
+    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("1")});
+    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("2")});
+    addTrip("1");
+    conn().executeNative(QStringLiteral(
+        "CREATE TRIGGER no_nuevos BEFORE INSERT ON turnos BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
+    const auto t = table("turnos");
+    auto rows = pens::cargarFilas(conn(), t);
+    const std::vector<LookupRow> borradas{rows[1]};
+    rows.pop_back();
+    rows[0].descripcion = QStringLiteral("4");
+    rows.push_back(nueva("5"));
+    const auto res = pens::grabarFilas(conn(), t, rows, borradas);
+    EXPECT_EQ(res.status, LookupSaveResult::Status::Failed);
+    EXPECT_FALSE(res.error.description.isEmpty());
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(column(QStringLiteral("select descripcion from turnos order by id")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(column(QStringLiteral("select turno from viajes")), QStringList{QStringLiteral("1")});
+}
+
+} // namespace
