@@ -1,3 +1,4 @@
+#include "main_window/MainStart.h"
 #include "main_window/ui/HomeArea.h"
 #include "main_window/ui/LoginDialog.h"
 #include "main_window/ui/MainWindow.h"
@@ -98,6 +99,7 @@ TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
     EXPECT_EQ(w.realDataPane()->text(), QStringLiteral("No existen registros de datos reales"));
     EXPECT_EQ(w.messageLabel()->text(), QStringLiteral("Base de Datos: ") + env.db->path());
     EXPECT_EQ(session().fechaDatosReales, today());
+    EXPECT_EQ(w.home()->versionLabel()->text(), QStringLiteral("Versión: ") + mw::programVersion());
 
     // Commands of screens not built yet show but cannot be chosen.
     const mw::RibbonItem* pens = nullptr;

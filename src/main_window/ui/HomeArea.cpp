@@ -4,6 +4,7 @@
 #include "core/ui/Icons.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,7 +107,16 @@ HomeArea::HomeArea(QWidget* parent) : QWidget(parent)
     setColumns(m_reportSincro, {{"id", 20, false}, {"Fecha", 75, false}, {"Descripcion", 150, false}});
     m_reportSincro->setColumnHidden(0, true);
     m_report->setHeaderLabels({QString()}); // filled by the stock projection
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("LblVer"));
     m_picture = builtInPicture(QSize(800, 600));
+}
+
+void HomeArea::setVersion(const QString& version)
+{
+    m_version->setText(QStringLiteral("Versión: ") + version);
+    m_version->adjustSize();
+    layoutPanels();
 }
 
 QImage HomeArea::builtInPicture(const QSize& size)
@@ -167,6 +177,7 @@ void HomeArea::layoutPanels()
     m_penAlarm->setGeometry(alarmLeft, stockTop, std::max(150, m_chart->x() - (alarmLeft + 13)), h / 2);
     for (HomePanel* p : {m_scores, m_stock, m_chart, m_penAlarm, m_events})
         p->closeButton()->setGeometry(p->width() - 22, 0, 20, 16);
+    m_version->move(std::max(0, w - m_version->width() - 24), h - m_version->height() - 4);
 }
 
 void HomeArea::placeEvents()

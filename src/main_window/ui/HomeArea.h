@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QLabel;
 class QTreeWidget;
 class QToolButton;
 
@@ -64,6 +65,9 @@ public:
     QTreeWidget* reportSincro() const { return m_reportSincro; }
     QTreeWidget* report() const { return m_report; }
     ui::ChartView* chartView() const { return m_chartView; }
+    // LblVer: "Versión: " and the program's version, at the top right.
+    QLabel* versionLabel() const { return m_version; }
+    void setVersion(const QString& version);
     const ChartData& chartData() const { return m_chartData; }
 
     void layoutPanels();
@@ -86,6 +90,7 @@ private:
     QTreeWidget* m_reportCor;
     QTreeWidget* m_reportSincro;
     ui::ChartView* m_chartView;
+    QLabel* m_version;
     ChartData m_chartData;
 };
 

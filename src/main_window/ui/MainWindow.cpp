@@ -233,6 +233,7 @@ bool MainWindow::load()
     m_cerrando = false;
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_posicionPopup = screen ? screen->geometry().height() - 40 : 600;
+    m_home->setVersion(programVersion());
     if (!openConnection())
         return false;
     if (Inicializar_Usuarios(session(), sharedSettings(), programVersion()) == InicioResult::SchemaFailed) {
