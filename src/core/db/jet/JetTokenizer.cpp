@@ -332,9 +332,20 @@ std::vector<Token> tokenize(const QString& sql, bool sqliteText)
                 syntaxError(QStringLiteral("fecha no válida %1").arg(t.text), sql, i);
             i = end + 1;
         } else if (c == QLatin1Char('?')) {
+            int j = i + 1;
+            while (j < n && sql[j].isDigit()) // ?NNN
+                ++j;
             t.kind = TokKind::Param;
-            t.text = QStringLiteral("?");
-            ++i;
+            t.text = sql.mid(i, j - i);
+            i = j;
+        } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) && i + 1 < n
+                   && isWordStart(sql[i + 1])) {
+            int j = i + 1;
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            t.kind = TokKind::Param; // SQLite's named parameters
+            t.text = sql.mid(i, j - i);
+            i = j;
         } else {
             static const char* const twoChar[] = {"<>", "<=", ">=", "!=", "==", "||", "<<", ">>"};
             t.kind = TokKind::Op;
