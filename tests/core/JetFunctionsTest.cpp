@@ -72,6 +72,8 @@ TEST_F(JetFunctions, ValuesAsVbaGivesThem)
         {"round(1.005, 1)", "1"},
         {"round(2.345, 2)", "2.34"},
         {"abs(-3)", "3"},
+        {"abs('-1,5')", "1.5"},
+        {"trim(2.5) & '|' & trim(null)", "2,5|"},
         {"sgn(-0.1) & sgn(0) & sgn(8)", "-101"},
         {"left('Corral', 3)", "Cor"},
         {"right('Corral', 2)", "al"},

@@ -532,6 +532,17 @@ void fnRound(sqlite3_context* ctx, int n, sqlite3_value** a)
         resultNumber(ctx, r);
 }
 
+void fnAbs(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_value_int64(a[0]);
+        if (v == std::numeric_limits<sqlite3_int64>::min())
+            return overflow(ctx);
+        return sqlite3_result_int64(ctx, v < 0 ? -v : v);
+    }
+    numeric(ctx, a[0], [](double d) { return std::fabs(d); });
+}
+
 void fnSgn(sqlite3_context* ctx, int, sqlite3_value** a)
 {
     if (isNull(a[0]))
@@ -641,6 +652,23 @@ void fnLCase(sqlite3_context* ctx, int, sqlite3_value** a)
     resultText(ctx, textOf(a[0]).toLower());
 }
 
+// Trim, LTrim, RTrim take off blanks only; numbers are trimmed as their text.
+template <bool Left, bool Right>
+void fnTrim(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    QByteArray s = sqlite3_value_type(a[0]) == SQLITE_TEXT
+                       ? QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), sqlite3_value_bytes(a[0]))
+                       : textOf(a[0]).toUtf8();
+    qsizetype from = 0, to = s.size();
+    while (Left && from < to && s[from] == ' ')
+        ++from;
+    while (Right && to > from && s[to - 1] == ' ')
+        --to;
+    sqlite3_result_text(ctx, s.constData() + from, int(to - from), SQLITE_TRANSIENT);
+}
+
 void fnSpace(sqlite3_context* ctx, int, sqlite3_value** a)
 {
     qint64 n = 0;
@@ -720,7 +748,11 @@ void registerJetFunctions(sqlite3* db)
         {"fix", 1, fnFix, true},
         {"round", 1, fnRound, true},
         {"round", 2, fnRound, true},
+        {"abs", 1, fnAbs, true},
         {"sgn", 1, fnSgn, true},
+        {"trim", 1, fnTrim<true, true>, true},
+        {"ltrim", 1, fnTrim<true, false>, true},
+        {"rtrim", 1, fnTrim<false, true>, true},
         {"jet_left", 2, fnLeft, true},
         {"jet_right", 2, fnRight, true},
         {"mid", 2, fnMid, true},
