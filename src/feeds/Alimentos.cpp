@@ -40,12 +40,12 @@ int Contar_Alimentos(db::Connection& c)
     return int(c.scalar(QStringLiteral("select count(*) from alimentos where alimento = true")).toInt());
 }
 
-std::vector<Alimento> Cargar_Alimentos(db::Connection& c, const QDate& hoy, const StockAlimento& stock,
-                                       const Avance& avance)
+std::vector<Alimento> Cargar_Alimentos(
+    db::Connection& c, const QDate& hoy, const StockAlimento& stock, const Avance& avance)
 {
     std::vector<Alimento> v;
-    const db::Recordset rs =
-        c.query(QStringLiteral("select * from alimentos WHERE alimento = true order by descripcion"));
+    const db::Recordset rs
+        = c.query(QStringLiteral("select * from alimentos WHERE alimento = true order by descripcion"));
     v.reserve(size_t(rs.rowCount()));
     for (const auto& r : rs.rows()) {
         Alimento a;
@@ -62,9 +62,9 @@ std::vector<Alimento> Cargar_Alimentos(db::Connection& c, const QDate& hoy, cons
         a.rigurosidad = r[26].toDouble();
         for (const auto& l : c.query(QStringLiteral("select STK_FECHA, STOCK_COMPRA, restante, precio_uni from "
                                                     "stock_compra where id_alim = ? order by id"),
-                                     {a.id})
+                                  { a.id })
                                  .rows())
-            a.capas.push_back({l[0].toDate(), l[1].toDouble(), l[2].toDouble(), l[3].toDouble()});
+            a.capas.push_back({ l[0].toDate(), l[1].toDouble(), l[2].toDouble(), l[3].toDouble() });
         v.push_back(std::move(a));
         if (avance)
             avance();
@@ -74,12 +74,12 @@ std::vector<Alimento> Cargar_Alimentos(db::Connection& c, const QDate& hoy, cons
 
 QString textoSinMateriaSeca(const QString& descripcion)
 {
-    return QStringLiteral("El alimento ") + descripcion +
-           QStringLiteral(" no tiene valor de Materia Seca, este dato es requerido para continuar");
+    return QStringLiteral("El alimento ") + descripcion
+        + QStringLiteral(" no tiene valor de Materia Seca, este dato es requerido para continuar");
 }
 
-ResultadoGuardar Guardar_Alimentos(db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy,
-                                   const Avance& avance)
+ResultadoGuardar Guardar_Alimentos(
+    db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy, const Avance& avance)
 {
     ResultadoGuardar res;
     for (const auto& f : filas) {
@@ -90,20 +90,20 @@ ResultadoGuardar Guardar_Alimentos(db::Connection& c, const std::vector<Alimento
     }
     db::Transaction t(c);
     for (const auto& f : filas) {
-        QVariantList cols{f.descripcion, f.ms};
+        QVariantList cols { f.descripcion, f.ms };
         for (double n : f.nutrientes)
             cols << n;
         cols << 0 << f.consumo << true << f.rigurosidad;
         qint64 id = f.id;
         std::optional<double> msViejo;
         if (id == 0) {
-            QVariantList fila{QVariant()};
+            QVariantList fila { QVariant() };
             fila << cols.mid(0, 17) << cols[17];
             fila << QVariant() << QVariant() << QVariant() << true << QVariant() << QVariant() << QVariant()
                  << f.rigurosidad;
             id = c.insertRow(QStringLiteral("alimentos"), fila);
         } else {
-            const db::Recordset viejo = c.query(QStringLiteral("select ms from alimentos where id = ?"), {id});
+            const db::Recordset viejo = c.query(QStringLiteral("select ms from alimentos where id = ?"), { id });
             if (!viejo.isEmpty())
                 msViejo = viejo.at(0, 0).toDouble();
             cols << id;
@@ -111,7 +111,7 @@ ResultadoGuardar Guardar_Alimentos(db::Connection& c, const std::vector<Alimento
                                      "FDA = ?, FDN = ?, EE = ?, TND = ?, ED = ?, EM = ?, ENI = ?, ENm = ?, Ca = ?, "
                                      "P = ?, Mg = ?, cod_mixer = ?, Consumo = ?, alimento = ?, rigurosidad = ? "
                                      "where id = ?"),
-                      cols);
+                cols);
         }
         res.ids.push_back(id);
         auto avisar = [&res](const QStringList& avisos) {
@@ -133,7 +133,7 @@ ResultadoGuardar Guardar_Alimentos(db::Connection& c, const std::vector<Alimento
 }
 
 bool Eliminar_Alimentos(db::Connection& c, const std::vector<AlimentoABorrar>& filas, bool capaSeleccionada,
-                        const std::function<void(const QString&, const AlimentoABorrar&)>& rechazo)
+    const std::function<void(const QString&, const AlimentoABorrar&)>& rechazo)
 {
     if (capaSeleccionada)
         return false;

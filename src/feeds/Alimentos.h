@@ -18,20 +18,20 @@ class Connection;
 namespace vf::feeds {
 
 struct CapaCompra {
-    QDate fecha;          // STK_FECHA
-    double comprado = 0;  // STOCK_COMPRA, kg
-    double restante = 0;  // kg
-    double precio = 0;    // precio_uni
+    QDate fecha; // STK_FECHA
+    double comprado = 0; // STOCK_COMPRA, kg
+    double restante = 0; // kg
+    double precio = 0; // precio_uni
 };
 
 struct Alimento {
     qint64 id = 0;
     QString descripcion;
-    double precio = 0;       // current price, to three decimals
-    QDate fechaPrecio;       // its date (today without one)
-    double stock = 0;        // kg now
-    double ms = 0;           // fraction of the as-fed weight
-    std::array<double, 14> nutrientes{}; // PB ... Mg (columns 3 to 16)
+    double precio = 0; // current price, to three decimals
+    QDate fechaPrecio; // its date (today without one)
+    double stock = 0; // kg now
+    double ms = 0; // fraction of the as-fed weight
+    std::array<double, 14> nutrientes {}; // PB ... Mg (columns 3 to 16)
     QString consumo;
     double rigurosidad = 10;
     std::vector<CapaCompra> capas; // by id
@@ -42,14 +42,13 @@ using StockAlimento = std::function<double(db::Connection&, qint64 idAlimento)>;
 using Avance = std::function<void()>; // one step of a progress panel
 
 // Cargar_Alimentos: every plain feed by description.
-std::vector<Alimento> Cargar_Alimentos(db::Connection& c, const QDate& hoy, const StockAlimento& stock,
-                                       const Avance& avance = {});
+std::vector<Alimento> Cargar_Alimentos(
+    db::Connection& c, const QDate& hoy, const StockAlimento& stock, const Avance& avance = {});
 int Contar_Alimentos(db::Connection& c);
 
 // What the feed save calls in the recipes after a feed's dry matter changed (the recipes'
 // Actualizar_Dietas unless another is set; an empty one sets it back). Gives its warnings.
-using ActualizarDietas =
-    std::function<QStringList(db::Connection&, double msViejo, double msNuevo, qint64 idAlimento)>;
+using ActualizarDietas = std::function<QStringList(db::Connection&, double msViejo, double msNuevo, qint64 idAlimento)>;
 void setActualizarDietas(ActualizarDietas f);
 const ActualizarDietas& actualizarDietas();
 
@@ -58,11 +57,11 @@ struct AlimentoEditado {
     qint64 id = 0; // 0: a new feed
     QString descripcion;
     double ms = 0;
-    std::array<double, 14> nutrientes{};
+    std::array<double, 14> nutrientes {};
     QString consumo;
     double rigurosidad = 0;
     double precio = 0;
-    QDate fechaPrecio;          // invalid: today
+    QDate fechaPrecio; // invalid: today
     bool precioCambiado = false; // the price or its date was edited
 };
 
@@ -70,7 +69,7 @@ struct ResultadoGuardar {
     // Set when a feed lacks its dry matter: nothing was saved.
     std::optional<QString> sinMateriaSeca;
     std::vector<qint64> ids; // the id of every row, new ones included
-    QStringList avisos;      // concentrates and recipes that could not be recalculated
+    QStringList avisos; // concentrates and recipes that could not be recalculated
 };
 QString textoSinMateriaSeca(const QString& descripcion);
 
@@ -78,8 +77,8 @@ QString textoSinMateriaSeca(const QString& descripcion);
 // recipes' recalculation when an existing feed's dry matter changed; its price through
 // Guardar_Precio_Alimento when it is new or its price or date changed; the concentrates that
 // contain it. A database error rolls everything back and propagates.
-ResultadoGuardar Guardar_Alimentos(db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy,
-                                   const Avance& avance = {});
+ResultadoGuardar Guardar_Alimentos(
+    db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy, const Avance& avance = {});
 
 // The delete of the feed screen, in one transaction: each feed the guard lets go is deleted
 // with its price rows and purchase layers; a refused one is reported through `rechazo` (guard
@@ -90,7 +89,7 @@ struct AlimentoABorrar {
     QString descripcion;
 };
 bool Eliminar_Alimentos(db::Connection& c, const std::vector<AlimentoABorrar>& filas, bool capaSeleccionada,
-                        const std::function<void(const QString& texto, const AlimentoABorrar&)>& rechazo);
+    const std::function<void(const QString& texto, const AlimentoABorrar&)>& rechazo);
 
 // The dry matter typed in the grid: a value above 1 is a percentage (88 is 0.88).
 double Normalizar_Ms(double v);

@@ -29,21 +29,21 @@ MsCalculada calcularMs(db::Connection& c, qint64 idCon)
 {
     const db::Recordset rs = c.query(QStringLiteral("select d.prop, a.id, a.ms from detalle_concentrado d "
                                                     "left join alimentos a on a.id = d.id_ali where d.id_con = ?"),
-                                     {idCon});
+        { idCon });
     if (rs.isEmpty())
-        return {0, QStringLiteral("no tiene componentes")};
+        return { 0, QStringLiteral("no tiene componentes") };
     double S = 0, T = 0;
     for (const auto& r : rs.rows()) {
         if (r[1].isNull())
-            return {0, QStringLiteral("uno de sus componentes no existe")};
+            return { 0, QStringLiteral("uno de sus componentes no existe") };
         if (r[2].isNull())
-            return {0, QStringLiteral("uno de sus componentes no tiene Materia Seca")};
+            return { 0, QStringLiteral("uno de sus componentes no tiene Materia Seca") };
         S += r[2].toDouble() * r[0].toDouble();
         T += r[0].toDouble();
     }
     if (T == 0)
-        return {0, QStringLiteral("sus proporciones suman 0")};
-    return {S / T, {}};
+        return { 0, QStringLiteral("sus proporciones suman 0") };
+    return { S / T, {} };
 }
 
 } // namespace
@@ -52,7 +52,7 @@ QStringList Modificar_Concentrados(db::Connection& c, qint64 idAlimento)
 {
     std::vector<qint64> ids;
     for (const auto& r :
-         c.query(QStringLiteral("select id_con from detalle_concentrado where id_ali = ?"), {idAlimento}).rows())
+        c.query(QStringLiteral("select id_con from detalle_concentrado where id_ali = ?"), { idAlimento }).rows())
         ids.push_back(r[0].toInt());
     for (const auto& r : c.query(QStringLiteral("select id from alimentos where mezcla <> 0 order by id")).rows())
         ids.push_back(r[0].toInt());
@@ -61,7 +61,7 @@ QStringList Modificar_Concentrados(db::Connection& c, qint64 idAlimento)
     QSet<qint64> avisados;
     db::Transaction t(c);
     for (qint64 id : ids) {
-        const db::Recordset fila = c.query(QStringLiteral("select descripcion from alimentos where id = ?"), {id});
+        const db::Recordset fila = c.query(QStringLiteral("select descripcion from alimentos where id = ?"), { id });
         if (fila.isEmpty())
             continue;
         const MsCalculada m = calcularMs(c, id);
@@ -73,7 +73,7 @@ QStringList Modificar_Concentrados(db::Connection& c, qint64 idAlimento)
             }
             continue;
         }
-        c.execute(QStringLiteral("update alimentos set ms = ? where id = ?"), {m.ms, id});
+        c.execute(QStringLiteral("update alimentos set ms = ? where id = ?"), { m.ms, id });
     }
     t.commit();
     return avisos;
@@ -88,9 +88,10 @@ double Precio_Concentrado(double T, double S, double adicionado)
 
 double Buscar_Precio_C(db::Connection& c, qint64 idComponente)
 {
-    const double A = c.scalar(QStringLiteral("select adicionado from alimentos where id = ?"), {idComponente}).toDouble();
-    const db::Recordset lineas =
-        c.query(QStringLiteral("select id_ali, prop from detalle_concentrado where id_con = ?"), {idComponente});
+    const double A
+        = c.scalar(QStringLiteral("select adicionado from alimentos where id = ?"), { idComponente }).toDouble();
+    const db::Recordset lineas
+        = c.query(QStringLiteral("select id_ali, prop from detalle_concentrado where id_con = ?"), { idComponente });
     if (lineas.isEmpty())
         return Precio_Vigente(c, idComponente).precio;
     double SP = 0, SProp = 0;
@@ -106,10 +107,11 @@ double Buscar_Precio_C(db::Connection& c, qint64 idComponente)
 DetalleConcentrado Buscar_Det(db::Connection& c, qint64 idCon, double adicionado)
 {
     DetalleConcentrado d;
-    const db::Recordset rs = c.query(QStringLiteral("select d.id_ali, d.prop, a.id, a.descripcion, a.ms "
-                                                    "from detalle_concentrado d left join alimentos a on a.id = d.id_ali "
-                                                    "where d.id_con = ? order by d.orden"),
-                                     {idCon});
+    const db::Recordset rs
+        = c.query(QStringLiteral("select d.id_ali, d.prop, a.id, a.descripcion, a.ms "
+                                 "from detalle_concentrado d left join alimentos a on a.id = d.id_ali "
+                                 "where d.id_con = ? order by d.orden"),
+            { idCon });
     for (const auto& r : rs.rows()) {
         LineaConcentrado l;
         l.idAli = r[0].toInt();
@@ -144,7 +146,7 @@ bool Contiene_A(db::Connection& c, const std::vector<qint64>& componentes, qint6
             continue;
         vistos.insert(id);
         for (const auto& r :
-             c.query(QStringLiteral("select id_ali from detalle_concentrado where id_con = ?"), {id}).rows())
+            c.query(QStringLiteral("select id_ali from detalle_concentrado where id_con = ?"), { id }).rows())
             pendientes.push_back(r[0].toInt());
     }
     return false;
@@ -166,7 +168,7 @@ qint64 Guardar_Concentrado(db::Connection& c, const DatosConcentrado& d, const Q
 
     double S = 0, T = 0;
     for (const auto& l : lineas) {
-        const db::Recordset a = c.query(QStringLiteral("select ms from alimentos where id = ?"), {l.idAli});
+        const db::Recordset a = c.query(QStringLiteral("select ms from alimentos where id = ?"), { l.idAli });
         if (a.isEmpty())
             throw AppError(3021, QStringLiteral("No existe el alimento %1 del Concentrado").arg(l.idAli));
         S += a.at(0, 0).toDouble() * l.prop;
@@ -178,20 +180,19 @@ qint64 Guardar_Concentrado(db::Connection& c, const DatosConcentrado& d, const Q
     qint64 id = d.id;
     if (id == 0) {
         id = c.insertRow(QStringLiteral("alimentos"),
-                         {QVariant(), d.descripcion, S / T, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                          QVariant(), QVariant(), d.consumo, d.adicionado, hoy, d.observacion, QVariant(), true,
-                          d.mezcla});
+            { QVariant(), d.descripcion, S / T, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                QVariant(), d.consumo, d.adicionado, hoy, d.observacion, QVariant(), true, d.mezcla });
     } else {
         c.execute(QStringLiteral("update alimentos set descripcion = ?, ms = ?, Consumo = ?, adicionado = ?, "
                                  "fec_mod = ?, Observacion = ?, concentrado = ?, mezcla = ? where id = ?"),
-                  {d.descripcion, S / T, d.consumo, d.adicionado, hoy, d.observacion, true, d.mezcla, id});
+            { d.descripcion, S / T, d.consumo, d.adicionado, hoy, d.observacion, true, d.mezcla, id });
         if (c.changes() == 0)
             throw AppError(3021, QStringLiteral("No existe el Concentrado a modificar"));
     }
-    c.execute(QStringLiteral("delete from detalle_concentrado where id_con = ?"), {id});
+    c.execute(QStringLiteral("delete from detalle_concentrado where id_con = ?"), { id });
     for (const auto& l : lineas)
-        c.insertRow(QStringLiteral("detalle_concentrado"), {id, l.idAli, l.prop, l.orden});
+        c.insertRow(QStringLiteral("detalle_concentrado"), { id, l.idAli, l.prop, l.orden });
     t.commit();
     return id;
 }
@@ -201,30 +202,31 @@ QString Puede_Eliminar(db::Connection& c, qint64 id, const QString& tipo)
     const bool alimento = tipo == QLatin1String("Alimento");
     if (!alimento && tipo != QLatin1String("Concentrado"))
         return {};
-    const db::Recordset receta = c.query(QStringLiteral("select top 1 r.Descripcion from dietas r inner join "
-                                                        "detalle_dieta d on r.id_dieta = d.id_dieta where d.Id_Alim = ?"),
-                                         {id});
+    const db::Recordset receta
+        = c.query(QStringLiteral("select top 1 r.Descripcion from dietas r inner join "
+                                 "detalle_dieta d on r.id_dieta = d.id_dieta where d.Id_Alim = ?"),
+            { id });
     if (!receta.isEmpty())
         return (alimento ? QStringLiteral("No se puede eliminar el alimento por que pertenece a la Receta: ")
-                         : QStringLiteral("No se puede eliminar el Concentrado por que pertenece a la Receta: ")) +
-               receta.at(0, 0).toString();
+                         : QStringLiteral("No se puede eliminar el Concentrado por que pertenece a la Receta: "))
+            + receta.at(0, 0).toString();
     const db::Recordset con = c.query(QStringLiteral("select top 1 a.descripcion from detalle_concentrado d inner join "
                                                      "alimentos a on a.id = d.id_con where d.id_ali = ?"),
-                                      {id});
+        { id });
     if (!con.isEmpty())
         return (alimento ? QStringLiteral("No se puede eliminar el alimento por que pertenece al Concentrado: ")
-                         : QStringLiteral("No se puede eliminar el Concentrado por que pertenece a otro Concentrado: ")) +
-               con.at(0, 0).toString();
+                         : QStringLiteral("No se puede eliminar el Concentrado por que pertenece a otro Concentrado: "))
+            + con.at(0, 0).toString();
     return {};
 }
 
 void Eliminar_Alimento(db::Connection& c, qint64 id)
 {
     db::Transaction t(c);
-    c.execute(QStringLiteral("delete from detalle_concentrado where id_con = ?"), {id});
-    c.execute(QStringLiteral("delete from precio_x_Alimento where id_ali = ?"), {id});
-    c.execute(QStringLiteral("delete from stock_compra where id_alim = ?"), {id});
-    c.execute(QStringLiteral("delete from alimentos where id = ?"), {id});
+    c.execute(QStringLiteral("delete from detalle_concentrado where id_con = ?"), { id });
+    c.execute(QStringLiteral("delete from precio_x_Alimento where id_ali = ?"), { id });
+    c.execute(QStringLiteral("delete from stock_compra where id_alim = ?"), { id });
+    c.execute(QStringLiteral("delete from alimentos where id = ?"), { id });
     t.commit();
 }
 

@@ -29,9 +29,9 @@ struct LineaConcentrado {
 };
 struct DetalleConcentrado {
     std::vector<LineaConcentrado> lineas; // in `orden`
-    double T = 0;                          // proportion total
-    double S = 0;                          // sum of proportion x price
-    double precio = 0;                     // S / T x (1 + adicionado / 100); 0 when T is 0
+    double T = 0; // proportion total
+    double S = 0; // sum of proportion x price
+    double precio = 0; // S / T x (1 + adicionado / 100); 0 when T is 0
 };
 // Buscar_Det: the lines of a concentrate with their components' names, prices and dry matter.
 DetalleConcentrado Buscar_Det(db::Connection& c, qint64 idCon, double adicionado);

@@ -22,12 +22,12 @@ struct LineaPrescripcion {
 };
 
 // The feed's food lines of the prescriptions dated between the two days (inclusive), newest first.
-std::vector<LineaPrescripcion> Historial_Prescripciones(db::Connection& c, qint64 idAli, const QDate& desde,
-                                                        const QDate& hasta);
+std::vector<LineaPrescripcion> Historial_Prescripciones(
+    db::Connection& c, qint64 idAli, const QDate& desde, const QDate& hasta);
 
 // Rewrites the price and/or the dry matter of those lines, in one transaction. Returns the
 // number of lines changed; nothing is done when both values are missing.
 int Modificar_Historial_Prescripciones(db::Connection& c, qint64 idAli, const QDate& desde, const QDate& hasta,
-                                       std::optional<double> precio, std::optional<double> ms);
+    std::optional<double> precio, std::optional<double> ms);
 
 } // namespace vf::feeds

@@ -28,7 +28,7 @@ std::optional<std::vector<AlimentoNube>> leerFilas(const std::vector<cloud::Fila
         const qint64 n = id.toLongLong(&ok);
         if (!ok || n <= 0 || !des.isValid() || des.isNull())
             return std::nullopt;
-        v.push_back({n, des.toString()});
+        v.push_back({ n, des.toString() });
     }
     return v;
 }
@@ -40,40 +40,40 @@ ResultadoImportacion Importar_Alimentos_Nube(cloud::Consulta_Nube& nube, const S
     if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, true, false))
         return ResultadoImportacion::CuentaRechazada;
     const bool odbc = nube.Es_Odbc();
-    const auto filas = nube.Consultar(QStringLiteral("select * from alimentos where Cliente = ? order by Id"),
-                                      {nube.Cliente().toLongLong()});
+    const auto filas = nube.Consultar(
+        QStringLiteral("select * from alimentos where Cliente = ? order by Id"), { nube.Cliente().toLongLong() });
     if (filas.empty()) {
         nube.Cerrar_Intercambio();
         msgBox(odbc ? QStringLiteral("No hay registros a descargar") : QStringLiteral("No existen datos a mostrar"),
-               MsgIcon::Exclamation);
+            MsgIcon::Exclamation);
         return ResultadoImportacion::SinFilas;
     }
     const auto alimentos = leerFilas(filas, odbc);
     nube.Cerrar_Intercambio();
     if (!alimentos) {
         msgBox(QStringLiteral("La respuesta de la nube no es valida: no se modifico ningun alimento"),
-               MsgIcon::Exclamation);
+            MsgIcon::Exclamation);
         return ResultadoImportacion::RespuestaInvalida;
     }
     {
         db::Connection& c = s.conexion();
         for (const auto& a : *alimentos) {
             const db::Recordset otro = c.query(
-                QStringLiteral("select descripcion from alimentos where id = ? and alimento = false"), {a.id});
+                QStringLiteral("select descripcion from alimentos where id = ? and alimento = false"), { a.id });
             if (!otro.isEmpty()) {
                 msgBox(QStringLiteral("El alimento %1 de la nube tiene el Id %2, que ya usa %3: no se modifico "
                                       "ningun alimento")
                            .arg(a.descripcion)
                            .arg(a.id)
                            .arg(otro.at(0, 0).toString()),
-                       MsgIcon::Exclamation);
+                    MsgIcon::Exclamation);
                 return ResultadoImportacion::RespuestaInvalida;
             }
         }
     }
     if (!askYesNo(QStringLiteral("ATENCION: Se van a reemplazar los Alimentos actuales con los existentes en la "
                                  "nube, ¿Esta Seguro?"),
-                  QStringLiteral("Importante")))
+            QStringLiteral("Importante")))
         return ResultadoImportacion::Cancelada;
     if (s.respaldar)
         s.respaldar();
@@ -85,7 +85,7 @@ ResultadoImportacion Importar_Alimentos_Nube(cloud::Consulta_Nube& nube, const S
         if (s.avance)
             s.avance(a.descripcion);
         const double ms = a.descripcion.toLower() == QLatin1String("agua") ? 0 : 1;
-        QVariantList fila{a.id, a.descripcion, ms};
+        QVariantList fila { a.id, a.descripcion, ms };
         while (fila.size() < 22)
             fila << QVariant();
         fila << true << QVariant() << QVariant() << QVariant() << 10;

@@ -16,7 +16,7 @@ bool mismoPrecio(double a, double b)
 
 void nuevaFila(db::Connection& c, qint64 idAli, double precio, const QDate& fecha)
 {
-    c.insertRow(QStringLiteral("precio_x_Alimento"), {idAli, fecha, 3, precio, true});
+    c.insertRow(QStringLiteral("precio_x_Alimento"), { idAli, fecha, 3, precio, true });
 }
 
 // The newest row of the feed becomes current (none when it has no rows left).
@@ -24,9 +24,9 @@ void vigenteLaMasNueva(db::Connection& c, qint64 idAli)
 {
     const db::Value id = c.scalar(QStringLiteral("select top 1 id_pre from precio_x_Alimento where id_ali = ? "
                                                  "order by fecha desc, id_pre desc"),
-                                  {idAli});
+        { idAli });
     if (!id.isNull())
-        c.execute(QStringLiteral("update precio_x_Alimento set vigente = ? where id_pre = ?"), {true, id.toInt()});
+        c.execute(QStringLiteral("update precio_x_Alimento set vigente = ? where id_pre = ?"), { true, id.toInt() });
 }
 
 } // namespace
@@ -36,18 +36,18 @@ void Guardar_Precio_Alimento(db::Connection& c, qint64 idAli, double precio, con
     db::Transaction t(c);
     const db::Recordset rs = c.query(QStringLiteral("select id_pre, fecha, precio, vigente from precio_x_Alimento "
                                                     "where id_ali = ? order by id_pre"),
-                                     {idAli});
+        { idAli });
     for (const auto& r : rs.rows()) {
         if (r[3].toBool() && r[1].toDate() == fecha && mismoPrecio(r[2].toDouble(), precio)) {
             t.commit();
             return;
         }
     }
-    c.execute(QStringLiteral("update precio_x_Alimento set vigente = ? where id_ali = ? and vigente <> 0"),
-              {false, idAli});
+    c.execute(
+        QStringLiteral("update precio_x_Alimento set vigente = ? where id_ali = ? and vigente <> 0"), { false, idAli });
     for (const auto& r : rs.rows()) {
         if (r[1].toDate() == fecha)
-            c.execute(QStringLiteral("delete from precio_x_Alimento where id_pre = ?"), {r[0].toInt()});
+            c.execute(QStringLiteral("delete from precio_x_Alimento where id_pre = ?"), { r[0].toInt() });
     }
     nuevaFila(c, idAli, precio, fecha);
     t.commit();
@@ -57,17 +57,17 @@ PrecioVigente Precio_Vigente(db::Connection& c, qint64 idAli)
 {
     const db::Recordset rs = c.query(QStringLiteral("select top 1 fecha, precio from precio_x_Alimento "
                                                     "where id_ali = ? and vigente <> 0 order by id_pre"),
-                                     {idAli});
+        { idAli });
     if (rs.isEmpty())
         return {};
-    return {rs.at(0, 0).toDate(), rs.at(0, 1).toDouble()};
+    return { rs.at(0, 0).toDate(), rs.at(0, 1).toDouble() };
 }
 
 PrecioVigente Buscar_Precio(db::Connection& c, qint64 idAli, const QDate& hoy)
 {
     PrecioVigente p = Precio_Vigente(c, idAli);
     if (!p.fecha.isValid())
-        return {hoy, 0};
+        return { hoy, 0 };
     p.precio = fmt::CDbl(fmt::Format(p.precio, QStringLiteral("#,##0.000")));
     return p;
 }
@@ -77,7 +77,7 @@ std::vector<FilaPrecio> Listar_Precios(db::Connection& c, qint64 idAli, const st
     QString sql = QStringLiteral("select p.id_pre, p.fecha, m.descripcion, p.precio, p.vigente, m.id "
                                  "from precio_x_Alimento p left join medidas m on m.id = p.medida "
                                  "where p.id_ali = ?");
-    QVariantList params{idAli};
+    QVariantList params { idAli };
     if (rango) {
         sql += QStringLiteral(" and p.fecha >= ? and p.fecha < ?");
         params << rango->desde << rango->hasta.addDays(1);
@@ -96,19 +96,20 @@ std::vector<FilaPrecio> Listar_Precios(db::Connection& c, qint64 idAli, const st
     return v;
 }
 
-bool Corregir_Precio(db::Connection& c, qint64 idPre, const QDate& fecha, double precio,
-                     const std::optional<RangoFechas>& planillas)
+bool Corregir_Precio(
+    db::Connection& c, qint64 idPre, const QDate& fecha, double precio, const std::optional<RangoFechas>& planillas)
 {
     db::Transaction t(c);
-    const db::Value idAli = c.scalar(QStringLiteral("select id_ali from precio_x_Alimento where id_pre = ?"), {idPre});
+    const db::Value idAli
+        = c.scalar(QStringLiteral("select id_ali from precio_x_Alimento where id_pre = ?"), { idPre });
     if (idAli.isNull())
         return false;
     c.execute(QStringLiteral("update precio_x_Alimento set fecha = ?, precio = ? where id_pre = ?"),
-              {fecha, precio, idPre});
+        { fecha, precio, idPre });
     if (planillas) {
         c.execute(QStringLiteral("update detalle_planilla set precio = ? where id_alim = ? and id_planilla in "
                                  "(select id_planilla from planilla_Mixer where fecha >= ? and fecha < ?)"),
-                  {precio, idAli.toInt(), planillas->desde, planillas->hasta.addDays(1)});
+            { precio, idAli.toInt(), planillas->desde, planillas->hasta.addDays(1) });
     }
     t.commit();
     return true;
@@ -119,13 +120,13 @@ void Eliminar_Precios(db::Connection& c, const std::vector<qint64>& idsPre)
     db::Transaction t(c);
     QSet<qint64> sinVigente;
     for (qint64 id : idsPre) {
-        const db::Recordset rs =
-            c.query(QStringLiteral("select id_ali, vigente from precio_x_Alimento where id_pre = ?"), {id});
+        const db::Recordset rs
+            = c.query(QStringLiteral("select id_ali, vigente from precio_x_Alimento where id_pre = ?"), { id });
         if (rs.isEmpty())
             continue;
         if (rs.at(0, 1).toBool())
             sinVigente.insert(rs.at(0, 0).toInt());
-        c.execute(QStringLiteral("delete from precio_x_Alimento where id_pre = ?"), {id});
+        c.execute(QStringLiteral("delete from precio_x_Alimento where id_pre = ?"), { id });
     }
     for (qint64 idAli : sinVigente)
         vigenteLaMasNueva(c, idAli);
@@ -135,12 +136,13 @@ void Eliminar_Precios(db::Connection& c, const std::vector<qint64>& idsPre)
 bool Establecer_Vigente(db::Connection& c, qint64 idPre)
 {
     db::Transaction t(c);
-    const db::Value idAli = c.scalar(QStringLiteral("select id_ali from precio_x_Alimento where id_pre = ?"), {idPre});
+    const db::Value idAli
+        = c.scalar(QStringLiteral("select id_ali from precio_x_Alimento where id_pre = ?"), { idPre });
     if (idAli.isNull())
         return false;
     c.execute(QStringLiteral("update precio_x_Alimento set vigente = ? where id_ali = ? and vigente <> 0"),
-              {false, idAli.toInt()});
-    c.execute(QStringLiteral("update precio_x_Alimento set vigente = ? where id_pre = ?"), {true, idPre});
+        { false, idAli.toInt() });
+    c.execute(QStringLiteral("update precio_x_Alimento set vigente = ? where id_pre = ?"), { true, idPre });
     t.commit();
     return true;
 }

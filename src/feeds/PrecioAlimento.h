@@ -43,8 +43,8 @@ std::vector<FilaPrecio> Listar_Precios(db::Connection& c, qint64 idAli, const st
 
 // Corrects the date and price of one row; with `planillas`, also the price of the feed's lines
 // of the mixer sheets dated in that range. One transaction. False when the row does not exist.
-bool Corregir_Precio(db::Connection& c, qint64 idPre, const QDate& fecha, double precio,
-                     const std::optional<RangoFechas>& planillas);
+bool Corregir_Precio(
+    db::Connection& c, qint64 idPre, const QDate& fecha, double precio, const std::optional<RangoFechas>& planillas);
 
 // Deletes the rows in one transaction. When a feed's current row goes, its newest remaining
 // row becomes current.

@@ -45,7 +45,7 @@ TEST(ConcentrateRecalculation, BrokenMixturesAreSkippedWithOneWarningAndTheRestG
     const qint64 buena = t.feed(QStringLiteral("Buena"), 0, true, true);
     t.line(buena, x, 3);
     t.line(vacia, 0, 0); // a line of nothing does not make it computable
-    t.c.execute(QStringLiteral("delete from detalle_concentrado where id_con = ?"), {vacia});
+    t.c.execute(QStringLiteral("delete from detalle_concentrado where id_con = ?"), { vacia });
 
     const QStringList avisos = Modificar_Concentrados(t.c, x);
     ASSERT_EQ(avisos.size(), 2) << avisos.join(QLatin1Char('\n')).toStdString();
@@ -74,7 +74,7 @@ TEST(ConcentratePrice, WeightedCurrentPricesWithTheAddedPercentage)
     ASSERT_EQ(d.lineas.size(), 3u);
     EXPECT_EQ(d.lineas[2].nombre, QStringLiteral("No Existe"));
 
-    t.c.execute(QStringLiteral("update alimentos set adicionado = 10 where id = ?"), {c});
+    t.c.execute(QStringLiteral("update alimentos set adicionado = 10 where id = ?"), { c });
     const qint64 outer = t.feed(QStringLiteral("Outer"), 0, true);
     t.line(outer, c, 1);
     t.line(outer, z, 1);
@@ -91,14 +91,14 @@ TEST(ConcentrateSave, DryMatterLinesAndOrder)
     DatosConcentrado d;
     d.descripcion = QStringLiteral("Nucleo");
     d.adicionado = 7;
-    d.lineas = {{a, 75, 1}, {0, 0, 2}, {b, 25, 3}};
+    d.lineas = { { a, 75, 1 }, { 0, 0, 2 }, { b, 25, 3 } };
     const qint64 id = Guardar_Concentrado(t.c, d, QDate(2024, 3, 15));
     EXPECT_NEAR(t.ms(id), 0.76, 1e-12);
-    EXPECT_EQ(t.count(QStringLiteral("select count(*) from detalle_concentrado where id_con = ?"), {id}), 2);
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from detalle_concentrado where id_con = ?"), { id }), 2);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where id = ? and concentrado <> 0 and "
                                      "alimento = 0"),
-                      {id}),
-              1);
+                  { id }),
+        1);
 }
 
 TEST(ConcentrateSave, ACompositionContainingItselfIsRefusedAndNothingChanges)
@@ -115,8 +115,8 @@ TEST(ConcentrateSave, ACompositionContainingItselfIsRefusedAndNothingChanges)
         qint64 id;
         std::vector<DatosConcentrado::Linea> lineas;
     };
-    const std::vector<Case> cases{{"itself", outer, {{outer, 1, 1}}},
-                                  {"through another", inner, {{a, 1, 1}, {outer, 1, 2}}}};
+    const std::vector<Case> cases { { "itself", outer, { { outer, 1, 1 } } },
+        { "through another", inner, { { a, 1, 1 }, { outer, 1, 2 } } } };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         DatosConcentrado d;
@@ -127,14 +127,15 @@ TEST(ConcentrateSave, ACompositionContainingItselfIsRefusedAndNothingChanges)
         EXPECT_EQ(t.count(QStringLiteral("select count(*) from detalle_concentrado")), 2);
         EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where descripcion = 'Cambiado'")), 0);
     }
-    EXPECT_FALSE(Contiene_A(t.c, {a}, outer));
+    EXPECT_FALSE(Contiene_A(t.c, { a }, outer));
 }
 
 TEST(ConcentrateSave, ZeroProportionsOrAMissingComponentRollBack)
 {
     FeedsDb t;
     const qint64 a = t.feed(QStringLiteral("A"), 0.8);
-    for (const auto& lineas : std::vector<std::vector<DatosConcentrado::Linea>>{{}, {{a, 0, 1}}, {{777, 5, 1}}}) {
+    for (const auto& lineas :
+        std::vector<std::vector<DatosConcentrado::Linea>> { {}, { { a, 0, 1 } }, { { 777, 5, 1 } } }) {
         DatosConcentrado d;
         d.descripcion = QStringLiteral("Nuevo");
         d.lineas = lineas;
@@ -162,16 +163,16 @@ TEST(DeleteGuard, TheFourTextsInTheirOrder)
         const char* tipo;
         QString expected;
     };
-    const std::vector<Case> cases{
-        {both, "Alimento", QStringLiteral("No se puede eliminar el alimento por que pertenece a la Receta: Engorde")},
-        {inConc, "Alimento",
-         QStringLiteral("No se puede eliminar el alimento por que pertenece al Concentrado: Nucleo")},
-        {concInRecipe, "Concentrado",
-         QStringLiteral("No se puede eliminar el Concentrado por que pertenece a la Receta: Terminacion")},
-        {conc, "Concentrado",
-         QStringLiteral("No se puede eliminar el Concentrado por que pertenece a otro Concentrado: Balanceado")},
-        {free, "Alimento", QString()},
-        {both, "Sobrante", QString()},
+    const std::vector<Case> cases {
+        { both, "Alimento", QStringLiteral("No se puede eliminar el alimento por que pertenece a la Receta: Engorde") },
+        { inConc, "Alimento",
+            QStringLiteral("No se puede eliminar el alimento por que pertenece al Concentrado: Nucleo") },
+        { concInRecipe, "Concentrado",
+            QStringLiteral("No se puede eliminar el Concentrado por que pertenece a la Receta: Terminacion") },
+        { conc, "Concentrado",
+            QStringLiteral("No se puede eliminar el Concentrado por que pertenece a otro Concentrado: Balanceado") },
+        { free, "Alimento", QString() },
+        { both, "Sobrante", QString() },
     };
     for (const auto& k : cases)
         EXPECT_EQ(Puede_Eliminar(t.c, k.id, QString::fromLatin1(k.tipo)), k.expected) << k.id << " " << k.tipo;

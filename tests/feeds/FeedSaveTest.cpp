@@ -33,8 +33,8 @@ protected:
     void SetUp() override
     {
         setActualizarDietas([this](db::Connection&, double v, double n, qint64 id) {
-            calls.push_back({v, n, id});
-            return QStringList{QStringLiteral("Receta R sin materia seca")};
+            calls.push_back({ v, n, id });
+            return QStringList { QStringLiteral("Receta R sin materia seca") };
         });
     }
     void TearDown() override { setActualizarDietas({}); }
@@ -48,7 +48,7 @@ TEST_F(FeedSave, NewFeedGetsItsIdAndFirstPriceANameEditAddsNoPriceRow)
 {
     AlimentoEditado e = edited(0, QStringLiteral("Maiz"), 0.88);
     e.precio = 12.5;
-    ResultadoGuardar r = Guardar_Alimentos(t.c, {e}, kHoy);
+    ResultadoGuardar r = Guardar_Alimentos(t.c, { e }, kHoy);
     ASSERT_FALSE(r.sinMateriaSeca);
     ASSERT_EQ(r.ids.size(), 1u);
     const qint64 id = r.ids[0];
@@ -58,7 +58,7 @@ TEST_F(FeedSave, NewFeedGetsItsIdAndFirstPriceANameEditAddsNoPriceRow)
 
     e.id = id;
     e.descripcion = QStringLiteral("Maiz partido");
-    Guardar_Alimentos(t.c, {e}, kHoy.addDays(3));
+    Guardar_Alimentos(t.c, { e }, kHoy.addDays(3));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 1);
     EXPECT_TRUE(calls.empty()) << "same dry matter";
 
@@ -66,7 +66,7 @@ TEST_F(FeedSave, NewFeedGetsItsIdAndFirstPriceANameEditAddsNoPriceRow)
     e.precioCambiado = true;
     e.fechaPrecio = QDate(2024, 4, 1);
     e.ms = 0.9;
-    EXPECT_EQ(Guardar_Alimentos(t.c, {e}, kHoy).avisos, QStringList{QStringLiteral("Receta R sin materia seca")});
+    EXPECT_EQ(Guardar_Alimentos(t.c, { e }, kHoy).avisos, QStringList { QStringLiteral("Receta R sin materia seca") });
     EXPECT_EQ(Precio_Vigente(t.c, id).fecha, QDate(2024, 4, 1));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].viejo, 0.88);
@@ -78,15 +78,15 @@ TEST_F(FeedSave, MissingDryMatterSavesNothingExceptForFeedOne)
 {
     const qint64 a = t.feed(QStringLiteral("A"), 0.5);
     AlimentoEditado ok = edited(a, QStringLiteral("A cambiado"), 0.6);
-    const ResultadoGuardar r = Guardar_Alimentos(t.c, {ok, edited(0, QStringLiteral("Sin MS"), 0)}, kHoy);
+    const ResultadoGuardar r = Guardar_Alimentos(t.c, { ok, edited(0, QStringLiteral("Sin MS"), 0) }, kHoy);
     ASSERT_TRUE(r.sinMateriaSeca);
     EXPECT_EQ(*r.sinMateriaSeca,
-              QStringLiteral("El alimento Sin MS no tiene valor de Materia Seca, este dato es requerido para continuar"));
+        QStringLiteral("El alimento Sin MS no tiene valor de Materia Seca, este dato es requerido para continuar"));
     EXPECT_EQ(t.ms(a), 0.5);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 1);
 
-    t.c.execute(QStringLiteral("update alimentos set id = 1 where id = ?"), {a});
-    EXPECT_FALSE(Guardar_Alimentos(t.c, {edited(1, QStringLiteral("Agua"), 0)}, kHoy).sinMateriaSeca);
+    t.c.execute(QStringLiteral("update alimentos set id = 1 where id = ?"), { a });
+    EXPECT_FALSE(Guardar_Alimentos(t.c, { edited(1, QStringLiteral("Agua"), 0) }, kHoy).sinMateriaSeca);
     EXPECT_EQ(t.ms(1), 0);
 }
 
@@ -97,8 +97,8 @@ TEST_F(FeedSave, ADatabaseErrorInTheRecipeRecalculationRollsTheWholeSaveBack)
         c.execute(QStringLiteral("select * from nada"));
         return QStringList();
     });
-    EXPECT_ANY_THROW(Guardar_Alimentos(t.c, {edited(a, QStringLiteral("A2"), 0.5), edited(b, QStringLiteral("B2"), 0.7)},
-                                       kHoy));
+    EXPECT_ANY_THROW(
+        Guardar_Alimentos(t.c, { edited(a, QStringLiteral("A2"), 0.5), edited(b, QStringLiteral("B2"), 0.7) }, kHoy));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where descripcion like '%2'")), 0);
     EXPECT_FALSE(t.c.inTransaction());
 }
@@ -109,7 +109,7 @@ TEST_F(FeedSave, TheSaveRecomputesTheConcentratesOfTheFeed)
     const qint64 c = t.feed(QStringLiteral("C"), 0.35, true);
     t.line(c, x, 60);
     t.line(c, y, 40);
-    Guardar_Alimentos(t.c, {edited(x, QStringLiteral("X"), 0.88)}, kHoy);
+    Guardar_Alimentos(t.c, { edited(x, QStringLiteral("X"), 0.88) }, kHoy);
     EXPECT_NEAR(t.ms(c), 0.608, 1e-12);
 }
 
@@ -117,16 +117,16 @@ TEST_F(FeedSave, DeleteTakesPricesAndLayersAndReportsRefusals)
 {
     const qint64 a = t.feed(QStringLiteral("A"), 0.5), b = t.feed(QStringLiteral("B"), 0.5);
     t.price(a, kHoy, 3, true);
-    t.c.insertRow(QStringLiteral("stock_compra"), {QVariant(), 0, a, QVariant(), kHoy, 1.0, 10.0, 5.0, 2.0});
+    t.c.insertRow(QStringLiteral("stock_compra"), { QVariant(), 0, a, QVariant(), kHoy, 1.0, 10.0, 5.0, 2.0 });
     t.recipe(QStringLiteral("R"), b);
     QStringList refused;
-    EXPECT_FALSE(Eliminar_Alimentos(t.c, {{a, QStringLiteral("A")}}, true, {}));
+    EXPECT_FALSE(Eliminar_Alimentos(t.c, { { a, QStringLiteral("A") } }, true, {}));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 2);
 
-    EXPECT_TRUE(Eliminar_Alimentos(t.c, {{a, QStringLiteral("A")}, {b, QStringLiteral("B")}}, false,
-                                   [&](const QString& texto, const AlimentoABorrar& f) { refused << f.descripcion + ": " + texto; }));
+    EXPECT_TRUE(Eliminar_Alimentos(t.c, { { a, QStringLiteral("A") }, { b, QStringLiteral("B") } }, false,
+        [&](const QString& texto, const AlimentoABorrar& f) { refused << f.descripcion + ": " + texto; }));
     EXPECT_EQ(refused,
-              QStringList{QStringLiteral("B: No se puede eliminar el alimento por que pertenece a la Receta: R")});
+        QStringList { QStringLiteral("B: No se puede eliminar el alimento por que pertenece a la Receta: R") });
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 1);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from stock_compra")), 0);
@@ -138,11 +138,11 @@ TEST(FeedLoad, PricesStockAndLayersByDescription)
     const qint64 b = t.feed(QStringLiteral("Soja"), 0.9), a = t.feed(QStringLiteral("Maiz"), 0.88);
     t.feed(QStringLiteral("Nucleo"), 0.9, true);
     t.price(a, QDate(2024, 1, 1), 12.34567, true);
-    t.c.insertRow(QStringLiteral("stock_compra"),
-                  {QVariant(), 0, a, QVariant(), kHoy, QDate(2024, 2, 1), 1000.0, 400.0, 11.0});
+    t.c.insertRow(
+        QStringLiteral("stock_compra"), { QVariant(), 0, a, QVariant(), kHoy, QDate(2024, 2, 1), 1000.0, 400.0, 11.0 });
     int steps = 0;
-    const auto v = Cargar_Alimentos(t.c, kHoy, [](db::Connection&, qint64 id) { return double(id) * 10; },
-                                    [&] { ++steps; });
+    const auto v = Cargar_Alimentos(
+        t.c, kHoy, [](db::Connection&, qint64 id) { return double(id) * 10; }, [&] { ++steps; });
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(v[0].descripcion, QStringLiteral("Maiz"));
@@ -164,11 +164,11 @@ TEST(PrescriptionHistory, ListsAndRewritesOnlyTheFeedsFoodLinesInTheRange)
         QDate d;
         const char* tipo;
     };
-    for (const P& p : {P{QDate(2024, 3, 1), "Alimento"}, P{QDate(2024, 3, 10), "Alimento"},
-                       P{QDate(2024, 3, 10), "Concentrado"}, P{QDate(2024, 4, 2), "Alimento"}}) {
-        const qint64 pid = t.c.insertRow(QStringLiteral("prescripcion"), {QVariant(), p.d, p.d, 0.0});
+    for (const P& p : { P { QDate(2024, 3, 1), "Alimento" }, P { QDate(2024, 3, 10), "Alimento" },
+             P { QDate(2024, 3, 10), "Concentrado" }, P { QDate(2024, 4, 2), "Alimento" } }) {
+        const qint64 pid = t.c.insertRow(QStringLiteral("prescripcion"), { QVariant(), p.d, p.d, 0.0 });
         t.c.insertRow(QStringLiteral("prescripcion_alimentos"),
-                      {pid, a, QStringLiteral("Maiz viejo"), QString::fromLatin1(p.tipo), 10.0, 0.8});
+            { pid, a, QStringLiteral("Maiz viejo"), QString::fromLatin1(p.tipo), 10.0, 0.8 });
     }
     const auto h = Historial_Prescripciones(t.c, a, QDate(2024, 3, 1), QDate(2024, 3, 10));
     ASSERT_EQ(h.size(), 2u);
@@ -178,7 +178,7 @@ TEST(PrescriptionHistory, ListsAndRewritesOnlyTheFeedsFoodLinesInTheRange)
     EXPECT_EQ(Modificar_Historial_Prescripciones(t.c, a, QDate(2024, 3, 1), QDate(2024, 3, 10), std::nullopt, 0.9), 2);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from prescripcion_alimentos where ms = 0.9")), 2);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from prescripcion_alimentos where precio <> 10")), 0);
-    EXPECT_EQ(Modificar_Historial_Prescripciones(t.c, a, QDate(2024, 3, 1), QDate(2024, 3, 10), std::nullopt,
-                                                 std::nullopt),
-              0);
+    EXPECT_EQ(
+        Modificar_Historial_Prescripciones(t.c, a, QDate(2024, 3, 1), QDate(2024, 3, 10), std::nullopt, std::nullopt),
+        0);
 }

@@ -19,7 +19,7 @@ struct FeedsDb {
     // A plain feed, or with `concentrado` a concentrate; returns its id.
     qint64 feed(const QString& name, double ms, bool concentrado = false, bool mezcla = false)
     {
-        QVariantList v{QVariant(), name, ms};
+        QVariantList v { QVariant(), name, ms };
         while (v.size() < 22)
             v << QVariant();
         v << !concentrado << concentrado << mezcla << false << 10;
@@ -27,18 +27,21 @@ struct FeedsDb {
     }
     void line(qint64 con, qint64 ali, double prop, int orden = 1)
     {
-        c.insertRow(QStringLiteral("detalle_concentrado"), {con, ali, prop, orden});
+        c.insertRow(QStringLiteral("detalle_concentrado"), { con, ali, prop, orden });
     }
     qint64 recipe(const QString& name, qint64 ali)
     {
-        const qint64 id = c.insertRow(QStringLiteral("dietas"), {QVariant(), name, QDate(2024, 1, 1), false, 0.0});
-        c.insertRow(QStringLiteral("detalle_dieta"), {id, ali, 10.0, 100.0, 1, 0.0, 0.0});
+        const qint64 id = c.insertRow(QStringLiteral("dietas"), { QVariant(), name, QDate(2024, 1, 1), false, 0.0 });
+        c.insertRow(QStringLiteral("detalle_dieta"), { id, ali, 10.0, 100.0, 1, 0.0, 0.0 });
         return id;
     }
     void price(qint64 ali, const QDate& d, double p, bool vigente)
     {
-        c.insertRow(QStringLiteral("precio_x_Alimento"), {ali, d, 3, p, vigente});
+        c.insertRow(QStringLiteral("precio_x_Alimento"), { ali, d, 3, p, vigente });
     }
-    double ms(qint64 id) { return c.scalar(QStringLiteral("select ms from alimentos where id = ?"), {id}).toDouble(); }
+    double ms(qint64 id)
+    {
+        return c.scalar(QStringLiteral("select ms from alimentos where id = ?"), { id }).toDouble();
+    }
     int count(const QString& sql, const QVariantList& p = {}) { return int(c.scalar(sql, p).toInt()); }
 };

@@ -20,7 +20,7 @@ protected:
     {
         ASSERT_TRUE(nube.ok()) << nube.error().toStdString();
         nube.agregarCuenta(7, QStringLiteral("clave"));
-        nube.cargar(QStringLiteral("alimentos"), {{8, 3, QStringLiteral("De otro cliente")}});
+        nube.cargar(QStringLiteral("alimentos"), { { 8, 3, QStringLiteral("De otro cliente") } });
         old = t.feed(QStringLiteral("Viejo"), 0.5);
         conc = t.feed(QStringLiteral("Nucleo"), 0.9, true);
         s.conexion = [this]() -> db::Connection& { return t.c; };
@@ -60,19 +60,21 @@ protected:
     int backups = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, FeedImport, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Odbc" : "Web"; });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FeedImport, ::testing::Values(false, true), [](const auto& info) { return info.param ? "Odbc" : "Web"; });
 
 } // namespace
 
 TEST_P(FeedImport, RemoteFeedsReplaceThePlainFeedsWithTheirIds)
 {
-    nube.cargar(QStringLiteral("alimentos"), {{7, 9, QStringLiteral("AGUA"), 0.5, 1.0}, {7, 5, QStringLiteral("Maiz"), 0.5, 1.0}});
+    nube.cargar(QStringLiteral("alimentos"),
+        { { 7, 9, QStringLiteral("AGUA"), 0.5, 1.0 }, { 7, 5, QStringLiteral("Maiz"), 0.5, 1.0 } });
     services.messages->answer(MsgResult::Yes);
     ASSERT_EQ(run(), ResultadoImportacion::Importada);
     EXPECT_EQ(backups, 1);
-    EXPECT_EQ(feeds(), (QStringList{QStringLiteral("%1 Nucleo 0.9 10 C").arg(conc), QStringLiteral("5 Maiz 1 10 A"),
-                                    QStringLiteral("9 AGUA 0 10 A")}));
+    EXPECT_EQ(feeds(),
+        (QStringList { QStringLiteral("%1 Nucleo 0.9 10 C").arg(conc), QStringLiteral("5 Maiz 1 10 A"),
+            QStringLiteral("9 AGUA 0 10 A") }));
     EXPECT_EQ(services.messages->last().title, QStringLiteral("Importante"));
 }
 
@@ -82,7 +84,7 @@ TEST_P(FeedImport, NoRemoteRowsShowsTheMessageAndChangesNothing)
     EXPECT_EQ(run(), ResultadoImportacion::SinFilas);
     ASSERT_EQ(services.messages->shown.size(), 1u);
     EXPECT_EQ(services.messages->last().text,
-              odbc() ? QStringLiteral("No hay registros a descargar") : QStringLiteral("No existen datos a mostrar"));
+        odbc() ? QStringLiteral("No hay registros a descargar") : QStringLiteral("No existen datos a mostrar"));
     EXPECT_EQ(services.messages->last().icon, MsgIcon::Exclamation);
     EXPECT_EQ(feeds(), before);
     EXPECT_EQ(backups, 0);
@@ -90,13 +92,13 @@ TEST_P(FeedImport, NoRemoteRowsShowsTheMessageAndChangesNothing)
 
 TEST_P(FeedImport, NoToTheConfirmationOrAnIdOfALocalConcentrateChangesNothing)
 {
-    nube.cargar(QStringLiteral("alimentos"), {{7, 5, QStringLiteral("Maiz")}});
+    nube.cargar(QStringLiteral("alimentos"), { { 7, 5, QStringLiteral("Maiz") } });
     const QStringList before = feeds();
     services.messages->answer(MsgResult::No);
     EXPECT_EQ(run(), ResultadoImportacion::Cancelada);
     EXPECT_EQ(feeds(), before);
 
-    nube.cargar(QStringLiteral("alimentos"), {{7, int(conc), QStringLiteral("Choca")}});
+    nube.cargar(QStringLiteral("alimentos"), { { 7, int(conc), QStringLiteral("Choca") } });
     EXPECT_EQ(run(), ResultadoImportacion::RespuestaInvalida);
     EXPECT_EQ(feeds(), before);
     EXPECT_EQ(backups, 0);
@@ -105,7 +107,7 @@ TEST_P(FeedImport, NoToTheConfirmationOrAnIdOfALocalConcentrateChangesNothing)
 TEST_P(FeedImport, AFaultMidwayLeavesTheFeedsAsTheyWere)
 {
     // The second row with id 5 fails when it is stored, after the first one was.
-    nube.cargar(QStringLiteral("alimentos"), {{7, 5, QStringLiteral("Maiz")}, {7, 5, QStringLiteral("Sorgo")}});
+    nube.cargar(QStringLiteral("alimentos"), { { 7, 5, QStringLiteral("Maiz") }, { 7, 5, QStringLiteral("Sorgo") } });
     const QStringList before = feeds();
     services.messages->answer(MsgResult::Yes);
     EXPECT_ANY_THROW(run());
@@ -115,13 +117,13 @@ TEST_P(FeedImport, AFaultMidwayLeavesTheFeedsAsTheyWere)
 
 TEST_P(FeedImport, AFailedRequestOrAMalformedReplyChangesNothing)
 {
-    nube.cargar(QStringLiteral("alimentos"), {{7, 5, QStringLiteral("Maiz")}});
+    nube.cargar(QStringLiteral("alimentos"), { { 7, 5, QStringLiteral("Maiz") } });
     const QStringList before = feeds();
-    nube.fallas({{.patron = QStringLiteral("from alimentos"), .estado = 500}});
+    nube.fallas({ { .patron = QStringLiteral("from alimentos"), .estado = 500 } });
     if (!odbc())
         EXPECT_ANY_THROW(run());
     nube.sinFallas();
-    nube.cargar(QStringLiteral("alimentos"), {{7, QVariant(), QStringLiteral("Sin id")}});
+    nube.cargar(QStringLiteral("alimentos"), { { 7, QVariant(), QStringLiteral("Sin id") } });
     EXPECT_EQ(run(), ResultadoImportacion::RespuestaInvalida);
     EXPECT_EQ(feeds(), before);
     EXPECT_EQ(backups, 0);

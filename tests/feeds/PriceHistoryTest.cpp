@@ -21,9 +21,9 @@ std::vector<Row> rows(FeedsDb& t, qint64 ali)
     std::vector<Row> v;
     for (const auto& r : t.c.query(QStringLiteral("select fecha, precio, vigente from precio_x_Alimento where "
                                                   "id_ali = ? order by fecha, id_pre"),
-                                   {ali})
+                                { ali })
                              .rows())
-        v.push_back({r[0].toDate(), r[1].toDouble(), r[2].toBool()});
+        v.push_back({ r[0].toDate(), r[1].toDouble(), r[2].toBool() });
     return v;
 }
 
@@ -41,16 +41,16 @@ TEST(PriceHistory, FirstLaterAndSameDayPrices)
     FeedsDb t;
     const qint64 a = t.feed(QStringLiteral("Maiz"), 0.88);
     Guardar_Precio_Alimento(t.c, a, 10, kMay);
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, true}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, true } }));
 
     Guardar_Precio_Alimento(t.c, a, 12, kJun);
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, false}, {kJun, 12, true}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, false }, { kJun, 12, true } }));
 
     Guardar_Precio_Alimento(t.c, a, 12.0001, kJun); // same to three decimals: nothing changes
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, false}, {kJun, 12, true}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, false }, { kJun, 12, true } }));
 
     Guardar_Precio_Alimento(t.c, a, 13, kJun); // same day, new price: replaced
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, false}, {kJun, 13, true}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, false }, { kJun, 13, true } }));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento where medida <> 3")), 0);
 }
 
@@ -64,14 +64,14 @@ TEST(PriceHistory, ThreeRowsComparedWithTheCurrentRowByDay)
 
     // The current row (1 June, 12) decides: recording it again changes nothing.
     Guardar_Precio_Alimento(t.c, a, 12, kJun);
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, false}, {kJun, 12, true}, {kJul, 11, false}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, false }, { kJun, 12, true }, { kJul, 11, false } }));
 
     Guardar_Precio_Alimento(t.c, a, 13, kJul);
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, false}, {kJun, 12, false}, {kJul, 13, true}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, false }, { kJun, 12, false }, { kJul, 13, true } }));
 
     // 1 May 10 matches the first stored row but not the current one: it becomes current.
     Guardar_Precio_Alimento(t.c, a, 10, kMay);
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, true}, {kJun, 12, false}, {kJul, 13, false}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, true }, { kJun, 12, false }, { kJul, 13, false } }));
     EXPECT_EQ(Precio_Vigente(t.c, a).precio, 10);
 }
 
@@ -79,11 +79,11 @@ TEST(PriceHistory, StoredTimeOfDayStillCountsAsTheSameDay)
 {
     FeedsDb t;
     const qint64 a = t.feed(QStringLiteral("Maiz"), 0.88);
-    t.c.insertRow(QStringLiteral("precio_x_Alimento"), {a, QDateTime(kJun, QTime(15, 30)), 3, 12.0, true});
+    t.c.insertRow(QStringLiteral("precio_x_Alimento"), { a, QDateTime(kJun, QTime(15, 30)), 3, 12.0, true });
     Guardar_Precio_Alimento(t.c, a, 12, kJun);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 1);
     Guardar_Precio_Alimento(t.c, a, 14, kJun);
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kJun, 14, true}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kJun, 14, true } }));
 }
 
 TEST(PriceHistory, DeletingTheCurrentRowMakesTheNewestRemainingCurrent)
@@ -97,11 +97,11 @@ TEST(PriceHistory, DeletingTheCurrentRowMakesTheNewestRemainingCurrent)
     const auto list = Listar_Precios(t.c, a);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].medida, QStringLiteral("No Definido"));
-    Eliminar_Precios(t.c, {list[1].idPre});
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, false}, {kJul, 11, true}}));
+    Eliminar_Precios(t.c, { list[1].idPre });
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, false }, { kJul, 11, true } }));
 
     EXPECT_TRUE(Establecer_Vigente(t.c, list[0].idPre));
-    EXPECT_EQ(rows(t, a), (std::vector<Row>{{kMay, 10, true}, {kJul, 11, false}}));
+    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, true }, { kJul, 11, false } }));
     EXPECT_FALSE(Establecer_Vigente(t.c, 999));
     EXPECT_EQ(Precio_Vigente(t.c, a).precio, 10);
 }
@@ -112,19 +112,19 @@ TEST(PriceHistory, CorrectionRepricesOnlyThatFeedsSheetLinesInTheRange)
     const qint64 a = t.feed(QStringLiteral("Maiz"), 0.88);
     const qint64 b = t.feed(QStringLiteral("Soja"), 0.9);
     t.price(a, kMay, 10, true);
-    t.c.insertRow(QStringLiteral("planilla_Mixer"), {1, kMay});
-    t.c.insertRow(QStringLiteral("planilla_Mixer"), {2, kJul});
-    for (int p : {1, 2})
-        for (qint64 f : {a, b})
-            t.c.insertRow(QStringLiteral("detalle_planilla"), {p, f, 1.0});
+    t.c.insertRow(QStringLiteral("planilla_Mixer"), { 1, kMay });
+    t.c.insertRow(QStringLiteral("planilla_Mixer"), { 2, kJul });
+    for (int p : { 1, 2 })
+        for (qint64 f : { a, b })
+            t.c.insertRow(QStringLiteral("detalle_planilla"), { p, f, 1.0 });
     const qint64 id = Listar_Precios(t.c, a)[0].idPre;
-    ASSERT_TRUE(Corregir_Precio(t.c, id, kJun, 20, RangoFechas{kMay, kJun}));
+    ASSERT_TRUE(Corregir_Precio(t.c, id, kJun, 20, RangoFechas { kMay, kJun }));
     EXPECT_EQ(Precio_Vigente(t.c, a).precio, 20);
     EXPECT_EQ(Precio_Vigente(t.c, a).fecha, kJun);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from detalle_planilla where precio = 20")), 1);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from detalle_planilla where precio = 20 and id_planilla = 1 "
                                      "and id_alim = ?"),
-                      {a}),
-              1);
+                  { a }),
+        1);
     EXPECT_FALSE(Corregir_Precio(t.c, 999, kJun, 1, std::nullopt));
 }

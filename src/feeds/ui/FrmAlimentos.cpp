@@ -1,0 +1,664 @@
+#include "feeds/ui/FrmAlimentos.h"
+#include "feeds/ui/Controles.h"
+
+#include "feeds/Alimentos.h"
+#include "feeds/HistorialPrescripciones.h"
+#include "feeds/ImportarAlimentos.h"
+#include "feeds/PrecioAlimento.h"
+#include "feeds/SeteosAlimentos.h"
+
+#include "admin/Realizar_Backup.h"
+#include "stock/Comprobar_Stock.h"
+
+#include "core/cloud/ConsultaNube.h"
+#include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/services/Session.h"
+#include "core/settings/SettingsFile.h"
+#include "core/startup/SharedSettings.h"
+#include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vf::feeds::ui {
+
+namespace {
+
+const QString kVentana = QStringLiteral("FrmAlimentos");
+const QStringList kNutrientes { QStringLiteral("PB"), QStringLiteral("PB_DEG"), QStringLiteral("PB_BY"),
+    QStringLiteral("FDA"), QStringLiteral("FDN"), QStringLiteral("EE"), QStringLiteral("TND"), QStringLiteral("ED"),
+    QStringLiteral("EM"), QStringLiteral("ENI"), QStringLiteral("ENm"), QStringLiteral("Ca"), QStringLiteral("P"),
+    QStringLiteral("Mg") };
+
+QString conSeparador(QString v)
+{
+    if (v.contains(QLatin1Char('.')) && session().separadorDecimal == QLatin1Char(','))
+        v.replace(QLatin1Char('.'), QLatin1Char(','));
+    return v;
+}
+
+double numero(const QString& texto)
+{
+    bool ok = false;
+    const double v = fmt::CDbl(texto.trimmed(), &ok);
+    if (!ok)
+        throw AppError(13, QStringLiteral("No coinciden los tipos"));
+    return v;
+}
+
+} // namespace
+
+FrmAlimentos::FrmAlimentos(db::Connection* c, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
+    , m_seteos(settings::settingsPath(kSeteosAlimentos))
+{
+    setObjectName(kVentana);
+    setWindowTitle(QStringLiteral("Alimentos"));
+    buildUi();
+}
+
+FrmAlimentos::~FrmAlimentos() = default;
+
+db::Connection& FrmAlimentos::conn() const
+{
+    return m_conn ? *m_conn : session().db();
+}
+
+void FrmAlimentos::buildUi()
+{
+    auto* main = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    main->addLayout(left, 1);
+    auto* caption = new QLabel(QStringLiteral("Listado de Alimentos"), this);
+    left->addWidget(caption);
+    Report = new grid::GridView(this);
+    Report->setObjectName(QStringLiteral("Report"));
+    Report->model().setAllowEdit(true);
+    left->addWidget(Report, 1);
+
+    auto* buttons = new QHBoxLayout;
+    left->addLayout(buttons);
+    cmdagregar = boton(this, "cmdagregar", QStringLiteral("Agregar"));
+    cmdgrabar = boton(this, "cmdgrabar", QStringLiteral("Grabar"));
+    cmdcancelar = boton(this, "cmdcancelar", QStringLiteral("Cancelar"));
+    cmdborrar = boton(this, "cmdborrar", QStringLiteral("Eliminar"));
+    CmdImprimir = boton(this, "CmdImprimir", QStringLiteral("Imprimir"));
+    CmdColumn = boton(this, "CmdColumn", QStringLiteral("Columnas Visibles"));
+    CmdHistorial = boton(this, "CmdHistorial", QStringLiteral("Historial de Precios y Ms"));
+    cmdweb = boton(this, "cmdweb", QStringLiteral("Descargar"));
+    cmdsalir = boton(this, "cmdsalir", QStringLiteral("Salir"));
+    for (QPushButton* b :
+        { cmdagregar, cmdgrabar, cmdcancelar, cmdborrar, CmdImprimir, CmdColumn, CmdHistorial, cmdweb, cmdsalir })
+        buttons->addWidget(b);
+    cmdgrabar->setEnabled(false);
+    cmdcancelar->setEnabled(false);
+
+    // Column chooser.
+    FrColum = new QFrame(this);
+    FrColum->setObjectName(QStringLiteral("FrColum"));
+    FrColum->setFrameShape(QFrame::StyledPanel);
+    auto* colLayout = new QVBoxLayout(FrColum);
+    List = new QListWidget(FrColum);
+    List->setObjectName(QStringLiteral("List"));
+    colLayout->addWidget(List);
+    auto* CmdCerrar = boton(FrColum, "CmdCerrar", QStringLiteral("Cerrar"));
+    colLayout->addWidget(CmdCerrar);
+    FrColum->hide();
+    main->addWidget(FrColum);
+
+    // Price and dry-matter history over prescriptions.
+    FRMatSec = new QFrame(this);
+    FRMatSec->setObjectName(QStringLiteral("FRMatSec"));
+    FRMatSec->setFrameShape(QFrame::StyledPanel);
+    auto* h = new QGridLayout(FRMatSec);
+    LblAlim = new QLabel(QStringLiteral("Alimento:"), FRMatSec);
+    LblAlim->setObjectName(QStringLiteral("LblAlim"));
+    h->addWidget(LblAlim, 0, 0, 1, 4);
+    DTdesde = new QDateEdit(FRMatSec);
+    DTdesde->setObjectName(QStringLiteral("DTdesde"));
+    DThasta = new QDateEdit(FRMatSec);
+    DThasta->setObjectName(QStringLiteral("DThasta"));
+    for (QDateEdit* d : { DTdesde, DThasta }) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    h->addWidget(new QLabel(QStringLiteral("Fecha desde:"), FRMatSec), 1, 0);
+    h->addWidget(DTdesde, 1, 1);
+    h->addWidget(new QLabel(QStringLiteral("Fecha hasta:"), FRMatSec), 1, 2);
+    h->addWidget(DThasta, 1, 3);
+    CmdVer = boton(FRMatSec, "CmdVer", QStringLiteral("Ver"));
+    h->addWidget(CmdVer, 1, 4);
+    ReportH = new grid::GridView(FRMatSec);
+    ReportH->setObjectName(QStringLiteral("ReportH"));
+    h->addWidget(ReportH, 2, 0, 1, 5);
+    h->addWidget(
+        new QLabel(
+            QStringLiteral("Puede modificar el Precio y la Ms del Alimento seleccionado entre las fechas"), FRMatSec),
+        3, 0, 1, 5);
+    TxtPrecio = new QLineEdit(FRMatSec);
+    TxtPrecio->setObjectName(QStringLiteral("TxtPrecio"));
+    TxtMs = new QLineEdit(FRMatSec);
+    TxtMs->setObjectName(QStringLiteral("TxtMs"));
+    h->addWidget(new QLabel(QStringLiteral("Precio:"), FRMatSec), 4, 0);
+    h->addWidget(TxtPrecio, 4, 1);
+    h->addWidget(new QLabel(QStringLiteral("MS:"), FRMatSec), 4, 2);
+    h->addWidget(TxtMs, 4, 3);
+    cmdModif = boton(FRMatSec, "cmdModif", QStringLiteral("Modificar"));
+    h->addWidget(cmdModif, 4, 4);
+    h->addWidget(new QLabel(QStringLiteral("Nota: solo modifica si hay un valor ingresado"), FRMatSec), 5, 0, 1, 4);
+    PushButton1 = boton(FRMatSec, "PushButton1", QStringLiteral("Cerrar"));
+    h->addWidget(PushButton1, 5, 4);
+    FRMatSec->hide();
+    main->addWidget(FRMatSec);
+    DTdesde->setDate(fmt::DateAdd(QStringLiteral("m"), -6, today()));
+    DThasta->setDate(today());
+
+    FrEspere = new vf::ui::WaitingPanel(this);
+    FrEspere->setObjectName(QStringLiteral("FrEspere"));
+    FrEspere->hide();
+
+    agregarColumnas();
+    Report->model().onValueChanging = [this](grid::ValueChanging& ev) { Report_ValueChanging(ev); };
+    connect(Report, &grid::GridView::buttonClicked, this,
+        [this](grid::Row* row, int item, int) { Report_ButtonClick(row, item); });
+    connect(Report, &grid::GridView::selectionChanged, this, [this] {
+        if (FRMatSec->isVisible())
+            CmdHisMS();
+    });
+    connect(cmdagregar, &QPushButton::clicked, this, &FrmAlimentos::cmdAgregar_Click);
+    connect(cmdgrabar, &QPushButton::clicked, this, &FrmAlimentos::CmdGrabar_Click);
+    connect(cmdcancelar, &QPushButton::clicked, this, &FrmAlimentos::cmdCancelar_Click);
+    connect(cmdborrar, &QPushButton::clicked, this, &FrmAlimentos::cmdBorrar_Click);
+    connect(CmdImprimir, &QPushButton::clicked, this, &FrmAlimentos::CmdImprimir_Click);
+    connect(cmdweb, &QPushButton::clicked, this, &FrmAlimentos::cmdweb_Click);
+    connect(cmdsalir, &QPushButton::clicked, this, &FrmAlimentos::close);
+    connect(CmdColumn, &QPushButton::clicked, this, [this] {
+        FrColum->show();
+        FrColum->raise();
+    });
+    connect(CmdCerrar, &QPushButton::clicked, FrColum, &QWidget::hide);
+    connect(List, &QListWidget::itemChanged, this, &FrmAlimentos::List_ItemCheck);
+    connect(CmdHistorial, &QPushButton::clicked, this, [this] {
+        TxtPrecio->clear();
+        TxtMs->clear();
+        FRMatSec->show();
+        FRMatSec->raise();
+        CmdHisMS();
+    });
+    connect(CmdVer, &QPushButton::clicked, this, &FrmAlimentos::CmdHisMS);
+    connect(cmdModif, &QPushButton::clicked, this, &FrmAlimentos::cmdModif_Click);
+    connect(PushButton1, &QPushButton::clicked, FRMatSec, &QWidget::hide);
+    resize(1100, 600);
+}
+
+void FrmAlimentos::agregarColumnas()
+{
+    grid::GridModel& g = Report->model();
+    g.removeAllColumns();
+    auto col = [&g](int item, const QString& caption, int width, bool editable, bool right) -> grid::Column& {
+        grid::Column& c = g.addColumn(item, caption, width);
+        c.setEditable(editable);
+        c.setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
+        return c;
+    };
+    col(ItId, QStringLiteral("ID"), 20, false, true);
+    col(ItDescripcion, QStringLiteral("Descripcion"), 100, true, false);
+    col(ItPrecio, QStringLiteral("Precio $"), 50, true, true);
+    col(ItStock, QStringLiteral("Stock"), 50, false, true);
+    col(ItMs, QStringLiteral("MS"), 40, true, true);
+    for (int i = 0; i < 14; ++i)
+        col(ItNutriente + i, kNutrientes[i], 40, true, true);
+    col(ItCodMixer, QStringLiteral("Cod Mixer"), 0, false, false);
+    col(ItConsumo, QStringLiteral("Cod Consumo"), 60, true, false);
+    col(ItGraba, QStringLiteral("Graba"), 0, false, false);
+    col(ItFecha, QStringLiteral("Fecha Modificacion"), 0, true, false);
+    col(ItRigurosidad, QStringLiteral("Rigurosidad Puntuacion"), 40, true, true);
+}
+
+void FrmAlimentos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_cargado)
+        return;
+    m_cargado = true;
+    Cargar_Alimentos();
+    estadoCargado();
+    Llenar_Lista();
+}
+
+void FrmAlimentos::estadoCargado()
+{
+    if (Report->model().recordCount() > 0) {
+        cmdagregar->setEnabled(true);
+        cmdborrar->setEnabled(true);
+        cmdgrabar->setEnabled(false);
+        cmdcancelar->setEnabled(false);
+    }
+}
+
+void FrmAlimentos::Cargar_Alimentos()
+{
+    grid::GridModel& g = Report->model();
+    g.removeAllRecords();
+    agregarColumnas();
+    try {
+        db::Connection& c = conn();
+        const int n = Contar_Alimentos(c);
+        std::unique_ptr<vf::ui::WaitingScope> espera;
+        if (n > 0) {
+            espera = std::make_unique<vf::ui::WaitingScope>(*FrEspere, FrEspere->text(), n);
+            FrEspere->pumpEvents();
+        }
+        const stock::StockOptions opciones = stock::StockOptions::current();
+        const auto stockDe = [&opciones](db::Connection& cc, qint64 id) {
+            stock::StockRequest r;
+            r.idAlimento = id;
+            return stock::Comprobar_Stock_Informando(cc, r, opciones).stock;
+        };
+        const auto alimentos = feeds::Cargar_Alimentos(c, today(), stockDe, FrEspere->step());
+        for (const Alimento& a : alimentos) {
+            grid::Record& r = g.addRecord();
+            r.set(ItId, a.id);
+            r.set(ItDescripcion, a.descripcion);
+            r.set(ItPrecio, fmt::Format(a.precio, QStringLiteral("#,##0.000")));
+            r.cell(ItPrecio).addButton(0, 14, QStringLiteral("..."));
+            r.set(ItStock, fmt::Format(a.stock, QStringLiteral("#,##0")));
+            r.set(ItMs, fmt::CStr(a.ms));
+            for (int i = 0; i < 14; ++i)
+                r.set(ItNutriente + i, fmt::CStr(a.nutrientes[size_t(i)]));
+            r.set(ItCodMixer, QString());
+            r.set(ItConsumo, a.consumo);
+            r.set(ItGraba, QStringLiteral("0"));
+            r.set(ItFecha, QStringLiteral("0"));
+            r.set(ItRigurosidad, fmt::CStr(a.rigurosidad));
+            if (a.capas.empty())
+                continue;
+            grid::Record& cab = r.addChild();
+            cab.set(0, QString());
+            cab.set(1, QStringLiteral("Cantidad Restante"));
+            cab.set(2, QStringLiteral("Proximo Precio"));
+            cab.set(3, QStringLiteral("Total Adquirido"));
+            cab.set(4, QStringLiteral("Fecha Compra"));
+            cab.setBackground(grid::kChildBackground);
+            for (const CapaCompra& capa : a.capas) {
+                grid::Record& l = r.addChild();
+                l.set(0, QString());
+                l.set(1, fmt::Format(capa.restante, QStringLiteral("#,##0")) + QStringLiteral(" Kg"));
+                l.set(2, fmt::Format(capa.precio, QStringLiteral("#,##0.000")) + QStringLiteral(" $"));
+                l.set(3, fmt::Format(capa.comprado, QStringLiteral("#,##0")) + QStringLiteral(" Kg"));
+                l.set(4, capa.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+            }
+        }
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Cargar_Alimentos"), kVentana);
+    }
+    FrEspere->hide();
+    g.populate();
+    Abrir_Seteos();
+}
+
+void FrmAlimentos::Report_ValueChanging(grid::ValueChanging& ev)
+{
+    grid::Record* rec = ev.row ? ev.row->record() : nullptr;
+    if (!rec)
+        return;
+    if (rec->parent()) {
+        msgBox(QStringLiteral("No se pueden modificar estos datos"), MsgIcon::Exclamation, MsgButtons::Ok,
+            QStringLiteral("Modificar"));
+        ev.cancel = true;
+        return;
+    }
+    const int c = ev.item;
+    QString v = ev.newValue.toString();
+    if (c == ItPrecio || (c >= ItStock && c <= ItNutriente + 13)) {
+        v = conSeparador(v);
+        bool ok = false;
+        double n = fmt::CDbl(v.trimmed(), &ok);
+        if (!ok) {
+            warn(QStringLiteral("Solo puede ingresar numeros"));
+            ev.cancel = true;
+        } else {
+            if (c == ItMs)
+                n = Normalizar_Ms(n);
+            ev.newValue = fmt::Format(n, QStringLiteral("#,##0.000"));
+            if (c == ItPrecio)
+                rec->tag = true; // the price changed
+        }
+    } else if (c == ItDescripcion) {
+        ev.newValue = v.remove(QLatin1Char(','));
+    } else if (c == ItRigurosidad) {
+        const double n = fmt::Val(conSeparador(v).replace(QLatin1Char(','), QLatin1Char('.')));
+        if (n > 10 || n < 0) {
+            warn(QStringLiteral("Solo puede ingresar valores de 0 a 10 siendo el 0 el valor de descarte, 1 el valor "
+                                "mas riguroso y 10 el valor menos riguroso"));
+            ev.cancel = true;
+        }
+    }
+    rec->set(ItGraba, QStringLiteral("1"));
+    cmdcancelar->setEnabled(true);
+    cmdgrabar->setEnabled(true);
+}
+
+void FrmAlimentos::Report_ButtonClick(grid::Row* row, int item)
+{
+    if (item != ItPrecio || !row || !row->record() || row->record()->parent())
+        return;
+    const QVariant actual = row->record()->value(ItFecha);
+    if (const auto d
+        = Report->pickDateBelowCell(row, item, actual.typeId() == QMetaType::QDate ? actual.toDate() : today()))
+        elegirFechaPrecio(row, *d);
+}
+
+void FrmAlimentos::elegirFechaPrecio(grid::Row* row, const QDate& fecha)
+{
+    grid::Record* rec = row ? row->record() : nullptr;
+    if (!rec || rec->parent())
+        return;
+    rec->set(ItFecha, fecha);
+    rec->tag = true;
+    Report->model().redraw();
+}
+
+void FrmAlimentos::cmdAgregar_Click()
+{
+    grid::GridModel& g = Report->model();
+    grid::Record& r = g.addRecord();
+    const QString cero = fmt::Format(0.0, QStringLiteral("#,##0.00"));
+    r.set(ItId, 0);
+    r.set(ItDescripcion, QString());
+    r.set(ItPrecio, fmt::Format(0.0, QStringLiteral("#,##0.000")));
+    r.set(ItStock, fmt::Format(0.0, QStringLiteral("#,##0")));
+    for (int i = ItMs; i <= ItNutriente + 13; ++i)
+        r.set(i, cero);
+    r.set(ItCodMixer, QStringLiteral("Seleccione..."));
+    r.set(ItConsumo, cero);
+    r.set(ItGraba, QStringLiteral("1"));
+    r.set(ItFecha, QStringLiteral("0"));
+    r.set(ItRigurosidad, QStringLiteral("10"));
+    r.cell(ItPrecio).addButton(0, 14, QStringLiteral("..."));
+    g.populate();
+    Report->refresh();
+    if (grid::Row* row = g.rowOf(&r)) {
+        Report->scrollTo(row);
+        g.selectOnly(row);
+        g.setFocus(row, ItDescripcion);
+        if (isVisible())
+            Report->editCell(row, ItDescripcion);
+    }
+    cmdgrabar->setEnabled(true);
+    cmdcancelar->setEnabled(true);
+}
+
+void FrmAlimentos::CmdGrabar_Click()
+{
+    if (!askYesNo(QStringLiteral("¿Confirma los cambios realizados?"), QStringLiteral("Agregar")))
+        return;
+    grid::GridModel& g = Report->model();
+    std::vector<grid::Record*> filas;
+    std::vector<AlimentoEditado> editados;
+    try {
+        for (grid::Row* row : g.topRows()) {
+            grid::Record* r = row->record();
+            if (!r || fmt::Val(r->text(ItGraba)) != 1)
+                continue;
+            AlimentoEditado e;
+            e.id = fmt::CLng(r->value(ItId));
+            e.descripcion = r->text(ItDescripcion);
+            e.ms = r->text(ItMs).trimmed().isEmpty() ? 0 : numero(r->text(ItMs));
+            for (int i = 0; i < 14; ++i)
+                e.nutrientes[size_t(i)] = numero(r->text(ItNutriente + i));
+            e.consumo = r->text(ItConsumo);
+            e.rigurosidad = r->text(ItRigurosidad).trimmed().isEmpty() ? 0 : numero(r->text(ItRigurosidad));
+            e.precio = r->text(ItPrecio).trimmed().isEmpty() ? 0 : numero(r->text(ItPrecio));
+            const QVariant fecha = r->value(ItFecha);
+            if (fecha.typeId() == QMetaType::QDate)
+                e.fechaPrecio = fecha.toDate();
+            e.precioCambiado = r->tag.toBool();
+            filas.push_back(r);
+            editados.push_back(e);
+        }
+        vf::ui::WaitingScope espera(*FrEspere, FrEspere->text(), int(editados.size()));
+        const ResultadoGuardar res = Guardar_Alimentos(conn(), editados, today(), FrEspere->step());
+        if (res.sinMateriaSeca) {
+            warn(*res.sinMateriaSeca);
+            return;
+        }
+        for (size_t i = 0; i < filas.size(); ++i) {
+            filas[i]->set(ItId, res.ids[i]);
+            filas[i]->set(ItGraba, QStringLiteral("0"));
+            filas[i]->set(ItFecha, QStringLiteral("0"));
+            filas[i]->tag = QVariant();
+        }
+        cmdagregar->setEnabled(true);
+        cmdborrar->setEnabled(true);
+        cmdgrabar->setEnabled(false);
+        cmdcancelar->setEnabled(false);
+        msgBox(QStringLiteral("Datos guardados correctamente"), MsgIcon::Information, MsgButtons::Ok,
+            QStringLiteral("Grabar"));
+        if (!res.avisos.isEmpty())
+            warn(res.avisos.join(QLatin1Char('\n')));
+    } catch (const std::exception& e) {
+        FrEspere->hide();
+        errors::report(e, QStringLiteral("CmdGrabar_Click"), kVentana);
+    }
+}
+
+void FrmAlimentos::cmdCancelar_Click()
+{
+    Cargar_Alimentos();
+    estadoCargado();
+}
+
+void FrmAlimentos::cmdBorrar_Click()
+{
+    if (!askYesNo(QStringLiteral("¿Desea eliminar los registros seleccionados?"), QStringLiteral("Eliminar")))
+        return;
+    std::vector<AlimentoABorrar> borrar;
+    bool capa = false;
+    for (grid::Row* row : Report->model().topRows()) {
+        grid::Record* r = row->record();
+        if (!r)
+            continue;
+        if (r->isSelected()) {
+            borrar.push_back({ fmt::CLng(r->value(ItId)), r->text(ItDescripcion) });
+            continue;
+        }
+        for (const auto& child : r->children())
+            capa = capa || child->isSelected();
+    }
+    try {
+        const bool hecho = Eliminar_Alimentos(conn(), borrar, capa, [](const QString& texto, const AlimentoABorrar& f) {
+            msgBox(texto, MsgIcon::Exclamation, MsgButtons::Ok,
+                QStringLiteral("No se puede eliminar el alimento ") + f.descripcion);
+        });
+        if (!hecho) {
+            msgBox(QStringLiteral("No se puede eliminar esto"), MsgIcon::Exclamation, MsgButtons::Ok,
+                QStringLiteral("Eliminar"));
+            return;
+        }
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("cmdBorrar_Click"), kVentana);
+        return;
+    }
+    Cargar_Alimentos();
+    estadoCargado();
+}
+
+void FrmAlimentos::CmdImprimir_Click()
+{
+    try {
+        Report->printPreview(opcionesImpresion(QStringLiteral("Alimentos")));
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
+    }
+}
+
+void FrmAlimentos::cmdweb_Click()
+{
+    try {
+        cloud::Consulta_Nube nube;
+        ServiciosImportacion s;
+        s.conexion = [this]() -> db::Connection& { return conn(); };
+        if (!m_conn) {
+            s.respaldar = [] {
+                const admin::RespaldoResultado r = admin::Respaldar_Base(session(), QString(), true);
+                if (!r.error.isEmpty())
+                    errors::showCritical(errors::enFormulario({ 0, r.error }, QStringLiteral("Bakapear"), kVentana),
+                        errors::titleErrorEn(QStringLiteral("Bakapear")));
+            };
+        }
+        FrEspere->setText(QStringLiteral("Descargando datos... ESPERE"));
+        int paso = 0;
+        s.avance = [this, &paso](const QString& descripcion) {
+            if (!FrEspere->isVisible()) {
+                FrEspere->setMaximum(100);
+                FrEspere->showOver();
+            }
+            paso = paso >= 100 ? 1 : paso + 1;
+            FrEspere->setText(QStringLiteral("Descargando ") + descripcion + QStringLiteral(" ... ESPERE"));
+            FrEspere->setValue(paso);
+            FrEspere->pumpEvents();
+        };
+        const ResultadoImportacion r = Importar_Alimentos_Nube(nube, s);
+        FrEspere->hide();
+        if (r == ResultadoImportacion::Importada) {
+            Cargar_Alimentos();
+            estadoCargado();
+        }
+    } catch (const std::exception& e) {
+        FrEspere->hide();
+        errors::report(e, QStringLiteral("cmdweb_Click"), kVentana);
+    }
+}
+
+void FrmAlimentos::CmdHisMS()
+{
+    grid::GridModel& h = ReportH->model();
+    h.removeAllRecords();
+    h.removeAllColumns();
+    h.addColumn(0, QStringLiteral("Nro Prescripcion"), 40).setAlignment(Qt::AlignRight);
+    h.addColumn(1, QStringLiteral("Fecha"), 40).setAlignment(Qt::AlignLeft);
+    h.addColumn(2, QStringLiteral("Precio"), 40).setAlignment(Qt::AlignRight);
+    h.addColumn(3, QStringLiteral("MS"), 40).setAlignment(Qt::AlignRight);
+    if (grid::Row* row = Report->model().firstSelectedRecordRow()) {
+        grid::Record* r = row->record();
+        while (r->parent())
+            r = r->parent();
+        Id_Alimento_Historial() = fmt::CLng(r->value(ItId));
+    }
+    try {
+        for (const LineaPrescripcion& l :
+            Historial_Prescripciones(conn(), Id_Alimento_Historial(), DTdesde->date(), DThasta->date())) {
+            LblAlim->setText(QStringLiteral("Alimento: ") + l.nombre);
+            grid::Record& r = h.addRecord();
+            r.set(0, l.prescripcion);
+            r.set(1, l.fecha, l.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+            r.set(2, l.precio, fmt::Format(l.precio, QStringLiteral("0.00")));
+            r.set(3, l.ms, fmt::Format(l.ms, QStringLiteral("0.00")));
+        }
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("CmdHisMS"), kVentana);
+    }
+    h.populate();
+}
+
+void FrmAlimentos::cmdModif_Click()
+{
+    if (!askYesNo(QStringLiteral("Esta a punto de modificar el historial de precio que se muestra en la grilla, "
+                                 "¿esta seguro?")))
+        return;
+    try {
+        std::optional<double> precio, ms;
+        if (!TxtPrecio->text().trimmed().isEmpty())
+            precio = numero(conSeparador(TxtPrecio->text()));
+        if (!TxtMs->text().trimmed().isEmpty())
+            ms = numero(conSeparador(TxtMs->text()));
+        if (!precio && !ms) {
+            warn(QStringLiteral("No se modifico nada por que no hay valores  en el cuadro de texto Precio y/o MS"));
+            return;
+        }
+        const int n = Modificar_Historial_Prescripciones(
+            conn(), Id_Alimento_Historial(), DTdesde->date(), DThasta->date(), precio, ms);
+        inform(QStringLiteral("Se modificaron %1 lineas de las prescripciones").arg(n));
+        CmdHisMS();
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("cmdModif_Click"), kVentana);
+    }
+}
+
+void FrmAlimentos::Llenar_Lista()
+{
+    m_llenando = true;
+    List->clear();
+    for (grid::Column* c : Report->model().columns()) {
+        auto* it = new QListWidgetItem(c->caption(), List);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(c->isVisible() ? Qt::Checked : Qt::Unchecked);
+    }
+    m_llenando = false;
+}
+
+void FrmAlimentos::List_ItemCheck(QListWidgetItem*)
+{
+    if (m_llenando)
+        return;
+    for (int i = 0; i < List->count(); ++i) {
+        const QListWidgetItem* it = List->item(i);
+        for (grid::Column* c : Report->model().columns()) {
+            if (c->caption() == it->text())
+                c->setVisible(it->checkState() == Qt::Checked);
+        }
+    }
+    Guardar_Seteos();
+}
+
+void FrmAlimentos::Guardar_Seteos()
+{
+    QStringList ocultas;
+    for (int i = 0; i < List->count(); ++i) {
+        if (List->item(i)->checkState() != Qt::Checked)
+            ocultas << List->item(i)->text();
+    }
+    if (!Guardar_Seteos_Alimentos(m_seteos, ocultas))
+        errors::showCritical(errors::enFormulario({ 75, QStringLiteral("Error de acceso a la ruta o el archivo") },
+                                 QStringLiteral("Guardar_Seteos"), kVentana),
+            errors::titleErrorEn(QStringLiteral("Guardar_Seteos")));
+}
+
+void FrmAlimentos::Abrir_Seteos()
+{
+    const auto ocultas = Leer_Seteos_Alimentos(m_seteos);
+    if (!ocultas) {
+        msgBox(QStringLiteral("Error 75 en procedimiento Abrir_Seteos"));
+        return;
+    }
+    for (const QString& linea : *ocultas) {
+        for (grid::Column* c : Report->model().columns()) {
+            if (c->caption() == linea)
+                c->setVisible(false);
+        }
+    }
+}
+
+void FrmAlimentos::reject()
+{
+    if (cmdgrabar->isEnabled()
+        && !askYesNo(QStringLiteral("¿Esta seguro de salir sin guardar los cambios?"), QStringLiteral("¿Salir?"),
+            MsgIcon::Information))
+        return;
+    QDialog::reject();
+}
+
+} // namespace vf::feeds::ui

@@ -1,0 +1,566 @@
+#include "feeds/ui/FrmConcentrados.h"
+#include "feeds/ui/Controles.h"
+
+#include "feeds/Concentrados.h"
+
+#include "stock/Comprobar_Stock.h"
+
+#include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/services/Session.h"
+#include "core/startup/SharedSettings.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vf::feeds::ui {
+
+namespace {
+
+const QString kVentana = QStringLiteral("FrmConcentrados");
+
+enum ItemLinea {
+    LId = 0,
+    LAlimento = 1,
+    LProp = 2,
+    LPrecio = 3,
+    LImporte = 4,
+    LMarca = 5,
+    LQuitar = 6,
+    LInsertar = 7,
+    LOrden = 8
+};
+
+QLineEdit* campo(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+double numeroCelda(const grid::Record& r, int item)
+{
+    return fmt::CDbl(r.text(item));
+}
+
+} // namespace
+
+FrmConcentrados::FrmConcentrados(db::Connection* c, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
+{
+    setObjectName(kVentana);
+    setWindowTitle(QStringLiteral("Alimentos Concentrados"));
+    buildUi();
+    Cargar_Conc();
+}
+
+FrmConcentrados::~FrmConcentrados() = default;
+
+db::Connection& FrmConcentrados::conn() const
+{
+    return m_conn ? *m_conn : session().db();
+}
+
+void FrmConcentrados::buildUi()
+{
+    auto* main = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    main->addLayout(left, 3);
+    Report = new grid::GridView(this);
+    Report->setObjectName(QStringLiteral("Report"));
+    Report->model().setMultipleSelection(false);
+    left->addWidget(Report, 1);
+    auto* buttons = new QHBoxLayout;
+    left->addLayout(buttons);
+    CmdVer = boton(this, "CmdVer", QStringLiteral("Cargar"));
+    cmdagregar = boton(this, "cmdagregar", QStringLiteral("Agregar"));
+    CmdModificar = boton(this, "CmdModificar", QStringLiteral("Modificar"));
+    cmdborrar = boton(this, "cmdborrar", QStringLiteral("Eliminar"));
+    CmdImprimir = boton(this, "CmdImprimir", QStringLiteral("Imprimir"));
+    cmdsalir = boton(this, "cmdsalir", QStringLiteral("Salir"));
+    for (QPushButton* b : { CmdVer, cmdagregar, CmdModificar, cmdborrar, CmdImprimir, cmdsalir })
+        buttons->addWidget(b);
+    CmdModificar->setEnabled(false);
+    cmdborrar->setEnabled(false);
+
+    FrConcentrado = new QGroupBox(QStringLiteral("Datos del Concentrado"), this);
+    FrConcentrado->setObjectName(QStringLiteral("FrConcentrado"));
+    auto* form = new QFormLayout(FrConcentrado);
+    TxtDes = campo(FrConcentrado, "TxtDes");
+    txtOb = campo(FrConcentrado, "txtOb");
+    txtpre = campo(FrConcentrado, "txtpre");
+    txtpre->setReadOnly(true);
+    TxtPor = campo(FrConcentrado, "TxtPor");
+    TxtConsu = campo(FrConcentrado, "TxtConsu");
+    ChMezcla = new QCheckBox(QStringLiteral("Mezcla"), FrConcentrado);
+    ChMezcla->setObjectName(QStringLiteral("ChMezcla"));
+    form->addRow(QStringLiteral("Descripción:"), TxtDes);
+    form->addRow(QStringLiteral("Observación:"), txtOb);
+    form->addRow(QStringLiteral("Precio:"), txtpre);
+    form->addRow(QStringLiteral("% Adicionado:"), TxtPor);
+    form->addRow(QStringLiteral("Codigo para Exportar:"), TxtConsu);
+    form->addRow(ChMezcla);
+    auto* detalle = new QGroupBox(QStringLiteral("Detalle de Concentrado"), FrConcentrado);
+    auto* dl = new QVBoxLayout(detalle);
+    ReportA = new grid::GridView(detalle);
+    ReportA->setObjectName(QStringLiteral("ReportA"));
+    ReportA->model().setAllowEdit(true);
+    ReportA->model().setMultipleSelection(false);
+    ReportA->setSortOnHeaderClick(false);
+    dl->addWidget(ReportA);
+    auto* mover = new QHBoxLayout;
+    PushButton1 = boton(detalle, "PushButton1", QStringLiteral("Subir"));
+    PushButton2 = boton(detalle, "PushButton2", QStringLiteral("Bajar"));
+    mover->addWidget(PushButton1);
+    mover->addWidget(PushButton2);
+    dl->addLayout(mover);
+    form->addRow(detalle);
+    auto* eb = new QHBoxLayout;
+    cmdgrabar = boton(FrConcentrado, "cmdgrabar", QStringLiteral("Grabar"));
+    cmdcancelar = boton(FrConcentrado, "cmdcancelar", QStringLiteral("Cancelar"));
+    CmdHistorial = boton(FrConcentrado, "CmdHistorial", QStringLiteral("Historial"));
+    for (QPushButton* b : { cmdgrabar, cmdcancelar, CmdHistorial })
+        eb->addWidget(b);
+    form->addRow(eb);
+    FrConcentrado->hide();
+    main->addWidget(FrConcentrado, 2);
+
+    FrEspere = new vf::ui::WaitingPanel(this);
+    FrEspere->setObjectName(QStringLiteral("FrEspere"));
+    FrEspere->hide();
+
+    filtroDecimal(TxtPor);
+    connect(TxtPor, &QLineEdit::editingFinished, this, [this] {
+        if (TxtPor->text().isEmpty())
+            TxtPor->setText(QStringLiteral("0"));
+        refrescarTotales();
+    });
+    ReportA->model().onValueChanging = [this](grid::ValueChanging& ev) { ReportA_ValueChanging(ev); };
+    connect(ReportA, &grid::GridView::buttonClicked, this,
+        [this](grid::Row* row, int item, int) { ReportA_ButtonClick(row, item); });
+    connect(Report, &grid::GridView::rowClicked, this, [this] { Mostrar_Detalles(); });
+    connect(Report, &grid::GridView::keyReleased, this, [this] { Mostrar_Detalles(); });
+    connect(Report, &grid::GridView::rowDoubleClicked, this, [this] { CmdModificar_Click(); });
+    connect(CmdVer, &QPushButton::clicked, this, &FrmConcentrados::Cargar_Conc);
+    connect(cmdagregar, &QPushButton::clicked, this, &FrmConcentrados::cmdAgregar_Click);
+    connect(CmdModificar, &QPushButton::clicked, this, &FrmConcentrados::CmdModificar_Click);
+    connect(cmdcancelar, &QPushButton::clicked, this, &FrmConcentrados::cmdCancelar_Click);
+    connect(cmdgrabar, &QPushButton::clicked, this, &FrmConcentrados::CmdGrabar_Click);
+    connect(cmdborrar, &QPushButton::clicked, this, &FrmConcentrados::cmdBorrar_Click);
+    connect(CmdImprimir, &QPushButton::clicked, this, &FrmConcentrados::CmdImprimir_Click);
+    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { moverLinea(-1); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] { moverLinea(1); });
+    resize(1100, 600);
+}
+
+void FrmConcentrados::Cargar_Conc()
+{
+    grid::GridModel& g = Report->model();
+    g.removeAllRecords();
+    g.removeAllColumns();
+    g.addColumn(0, QStringLiteral("ID"), 30, false).setVisible(false);
+    g.addColumn(1, QStringLiteral("Descripcion"), 100);
+    g.addColumn(2, QStringLiteral("Stock"), 40).setAlignment(Qt::AlignRight);
+    g.addColumn(3, QStringLiteral("Precio"), 40).setAlignment(Qt::AlignRight);
+    g.addColumn(4, QStringLiteral("MS"), 40).setAlignment(Qt::AlignRight);
+    g.addColumn(5, QStringLiteral("% Adicionado"), 40).setAlignment(Qt::AlignRight);
+    g.addColumn(6, QStringLiteral("Ultima Modificacion"), 40).setAlignment(Qt::AlignRight);
+    g.addColumn(7, QStringLiteral("Cod Exporta"), 40).setAlignment(Qt::AlignRight);
+    g.addColumn(8, QStringLiteral("Observacion"), 100).setAlignment(Qt::AlignRight);
+    g.setFooterVisible(true);
+    g.setFooterText(1, QStringLiteral("Alimento"), Qt::AlignLeft);
+    g.setFooterText(2, QStringLiteral("Proporcion"));
+    try {
+        db::Connection& c = conn();
+        const db::Recordset rs
+            = c.query(QStringLiteral("select id, descripcion, adicionado, fec_mod, Consumo, MS, Mezcla, Observacion "
+                                     "from alimentos where concentrado = true order by descripcion"));
+        vf::ui::WaitingScope espera(*FrEspere, FrEspere->text(), rs.rowCount());
+        const stock::StockOptions opciones = stock::StockOptions::current();
+        for (const auto& row : rs.rows()) {
+            const qint64 id = row[0].toInt();
+            const double adicionado = row[2].toDouble();
+            const double stk = stock::stockConcentrado(c, id, row[6].toBool(), opciones);
+            const DetalleConcentrado d = Buscar_Det(c, id, adicionado);
+            grid::Record& r = g.addRecord();
+            r.set(0, id);
+            r.set(1, row[1].toString());
+            r.set(2, stk, fmt::Format(stk, QStringLiteral("#,##0")));
+            r.set(3, d.precio, fmt::Format(d.precio, QStringLiteral("#,##0.00")));
+            r.set(4, row[5].toDouble(), fmt::Format(row[5].toDouble(), QStringLiteral("#,##0.000")));
+            r.set(5, adicionado, fmt::Format(adicionado, QStringLiteral("#,##0.00")));
+            r.set(6, row[3].isNull() ? QVariant(QString()) : QVariant(row[3].toDate()),
+                row[3].isNull() ? QString() : row[3].toDate().toString(QStringLiteral("dd/MM/yyyy")));
+            r.set(7, row[4].toString());
+            r.set(8, row[7].toString());
+            for (const LineaConcentrado& l : d.lineas) {
+                grid::Record& ch = r.addChild();
+                ch.set(0, l.idAli);
+                ch.set(1, l.nombre);
+                ch.set(2, fmt::Format(l.prop, QStringLiteral("##,###,##0.00")));
+                ch.set(3, l.precio);
+                ch.set(4, fmt::Format(l.ms, QStringLiteral("0.000")));
+                for (int i = 5; i <= 8; ++i)
+                    ch.set(i, QString());
+            }
+            FrEspere->setValue(FrEspere->value() + 1);
+            FrEspere->pumpEvents();
+        }
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Cargar_Conc"), kVentana);
+    }
+    FrEspere->hide();
+    g.populate();
+}
+
+void FrmConcentrados::columnasComposicion()
+{
+    grid::GridModel& g = ReportA->model();
+    g.removeAllRecords();
+    g.removeAllColumns();
+    g.addColumn(LId, QStringLiteral("ID"), 30).setVisible(false);
+    grid::Column& ali = g.addColumn(LAlimento, QStringLiteral("Alimento"), 100);
+    ali.setEditable(true);
+    g.addColumn(LProp, QStringLiteral("Proporcion"), 40).setEditable(true).setAlignment(Qt::AlignRight);
+    g.addColumn(LPrecio, QStringLiteral("Precio"), 40).setAlignment(Qt::AlignRight);
+    g.addColumn(LImporte, QString(), 40).setVisible(false);
+    g.addColumn(LMarca, QString(), 40).setVisible(false);
+    g.addColumn(LQuitar, QString(), 10).setButtonColumn(true);
+    g.addColumn(LInsertar, QString(), 10).setButtonColumn(true);
+    g.addColumn(LOrden, QStringLiteral("orden"), 10).setEditable(true).setVisible(false);
+    g.setFooterVisible(true);
+    try {
+        const db::Recordset rs = conn().query(QStringLiteral("select id, descripcion from alimentos where alimento = "
+                                                             "true or concentrado = true order by descripcion"));
+        for (const auto& r : rs.rows())
+            ali.addEntry(r[1].toString(), r[0].toInt());
+        if (rs.isEmpty())
+            ali.addEntry(QStringLiteral("No Existen Alimentos"), 0);
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Setear_Reports"), kVentana);
+    }
+}
+
+void FrmConcentrados::agregarLineaVacia(int pos, int orden)
+{
+    grid::Record& r = ReportA->model().insertRecord(pos);
+    for (int i = LId; i <= LInsertar; ++i)
+        r.set(i, QString());
+    r.set(LOrden, orden);
+    r.cell(LQuitar).addButton(0, 10, QStringLiteral("-"));
+    r.cell(LInsertar).addButton(0, 10, QStringLiteral("+"));
+}
+
+void FrmConcentrados::Setear_Reports(bool lineaVacia)
+{
+    columnasComposicion();
+    if (lineaVacia)
+        agregarLineaVacia(0, 1);
+    ReportA->model().populate();
+    refrescarTotales();
+}
+
+void FrmConcentrados::Arrange(int item)
+{
+    ReportA->model().sortBy(item);
+    ReportA->model().populate();
+}
+
+void FrmConcentrados::refrescarTotales()
+{
+    double T = 0, S = 0;
+    for (const auto& r : ReportA->model().records()) {
+        if (fmt::Val(r->text(LId)) == 0)
+            continue;
+        T += numeroCelda(*r, LProp);
+        S += numeroCelda(*r, LImporte);
+    }
+    ReportA->model().setFooterText(LProp, fmt::Format(T, QStringLiteral("#,##0.00")));
+    bool ok = false;
+    const double A = fmt::CDbl(TxtPor->text(), &ok);
+    txtpre->setText(
+        T == 0 || !ok ? QStringLiteral("0") : fmt::Format(Precio_Concentrado(T, S, A), QStringLiteral("#,##0.000")));
+}
+
+void FrmConcentrados::Mostrar_Detalles()
+{
+    if (grid::Row* row = Report->model().firstSelectedRecordRow()) {
+        if (!row->record()->parent())
+            m_actual = fmt::CLng(row->record()->value(0));
+    }
+    columnasComposicion();
+    try {
+        db::Connection& c = conn();
+        const db::Recordset rs = c.query(QStringLiteral("select id, descripcion, adicionado, fec_mod, Consumo, MS, "
+                                                        "Mezcla, Observacion from alimentos where id = ?"),
+            { m_actual });
+        const double adicionado = rs.isEmpty() ? 0 : rs.at(0, 2).toDouble();
+        const DetalleConcentrado d = Buscar_Det(c, m_actual, adicionado);
+        int n = 0;
+        for (const LineaConcentrado& l : d.lineas) {
+            grid::Record& r = ReportA->model().addRecord();
+            r.set(LId, l.idAli);
+            r.set(LAlimento, l.nombre);
+            r.set(LProp, fmt::Format(l.prop, QStringLiteral("##,###,##0.00")));
+            r.set(LPrecio, fmt::Format(l.precio, QStringLiteral("#,##0.00")));
+            r.set(LImporte, fmt::Format(l.prop * l.precio, QStringLiteral("#,##0.00")));
+            r.set(LMarca, QStringLiteral("A"));
+            r.set(LQuitar, QString());
+            r.set(LInsertar, QString());
+            r.set(LOrden, ++n);
+            r.cell(LQuitar).addButton(0, 10, QStringLiteral("-"));
+            r.cell(LInsertar).addButton(0, 10, QStringLiteral("+"));
+        }
+        ReportA->model().setFooterText(LProp, fmt::Format(d.T, QStringLiteral("#,##0.00")));
+        ReportA->model().populate();
+        if (rs.isEmpty()) {
+            CmdModificar->setEnabled(false);
+            cmdborrar->setEnabled(false);
+            return;
+        }
+        ChMezcla->setChecked(rs.at(0, 6).toBool());
+        TxtDes->setText(rs.at(0, 1).toString());
+        TxtConsu->setText(rs.at(0, 4).toString());
+        txtpre->setText(fmt::Format(d.precio, QStringLiteral("#,##0.000")));
+        TxtPor->setText(fmt::Format(adicionado, QStringLiteral("#,##0.00")));
+        txtOb->setText(rs.at(0, 7).toString());
+        CmdModificar->setEnabled(true);
+        cmdborrar->setEnabled(true);
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Mostrar_Detalles"), kVentana);
+    }
+}
+
+void FrmConcentrados::ReportA_ValueChanging(grid::ValueChanging& ev)
+{
+    grid::Record* rec = ev.row ? ev.row->record() : nullptr;
+    if (!rec)
+        return;
+    try {
+        if (ev.item == LAlimento) {
+            const grid::Column* col = ReportA->model().column(LAlimento);
+            const grid::DropDownEntry* entry = col ? col->findEntry(ev.newValue.toString()) : nullptr;
+            if (entry)
+                rec->set(LId, entry->value);
+            const qint64 id = fmt::CLng(rec->value(LId));
+            const bool existe = conn()
+                                    .scalar(QStringLiteral("select count(*) from alimentos where descripcion = ? "
+                                                           "and id = ?"),
+                                        { ev.newValue.toString(), id })
+                                    .toInt()
+                > 0;
+            if (existe) {
+                for (const auto& otro : ReportA->model().records()) {
+                    if (otro.get() != rec && fmt::CLng(otro->value(LId)) == id
+                        && otro->text(LMarca) == QLatin1String("A")) {
+                        msgBox(QStringLiteral("Ya existe este alimento en la grilla"), MsgIcon::Exclamation,
+                            MsgButtons::Ok, QStringLiteral("Alimento ya esta agregado"));
+                        for (int i = LId; i <= LInsertar; ++i)
+                            rec->cell(i).setValue(QString());
+                        ev.cancel = true;
+                        refrescarTotales();
+                        return;
+                    }
+                }
+                double precio = 0;
+                try {
+                    precio = Buscar_Precio_C(conn(), id);
+                } catch (const AppError&) {
+                    precio = 0;
+                }
+                rec->set(LPrecio, fmt::Format(precio, QStringLiteral("#,##0.00")));
+                const bool sinProp = rec->text(LProp).trimmed().isEmpty();
+                rec->set(
+                    LImporte, fmt::Format(sinProp ? 0 : numeroCelda(*rec, LProp) * precio, QStringLiteral("#,##0.00")));
+                rec->set(LMarca, QStringLiteral("A"));
+            }
+        } else if (ev.item == LProp) {
+            QString v = ev.newValue.toString();
+            if (v.contains(QLatin1Char('.')) && session().separadorDecimal == QLatin1Char(','))
+                v.replace(QLatin1Char('.'), QLatin1Char(','));
+            const double prop = fmt::CDbl(v);
+            ev.newValue = fmt::Format(prop, QStringLiteral("#,##0.00"));
+            rec->set(LImporte, fmt::Format(prop * numeroCelda(*rec, LPrecio), QStringLiteral("#,##0.00")));
+            rec->cell(LProp).setValue(ev.newValue);
+        }
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("ReportA_ValueChanging"), kVentana);
+    }
+    refrescarTotales();
+}
+
+void FrmConcentrados::renumerar()
+{
+    grid::GridModel& g = ReportA->model();
+    g.populate();
+    int n = 0;
+    for (grid::Row* row : g.topRows())
+        row->record()->set(LOrden, ++n);
+    g.redraw();
+}
+
+void FrmConcentrados::ReportA_ButtonClick(grid::Row* row, int item)
+{
+    if (!row || !row->record())
+        return;
+    grid::GridModel& g = ReportA->model();
+    if (item == LQuitar) {
+        g.removeRecord(row->record());
+    } else if (item == LInsertar) {
+        const int pos = row->record()->index() + 1;
+        agregarLineaVacia(pos, pos + 1);
+    } else {
+        return;
+    }
+    renumerar();
+    refrescarTotales();
+}
+
+void FrmConcentrados::moverLinea(int delta)
+{
+    grid::GridModel& g = ReportA->model();
+    grid::Row* row = g.firstSelectedRecordRow();
+    if (!row)
+        return;
+    const auto& filas = g.topRows();
+    const int n = int(filas.size());
+    const QString texto = row->record()->text(LOrden);
+    const int o = texto.trimmed().isEmpty() ? n : int(fmt::Val(texto));
+    const int pos = int(std::find(filas.begin(), filas.end(), row) - filas.begin());
+    const int otro = pos + delta;
+    if ((delta < 0 && o > 1) || (delta > 0 && o < n)) {
+        row->record()->set(LOrden, o + delta);
+        if (otro >= 0 && otro < n)
+            filas[size_t(otro)]->record()->set(LOrden, o);
+    }
+    Arrange(LOrden);
+}
+
+void FrmConcentrados::cmdAgregar_Click()
+{
+    Setear_Reports(true);
+    m_modo = QStringLiteral("agregar");
+    const bool mezcla = ChMezcla->isChecked();
+    vf::ui::Limpiar(this);
+    ChMezcla->setChecked(mezcla);
+    for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
+        b->setEnabled(false);
+    FrConcentrado->show();
+    TxtDes->setFocus();
+    TxtPor->setText(QStringLiteral("7"));
+    refrescarTotales();
+}
+
+void FrmConcentrados::CmdModificar_Click()
+{
+    FrConcentrado->show();
+    m_modo = QStringLiteral("modificar");
+}
+
+void FrmConcentrados::cmdCancelar_Click()
+{
+    FrConcentrado->hide();
+    m_modo.clear();
+    vf::ui::Limpiar(this);
+    cmdagregar->setEnabled(true);
+    CmdImprimir->setEnabled(true);
+    CmdModificar->setEnabled(false);
+    cmdborrar->setEnabled(false);
+}
+
+void FrmConcentrados::CmdGrabar_Click()
+{
+    if (TxtDes->text().isEmpty()) {
+        msgBox(QStringLiteral("El campo Descripcion no puede ser nulo"), MsgIcon::Information, MsgButtons::Ok,
+            QStringLiteral("Guardar Dieta"));
+        TxtDes->setFocus();
+        return;
+    }
+    const bool agregar = m_modo == QLatin1String("agregar");
+    if (agregar ? !askYesNo(QStringLiteral("Desea Agregar el Concentrado actual"), QStringLiteral("Agregar"))
+                : !askYesNo(QStringLiteral("Desea modificar la Concentrado actual"), QStringLiteral("Modificar")))
+        return;
+    try {
+        DatosConcentrado d;
+        d.id = agregar ? 0 : m_actual;
+        d.descripcion = TxtDes->text();
+        d.observacion = txtOb->text();
+        d.consumo = TxtConsu->text();
+        bool ok = false;
+        d.adicionado = fmt::CDbl(TxtPor->text(), &ok);
+        if (!ok)
+            throw AppError(13, QStringLiteral("No coinciden los tipos"));
+        d.mezcla = ChMezcla->isChecked();
+        for (const auto& r : ReportA->model().records()) {
+            const qint64 id = fmt::CLng(r->value(LId));
+            if (id == 0)
+                continue;
+            d.lineas.push_back({ id, numeroCelda(*r, LProp), fmt::CLng(r->value(LOrden)) });
+        }
+        m_actual = Guardar_Concentrado(conn(), d, today());
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("CmdGrabar_Click"), kVentana);
+        return;
+    }
+    if (agregar && sharedSettings().Agregar_Continuo == QLatin1String("Si"))
+        msgBox(QStringLiteral("El Concentrado se agregó correctamente"), MsgIcon::Information, MsgButtons::Ok,
+            QStringLiteral("Nuevo Concentrado"));
+    else if (!agregar)
+        msgBox(QStringLiteral("Concentrado Modificado correctamente"), MsgIcon::Information, MsgButtons::Ok,
+            QStringLiteral("Modificación de Concentrado"));
+    for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
+        b->setEnabled(true);
+    m_modo.clear();
+    FrConcentrado->hide();
+    Cargar_Conc();
+    for (grid::Row* row : Report->model().topRows()) {
+        if (fmt::CLng(row->record()->value(0)) == m_actual)
+            Report->model().selectOnly(row);
+    }
+}
+
+void FrmConcentrados::cmdBorrar_Click()
+{
+    if (!askYesNo(QStringLiteral("Desea eliminar el registro actual"), QStringLiteral("Eliminar")))
+        return;
+    try {
+        db::Connection& c = conn();
+        const QString texto = Puede_Eliminar(c, m_actual, QStringLiteral("Concentrado"));
+        if (!texto.isEmpty()) {
+            const QString des
+                = c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { m_actual }).toString();
+            msgBox(texto, MsgIcon::Exclamation, MsgButtons::Ok,
+                QStringLiteral("No se puede eliminar el Concentrado ") + des);
+            return;
+        }
+        Eliminar_Alimento(c, m_actual);
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("cmdborrar_Click"), kVentana);
+        return;
+    }
+    Cargar_Conc();
+    vf::ui::Limpiar(this);
+}
+
+void FrmConcentrados::CmdImprimir_Click()
+{
+    try {
+        Report->printPreview(opcionesImpresion(QStringLiteral("Concentrados")));
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
+    }
+}
+
+} // namespace vf::feeds::ui

@@ -1,0 +1,157 @@
+#include "feeds/ui/FrmAlimentos.h"
+#include "feeds/ui/FrmConcentrados.h"
+
+#include "core/grid/GridModel.h"
+#include "core/services/Session.h"
+#include "core/ui/grid/GridView.h"
+#include "support/ScriptedServices.h"
+
+#include "FeedsTestDb.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::feeds;
+using namespace vf::feeds::ui;
+
+namespace {
+
+class FeedScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session().separadorDecimal = QLatin1Char(',');
+        maiz = t.feed(QStringLiteral("Maiz"), 0.5);
+        t.c.insertRow(QStringLiteral("stock_compra"),
+            { QVariant(), 0, maiz, QVariant(), QDate(2024, 3, 1), QDate(2024, 3, 1), 1000.0, 400.0, 11.0 });
+    }
+    std::unique_ptr<FrmAlimentos> open()
+    {
+        auto f = std::make_unique<FrmAlimentos>(&t.c);
+        f->setSeteosPath(dir.filePath(QStringLiteral("Seteos_Alimentos.ini")));
+        f->show();
+        return f;
+    }
+    grid::Row* topRow(FrmAlimentos& f, int i) { return f.grid()->model().topRows().at(size_t(i)); }
+
+    test::ScriptedServicesScope services;
+    FeedsDb t;
+    QTemporaryDir dir;
+    qint64 maiz = 0;
+};
+
+} // namespace
+
+TEST_F(FeedScreen, DryMatterTypedAsPercentOrFractionIsStoredAsAFraction)
+{
+    for (const char* typed : { "88", "0,88", "0.88" }) {
+        SCOPED_TRACE(typed);
+        auto f = open();
+        grid::Row* row = topRow(*f, 0);
+        ASSERT_TRUE(f->grid()->model().editValue(row, ItMs, QString::fromLatin1(typed)));
+        EXPECT_EQ(row->record()->text(ItMs), QStringLiteral("0,880"));
+        EXPECT_EQ(row->record()->text(ItGraba), QStringLiteral("1"));
+        services.messages->answer(MsgResult::Yes);
+        f->findChild<QPushButton*>(QStringLiteral("cmdgrabar"))->click();
+        EXPECT_EQ(services.messages->last().text, QStringLiteral("Datos guardados correctamente"));
+        EXPECT_DOUBLE_EQ(t.ms(maiz), 0.88);
+        EXPECT_EQ(row->record()->text(ItGraba), QStringLiteral("0")) << "the mark is cleared after the save";
+        t.c.execute(QStringLiteral("update alimentos set ms = 0.5"));
+    }
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0) << "no price was edited";
+}
+
+TEST_F(FeedScreen, RigourOutsideZeroToTenIsRefusedWithItsText)
+{
+    auto f = open();
+    grid::Row* row = topRow(*f, 0);
+    EXPECT_FALSE(f->grid()->model().editValue(row, ItRigurosidad, QStringLiteral("11")));
+    ASSERT_EQ(services.messages->shown.size(), 1u);
+    EXPECT_EQ(services.messages->last().text,
+        QStringLiteral("Solo puede ingresar valores de 0 a 10 siendo el 0 el valor de descarte, 1 el valor mas "
+                       "riguroso y 10 el valor menos riguroso"));
+    EXPECT_EQ(services.messages->last().icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(f->grid()->model().editValue(row, ItRigurosidad, QStringLiteral("0")));
+    EXPECT_FALSE(f->grid()->model().editValue(row, ItRigurosidad, QStringLiteral("-1")));
+}
+
+TEST_F(FeedScreen, APurchaseLayerRowRefusesEdits)
+{
+    auto f = open();
+    grid::Record* feed = topRow(*f, 0)->record();
+    ASSERT_EQ(feed->childCount(), 2);
+    EXPECT_EQ(feed->child(0)->text(1), QStringLiteral("Cantidad Restante"));
+    EXPECT_EQ(feed->child(1)->text(1), QStringLiteral("400 Kg"));
+    f->grid()->model().setExpanded(topRow(*f, 0), true);
+    grid::Row* layer = f->grid()->model().rowOf(feed->child(1));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(f->grid()->model().editValue(layer, 2, QStringLiteral("5")));
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("No se pueden modificar estos datos"));
+    EXPECT_EQ(services.messages->last().title, QStringLiteral("Modificar"));
+    EXPECT_EQ(feed->text(ItGraba), QStringLiteral("0"));
+}
+
+TEST_F(FeedScreen, ColumnChooserWritesTheLayoutFileAndRestoresIt)
+{
+    const QString path = dir.filePath(QStringLiteral("Seteos_Alimentos.ini"));
+    {
+        auto f = open();
+        EXPECT_TRUE(QFile::exists(path)) << "created empty";
+        QListWidget* list = f->columnList();
+        const auto found = list->findItems(QStringLiteral("PB"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found[0]->setCheckState(Qt::Unchecked);
+        EXPECT_FALSE(f->grid()->model().column(ItNutriente)->isVisible());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("PB\r\n"));
+    file.close();
+    {
+        auto f = open();
+        EXPECT_FALSE(f->grid()->model().column(ItNutriente)->isVisible());
+        QListWidgetItem* pb = f->columnList()->findItems(QStringLiteral("PB"), Qt::MatchExactly).at(0);
+        EXPECT_EQ(pb->checkState(), Qt::Unchecked);
+        pb->setCheckState(Qt::Checked);
+        EXPECT_TRUE(f->grid()->model().column(ItNutriente)->isVisible());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().isEmpty());
+}
+
+TEST_F(FeedScreen, ConcentrateComposedInTheGridIsSavedWithItsDryMatter)
+{
+    const qint64 soja = t.feed(QStringLiteral("Soja"), 0.40);
+    t.c.execute(QStringLiteral("update alimentos set ms = 0.88 where id = ?"), { maiz });
+    FrmConcentrados f(&t.c);
+    f.findChild<QPushButton*>(QStringLiteral("cmdagregar"))->click();
+    f.findChild<QLineEdit*>(QStringLiteral("TxtDes"))->setText(QStringLiteral("Nucleo"));
+    grid::GridModel& g = f.compositionGrid()->model();
+    ASSERT_EQ(g.recordCount(), 1);
+    ASSERT_TRUE(g.editValue(g.row(0), 1, QStringLiteral("Maiz"), maiz));
+    ASSERT_TRUE(g.editValue(g.row(0), 2, QStringLiteral("75")));
+    emit f.compositionGrid()->buttonClicked(g.row(0), 7, 0); // a line below
+    g.populate();
+    ASSERT_EQ(g.recordCount(), 2);
+    ASSERT_TRUE(g.editValue(g.row(1), 1, QStringLiteral("Soja"), soja));
+    ASSERT_TRUE(g.editValue(g.row(1), 2, QStringLiteral("25")));
+
+    // The same component on another line is refused and empties it.
+    emit f.compositionGrid()->buttonClicked(g.row(1), 7, 0);
+    g.populate();
+    EXPECT_FALSE(g.editValue(g.row(2), 1, QStringLiteral("Maiz"), maiz));
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("Ya existe este alimento en la grilla"));
+
+    services.messages->answer(MsgResult::Yes);
+    f.findChild<QPushButton*>(QStringLiteral("cmdgrabar"))->click();
+    ASSERT_GT(f.actual(), 0) << services.messages->last().text.toStdString();
+    EXPECT_NEAR(t.ms(f.actual()), 0.76, 1e-12);
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from detalle_concentrado where id_con = ?"), { f.actual() }), 2);
+    EXPECT_EQ(f.listGrid()->model().recordCount(), 1);
+}
