@@ -150,6 +150,41 @@ TEST(MainWindowUi, ARestrictionDisablesExactlyThatCommand)
     w.close();
 }
 
+// Screens the window opens by itself (the stock projection after screens and every
+// interval, the trip audit from the home chart) keep to the profile's rights.
+TEST(MainWindowUi, ScreensOpenedWithoutTheRibbonKeepToTheRights)
+{
+    CurrentDbEnv env;
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions{env.db->key});
+        c->executeNative(QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (5, 'Playero')"));
+        c->insertRow(QStringLiteral("usuario"), {5, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
+                                                 QString(), QStringLiteral("pw"), QStringLiteral("ana"), false, false});
+        c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
+                                        "SELECT 5, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) IN ('proy', 'consprop')"));
+    }
+    int projections = 0;
+    int audits = 0;
+    screens().add(QStringLiteral("FrmProyStk"), [&projections](const ScreenRequest&) { ++projections; });
+    laterServices().auditoriaDelDia = [&audits](QObject*, QDate) { ++audits; };
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    sharedSettings().Descarga_Periodica = true;
+    sharedSettings().Minutos_Descarga = 0;
+    w.timers().armDownload(true, 0);
+    env.scripted.clock->advanceSecs(61);
+    w.pollTimers();
+    w.projection();
+    EXPECT_EQ(projections, 0);
+    const size_t before = env.scripted.messages->shown.size();
+    w.home()->onChartDay(today());
+    EXPECT_EQ(audits, 0);
+    ASSERT_EQ(env.scripted.messages->shown.size(), before + 1);
+    EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("No tiene permiso para usar esta opción."));
+    w.close();
+}
+
 TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
 {
     CurrentDbEnv env;

@@ -82,7 +82,10 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
 {
     setObjectName(QStringLiteral("MdiPrincipal"));
     setWindowTitle(programTitle());
-    resize(1200, 800);
+    QSize size(1200, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     m_dispatcher = std::make_unique<Dispatcher>(*this, screens(), m_rights);
 
     auto* central = new QWidget(this);
@@ -116,8 +119,15 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
     m_backgroundMenu->addAction(QStringLiteral("Fondo Original"), this, [this] { m_dispatcher->execute(506, {}); });
     m_home->onContextMenu = [this](const QPoint& p) { m_backgroundMenu->popup(p); };
     m_home->onChartDay = [this](QDate day) {
-        if (laterServices().auditoriaDelDia)
-            laterServices().auditoriaDelDia(this, day);
+        if (!laterServices().auditoriaDelDia)
+            return;
+        // The audit opened from the chart needs the same right as its command.
+        if (!m_dispatcher->allowed(0, QStringLiteral("consprop"))) {
+            msgBox(QStringLiteral("No tiene permiso para usar esta opción."), MsgIcon::Exclamation, MsgButtons::Ok,
+                   programTitle());
+            return;
+        }
+        laterServices().auditoriaDelDia(this, day);
         if (sharedSettings().Mostrar_Alarma_Sucesos)
             Cargar_Grafico();
     };
@@ -551,6 +561,9 @@ void MainWindow::skinFromFile()
 
 void MainWindow::showProjection()
 {
+    // Shown by itself after screens and every interval, but never to a profile denied it.
+    if (!m_dispatcher->allowed(0, QStringLiteral("proy")))
+        return;
     ScreenRequest req;
     req.owner = this;
     req.modal = false;
