@@ -3,6 +3,7 @@
 #include "core/db/Connection.h"
 #include "core/db/jet/JetDdl.h"
 #include "core/format/VbFormat.h"
+#include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDb.h"
 
@@ -350,5 +351,113 @@ TEST_F(JetSql, BrokenLiteralsAreSyntaxErrors)
                             "select * from lectura_viajes where fecha = #03 01 2024"}) {
         SCOPED_TRACE(sql);
         EXPECT_THROW(db.conn().query(QString::fromUtf8(sql)), DbError);
+    }
+}
+
+// The longest of the statements that run on the local database, against the real schema.
+TEST(JetSqlSchema, StatementsRunOnTheCurrentSchema)
+{
+    static const char* const statements[] = {
+        "SELECT format(Lectura_Carga.Kg_Sug,'#,##') as [Sugerido], format(Lectura_Carga.Kg_Real,'#,##') as [Real], "
+        "format([Real]-[Sugerido],'#,##0') as [Dif Kgs], format(([Dif Kgs])/[Sugerido],'0.0%') as [Dif %], "
+        "format((1-abs(([Sugerido]-[Real])/[Sugerido]))*10,'0.0') as [Puntaje~], format(([Puntaje~] - (10 - "
+        "a.rigurosidad)) / a.rigurosidad *10,'0.0') as [Puntaje Riguroso^], iif([Puntaje Riguroso^] < 5, "
+        "iif([Puntaje Riguroso^] < 5, 'Mal', 'Regular' ), 'Bien' ) as [Definicion] FROM Lectura_Viajes, "
+        "Lectura_Carga, Alimentos a Where Lectura_Viajes.Id = Lectura_Carga.ID_Viaje and Lectura_carga.id_alim = "
+        "a.id and Lectura_Carga.Kg_Real<>0 and operario = 5 and kg_sug > 0 and fecha between #03 01 2024# and #03 31 "
+        "2024# and a.rigurosidad > 0",
+        "SELECT format(Lectura_descarga.Kg_Sug,'#,##') as [Sugerido], format(Lectura_descarga.Kg_Real,'#,##') as "
+        "[Real], format([Real]-[Sugerido],'#,##0') as [Dif Kgs], format(([Dif Kgs])/[Sugerido],'0.0%') as [Dif %], "
+        "format((1-abs(([Sugerido]-[Real])/[Sugerido]))*10,'0.0') as [Puntaje~], iif([Puntaje~] < 5, iif([Puntaje~] "
+        "< 5, 'Mal', 'Regular' ), 'Bien' ) as [Definicion] FROM Lectura_Viajes, Lectura_descarga Where "
+        "Lectura_Viajes.Id = Lectura_descarga.ID_Viaje and Lectura_descarga.Kg_Real<>0 and operario = 5 and kg_sug > "
+        "0 and fecha between #03 01 2024# and #03 31 2024#",
+        "Select distinct id, id_liq, fec_ing, id_prov, des_prov, cuit, origen, prov, loc, dta, fec_dta, n_guia, "
+        "transporte, camionero, patente, camb_cor, ingreso, egreso, muerte, remito, consumo, exportacion, destino, "
+        "frigo, super, r.importe from remitos_carne r, detalle_rem_carne d where r.id = d.id_mov and Egreso = true "
+        "and camb_cor = false and muerte = false",
+        "select v.id, v.fecha, c.hora, c.descripcion, format(((c.kg_real * d.kg_real) / v.kg_tot_real),'#,##0') as "
+        "realidad, format(((c.kg_sug * d.kg_sug) / v.kg_tot_sug),'#,##0') as sugerido from lectura_viajes v, "
+        "lectura_carga c, lectura_descarga d Where V.Id = c.Id_Viaje And V.Id = d.Id_Viaje and v.fecha between #03 "
+        "15 2024# and #03 31 2024#",
+        "Select distinct id, id_liq, fec_ing, id_prov, des_prov, cuit, origen, prov, loc, dta, fec_dta, n_guia, "
+        "transporte, camionero, patente, camb_cor, ingreso, egreso, muerte, remito, consumo, exportacion, destino, "
+        "frigo, super, r.importe from remitos_carne r, detalle_rem_carne d where r.id = d.id_mov and ingreso = true "
+        "and camb_cor = false",
+        "select v.Fecha, sum(kg_tot_pres), (select sum(kg_real) from lectura_carga l, lectura_viajes vi where "
+        "l.id_viaje = vi.id and vi.fecha = v.fecha), (select sum(kg_real) from lectura_descarga l, lectura_viajes vi "
+        "where l.id_viaje = vi.id and vi.fecha = v.fecha) from lectura_viajes v WHERE 1",
+        "Select Nombre, Apellido, (Select count(id) from lectura_viajes v where id in (select id_viaje from "
+        "lectura_descarga where operario = u.id and v.id = id_viaje ) and fecha between #03 01 2024# and #03 31 "
+        "2024#), id from usuario u where operario = true",
+        "Select Nombre, Apellido, (Select count(id) from lectura_viajes v where id in (select id_viaje from "
+        "lectura_carga where operario = u.id and v.id = id_viaje ) and fecha between #03 01 2024# and #03 31 2024#), "
+        "id from usuario u where operario = true",
+        "select d.porc, v.receta, di.descripcion, v.turno, v.escenario, v.hora, d.id_via, d.agrupa from "
+        "viajes_Descarga d, viajes v, dietas di where d.id_via = v.id and di.id_dieta = v.receta and id_corral = 'x'",
+        "Select Sexo, Id_cat, id_cor, Raza, cabezas, N_tropa, Ingreso, Egreso, Kg_cab, d.id_ing, id_hot, engorde_d, "
+        "Fec_ing from remitos_carne r, detalle_rem_carne d where r.id = d.id_mov and id_mov = 1",
+        "select distinct l.id_liq, l.fecha, l.numero, l.importe, l.compra, l.venta from liquidaciones l, detalle_liq "
+        "d, remitos_carne r where l.id_liq = d.id_liq and d.id_rem = r.id and Compra = true",
+        "select distinct l.id_liq, l.fecha, l.numero, l.importe, l.compra, l.venta from liquidaciones l, detalle_liq "
+        "d, remitos_carne r where l.id_liq = d.id_liq and d.id_rem = r.id and Venta = true",
+        "SELECT v.fecha, d.id_viaje, d.hora, d.descripcion, Format(d.hora,'HHMM') AS hora_reformada FROM "
+        "lectura_viajes AS v, lectura_descarga AS d WHERE v.id=d.id_viaje AND fecha between #03 14 2024# and #03 15 "
+        "2024#",
+        "select d.id_con, d.id_ali, d.prop, d.orden, a.descripcion, a.ms, a.Alimento, a.Concentrado, a.Mezcla, "
+        "a.Sobrante from detalle_concentrado d, Alimentos a where a.id = d.id_ali",
+        "select d.ms, det.cantidad, det.porc, det.ctc, det.ptc, d.id_dieta, d.nominal from dietas d, detalle_dieta "
+        "as det where d.id_dieta = det.id_dieta and id_alim = 1",
+        "select d.id_hac, d.id_det, d.n_tropa, d.sexo, d.Raza, d.Cabezas, d.hotelero, d.id_cat, r.Descripcion from "
+        "detalle_rodeos d, Rodeos r where r.id = d.id_hac",
+        "select t.id, fecha, corral, id_prod, descripcion, dosis, cosxdos, cant, costot from tratamientos_Sanitarios "
+        "t, detalle_trat_sanit d where t.id = d.id",
+        "select cp, car_tel, nom_prov, nom_loc from localidades l, provincias p where l.nro_prov = p.nro_prov and "
+        "l.nro_loc = 1",
+        "Select distinct * from remitos_carne r, detalle_rem_carne d where r.id = d.id_mov and egreso = true and "
+        "muerte = true",
+        "delete from viajes v where not exists (select id_via from viajes_descarga d where v.id = d.id_via) and "
+        "libre = false",
+        "SELECT Id_Alim, Cantidad, CTC, concentrado from detalle_dieta d, alimentos a where id = id_alim and "
+        "id_dieta = 1",
+        "select engorde_d, actualizado, cabezas, kg_cab, kg_tot from detalle_rodeos where actualizado < #03 15 2024#",
+        "select sum(cantidad) from dietas d, detalle_dieta dt where d.id_dieta = dt.id_dieta and d.descripcion = 'x'",
+        "SELECT Id_Ali, prop, concentrado from detalle_concentrado d, alimentos a where id = id_ali and id_con = 1",
+        "SELECT id, Descripcion from Sobrantes_X_Rodeos S, Rodeos r where s.id_rodeo = r.id and id_sobrante = 1",
+        "select * from remitos_carne where id_liq = 0 and egreso = true and muerte = false and camb_cor = false",
+        "Select distinct * from remitos_carne r, detalle_rem_carne d where r.id = d.id_mov and camb_cor = true",
+        "Select id_cor, id_ing from remitos_carne r, detalle_rem_carne d where r.id = d.id_mov and id_mov = 1",
+        "select v.descripcion from viajes_descarga d, viajes v where v.id = d.id_via and id_corral = 'x'",
+        "update detalle_menue set Nombre = 'Informe Recorrida' where nombre = 'Evolucion de Peso'",
+        "select * from Alimentos where alimento = true or concentrado = true order by descripcion",
+        "select id, nombre, apellido from usuario where operario = true order by apellido, nombre",
+        "select * from alimentos WHERE (alimento = -1 or concentrado = -1) order by descripcion",
+        "update detalle_menue set nombre = 'Informe Recorrida' where nombre = 'Informe P/V/T'",
+        "select * from remitos_carne where id_liq = 0 and ingreso = true and camb_cor = false",
+        "Select Precio from Alimentos a, Precio_x_alimento p where a.id = p.id_ali and id = 1",
+        "select distinct des_receta, id_receta from lectura_viajes order by des_receta;",
+        "update detalle_menue set Nombre = 'Compra/Cesión' where ClaveTex = 'inghac'",
+        "SELECT Fecha AS MaxDeFecha, Precio FROM Precio_Leche order by Fecha desc;",
+        "select numero from Liquidaciones where compra = -1 order by id_liq desc",
+        "Select * from sucesos where fecha between #03 15 2024# and #03 31 2024#",
+        "select distinct descripcion from Lectura_descarga order by descripcion",
+        "select numero from Liquidaciones where venta = -1 order by id_liq desc",
+        "select id, id_cat, Descripcion, Cabezas from Rodeos where cabezas > 0",
+    };
+    test::ScriptedServicesScope services;
+    auto db = test::currentSchemaDb();
+    auto& c = db->conn();
+    for (const char* s : statements) {
+        const QString sql = QString::fromUtf8(s);
+        SCOPED_TRACE(s);
+        Transaction t(c);
+        try {
+            if (sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+                c.query(sql);
+            else
+                c.execute(sql);
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.description().toStdString() << "\n" << c.translate(sql).toStdString();
+        }
     }
 }
