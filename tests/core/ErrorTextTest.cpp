@@ -1,3 +1,4 @@
+#include "core/cloud/CloudError.h"
 #include "core/db/DbError.h"
 #include "core/services/ErrorText.h"
 #include "support/ScriptedServices.h"
@@ -60,6 +61,7 @@ TEST(ErrorText, NumberAndDescriptionOfEachKindOfException)
         {infoOf(db::DbError(3265, QStringLiteral("No se encuentra el campo 'x'."))), 3265,
          "No se encuentra el campo 'x'."},
         {infoOf(AppError(13, QStringLiteral("No coinciden los tipos"))), 13, "No coinciden los tipos"},
+        {infoOf(cloud::CloudError(1146, QStringLiteral("Table 'x' doesn't exist"))), 1146, "Table 'x' doesn't exist"},
         {infoOf(std::bad_alloc()), 7, "Memoria insuficiente"},
         {infoOf(std::out_of_range("índice 4")), 9, "índice 4"},
         {infoOf(std::overflow_error("")), 6, "Desbordamiento"},

@@ -1,5 +1,6 @@
 #include "core/services/ErrorText.h"
 
+#include "core/cloud/CloudError.h"
 #include "core/db/DbError.h"
 #include "core/services/Services.h"
 
@@ -20,6 +21,8 @@ ErrorInfo infoOf(const std::exception& e)
         return {db->number(), db->description()};
     if (const auto* app = dynamic_cast<const AppError*>(&e))
         return {app->number(), app->description()};
+    if (const auto* cloud = dynamic_cast<const cloud::CloudError*>(&e))
+        return {cloud->number(), cloud->description()};
     const QString what = QString::fromUtf8(e.what());
     if (dynamic_cast<const std::bad_alloc*>(&e))
         return {7, QStringLiteral("Memoria insuficiente")};
