@@ -1,11 +1,15 @@
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
+#include "core/startup/InstallSettings.h"
 #include "support/TempDb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 using namespace vf;
 using namespace vf::db;
@@ -53,8 +57,32 @@ TEST(DbOpen, WrongKeyAndNonDatabaseAreNotADatabase)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, 'x'));
     junk.close();
-    EXPECT_THROW(Connection::open(junk.fileName(), OpenOptions{QStringLiteral("k")}), DbError);
+    try {
+        Connection::open(junk.fileName(), OpenOptions{QStringLiteral("k")});
+        FAIL() << "opened a file that is not a database";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::NotADatabase);
+    }
+    EXPECT_EQ(QFileInfo(junk.fileName()).size(), 4096) << "left as it was";
     EXPECT_NO_THROW(Connection::open(t.path(), OpenOptions{QStringLiteral("clave-buena")}));
+}
+
+TEST(DbOpen, FileLockedByAnotherConnectionIsBusyNotAWrongKey)
+{
+    test::TempDb t(QStringLiteral("clave"));
+    makePens(t.conn());
+    t.conn().executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
+    t.conn().executeNative(QStringLiteral("INSERT INTO rodeos (id) VALUES ('1')"));
+    OpenOptions o{QStringLiteral("clave")};
+    o.busyTimeoutMs = 50;
+    try {
+        Connection::open(t.path(), o);
+        FAIL() << "opened a locked file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Busy);
+    }
+    t.conn().executeNative(QStringLiteral("COMMIT"));
+    EXPECT_NO_THROW(Connection::open(t.path(), o));
 }
 
 TEST(DbOpen, MissingTableIsMissingObject)
@@ -67,6 +95,29 @@ TEST(DbOpen, MissingTableIsMissingObject)
         EXPECT_EQ(e.category(), ErrorCategory::MissingObject);
         EXPECT_NE(e.number(), 0);
     }
+}
+
+TEST(DbOpen, PageCacheFromTheInstallationSettings)
+{
+    test::TempDb t;
+    t.connection.reset();
+    const auto cacheKb = [&](const OpenOptions& o) {
+        return Connection::open(t.path(), o)->queryNative(QStringLiteral("PRAGMA cache_size")).at(0, 0).toInt();
+    };
+    EXPECT_EQ(cacheKb(OpenOptions{t.key}), -256 * 1024);
+
+    QTemporaryDir folder;
+    QFile ini(folder.filePath(QStringLiteral("instalacion.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Base]\nClave=12345678\nCache_MB=64\n\n[Soporte]\nContacto=x\n");
+    ini.close();
+    const auto s = startup::InstallSettings::load(folder.path());
+    EXPECT_EQ(s.cacheMb, 64);
+    EXPECT_EQ(cacheKb(OpenOptions{t.key}), -64 * 1024);
+    OpenOptions small{t.key};
+    small.cacheMb = 16;
+    EXPECT_EQ(cacheKb(small), -16 * 1024);
+    setDefaultCacheMb(256);
 }
 
 TEST(DbRelations, DeletingAPenCascadesToItsBatches)
@@ -150,6 +201,28 @@ TEST(DbRecordset, PositionalInsertAndUpdateFollowColumnOrder)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM detalle_rodeos")).toInt(), 1);
     // AUTOINCREMENT: a deleted id is never reused.
     EXPECT_EQ(c.insertRow(QStringLiteral("detalle_rodeos"), {QVariant(), QStringLiteral("7")}), 3);
+}
+
+TEST(DbRecordset, FieldsOfATemporaryAreCopies)
+{
+    // A reference taken from a temporary recordset must not dangle once it is gone.
+    static_assert(std::is_same_v<decltype(std::declval<Recordset>().at(0, 0)), Value>);
+    static_assert(std::is_same_v<decltype(std::declval<Recordset>().row(0)), Row>);
+    static_assert(std::is_same_v<decltype(std::declval<Recordset>()[0]), Value>);
+    static_assert(std::is_same_v<decltype(std::declval<Recordset>().field(QString())), Value>);
+    static_assert(std::is_same_v<decltype(std::declval<const Recordset&>().at(0, 0)), const Value&>);
+
+    test::TempDb t;
+    makePens(t.conn());
+    t.conn().execute(QStringLiteral("INSERT INTO rodeos (id, descripcion) VALUES ('7', 'Corral siete')"));
+    const QString sql = QStringLiteral("SELECT id, descripcion FROM rodeos");
+    const Value& byName = t.conn().query(sql)[QStringLiteral("descripcion")];
+    const Value& byPos = t.conn().query(sql).at(0, 0);
+    const Row& row = t.conn().query(sql).row(0);
+    EXPECT_EQ(byName.toString(), QStringLiteral("Corral siete"));
+    EXPECT_EQ(byPos.toString(), QStringLiteral("7"));
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[1].toString(), QStringLiteral("Corral siete"));
 }
 
 TEST(DbSchema, RebuildKeepsRowsOrderAndRelations)

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <atomic>
+
 namespace vf::db {
 
 namespace {
@@ -43,6 +46,20 @@ QString quoteIdent(const QString& name)
 }
 
 } // namespace
+
+namespace {
+std::atomic<int> g_defaultCacheMb{256};
+} // namespace
+
+int defaultCacheMb()
+{
+    return g_defaultCacheMb.load();
+}
+
+void setDefaultCacheMb(int mb)
+{
+    g_defaultCacheMb.store(std::max(mb, 1));
+}
 
 // ---------------------------------------------------------------- Connection
 
@@ -81,13 +98,16 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
         if (rc != SQLITE_OK)
             c->fail(rc);
     }
-    // The first read tells a wrong key or a file that is not a database.
+    sqlite3_busy_timeout(c->m_db, options.busyTimeoutMs);
+    // The first read tells a wrong key or a file that is not a database; a file
+    // another program holds locked is neither.
     rc = sqlite3_exec(c->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), ErrorCategory::Busy);
         throw DbError(rc, QStringLiteral("La clave no es correcta o el archivo no es una base de datos."),
                       ErrorCategory::NotADatabase);
     }
-    sqlite3_busy_timeout(c->m_db, options.busyTimeoutMs);
     c->executeScript(QStringLiteral("PRAGMA foreign_keys=ON; PRAGMA cache_size=-%1").arg(options.cacheMb * 1024));
     if (options.jetDialect)
         jet::installJetDialect(*c);

@@ -18,9 +18,14 @@ struct sqlite3_stmt;
 
 namespace vf::db {
 
+// Page cache of the connections whose options keep the default: an
+// installation setting, 256 MB unless set.
+int defaultCacheMb();
+void setDefaultCacheMb(int mb);
+
 struct OpenOptions {
     QString key;                // the database password (PRAGMA key)
-    int cacheMb = 256;          // page cache: SQLCipher decrypts every page it reads
+    int cacheMb = defaultCacheMb(); // page cache: SQLCipher decrypts every page it reads
     int busyTimeoutMs = 5000;
     bool jetDialect = true;     // translate statements and register the Jet functions
 };

@@ -6,12 +6,6 @@
 namespace vf::db {
 
 namespace {
-const Value& nullField()
-{
-    static const Value v;
-    return v;
-}
-
 QString quoteIdent(const QString& name)
 {
     QString s = name;
@@ -47,7 +41,7 @@ int Recordset::fieldIndex(const QString& name) const
     return -1;
 }
 
-const Value& Recordset::operator[](int i) const
+const Value& Recordset::operator[](int i) const&
 {
     if (m_pos < 0 || m_pos >= int(m_rows.size()))
         throw DbError(3021, QStringLiteral("No hay un registro actual."));
@@ -56,7 +50,7 @@ const Value& Recordset::operator[](int i) const
     return m_rows[m_pos][i];
 }
 
-const Value& Recordset::operator[](const QString& name) const
+const Value& Recordset::operator[](const QString& name) const&
 {
     const int i = fieldIndex(name);
     if (i < 0)

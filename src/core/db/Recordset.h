@@ -32,8 +32,12 @@ public:
     const std::vector<Row>& rows() const& { return m_rows; }
     // On a temporary (`for (auto& r : c.query(...).rows())`) the rows move out, so they outlive it.
     std::vector<Row> rows() && { return std::move(m_rows); }
-    const Row& row(int r) const { return m_rows.at(r); }
-    const Value& at(int r, int c) const { return m_rows.at(r).at(c); }
+    // Rows and fields of a temporary (`c.query(...).at(0, 0)`) come as copies, so
+    // a reference bound to them cannot outlive the recordset.
+    const Row& row(int r) const& { return m_rows.at(r); }
+    Row row(int r) && { return std::move(m_rows.at(r)); }
+    const Value& at(int r, int c) const& { return m_rows.at(r).at(c); }
+    Value at(int r, int c) && { return m_rows.at(r).at(c); }
 
     // Cursor.
     bool eof() const { return m_pos >= int(m_rows.size()); }
@@ -46,10 +50,14 @@ public:
     int position() const { return m_pos; }
 
     // Fields of the current row.
-    const Value& operator[](int i) const;
-    const Value& operator[](const QString& name) const;
-    const Value& field(int i) const { return (*this)[i]; }
-    const Value& field(const QString& name) const { return (*this)[name]; }
+    const Value& operator[](int i) const&;
+    const Value& operator[](const QString& name) const&;
+    Value operator[](int i) && { return static_cast<const Recordset&>(*this)[i]; }
+    Value operator[](const QString& name) && { return static_cast<const Recordset&>(*this)[name]; }
+    const Value& field(int i) const& { return (*this)[i]; }
+    const Value& field(const QString& name) const& { return (*this)[name]; }
+    Value field(int i) && { return static_cast<const Recordset&>(*this)[i]; }
+    Value field(const QString& name) && { return static_cast<const Recordset&>(*this)[name]; }
 
     // Editing (openTable only): addNew or edit, set fields, update.
     bool isEditable() const { return m_conn != nullptr; }

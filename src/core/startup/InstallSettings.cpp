@@ -1,5 +1,7 @@
 #include "core/startup/InstallSettings.h"
 
+#include "core/db/Connection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -48,12 +50,17 @@ InstallSettings InstallSettings::load(const QString& folder)
         s.m_databasePassword = ini.value(QStringLiteral("Base/Clave")).toString();
         s.updateHost = ini.value(QStringLiteral("Servidores/Actualizaciones"), kDefaultUpdateHost).toString();
         s.supportContact = ini.value(QStringLiteral("Soporte/Contacto"), kDefaultSupport).toString();
+        bool ok = false;
+        const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
+        if (ok && cache > 0)
+            s.cacheMb = cache;
         dirty = !ini.contains(QStringLiteral("Base/Clave")) || !ini.contains(QStringLiteral("Soporte/Contacto"));
     }
     if (s.m_databasePassword.isEmpty()) {
         s.m_databasePassword = generateDatabasePassword();
         dirty = true;
     }
+    db::setDefaultCacheMb(s.cacheMb);
     if (dirty)
         s.save();
     else
@@ -65,7 +72,7 @@ bool InstallSettings::save() const
 {
     // Written by hand so the file never exists with wider permissions.
     QString text;
-    text += QStringLiteral("[Base]\nClave=%1\n\n").arg(m_databasePassword);
+    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\n\n").arg(m_databasePassword, QString::number(cacheMb));
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\n\n").arg(updateHost);
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));

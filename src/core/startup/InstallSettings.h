@@ -17,6 +17,9 @@ public:
     const QString& databasePassword() const { return m_databasePassword; }
     QString updateHost;     // the host the update check tests first
     QString supportContact; // the maker's support contact (status bar, "Ayuda no Disponible")
+    // Page cache of the database connections in MB ("Base/Cache_MB"); load()
+    // makes it the connections' default.
+    int cacheMb = 256;
     QString filePath() const { return m_file; }
     bool save() const;
 
