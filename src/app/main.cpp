@@ -4,6 +4,7 @@
 #include "main_window/ui/LoginDialog.h"
 #include "main_window/ui/MainWindow.h"
 
+#include "core/cloud/Ajustes.h"
 #include "core/db/Connection.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
@@ -36,6 +37,9 @@
 // `void vf::<folder>::registerScreens(vf::ScreenRegistry&)`; those present are called here.
 #if __has_include("pens/ui/Screens.h")
 #include "pens/ui/Screens.h"
+#endif
+#if __has_include("pens/ui/LookupTableScreens.h")
+#include "pens/ui/LookupTableScreens.h"
 #endif
 #if __has_include("feeds/ui/Screens.h")
 #include "feeds/ui/Screens.h"
@@ -129,6 +133,9 @@ void registerAllScreens(ScreenRegistry& r)
     (void)r;
 #if __has_include("pens/ui/Screens.h")
     vf::pens::registerScreens(r);
+#endif
+#if __has_include("pens/ui/LookupTableScreens.h")
+    vf::pens::registerEditorScreens(r);
 #endif
 #if __has_include("feeds/ui/Screens.h")
     vf::feeds::registerScreens(r);
@@ -285,6 +292,7 @@ int main(int argc, char** argv)
     session().dataFolder = startup::chooseDataFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const startup::InstallSettings install = startup::InstallSettings::load();
+    cloud::cargarAjustesNube(cloud::ajustesNube(), cloud::archivoAjustesNube());
 
     bindSchema();
     registerAllScreens(screens());

@@ -3,6 +3,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,42 @@ TEST(CloudAddresses, TargetsFromTheServiceAddress)
     }
     a.Modo_Nube = QStringLiteral("ODBC");
     EXPECT_TRUE(Consulta_Nube(a).Es_Odbc());
+}
+
+TEST(CloudSettings, OwnSettingsFileRoundTripsOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString file = archivoAjustesNube(dir.path());
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("nube.ini"));
+
+    Ajustes_Nube missing;
+    cargarAjustesNube(missing, file); // no file: the defaults stay
+    EXPECT_EQ(missing.Driver_Odbc_Nube, QStringLiteral("MySQL ODBC 3.51 Driver"));
+    EXPECT_EQ(missing.Puerto_Nube, 3306);
+    EXPECT_FALSE(QFile::exists(file));
+
+    Ajustes_Nube a;
+    a.Cliente_Nube = QStringLiteral("7"); // settings row: not this file's
+    a.Base_Nube_Principal = QStringLiteral("feed");
+    a.Usuario_Base_Nube = QStringLiteral("korvex");
+    a.Clave_Base_Nube = QStringLiteral("p;w=\"x\"");
+    a.Clave_Http_Nube = QStringLiteral("ñandú");
+    a.Puerto_Nube = 3307;
+    a.Segundos_Respuesta_Nube = 30;
+    ASSERT_TRUE(guardarAjustesNube(a, file));
+    const auto perms = QFile::permissions(file);
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    Ajustes_Nube b;
+    cargarAjustesNube(b, file);
+    EXPECT_TRUE(b.Cliente_Nube.isEmpty());
+    EXPECT_EQ(b.Base_Nube_Principal, a.Base_Nube_Principal);
+    EXPECT_EQ(b.Usuario_Base_Nube, a.Usuario_Base_Nube);
+    EXPECT_EQ(b.Clave_Base_Nube, a.Clave_Base_Nube);
+    EXPECT_EQ(b.Clave_Http_Nube, a.Clave_Http_Nube);
+    EXPECT_EQ(b.Puerto_Nube, 3307);
+    EXPECT_EQ(b.Segundos_Respuesta_Nube, 30);
+    EXPECT_EQ(b.Segundos_Conexion_Nube, 15);
 }
 
 TEST(CloudReplies, RowsOfAWebReply)

@@ -1,6 +1,9 @@
 #include "core/cloud/Ajustes.h"
 
+#include "core/startup/InstallSettings.h"
 #include "core/startup/SharedSettings.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QSettings>
@@ -67,6 +70,12 @@ void cargarAjustesNube(Ajustes_Nube& a, const QString& archivo)
     a.Puerto_Nube = s.value(QStringLiteral("Puerto_Nube"), a.Puerto_Nube).toInt();
     a.Segundos_Conexion_Nube = s.value(QStringLiteral("Segundos_Conexion_Nube"), a.Segundos_Conexion_Nube).toInt();
     a.Segundos_Respuesta_Nube = s.value(QStringLiteral("Segundos_Respuesta_Nube"), a.Segundos_Respuesta_Nube).toInt();
+}
+
+QString archivoAjustesNube(const QString& carpeta)
+{
+    const QString dir = carpeta.isEmpty() ? startup::InstallSettings::defaultFolder() : carpeta;
+    return QDir(dir).filePath(QStringLiteral("nube.ini"));
 }
 
 bool guardarAjustesNube(const Ajustes_Nube& a, const QString& archivo)

@@ -45,6 +45,9 @@ Ajustes_Nube ajustesEnVigor();
 // and replaced atomically.
 void cargarAjustesNube(Ajustes_Nube& ajustes, const QString& archivo);
 bool guardarAjustesNube(const Ajustes_Nube& ajustes, const QString& archivo);
+// The program's file of those settings: "nube.ini" in the installation
+// settings' folder (or in `carpeta` when given).
+QString archivoAjustesNube(const QString& carpeta = {});
 
 // Host part of a service address: the text before its first "/", or all of it.
 QString Parte_Host(const QString& servidor);
