@@ -7,8 +7,9 @@ struct sqlite3;
 namespace vf::db::jet {
 
 // Registers Jet's functions with VBA semantics on a SQLite connection: IIF, VAL, NZ, FORMAT,
-// CSTR, CDBL, CLNG, CINT, CCUR, CDATE, INT, FIX, ROUND (half to even), SGN, LEFT, RIGHT, MID,
-// LEN, INSTR (without regard to case), UCASE, LCASE, YEAR ... SECOND, WEEKDAY, DATE(), NOW(),
+// CSTR, CDBL, CLNG, CINT, CCUR, CDATE, INT, FIX, ROUND (half to even), ABS, SGN, LEFT, RIGHT,
+// MID, LEN, INSTR (without regard to case), UCASE, LCASE, TRIM, LTRIM, RTRIM, SPACE,
+// YEAR ... SECOND, WEEKDAY, DATE(), NOW(),
 // TIME(), DATEVALUE, TIMEVALUE, DATESERIAL, TIMESERIAL, DATEADD, DATEDIFF, DATEPART, ISNULL,
 // the aggregates FIRST and LAST, and the helpers the translator writes (jetlike, jetcat,
 // jetnum, jetmod, jetidiv, jetpow). Dates are OLE numbers; "now" is vf::now().
