@@ -265,6 +265,11 @@ TEST(DbSchema, ProbesAndExistence)
     EXPECT_TRUE(c.columnExists(QStringLiteral("rodeos"), QStringLiteral("Cabezas")));
     c.execute(QStringLiteral("ALTER TABLE rodeos ADD COLUMN rfid VARCHAR(15)"));
     EXPECT_TRUE(c.columnExists(QStringLiteral("rodeos"), QStringLiteral("rfid")));
+    // A schema statement that starts with blanks drops the cached columns too.
+    c.executeNative(QStringLiteral("\n  ALTER TABLE rodeos ADD COLUMN peso DOUBLE"));
+    EXPECT_TRUE(c.columnExists(QStringLiteral("rodeos"), QStringLiteral("peso")));
+    c.insertRow(QStringLiteral("rodeos"), {QStringLiteral("9"), QVariant(), QVariant(), QVariant(), 410.5});
+    EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("SELECT peso FROM rodeos WHERE id = '9'")).toDouble(), 410.5);
 }
 
 TEST(DbReadOnly, UserSqlCannotWrite)

@@ -226,10 +226,11 @@ int Connection::executeNative(const QString& sql, const QVariantList& params)
     Statement st = prepareNative(sql);
     st.bindAll(params);
     const int n = st.execute();
-    if (st.sql().contains(QLatin1String("TABLE"), Qt::CaseInsensitive)
-        && (st.sql().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
-            || st.sql().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
-            || st.sql().startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)))
+    const QStringView text = QStringView(st.sql()).trimmed();
+    if (text.contains(QLatin1String("TABLE"), Qt::CaseInsensitive)
+        && (text.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+            || text.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
+            || text.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)))
         dropSchemaCache();
     return n;
 }

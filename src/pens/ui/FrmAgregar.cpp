@@ -1,0 +1,309 @@
+#include "pens/ui/FrmAgregar.h"
+
+#include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/ui/EntryHelpers.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vf::pens::ui {
+
+namespace {
+
+// Shift descriptions are numbers: their cells take keys through the numeric filter.
+class NumericKeyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QStringLiteral("celda"));
+        vf::ui::installSoloNumeros(e);
+        return e;
+    }
+};
+
+// A drop-down list of fixed entries as the cell's editor.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QStringList choices;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("celda"));
+        box->addItems(choices);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setCurrentIndex(box->findText(index.data().toString()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
+
+QTableWidgetItem* cell(const QString& text, bool editable)
+{
+    auto* it = new QTableWidgetItem(text);
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editable)
+        f |= Qt::ItemIsEditable;
+    it->setFlags(f);
+    return it;
+}
+
+} // namespace
+
+FrmAgregar::FrmAgregar(db::Connection& c, const QString& tablaAgregar, QWidget* parent)
+    : FrmAgregar(c, tablaAgregar, QStringLiteral("FrmAgregar"), parent)
+{
+}
+
+FrmAgregar::FrmAgregar(db::Connection& c, const QString& tablaAgregar, const QString& window, QWidget* parent)
+    : QDialog(parent), m_conn(c), m_tablaAgregar(tablaAgregar), m_window(window)
+{
+    setObjectName(window);
+    setWindowTitle(QStringLiteral("Agregar ") + tablaAgregar);
+    m_table = lookupTable(c, tablaAgregar);
+    build();
+    Cargar_DATOS();
+}
+
+int FrmAgregar::colAgregar() const
+{
+    if (m_table && m_table->kind == LookupKind::Corral)
+        return 3;
+    return 2;
+}
+
+int FrmAgregar::colBorrar() const { return colAgregar() + 1; }
+
+void FrmAgregar::build()
+{
+    auto* lay = new QVBoxLayout(this);
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("Report"));
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    lay->addWidget(m_grid);
+
+    QStringList captions{QStringLiteral("ID"), QStringLiteral("Descripción")};
+    QList<int> widths{16, 100};
+    const LookupKind kind = m_table ? m_table->kind : LookupKind::Simple;
+    if (kind == LookupKind::Corral) {
+        captions << QStringLiteral("Actividad") << QString() << QString();
+        widths << 50 << 8 << 8;
+    } else if (kind == LookupKind::Categorias) {
+        captions << QString() << QString() << QStringLiteral("Engorde/dia") << QStringLiteral("CEPV");
+        widths << 22 << 22 << 50 << 50;
+    } else {
+        captions << QString() << QString();
+        widths << 8 << 8;
+    }
+    m_grid->setColumnCount(int(captions.size()));
+    m_grid->setHorizontalHeaderLabels(captions);
+    for (int i = 0; i < widths.size(); ++i)
+        m_grid->setColumnWidth(i, std::max(28, widths[i] * 3));
+    m_grid->horizontalHeader()->setSectionResizeMode(colAgregar(), QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setSectionResizeMode(colBorrar(), QHeaderView::Fixed);
+
+    if (m_table && m_table->tabla == QLatin1String("turnos"))
+        m_grid->setItemDelegateForColumn(1, new NumericKeyDelegate(m_grid));
+    if (kind == LookupKind::Corral) {
+        auto* d = new ChoiceDelegate(m_grid);
+        try {
+            d->choices = nombresActividad(m_conn);
+        } catch (const std::exception& e) {
+            errors::report(e, QStringLiteral("Buscar_Actividad"), m_window);
+        }
+        m_grid->setItemDelegateForColumn(colActividad(), d);
+    }
+    connect(m_grid, &QTableWidget::itemChanged, this, &FrmAgregar::report_ValueChanging);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* grabar = new QPushButton(QStringLiteral("Grabar"), this);
+    grabar->setObjectName(QStringLiteral("cmdgrabar"));
+    grabar->setAutoDefault(false);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("cmdcancelar"));
+    cancelar->setAutoDefault(false);
+    buttons->addWidget(grabar);
+    buttons->addWidget(cancelar);
+    lay->addLayout(buttons);
+    connect(grabar, &QPushButton::clicked, this, &FrmAgregar::grabar);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    resize(520, 420);
+}
+
+void FrmAgregar::Cargar_DATOS()
+{
+    m_filling = true;
+    m_grid->setRowCount(0);
+    m_rows.clear();
+    m_borradas.clear();
+    try {
+        if (!m_table)
+            throw AppError(3078, QStringLiteral("No se encuentra la tabla '") + m_tablaAgregar + QStringLiteral("'"));
+        for (const LookupRow& r : cargarFilas(m_conn, *m_table))
+            addGridRow(r);
+    } catch (const std::exception& e) {
+        m_filling = false;
+        errors::report(e, QStringLiteral("Cargar_DATOS"), m_window);
+        return;
+    }
+    m_filling = false;
+    if (m_rows.empty())
+        Uno_Nuevo();
+}
+
+void FrmAgregar::addGridRow(const LookupRow& r)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    const int row = m_grid->rowCount();
+    m_grid->insertRow(row);
+    m_rows.push_back(r);
+    m_grid->setItem(row, 0, cell(r.nuevo ? QString() : QString::number(r.id), false));
+    m_grid->setItem(row, 1, cell(r.descripcion, true));
+    const LookupKind kind = m_table ? m_table->kind : LookupKind::Simple;
+    if (kind == LookupKind::Corral)
+        m_grid->setItem(row, colActividad(), cell(r.nuevo ? QString() : r.actividadNombre, true));
+    if (kind == LookupKind::Categorias) {
+        m_grid->setItem(row, 4, cell(r.engorde, true));
+        m_grid->setItem(row, 5, cell(r.cepv, true));
+    }
+    auto* add = new QPushButton(QStringLiteral("+"), m_grid);
+    add->setObjectName(QStringLiteral("agregar"));
+    add->setToolTip(QStringLiteral("Agregar"));
+    auto* del = new QPushButton(QStringLiteral("x"), m_grid);
+    del->setObjectName(QStringLiteral("borrar"));
+    del->setToolTip(QStringLiteral("Eliminar"));
+    m_grid->setItem(row, colAgregar(), cell(QString(), false));
+    m_grid->setItem(row, colBorrar(), cell(QString(), false));
+    m_grid->setCellWidget(row, colAgregar(), add);
+    m_grid->setCellWidget(row, colBorrar(), del);
+    connect(add, &QPushButton::clicked, this, &FrmAgregar::Uno_Nuevo);
+    connect(del, &QPushButton::clicked, this, [this, del] { borrar(del); });
+    m_filling = filling;
+}
+
+void FrmAgregar::Uno_Nuevo()
+{
+    try {
+        addGridRow(LookupRow{});
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Uno_Nuevo"), m_window);
+    }
+}
+
+int FrmAgregar::rowOf(QWidget* button) const
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (m_grid->cellWidget(r, colBorrar()) == button)
+            return r;
+    return -1;
+}
+
+void FrmAgregar::borrar(QWidget* button)
+{
+    const int row = rowOf(button);
+    if (row < 0 || !m_table)
+        return;
+    try {
+        const LookupRow& r = m_rows[size_t(row)];
+        const QString uso = usoDe(m_conn, *m_table, r);
+        if (!uso.isEmpty()) {
+            msgBox(uso, MsgIcon::Exclamation, MsgButtons::Ok, windowTitle());
+            return;
+        }
+        if (!r.nuevo)
+            m_borradas.push_back(r);
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Report_ItemButtonClick"), m_window);
+        return;
+    }
+    m_rows.erase(m_rows.begin() + row);
+    m_grid->removeRow(row);
+}
+
+void FrmAgregar::report_ValueChanging(QTableWidgetItem* item)
+{
+    if (m_filling || !item || !m_table)
+        return;
+    const int row = item->row();
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return;
+    LookupRow& r = m_rows[size_t(row)];
+    const int col = item->column();
+    const LookupKind kind = m_table->kind;
+    m_filling = true;
+    try {
+        if (col == 1) {
+            r.descripcion = item->text();
+        } else if (kind == LookupKind::Categorias && (col == 4 || col == 5)) {
+            const QString shown = celdaNumerica(item->text());
+            item->setText(shown);
+            (col == 4 ? r.engorde : r.cepv) = shown;
+        } else if (kind == LookupKind::Corral && col == colActividad()) {
+            r.actividad = Buscar_Id_Act(m_conn, item->text());
+            r.actividadNombre = r.actividad ? item->text() : QStringLiteral("Sin Actividad");
+            item->setText(r.actividadNombre);
+        }
+    } catch (const std::exception& e) {
+        msgBox(errors::enFormulario(errors::infoOf(e), QStringLiteral("report_ValueChanging"), m_window));
+    }
+    m_filling = false;
+}
+
+void FrmAgregar::grabar()
+{
+    if (!m_table)
+        return;
+    // A cell still being edited is taken first.
+    if (QWidget* editor = m_grid->indexWidget(m_grid->currentIndex())) {
+        emit m_grid->itemDelegateForIndex(m_grid->currentIndex())->commitData(editor);
+        emit m_grid->itemDelegateForIndex(m_grid->currentIndex())->closeEditor(editor);
+    }
+    const LookupSaveResult res = grabarFilas(m_conn, *m_table, m_rows, m_borradas);
+    switch (res.status) {
+    case LookupSaveResult::Status::Ok:
+        accept();
+        return;
+    case LookupSaveResult::Status::Refused:
+        msgBox(res.text, res.icon, MsgButtons::Ok,
+               res.title.isEmpty() ? errors::titleCaptionError(windowTitle()) : res.title);
+        return;
+    case LookupSaveResult::Status::Failed:
+        msgBox(errors::numero(res.error), MsgIcon::Critical, MsgButtons::Ok, errors::titleCaptionError(windowTitle()));
+        Cargar_DATOS(); // nothing was written: show the table as it is
+        return;
+    }
+}
+
+FrmCategorias::FrmCategorias(db::Connection& c, QWidget* parent)
+    : FrmAgregar(c, QStringLiteral("categorias_Hacienda"), QStringLiteral("FrmCategorias"), parent)
+{
+}
+
+FrmCorrales::FrmCorrales(db::Connection& c, QWidget* parent)
+    : FrmAgregar(c, QStringLiteral("Corral"), QStringLiteral("FrmCorrales"), parent)
+{
+}
+
+} // namespace vf::pens::ui

@@ -1,0 +1,162 @@
+#include "pens/ui/FrmAsiRod.h"
+
+#include "pens/AltaMasiva.h"
+#include "pens/RodeoData.h"
+#include "pens/ui/FrmAgregar.h"
+
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/services/Session.h"
+#include "core/ui/EntryHelpers.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vf::pens::ui {
+
+namespace {
+
+const QString kWindow = QStringLiteral("FrmAsiRod");
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void fill(QComboBox* box, const ComboList& list)
+{
+    box->clear();
+    if (list.entries.empty()) {
+        box->addItem(list.emptyText);
+        box->setCurrentIndex(0);
+        return;
+    }
+    for (const ComboEntry& e : list.entries)
+        box->addItem(e.text, e.key);
+    box->setCurrentIndex(-1);
+    box->setPlaceholderText(QStringLiteral("Seleccione..."));
+}
+
+qint64 keyOf(QComboBox* box, int index)
+{
+    const QVariant v = box->itemData(index);
+    return v.isValid() ? v.toLongLong() : 0;
+}
+
+} // namespace
+
+FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent) : QDialog(parent), m_conn(c)
+{
+    setObjectName(kWindow);
+    setWindowTitle(QStringLiteral("Alta de Corrales"));
+    auto* lay = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("Ingrese los datos para el conjunto de corrales"), this);
+    auto* form = new QFormLayout(frame);
+
+    m_cmbAct = new QComboBox(frame);
+    m_cmbAct->setObjectName(QStringLiteral("CmbAct"));
+    auto* cmdAct = button(QStringLiteral("CmdAct"), QStringLiteral("..."), frame);
+    auto* actRow = new QHBoxLayout;
+    actRow->addWidget(m_cmbAct, 1);
+    actRow->addWidget(cmdAct);
+    form->addRow(QStringLiteral("Actividad:"), actRow);
+
+    m_txtDes = new QLineEdit(frame);
+    m_txtDes->setObjectName(QStringLiteral("TxtDes"));
+    m_txtDes->setPlaceholderText(QStringLiteral("a este nombre se le agregara el numero de corral"));
+    m_txtDes->setToolTip(m_txtDes->placeholderText());
+    form->addRow(QStringLiteral("Nombre:"), m_txtDes);
+
+    m_txtId = new QLineEdit(frame);
+    m_txtId->setObjectName(QStringLiteral("TxtId"));
+    vf::ui::installSoloNumeros(m_txtId);
+    form->addRow(QStringLiteral("Cantidad de Corrales:"), m_txtId);
+
+    m_cmbCat = new QComboBox(frame);
+    m_cmbCat->setObjectName(QStringLiteral("CmbCat"));
+    auto* cmdCat = button(QStringLiteral("CmdCat"), QStringLiteral("..."), frame);
+    auto* catRow = new QHBoxLayout;
+    catRow->addWidget(m_cmbCat, 1);
+    catRow->addWidget(cmdCat);
+    form->addRow(QStringLiteral("Categoria:"), catRow);
+    lay->addWidget(frame);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* grabar = button(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
+    auto* salir = button(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
+    buttons->addWidget(grabar);
+    buttons->addWidget(salir);
+    lay->addLayout(buttons);
+
+    connect(m_cmbCat, qOverload<int>(&QComboBox::activated), this, [this](int i) { m_idCat = keyOf(m_cmbCat, i); });
+    connect(m_cmbAct, qOverload<int>(&QComboBox::activated), this, [this](int i) { m_idAct = keyOf(m_cmbAct, i); });
+    connect(cmdAct, &QPushButton::clicked, this, [this] {
+        session().tablaAgregar = QStringLiteral("actividad");
+        FrmAgregar dlg(m_conn, session().tablaAgregar, this);
+        dlg.exec();
+        Cargar_Actividad();
+    });
+    connect(cmdCat, &QPushButton::clicked, this, [this] {
+        session().tablaAgregar = QStringLiteral("categorias_Hacienda");
+        FrmCategorias dlg(m_conn, this);
+        dlg.exec();
+        Cargar_Categorias();
+    });
+    connect(grabar, &QPushButton::clicked, this, &FrmAsiRod::grabar);
+    connect(salir, &QPushButton::clicked, this, &QDialog::reject);
+
+    Cargar_Categorias();
+    Cargar_Actividad();
+}
+
+void FrmAsiRod::Cargar_Categorias()
+{
+    try {
+        fill(m_cmbCat, pens::Cargar_Categorias(m_conn));
+    } catch (const std::exception& e) {
+        const errors::ErrorInfo info = errors::infoOf(e);
+        msgBox(info.description, MsgIcon::Critical, MsgButtons::Ok, errors::titleError(info.number));
+    }
+}
+
+void FrmAsiRod::Cargar_Actividad()
+{
+    try {
+        fill(m_cmbAct, pens::Cargar_Actividad(m_conn));
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Cargar_Actividad"), kWindow);
+    }
+}
+
+void FrmAsiRod::grabar()
+{
+    const QString refusal = validarCantidadCorrales(m_txtId->text());
+    if (!refusal.isEmpty()) {
+        msgBox(refusal, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Guardar Corral"));
+        m_txtId->setFocus();
+        return;
+    }
+    try {
+        Alta_Corrales(m_conn, m_txtDes->text(), *cantidadCorrales(m_txtId->text()), m_idCat, m_idAct);
+    } catch (const std::exception& e) {
+        errors::reportInProcedure(e, QStringLiteral("cmdgrabar_Click"), kWindow);
+        return;
+    }
+    msgBox(QStringLiteral("Corrales agregados correctamente"), MsgIcon::Information, MsgButtons::Ok,
+           QStringLiteral("Proceso Finalizado Correctamente"));
+    Cargar_Categorias();
+    Cargar_Actividad();
+    vf::ui::Limpiar(this);
+}
+
+} // namespace vf::pens::ui

@@ -1,0 +1,229 @@
+#include "pens/ui/FrmCambioCat.h"
+
+#include "core/format/VbFormat.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/services/Session.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vf::pens::ui {
+
+namespace {
+
+const QString kWindow = QStringLiteral("FrmCambioCat");
+constexpr int kRowRole = Qt::UserRole + 1; // index into the rows, -1 on a group
+
+// A line's category history ("cambio_categoria"), newest first.
+void mostrarHistorial(db::Connection& c, qint64 idDet, QWidget* parent)
+{
+    QDialog dlg(parent);
+    dlg.setObjectName(QStringLiteral("FrmHistorialModif"));
+    dlg.setWindowTitle(QStringLiteral("Historial de Modificaciones"));
+    auto* lay = new QVBoxLayout(&dlg);
+    auto* t = new QTableWidget(&dlg);
+    t->setObjectName(QStringLiteral("Report"));
+    t->setColumnCount(5);
+    t->setHorizontalHeaderLabels({QStringLiteral("Fecha / Hora"), QStringLiteral("Usuario"), QStringLiteral("Tropa"),
+                                  QStringLiteral("Valor Anterior"), QStringLiteral("Valor Insertado")});
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const auto rows = historialCategoria(c, idDet);
+    t->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const auto& h = rows[size_t(i)];
+        const QString cells[] = {h.fecha, h.usuario, h.tropa, h.anterior, h.nuevo};
+        for (int col = 0; col < 5; ++col)
+            t->setItem(i, col, new QTableWidgetItem(cells[col]));
+    }
+    lay->addWidget(t);
+    dlg.resize(560, 320);
+    dlg.exec();
+}
+
+} // namespace
+
+// Only "Nueva Categoria " is edited, through a drop-down of the category names.
+class CategoryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QStringList choices;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (index.column() != FrmCambioCat::ColNueva || index.data(kRowRole).toInt() < 0)
+            return nullptr;
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("celda"));
+        box->addItems(choices);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setCurrentIndex(box->findText(index.data().toString()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
+
+FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent) : QDialog(parent), m_conn(c)
+{
+    setObjectName(kWindow);
+    setWindowTitle(QStringLiteral("Recategorizacion por Tropa"));
+    auto* lay = new QVBoxLayout(this);
+    m_grid = new QTreeWidget(this);
+    m_grid->setObjectName(QStringLiteral("Report"));
+    m_grid->setColumnCount(ColCount);
+    m_grid->setHeaderLabels({QStringLiteral("ID_hac"), QStringLiteral("ID_det"), QStringLiteral("Tropa"),
+                             QStringLiteral("Sexo"), QStringLiteral("Raza"), QStringLiteral("Cabezas"),
+                             QStringLiteral("Hotelero"), QStringLiteral("Categoria Actual"),
+                             QStringLiteral("Nueva Categoria "), QStringLiteral("id cat ant"),
+                             QStringLiteral("id cat new"), QStringLiteral("Historial"), QStringLiteral("Corral")});
+    for (int col : {int(ColIdHac), int(ColIdDet), int(ColIdAnt), int(ColIdNew), int(ColCorral)})
+        m_grid->setColumnHidden(col, true);
+    for (int col = ColTropa; col <= ColNueva; ++col)
+        m_grid->setColumnWidth(col, 130);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed);
+    m_delegate = new CategoryDelegate(m_grid);
+    m_grid->setItemDelegate(m_delegate);
+    lay->addWidget(m_grid);
+    connect(m_grid, &QTreeWidget::itemChanged, this, &FrmCambioCat::Report_ValueChanged);
+    connect(m_grid, &QTreeWidget::itemClicked, this, &FrmCambioCat::Historial);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* grabarBtn = new QPushButton(QStringLiteral("Grabar"), this);
+    grabarBtn->setObjectName(QStringLiteral("cmdgrabar"));
+    grabarBtn->setAutoDefault(false);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("cmdcancelar"));
+    cancelar->setAutoDefault(false);
+    buttons->addWidget(grabarBtn);
+    buttons->addWidget(cancelar);
+    lay->addLayout(buttons);
+    connect(grabarBtn, &QPushButton::clicked, this, &FrmCambioCat::grabar);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    resize(900, 560);
+    Cargar();
+}
+
+QTreeWidgetItem* FrmCambioCat::itemOf(qint64 idDet) const
+{
+    for (int g = 0; g < m_grid->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* group = m_grid->topLevelItem(g);
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->text(ColIdDet) == QString::number(idDet))
+                return group->child(i);
+    }
+    return nullptr;
+}
+
+void FrmCambioCat::Cargar()
+{
+    m_filling = true;
+    m_grid->clear();
+    m_rows.clear();
+    try {
+        const auto names = nombresCategoria(m_conn);
+        m_delegate->choices.clear();
+        for (const QString& n : names)
+            m_delegate->choices << n;
+        if (names.empty())
+            m_delegate->choices << QStringLiteral("No Existen categorias");
+        m_rows = cargarCambioCategoria(m_conn);
+    } catch (const std::exception& e) {
+        m_filling = false;
+        errors::report(e, QStringLiteral("Cargar_DATOS"), kWindow);
+        return;
+    }
+    QHash<QString, QTreeWidgetItem*> groups;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        const CambioCatRow& r = m_rows[size_t(i)];
+        QTreeWidgetItem*& group = groups[r.corral];
+        if (!group) {
+            group = new QTreeWidgetItem(m_grid);
+            group->setText(ColTropa, r.corral);
+            group->setText(ColCorral, r.corral);
+            group->setData(ColNueva, kRowRole, -1);
+            QFont f = group->font(ColTropa);
+            f.setBold(true);
+            group->setFont(ColTropa, f);
+            group->setFirstColumnSpanned(false);
+            group->setExpanded(true);
+        }
+        auto* it = new QTreeWidgetItem(group);
+        it->setText(ColIdHac, r.idHac);
+        it->setText(ColIdDet, QString::number(r.idDet));
+        it->setText(ColTropa, r.tropa);
+        it->setText(ColSexo, r.sexo);
+        it->setText(ColRaza, r.raza);
+        it->setText(ColCabezas, fmt::Format(QVariant(r.cabezas), QStringLiteral("#,##0")));
+        it->setText(ColHotelero, r.hotelero);
+        it->setText(ColActual, r.categoriaActual);
+        it->setText(ColNueva, QStringLiteral("Seleccione"));
+        it->setText(ColIdAnt, QString::number(r.idCatAnt));
+        it->setText(ColIdNew, QStringLiteral("0"));
+        it->setText(ColHistorial, QStringLiteral("Historial"));
+        it->setText(ColCorral, r.corral);
+        it->setData(ColNueva, kRowRole, i);
+        it->setFlags(it->flags() | Qt::ItemIsEditable);
+    }
+    m_grid->expandAll();
+    m_filling = false;
+}
+
+void FrmCambioCat::Report_ValueChanged(QTreeWidgetItem* item, int column)
+{
+    if (m_filling || !item || column != ColNueva)
+        return;
+    const int i = item->data(ColNueva, kRowRole).toInt();
+    if (i < 0 || size_t(i) >= m_rows.size())
+        return;
+    try {
+        if (const auto key = Buscar_Categoria(m_conn, item->text(ColNueva))) {
+            m_rows[size_t(i)].idCatNew = *key;
+            m_filling = true;
+            item->setText(ColIdNew, QString::number(*key));
+            m_filling = false;
+        }
+    } catch (const std::exception& e) {
+        m_filling = false;
+        errors::report(e, QStringLiteral("Buscar_Categoria"), kWindow);
+    }
+}
+
+void FrmCambioCat::Historial(QTreeWidgetItem* item, int column)
+{
+    if (!item || column != ColHistorial || item->data(ColNueva, kRowRole).toInt() < 0)
+        return;
+    try {
+        mostrarHistorial(m_conn, item->text(ColIdDet).toLongLong(), this);
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Report_ItemButtonClick"), kWindow);
+    }
+}
+
+void FrmCambioCat::grabar()
+{
+    if (!askYesNo(QStringLiteral("Desea Actualizar las categorias por tropa modificadas?"), QStringLiteral("actualizar")))
+        return;
+    try {
+        grabarCambioCategoria(m_conn, m_rows, today(), session().usuario.nombre);
+    } catch (const std::exception& e) {
+        errors::reportNumero(e, errors::titleCaptionError(windowTitle()));
+        return;
+    }
+    Cargar();
+}
+
+} // namespace vf::pens::ui

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace vf {
+class ScreenRegistry;
+}
+
+namespace vf::pens {
+
+// Registers the lookup-table editors ("FrmAgregar" on Tabla_Agregar, "FrmCategorias",
+// "FrmCorrales"), the bulk creation of pens ("FrmAsiRod") and the re-categorisation
+// ("FrmCambioCat").
+void registerEditorScreens(ScreenRegistry& r);
+
+} // namespace vf::pens
