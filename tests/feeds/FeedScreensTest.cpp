@@ -125,6 +125,44 @@ TEST_F(FeedScreen, ColumnChooserWritesTheLayoutFileAndRestoresIt)
     EXPECT_TRUE(file.readAll().isEmpty());
 }
 
+TEST_F(FeedScreen, APriceWithADayPickedIsRecordedFromThatDay)
+{
+    auto f = open();
+    grid::Row* row = topRow(*f, 0);
+    f->elegirFechaPrecio(row, QDate(2024, 2, 20));
+    EXPECT_EQ(row->record()->text(ItGraba), QStringLiteral("0")) << "the day alone marks nothing";
+    ASSERT_TRUE(f->grid()->model().editValue(row, ItPrecio, QStringLiteral("12.5")));
+    EXPECT_EQ(row->record()->text(ItPrecio), QStringLiteral("12,500"));
+    services.messages->answer(MsgResult::Yes);
+    f->findChild<QPushButton*>(QStringLiteral("cmdgrabar"))->click();
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento where id_ali = ? and precio = 12.5 and "
+                                     "vigente <> 0 and fecha = ?"),
+                  { maiz, QDate(2024, 2, 20) }),
+        1);
+}
+
+TEST_F(FeedScreen, DeleteWithAPurchaseLayerRowSelectedDeletesNothing)
+{
+    const qint64 otro = t.feed(QStringLiteral("Avena"), 0.9);
+    auto f = open();
+    grid::GridModel& g = f->grid()->model();
+    g.setExpanded(g.rowOf(g.record(1)), true); // Maiz after Avena
+    ASSERT_EQ(g.record(1)->text(ItDescripcion), QStringLiteral("Maiz"));
+    g.select(g.rowOf(g.record(0)));
+    g.select(g.rowOf(g.record(1)->child(1)));
+    services.messages->answer(MsgResult::Yes);
+    f->findChild<QPushButton*>(QStringLiteral("cmdborrar"))->click();
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("No se puede eliminar esto"));
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where id = ?"), { otro }), 1);
+
+    g.clearSelection();
+    g.select(g.rowOf(g.record(0)));
+    services.messages->answer(MsgResult::Yes);
+    f->findChild<QPushButton*>(QStringLiteral("cmdborrar"))->click();
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where id = ?"), { otro }), 0);
+    EXPECT_EQ(f->grid()->model().recordCount(), 1);
+}
+
 TEST_F(FeedScreen, ConcentrateComposedInTheGridIsSavedWithItsDryMatter)
 {
     const qint64 soja = t.feed(QStringLiteral("Soja"), 0.40);
