@@ -250,6 +250,10 @@ const Case kConstructs[] = {
     {"IIF on a yes/no", "", "select iif(activo, 'si', 'no') from rodeos order by val(id)", "si;no;no;si"},
     {"NZ", "", "select nz(raza), nz(raza, 'sin raza'), nz(actualizado, 0) from detalle_rodeos where n_tropa = '103'",
      "|sin raza|0"},
+    {"an alias is not read inside a sub-query", "",
+     "select descripcion as id_hac, (select count(*) from detalle_rodeos where id_hac = '1') as n from rodeos "
+     "where id = '2'",
+     "corral dos|2"},
     {"TOP", "", "SELECT TOP 2 id FROM rodeos ORDER BY cabezas DESC", "1;10"},
     {"TOP in a sub-query", "", "select (select top 1 id from rodeos order by cabezas) as menos", "2"},
     {"TOP n PERCENT rounds up", "", "SELECT TOP 30 PERCENT id FROM rodeos ORDER BY val(id)", "1;2"},

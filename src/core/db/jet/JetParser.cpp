@@ -808,7 +808,7 @@ QString Parser::select()
                 break;
             put(out, raw(next()));
         }
-        m_aliases = saved;
+        m_aliases = nullptr; // FROM, WHERE, ... of this select read no select-list alias
         if (peek().is(Kw::Into)) {
             next();
             m.into = nameText(next());
@@ -819,6 +819,7 @@ QString Parser::select()
         QString order;
         if (peek().is(Kw::Order))
             order = walk(StopCompound | StopSemicolon);
+        m_aliases = saved;
         m.text = out;
         put(m.text, body);
         put(m.text, order);
