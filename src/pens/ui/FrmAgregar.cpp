@@ -1,12 +1,11 @@
 #include "pens/ui/FrmAgregar.h"
+#include "pens/ui/LookupTableWidgets.h"
 
 #include "core/db/Connection.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/ui/EntryHelpers.h"
 
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,29 +27,6 @@ public:
         e->setObjectName(QStringLiteral("celda"));
         vf::ui::installSoloNumeros(e);
         return e;
-    }
-};
-
-// A drop-down list of fixed entries as the cell's editor.
-class ChoiceDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QStringList choices;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* box = new QComboBox(parent);
-        box->setObjectName(QStringLiteral("celda"));
-        box->addItems(choices);
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* box = static_cast<QComboBox*>(editor);
-        box->setCurrentIndex(box->findText(index.data().toString()));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
     }
 };
 
@@ -125,7 +101,7 @@ void FrmAgregar::build()
     if (m_table && m_table->tabla == QLatin1String("turnos"))
         m_grid->setItemDelegateForColumn(1, new NumericKeyDelegate(m_grid));
     if (kind == LookupKind::Corral) {
-        auto* d = new ChoiceDelegate(m_grid);
+        auto* d = new ChoiceListDelegate(m_grid);
         try {
             d->choices = nombresActividad(m_conn);
         } catch (const std::exception& e) {
@@ -135,17 +111,9 @@ void FrmAgregar::build()
     }
     connect(m_grid, &QTableWidget::itemChanged, this, &FrmAgregar::report_ValueChanging);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* grabar = new QPushButton(QStringLiteral("Grabar"), this);
-    grabar->setObjectName(QStringLiteral("cmdgrabar"));
-    grabar->setAutoDefault(false);
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setObjectName(QStringLiteral("cmdcancelar"));
-    cancelar->setAutoDefault(false);
-    buttons->addWidget(grabar);
-    buttons->addWidget(cancelar);
-    lay->addLayout(buttons);
+    QPushButton* grabar = nullptr;
+    QPushButton* cancelar = nullptr;
+    lay->addLayout(grabarCancelar(this, grabar, cancelar));
     connect(grabar, &QPushButton::clicked, this, &FrmAgregar::grabar);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(520, 420);

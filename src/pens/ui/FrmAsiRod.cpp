@@ -3,6 +3,7 @@
 #include "pens/AltaMasiva.h"
 #include "pens/RodeoData.h"
 #include "pens/ui/FrmAgregar.h"
+#include "pens/ui/LookupTableWidgets.h"
 
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
@@ -23,14 +24,6 @@ namespace vf::pens::ui {
 namespace {
 
 const QString kWindow = QStringLiteral("FrmAsiRod");
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 void fill(QComboBox* box, const ComboList& list)
 {
@@ -64,7 +57,7 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent) : QDialog(parent), m_co
 
     m_cmbAct = new QComboBox(frame);
     m_cmbAct->setObjectName(QStringLiteral("CmbAct"));
-    auto* cmdAct = button(QStringLiteral("CmdAct"), QStringLiteral("..."), frame);
+    auto* cmdAct = dialogButton(QStringLiteral("CmdAct"), QStringLiteral("..."), frame);
     auto* actRow = new QHBoxLayout;
     actRow->addWidget(m_cmbAct, 1);
     actRow->addWidget(cmdAct);
@@ -83,7 +76,7 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent) : QDialog(parent), m_co
 
     m_cmbCat = new QComboBox(frame);
     m_cmbCat->setObjectName(QStringLiteral("CmbCat"));
-    auto* cmdCat = button(QStringLiteral("CmdCat"), QStringLiteral("..."), frame);
+    auto* cmdCat = dialogButton(QStringLiteral("CmdCat"), QStringLiteral("..."), frame);
     auto* catRow = new QHBoxLayout;
     catRow->addWidget(m_cmbCat, 1);
     catRow->addWidget(cmdCat);
@@ -92,8 +85,8 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent) : QDialog(parent), m_co
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* grabar = button(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
-    auto* salir = button(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
+    auto* grabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
+    auto* salir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     buttons->addWidget(grabar);
     buttons->addWidget(salir);
     lay->addLayout(buttons);

@@ -1,15 +1,13 @@
 #include "pens/ui/FrmCambioCat.h"
+#include "pens/ui/LookupTableWidgets.h"
 
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -51,27 +49,14 @@ void mostrarHistorial(db::Connection& c, qint64 idDet, QWidget* parent)
 } // namespace
 
 // Only "Nueva Categoria " is edited, through a drop-down of the category names.
-class CategoryDelegate : public QStyledItemDelegate {
+class CategoryDelegate : public ChoiceListDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QStringList choices;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    using ChoiceListDelegate::ChoiceListDelegate;
+
+protected:
+    bool editable(const QModelIndex& index) const override
     {
-        if (index.column() != FrmCambioCat::ColNueva || index.data(kRowRole).toInt() < 0)
-            return nullptr;
-        auto* box = new QComboBox(parent);
-        box->setObjectName(QStringLiteral("celda"));
-        box->addItems(choices);
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* box = static_cast<QComboBox*>(editor);
-        box->setCurrentIndex(box->findText(index.data().toString()));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+        return index.column() == FrmCambioCat::ColNueva && index.data(kRowRole).toInt() >= 0;
     }
 };
 
@@ -100,17 +85,9 @@ FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent) : QDialog(parent)
     connect(m_grid, &QTreeWidget::itemChanged, this, &FrmCambioCat::Report_ValueChanged);
     connect(m_grid, &QTreeWidget::itemClicked, this, &FrmCambioCat::Historial);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* grabarBtn = new QPushButton(QStringLiteral("Grabar"), this);
-    grabarBtn->setObjectName(QStringLiteral("cmdgrabar"));
-    grabarBtn->setAutoDefault(false);
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setObjectName(QStringLiteral("cmdcancelar"));
-    cancelar->setAutoDefault(false);
-    buttons->addWidget(grabarBtn);
-    buttons->addWidget(cancelar);
-    lay->addLayout(buttons);
+    QPushButton* grabarBtn = nullptr;
+    QPushButton* cancelar = nullptr;
+    lay->addLayout(grabarCancelar(this, grabarBtn, cancelar));
     connect(grabarBtn, &QPushButton::clicked, this, &FrmCambioCat::grabar);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 560);

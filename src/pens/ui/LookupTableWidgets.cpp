@@ -1,0 +1,49 @@
+#include "pens/ui/LookupTableWidgets.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace vf::pens::ui {
+
+QWidget* ChoiceListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    if (!editable(index))
+        return nullptr;
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("celda"));
+    box->addItems(choices);
+    return box;
+}
+
+void ChoiceListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* box = static_cast<QComboBox*>(editor);
+    box->setCurrentIndex(box->findText(index.data().toString()));
+}
+
+void ChoiceListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+}
+
+QPushButton* dialogButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* grabarCancelar(QWidget* parent, QPushButton*& grabar, QPushButton*& cancelar)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    grabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), parent);
+    cancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), parent);
+    row->addWidget(grabar);
+    row->addWidget(cancelar);
+    return row;
+}
+
+} // namespace vf::pens::ui
