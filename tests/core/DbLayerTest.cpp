@@ -203,6 +203,26 @@ TEST(DbRecordset, PositionalInsertAndUpdateFollowColumnOrder)
     EXPECT_EQ(c.insertRow(QStringLiteral("detalle_rodeos"), {QVariant(), QStringLiteral("7")}), 3);
 }
 
+TEST(DbRecordset, FieldKindsFromDeclaredTypes)
+{
+    const std::pair<const char*, FieldKind> cases[] = {
+        {"INTEGER", FieldKind::Integer},     {"SMALLINT", FieldKind::Integer},  {"LONG", FieldKind::Integer},
+        {"DOUBLE", FieldKind::Real},         {"CURRENCY", FieldKind::Currency}, {"DATETIME", FieldKind::Date},
+        {"YESNO", FieldKind::YesNo},         {"VARCHAR(50)", FieldKind::Text},  {"LONGTEXT", FieldKind::Text},
+        {"longtext", FieldKind::Text},       {"LONGCHAR", FieldKind::Text},     {"LONGBINARY", FieldKind::Blob},
+        {"BLOB", FieldKind::Blob},           {"", FieldKind::Unknown},
+    };
+    for (const auto& [type, kind] : cases)
+        EXPECT_EQ(kindFromDeclaredType(type), kind) << type;
+
+    test::TempDb t;
+    t.conn().executeNative(QStringLiteral("CREATE TABLE notas (id INTEGER, texto LONGTEXT COLLATE NOCASE)"));
+    t.conn().insertRow(QStringLiteral("notas"), {1, QStringLiteral("12 kilos de más")});
+    const Recordset rs = t.conn().query(QStringLiteral("SELECT id, texto FROM notas"));
+    EXPECT_EQ(rs.fieldKind(1), FieldKind::Text);
+    EXPECT_EQ(rs[1].toString(), QStringLiteral("12 kilos de más"));
+}
+
 TEST(DbRecordset, FieldsOfATemporaryAreCopies)
 {
     // A reference taken from a temporary recordset must not dangle once it is gone.

@@ -228,7 +228,7 @@ protected:
     void SetUp() override
     {
         db.conn().executeNative(QStringLiteral(
-            "CREATE TABLE stock (alimento TEXT, kilos DOUBLE, fecha DATETIME, activo YESNO, nota TEXT)"));
+            "CREATE TABLE stock (alimento TEXT, kilos DOUBLE, fecha DATETIME, activo YESNO, nota LONGTEXT)"));
         db.conn().executeNative(QStringLiteral("INSERT INTO stock VALUES ('Maíz', 1500.5, 44260, -1, NULL)"));
         db.conn().executeNative(QStringLiteral("INSERT INTO stock VALUES ('Silo', 20, 44260.5, 0, 'x')"));
     }

@@ -52,6 +52,11 @@ FieldKind kindFromDeclaredType(const char* t)
 {
     if (!t || !*t)
         return FieldKind::Unknown;
+    // Memo and long binary columns before the "LONG" of long integers.
+    if (ieq(t, "LONGTEXT") || ieq(t, "LONGCHAR") || ieq(t, "LONG VARCHAR"))
+        return FieldKind::Text;
+    if (ieq(t, "LONGBINARY"))
+        return FieldKind::Blob;
     if (ieq(t, "YESNO") || ieq(t, "BIT") || ieq(t, "BOOLEAN") || ieq(t, "LOGICAL"))
         return FieldKind::YesNo;
     if (ieq(t, "DATETIME") || ieq(t, "DATE") || ieq(t, "TIME"))
