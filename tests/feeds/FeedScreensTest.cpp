@@ -193,3 +193,23 @@ TEST_F(FeedScreen, ConcentrateComposedInTheGridIsSavedWithItsDryMatter)
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from detalle_concentrado where id_con = ?"), { f.actual() }), 2);
     EXPECT_EQ(f.listGrid()->model().recordCount(), 1);
 }
+
+TEST_F(FeedScreen, ConcentrateInARecipeIsNotDeleted)
+{
+    const qint64 conc = t.feed(QStringLiteral("Balanceado"), 0.9, true);
+    t.line(conc, maiz, 1);
+    t.recipe(QStringLiteral("Engorde"), conc);
+    FrmConcentrados f(&t.c);
+    grid::GridModel& g = f.listGrid()->model();
+    ASSERT_EQ(g.recordCount(), 1);
+    g.selectOnly(g.rowOf(g.record(0)));
+    f.Mostrar_Detalles();
+    EXPECT_EQ(f.actual(), conc);
+    EXPECT_EQ(f.compositionGrid()->model().recordCount(), 1);
+    services.messages->answer(MsgResult::Yes);
+    f.findChild<QPushButton*>(QStringLiteral("cmdborrar"))->click();
+    EXPECT_EQ(services.messages->last().text,
+        QStringLiteral("No se puede eliminar el Concentrado por que pertenece a la Receta: Engorde"));
+    EXPECT_EQ(services.messages->last().title, QStringLiteral("No se puede eliminar el Concentrado Balanceado"));
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where id = ?"), { conc }), 1);
+}
