@@ -23,8 +23,8 @@ QString validarCantidadCorrales(const QString& texto)
         return QStringLiteral("El campo ''Cantidad de Corrales''  no puede ser nulo");
     const auto n = cantidadCorrales(texto);
     if (!n || *n < 1 || *n > kMaxCorralesAlta)
-        return QStringLiteral("La cantidad de corrales debe ser un número entero de 1 a ") +
-               QString::number(kMaxCorralesAlta);
+        return QStringLiteral("La cantidad de corrales debe ser un número entero de 1 a ")
+            + QString::number(kMaxCorralesAlta);
     return {};
 }
 
@@ -44,11 +44,11 @@ qint64 Alta_Corrales(db::Connection& c, const QString& nombre, qint64 cantidad, 
     const qint64 h = mayorNumeroRodeo(c);
     for (qint64 n = h + 1; n <= h + cantidad; ++n) {
         const QString id = QString::number(n);
-        c.insertRow(QStringLiteral("rodeos"), {id, idCat, nombre + id, QVariant(), QVariant(), QVariant(), 0,
-                                               QVariant(), idAct, QVariant(), n});
+        c.insertRow(QStringLiteral("rodeos"),
+            { id, idCat, nombre + id, QVariant(), QVariant(), QVariant(), 0, QVariant(), idAct, QVariant(), n });
     }
     for (qint64 n = h + 1; n <= h + cantidad; ++n)
-        c.insertRow(QStringLiteral("lectura_comederos"), {QString::number(n), 1, 0.0, 100.0});
+        c.insertRow(QStringLiteral("lectura_comederos"), { QString::number(n), 1, 0.0, 100.0 });
     t.commit();
     return h + 1;
 }

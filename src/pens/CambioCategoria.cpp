@@ -54,22 +54,23 @@ std::vector<CambioCatRow> cargarCambioCategoria(db::Connection& c)
 std::vector<QString> nombresCategoria(db::Connection& c)
 {
     std::vector<QString> out;
-    for (const db::Row& r : c.query(QStringLiteral("select categoria from categorias_hacienda order by categoria")).rows())
+    for (const db::Row& r :
+        c.query(QStringLiteral("select categoria from categorias_hacienda order by categoria")).rows())
         out.push_back(r[0].toString());
     return out;
 }
 
 std::optional<qint64> Buscar_Categoria(db::Connection& c, const QString& nombre)
 {
-    const db::Recordset rs =
-        c.query(QStringLiteral("select id_cat from categorias_hacienda where categoria = ?"), {nombre});
+    const db::Recordset rs
+        = c.query(QStringLiteral("select id_cat from categorias_hacienda where categoria = ?"), { nombre });
     if (rs.isEmpty())
         return std::nullopt;
     return rs.at(0, 0).toInt();
 }
 
-int grabarCambioCategoria(db::Connection& c, const std::vector<CambioCatRow>& rows, const QDate& fecha,
-                          const QString& usuario)
+int grabarCambioCategoria(
+    db::Connection& c, const std::vector<CambioCatRow>& rows, const QDate& fecha, const QString& usuario)
 {
     int n = 0;
     db::Transaction t(c);
@@ -77,17 +78,17 @@ int grabarCambioCategoria(db::Connection& c, const std::vector<CambioCatRow>& ro
         if (r.idCatNew == 0)
             continue;
         double kg = 0, engorde = 0;
-        const db::Recordset line = c.query(
-            QStringLiteral("select Kg_Cab, Engorde_D from detalle_rodeos where Id_Hac = ? and ID_det = ?"),
-            {r.idHac, r.idDet});
+        const db::Recordset line
+            = c.query(QStringLiteral("select Kg_Cab, Engorde_D from detalle_rodeos where Id_Hac = ? and ID_det = ?"),
+                { r.idHac, r.idDet });
         if (!line.isEmpty()) {
             kg = line.at(0, 0).toDouble();
             engorde = line.at(0, 1).toDouble();
             c.execute(QStringLiteral("update detalle_rodeos set id_cat = ? where Id_Hac = ? and ID_det = ?"),
-                      {r.idCatNew, r.idHac, r.idDet});
+                { r.idCatNew, r.idHac, r.idDet });
         }
-        c.insertRow(QStringLiteral("cambio_categoria"), {QVariant(), fecha, r.tropa, r.idHac, r.idDet, r.idCatAnt,
-                                                         r.idCatNew, usuario, r.cabezas, kg, engorde});
+        c.insertRow(QStringLiteral("cambio_categoria"),
+            { QVariant(), fecha, r.tropa, r.idHac, r.idDet, r.idCatAnt, r.idCatNew, usuario, r.cabezas, kg, engorde });
         ++n;
     }
     t.commit();
@@ -100,11 +101,11 @@ std::vector<CambioCatHistoria> historialCategoria(db::Connection& c, qint64 idDe
     std::vector<CambioCatHistoria> out;
     const db::Recordset rs = c.query(QStringLiteral("select fecha, Usuario, N_Tropa, id_cat_ant, id_cat_new from "
                                                     "cambio_categoria where id_hac = ? order by fecha desc, Id desc"),
-                                     {idDet});
+        { idDet });
     for (const db::Row& r : rs.rows())
-        out.push_back({fmt::Format(r[0].variant(), QStringLiteral("dd/mm/yyyy")), r[1].toString(), r[2].toString(),
-                       cats.value(r[3].toInt(), QStringLiteral("Sin Asignar")),
-                       cats.value(r[4].toInt(), QStringLiteral("Sin Asignar"))});
+        out.push_back({ fmt::Format(r[0].variant(), QStringLiteral("dd/mm/yyyy")), r[1].toString(), r[2].toString(),
+            cats.value(r[3].toInt(), QStringLiteral("Sin Asignar")),
+            cats.value(r[4].toInt(), QStringLiteral("Sin Asignar")) });
     return out;
 }
 

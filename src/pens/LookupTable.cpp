@@ -14,13 +14,19 @@ struct Known {
 
 // The tables these editors may open; the name goes into SQL text, so only these.
 constexpr Known kKnown[] = {
-    {"turnos", LookupKind::Simple},           {"escenarios", LookupKind::Simple},
-    {"actividad", LookupKind::Simple},        {"opciones_ignorar", LookupKind::Simple},
-    {"Gastos", LookupKind::Simple},           {"categorias_hacienda", LookupKind::Categorias},
-    {"Corral", LookupKind::Corral},
+    { "turnos", LookupKind::Simple },
+    { "escenarios", LookupKind::Simple },
+    { "actividad", LookupKind::Simple },
+    { "opciones_ignorar", LookupKind::Simple },
+    { "Gastos", LookupKind::Simple },
+    { "categorias_hacienda", LookupKind::Categorias },
+    { "Corral", LookupKind::Corral },
 };
 
-bool is(const LookupTable& t, const char* name) { return t.tabla.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+bool is(const LookupTable& t, const char* name)
+{
+    return t.tabla.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
 
 // "1, 2, 3" from the first values of a one-column query, "..." after ten.
 QString lista(db::Connection& c, const QString& sql, const QVariantList& params)
@@ -37,8 +43,8 @@ QString lista(db::Connection& c, const QString& sql, const QVariantList& params)
     return out.join(QStringLiteral(", "));
 }
 
-void agregarUso(QStringList& usos, db::Connection& c, const QString& prefijo, const QString& sql,
-                const QVariantList& params)
+void agregarUso(
+    QStringList& usos, db::Connection& c, const QString& prefijo, const QString& sql, const QVariantList& params)
 {
     const QString l = lista(c, sql, params);
     if (!l.isEmpty())
@@ -46,7 +52,10 @@ void agregarUso(QStringList& usos, db::Connection& c, const QString& prefijo, co
 }
 
 // A row that the save writes: every stored row, and the new rows with a description.
-bool seGraba(const LookupRow& r) { return !r.nuevo || !r.descripcion.isEmpty(); }
+bool seGraba(const LookupRow& r)
+{
+    return !r.nuevo || !r.descripcion.isEmpty();
+}
 
 struct Refusal {
     QString text;
@@ -76,13 +85,13 @@ std::optional<LookupTable> lookupTable(db::Connection& c, const QString& tablaAg
 
 QString Buscar_Actividad_Nombre(db::Connection& c, qint64 id)
 {
-    const db::Recordset rs = c.query(QStringLiteral("select descripcion from actividad where id = ?"), {id});
+    const db::Recordset rs = c.query(QStringLiteral("select descripcion from actividad where id = ?"), { id });
     return rs.isEmpty() ? QStringLiteral("Sin Actividad") : rs.at(0, 0).toString();
 }
 
 std::optional<qint64> Buscar_Id_Act(db::Connection& c, const QString& nombre)
 {
-    const db::Recordset rs = c.query(QStringLiteral("select id from actividad where descripcion = ?"), {nombre});
+    const db::Recordset rs = c.query(QStringLiteral("select id from actividad where descripcion = ?"), { nombre });
     if (rs.isEmpty())
         return std::nullopt;
     return rs.at(0, 0).toInt();
@@ -112,7 +121,8 @@ std::vector<LookupRow> cargarFilas(db::Connection& c, const LookupTable& t)
         } else if (t.kind == LookupKind::Corral) {
             if (!r[2].isNull())
                 f.actividad = r[2].toInt();
-            f.actividadNombre = f.actividad ? Buscar_Actividad_Nombre(c, *f.actividad) : QStringLiteral("Sin Actividad");
+            f.actividadNombre
+                = f.actividad ? Buscar_Actividad_Nombre(c, *f.actividad) : QStringLiteral("Sin Actividad");
         }
         out.push_back(f);
     }
@@ -138,38 +148,40 @@ QString usoDe(db::Connection& c, const LookupTable& t, const LookupRow& row)
     if (t.kind == LookupKind::Categorias) {
         que = QStringLiteral("la categoría");
         agregarUso(usos, c, QStringLiteral("los rodeos "),
-                   QStringLiteral("select id from rodeos where id_cat = ? order by val(id)"), {row.id});
+            QStringLiteral("select id from rodeos where id_cat = ? order by val(id)"), { row.id });
         agregarUso(usos, c, QStringLiteral("las tropas de los rodeos "),
-                   QStringLiteral("select distinct Id_Hac from detalle_rodeos where id_cat = ? order by val(Id_Hac)"),
-                   {row.id});
+            QStringLiteral("select distinct Id_Hac from detalle_rodeos where id_cat = ? order by val(Id_Hac)"),
+            { row.id });
     } else if (t.kind == LookupKind::Corral) {
         que = QStringLiteral("el corral");
         agregarUso(usos, c, QStringLiteral("los rodeos "),
-                   QStringLiteral("select id from rodeos where corral = ? order by val(id)"), {row.id});
+            QStringLiteral("select id from rodeos where corral = ? order by val(id)"), { row.id });
     } else if (is(t, "actividad")) {
         que = QStringLiteral("la actividad");
         agregarUso(usos, c, QStringLiteral("los rodeos "),
-                   QStringLiteral("select id from rodeos where actividad = ? order by val(id)"), {row.id});
+            QStringLiteral("select id from rodeos where actividad = ? order by val(id)"), { row.id });
     } else if (is(t, "turnos")) {
         que = QStringLiteral("el turno");
         agregarUso(usos, c, QStringLiteral("los viajes "),
-                   QStringLiteral("select id from viajes where turno = ? order by id"), {row.original});
+            QStringLiteral("select id from viajes where turno = ? order by id"), { row.original });
     } else if (is(t, "escenarios")) {
         que = QStringLiteral("el escenario");
         agregarUso(usos, c, QStringLiteral("las lecturas de comederos de los rodeos "),
-                   QStringLiteral("select distinct id_cor from lectura_comederos where escenario = ? order by val(id_cor)"),
-                   {row.id});
+            QStringLiteral("select distinct id_cor from lectura_comederos where escenario = ? order by val(id_cor)"),
+            { row.id });
         agregarUso(usos, c, QStringLiteral("los viajes "),
-                   QStringLiteral("select id from viajes where escenario = ? order by id"), {row.id});
+            QStringLiteral("select id from viajes where escenario = ? order by id"), { row.id });
     }
     if (usos.isEmpty())
         return {};
-    const QString usan = que.startsWith(QLatin1String("la ")) ? QStringLiteral("\": la usan ") : QStringLiteral("\": lo usan ");
-    return QStringLiteral("No se puede eliminar ") + que + QStringLiteral(" \"") + row.original + usan + usos.join(QStringLiteral("; ")) + QStringLiteral(".");
+    const QString usan
+        = que.startsWith(QLatin1String("la ")) ? QStringLiteral("\": la usan ") : QStringLiteral("\": lo usan ");
+    return QStringLiteral("No se puede eliminar ") + que + QStringLiteral(" \"") + row.original + usan
+        + usos.join(QStringLiteral("; ")) + QStringLiteral(".");
 }
 
 LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std::vector<LookupRow>& filas,
-                             const std::vector<LookupRow>& borradas)
+    const std::vector<LookupRow>& borradas)
 {
     LookupSaveResult res;
     for (const LookupRow& f : filas) {
@@ -187,8 +199,9 @@ LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std:
             }
         } else if (t.kind == LookupKind::Corral && !f.actividad) {
             res.status = LookupSaveResult::Status::Refused;
-            res.text = errors::numero({94, QStringLiteral("El corral \"") + f.descripcion +
-                                               QStringLiteral("\" no tiene una actividad asignada")});
+            res.text = errors::numero({ 94,
+                QStringLiteral("El corral \"") + f.descripcion
+                    + QStringLiteral("\" no tiene una actividad asignada") });
             return res;
         }
     }
@@ -201,8 +214,8 @@ LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std:
                 continue;
             const QString uso = usoDe(c, t, b);
             if (!uso.isEmpty())
-                throw Refusal{uso};
-            c.execute(QStringLiteral("delete from ") + t.tabla + where, {b.id});
+                throw Refusal { uso };
+            c.execute(QStringLiteral("delete from ") + t.tabla + where, { b.id });
         }
         // Shift renames: every trip is moved through a marker first, so that swapping two
         // shifts' names does not merge their trips.
@@ -212,32 +225,32 @@ LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std:
                 if (f.descripcion.isEmpty())
                     continue;
                 if (t.kind == LookupKind::Categorias)
-                    c.insertRow(t.tabla, {QVariant(), f.descripcion, fmt::CDbl(f.engorde), fmt::CDbl(f.cepv)});
+                    c.insertRow(t.tabla, { QVariant(), f.descripcion, fmt::CDbl(f.engorde), fmt::CDbl(f.cepv) });
                 else if (t.kind == LookupKind::Corral)
-                    c.insertRow(t.tabla, {QVariant(), f.descripcion, *f.actividad});
+                    c.insertRow(t.tabla, { QVariant(), f.descripcion, *f.actividad });
                 else
-                    c.insertRow(t.tabla, {QVariant(), f.descripcion});
+                    c.insertRow(t.tabla, { QVariant(), f.descripcion });
                 continue;
             }
             if (t.kind == LookupKind::Categorias)
                 c.execute(QStringLiteral("update categorias_hacienda set categoria = ?, engorde = ?, cepv = ?") + where,
-                          {f.descripcion, fmt::CDbl(f.engorde), fmt::CDbl(f.cepv), f.id});
+                    { f.descripcion, fmt::CDbl(f.engorde), fmt::CDbl(f.cepv), f.id });
             else if (t.kind == LookupKind::Corral)
                 c.execute(QStringLiteral("update Corral set descripcion = ?, id_actividad = ?") + where,
-                          {f.descripcion, *f.actividad, f.id});
+                    { f.descripcion, *f.actividad, f.id });
             else
-                c.execute(QStringLiteral("update ") + t.tabla + QStringLiteral(" set ") + t.descColumn +
-                              QStringLiteral(" = ?") + where,
-                          {f.descripcion, f.id});
+                c.execute(QStringLiteral("update ") + t.tabla + QStringLiteral(" set ") + t.descColumn
+                        + QStringLiteral(" = ?") + where,
+                    { f.descripcion, f.id });
             if (is(t, "turnos") && f.descripcion != f.original)
                 renombres.emplace_back(f.original, f.descripcion);
         }
         for (size_t i = 0; i < renombres.size(); ++i)
             c.execute(QStringLiteral("update viajes set turno = ? where turno = ?"),
-                      {QStringLiteral("\x01turno ") + QString::number(i), renombres[i].first});
+                { QStringLiteral("\x01turno ") + QString::number(i), renombres[i].first });
         for (size_t i = 0; i < renombres.size(); ++i)
             c.execute(QStringLiteral("update viajes set turno = ? where turno = ?"),
-                      {renombres[i].second, QStringLiteral("\x01turno ") + QString::number(i)});
+                { renombres[i].second, QStringLiteral("\x01turno ") + QString::number(i) });
         tx.commit();
     } catch (const Refusal& r) {
         res.status = LookupSaveResult::Status::Refused;

@@ -22,8 +22,8 @@ enum class LookupKind { Simple, Categorias, Corral };
 
 struct LookupTable {
     LookupKind kind = LookupKind::Simple;
-    QString tabla;      // the table's stored name
-    QString keyColumn;  // column 0
+    QString tabla; // the table's stored name
+    QString keyColumn; // column 0
     QString descColumn; // column 1
 };
 
@@ -32,13 +32,13 @@ struct LookupTable {
 std::optional<LookupTable> lookupTable(db::Connection& c, const QString& tablaAgregar);
 
 struct LookupRow {
-    bool nuevo = true;           // not yet in the table
-    qint64 id = 0;               // the stored key
+    bool nuevo = true; // not yet in the table
+    qint64 id = 0; // the stored key
     QString descripcion;
-    QString original;            // the description as loaded
-    QString engorde, cepv;       // categories: the cells as shown
+    QString original; // the description as loaded
+    QString engorde, cepv; // categories: the cells as shown
     std::optional<qint64> actividad; // corrals: the activity's key, none when not chosen
-    QString actividadNombre;     // corrals: as shown
+    QString actividadNombre; // corrals: as shown
 };
 
 // Every row of the table in its stored order.
@@ -75,6 +75,6 @@ struct LookupSaveResult {
 // inserts the new rows that have a description and rewrites the stored ones (a renamed
 // shift renames its planned trips). Nothing is written unless all of it is. Shows nothing.
 LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std::vector<LookupRow>& filas,
-                             const std::vector<LookupRow>& borradas);
+    const std::vector<LookupRow>& borradas);
 
 } // namespace vf::pens

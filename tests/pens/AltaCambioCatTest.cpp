@@ -20,15 +20,13 @@ protected:
     db::Connection& conn() { return tmp->conn(); }
     void addPen(const QString& id, const QString& name = QStringLiteral("R"))
     {
-        conn().insertRow(QStringLiteral("rodeos"),
-                         {id, 0, name, false, QString(), false, 0, QVariant(), 0, 0, 1});
+        conn().insertRow(QStringLiteral("rodeos"), { id, 0, name, false, QString(), false, 0, QVariant(), 0, 0, 1 });
     }
     qint64 addLine(const char* pen, qint64 cat, qint64 heads, double kg, double gain, qint64 owner = 0)
     {
         return conn().insertRow(QStringLiteral("detalle_rodeos"),
-                                {QString::fromLatin1(pen), QVariant(), cat, QStringLiteral("M"), QStringLiteral("AA"),
-                                 heads, kg, heads * kg, QStringLiteral("T") + QString::fromLatin1(pen), 0, owner,
-                                 gain});
+            { QString::fromLatin1(pen), QVariant(), cat, QStringLiteral("M"), QStringLiteral("AA"), heads, kg,
+                heads * kg, QStringLiteral("T") + QString::fromLatin1(pen), 0, owner, gain });
     }
     std::unique_ptr<test::TempDb> tmp;
 };
@@ -39,15 +37,15 @@ TEST_F(PenRuns, CountsAreReadWithTheLocaleAndKeptBetweenOneAndAThousand)
         const char* typed;
         bool ok;
     };
-    const Case cases[] = {{"3", true},      {"1.000", true}, {"1000", true}, {"0", false},
-                          {"1001", false},  {"2,5", false},  {"-2", false},  {"abc", false}};
+    const Case cases[] = { { "3", true }, { "1.000", true }, { "1000", true }, { "0", false }, { "1001", false },
+        { "2,5", false }, { "-2", false }, { "abc", false } };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
         EXPECT_EQ(pens::validarCantidadCorrales(QString::fromLatin1(k.typed)).isEmpty(), k.ok);
     }
     EXPECT_EQ(pens::cantidadCorrales(QStringLiteral("1.000")), 1000);
     EXPECT_EQ(pens::validarCantidadCorrales(QString()),
-              QStringLiteral("El campo ''Cantidad de Corrales''  no puede ser nulo"));
+        QStringLiteral("El campo ''Cantidad de Corrales''  no puede ser nulo"));
 }
 
 TEST_F(PenRuns, NewPensFollowTheHighestNumber)
@@ -56,7 +54,8 @@ TEST_F(PenRuns, NewPensFollowTheHighestNumber)
     for (int i = 2; i <= 12; ++i)
         addPen(QString::number(i));
     addPen(QStringLiteral("Lazareto")); // not a number: counts as 0
-    const qint64 cat = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Ternero")});
+    const qint64 cat
+        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
     EXPECT_EQ(pens::Alta_Corrales(conn(), QStringLiteral("Corral "), 3, cat, 4), 13);
     const db::Recordset rs = conn().query(
         QStringLiteral("select id, id_cat, descripcion, cabezas, actividad, Prioridad, corral from rodeos "
@@ -72,8 +71,11 @@ TEST_F(PenRuns, NewPensFollowTheHighestNumber)
         EXPECT_EQ(rs.at(i, 4).toInt(), 4);
         EXPECT_EQ(rs.at(i, 5).toInt(), 13 + i);
         EXPECT_EQ(rs.at(i, 6).toInt(), 0);
-        const db::Row rd = conn().query(QStringLiteral("select escenario, kgcab, porc from lectura_comederos "
-                                                       "where id_cor = ?"), {n}).row(0);
+        const db::Row rd = conn()
+                               .query(QStringLiteral("select escenario, kgcab, porc from lectura_comederos "
+                                                     "where id_cor = ?"),
+                                   { n })
+                               .row(0);
         EXPECT_EQ(rd[0].toInt(), 1);
         EXPECT_EQ(rd[1].toDouble(), 0.0);
         EXPECT_EQ(rd[2].toDouble(), 100.0);
@@ -97,9 +99,11 @@ TEST_F(PenRuns, NumbersAboveSixteenBitsAndFailuresInTheMiddle)
 TEST_F(PenRuns, RecategorisationListsLinesAndRecordsEachChange)
 {
     session().usuario.nombre = QStringLiteral("Ana");
-    const qint64 ternero = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Ternero")});
-    const qint64 novillo = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Novillo")});
-    const qint64 prov = conn().insertRow(QStringLiteral("proveedores"), {QVariant(), QStringLiteral("Don Pedro")});
+    const qint64 ternero
+        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
+    const qint64 novillo
+        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo") });
+    const qint64 prov = conn().insertRow(QStringLiteral("proveedores"), { QVariant(), QStringLiteral("Don Pedro") });
     addPen(QStringLiteral("1"), QStringLiteral("Norte"));
     addPen(QStringLiteral("2"), QStringLiteral("Sur"));
     const qint64 a = addLine("1", ternero, 1200, 180.5, 1.1);
@@ -114,7 +118,8 @@ TEST_F(PenRuns, RecategorisationListsLinesAndRecordsEachChange)
     EXPECT_EQ(rows[1].hotelero, QStringLiteral("Don Pedro"));
     EXPECT_EQ(rows[0].categoriaActual, QStringLiteral("Ternero"));
     EXPECT_EQ(rows[1].categoriaActual, QStringLiteral("Sin Asignar"));
-    EXPECT_EQ(pens::nombresCategoria(conn()), (std::vector<QString>{QStringLiteral("Novillo"), QStringLiteral("Ternero")}));
+    EXPECT_EQ(pens::nombresCategoria(conn()),
+        (std::vector<QString> { QStringLiteral("Novillo"), QStringLiteral("Ternero") }));
     EXPECT_EQ(pens::Buscar_Categoria(conn(), QStringLiteral("Novillo")), novillo);
     EXPECT_FALSE(pens::Buscar_Categoria(conn(), QStringLiteral("Vaca")));
 
@@ -153,14 +158,16 @@ TEST_F(PenRuns, RecategorisationListsLinesAndRecordsEachChange)
 
 TEST_F(PenRuns, AFailedRecategorisationChangesNothing)
 {
-    const qint64 cat = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Ternero")});
+    const qint64 cat
+        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
     addPen(QStringLiteral("1"));
     addLine("1", 0, 3, 100, 1);
     addLine("1", 0, 4, 100, 1);
     auto rows = pens::cargarCambioCategoria(conn());
     rows[0].idCatNew = rows[1].idCatNew = cat;
-    conn().executeNative(QStringLiteral("CREATE TRIGGER una_sola AFTER INSERT ON cambio_categoria WHEN "
-                                        "(SELECT count(*) FROM cambio_categoria) > 1 BEGIN SELECT RAISE(ABORT, 'x'); END"));
+    conn().executeNative(
+        QStringLiteral("CREATE TRIGGER una_sola AFTER INSERT ON cambio_categoria WHEN "
+                       "(SELECT count(*) FROM cambio_categoria) > 1 BEGIN SELECT RAISE(ABORT, 'x'); END"));
     EXPECT_ANY_THROW(pens::grabarCambioCategoria(conn(), rows, QDate(2024, 1, 1), QString()));
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from cambio_categoria")).toInt(), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from detalle_rodeos where id_cat = 0")).toInt(), 2);

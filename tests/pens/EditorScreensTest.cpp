@@ -56,8 +56,8 @@ protected:
     }
     void addTrip(const char* turno)
     {
-        conn().insertRow(QStringLiteral("viajes"), {QVariant(), QStringLiteral("V"), QVariant(), QVariant(),
-                                                    QString::fromLatin1(turno), 1, 1, 0, false});
+        conn().insertRow(QStringLiteral("viajes"),
+            { QVariant(), QStringLiteral("V"), QVariant(), QVariant(), QString::fromLatin1(turno), 1, 1, 0, false });
     }
     std::unique_ptr<test::TempDb> tmp;
 };
@@ -77,14 +77,14 @@ TEST_F(EditorScreens, EmptyTableOffersANewRowAndGrabarStoresRowsWithDescriptions
     click(f, "cmdgrabar");
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(column(QStringLiteral("select Descripcion from opciones_ignorar order by ID")),
-              (QStringList{QStringLiteral("Agua"), QStringLiteral("Sal")}));
+        (QStringList { QStringLiteral("Agua"), QStringLiteral("Sal") }));
     EXPECT_TRUE(s.messages->shown.empty());
 }
 
 TEST_F(EditorScreens, CancelarDropsRenamesAndDeletionsAndGrabarRenamesTrips)
 {
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("1")});
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("2")});
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("2") });
     addTrip("1");
     test::ScriptedServicesScope s;
     {
@@ -97,21 +97,21 @@ TEST_F(EditorScreens, CancelarDropsRenamesAndDeletionsAndGrabarRenamesTrips)
         EXPECT_EQ(f.result(), QDialog::Rejected);
     }
     EXPECT_EQ(column(QStringLiteral("select descripcion from turnos order by id")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
     {
         FrmAgregar f(conn(), QStringLiteral("turnos"));
         grid(f)->item(0, 1)->setText(QStringLiteral("4"));
         rowButton(grid(f), 1, 3);
         click(f, "cmdgrabar");
     }
-    EXPECT_EQ(column(QStringLiteral("select descripcion from turnos")), QStringList{QStringLiteral("4")});
-    EXPECT_EQ(column(QStringLiteral("select turno from viajes")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(column(QStringLiteral("select descripcion from turnos")), QStringList { QStringLiteral("4") });
+    EXPECT_EQ(column(QStringLiteral("select turno from viajes")), QStringList { QStringLiteral("4") });
     EXPECT_TRUE(s.messages->shown.empty());
 }
 
 TEST_F(EditorScreens, ShiftDescriptionsTakeDigitsOnly)
 {
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("1")});
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
     test::ScriptedServicesScope s;
     FrmAgregar f(conn(), QStringLiteral("turnos"));
     f.show();
@@ -129,8 +129,8 @@ TEST_F(EditorScreens, ShiftDescriptionsTakeDigitsOnly)
 
 TEST_F(EditorScreens, DeletingAScenarioInUseIsRefusedAndAStoredKey99IsDeletedAsStored)
 {
-    conn().insertRow(QStringLiteral("escenarios"), {99, QStringLiteral("Lluvia")});
-    conn().insertRow(QStringLiteral("lectura_comederos"), {QStringLiteral("7"), 1, 0.0, 100.0});
+    conn().insertRow(QStringLiteral("escenarios"), { 99, QStringLiteral("Lluvia") });
+    conn().insertRow(QStringLiteral("lectura_comederos"), { QStringLiteral("7"), 1, 0.0, 100.0 });
     test::ScriptedServicesScope s;
     FrmAgregar f(conn(), QStringLiteral("Escenarios"));
     QTableWidget* g = grid(f);
@@ -138,17 +138,17 @@ TEST_F(EditorScreens, DeletingAScenarioInUseIsRefusedAndAStoredKey99IsDeletedAsS
     rowButton(g, 0, 3); // "General", key 1, read by pen 7
     ASSERT_EQ(s.messages->shown.size(), 1u);
     EXPECT_EQ(s.messages->last().text,
-              QStringLiteral("No se puede eliminar el escenario \"General\": lo usan las lecturas de comederos de los "
-                             "rodeos 7."));
+        QStringLiteral("No se puede eliminar el escenario \"General\": lo usan las lecturas de comederos de los "
+                       "rodeos 7."));
     EXPECT_EQ(g->rowCount(), 2);
     rowButton(g, 1, 3); // key 99: a stored row
     click(f, "cmdgrabar");
-    EXPECT_EQ(column(QStringLiteral("select id from escenarios")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(QStringLiteral("select id from escenarios")), QStringList { QStringLiteral("1") });
 }
 
 TEST_F(EditorScreens, FailedSaveRollsBackShowsTheErrorAndReloads)
 {
-    conn().insertRow(QStringLiteral("actividad"), {QVariant(), QStringLiteral("Cria")});
+    conn().insertRow(QStringLiteral("actividad"), { QVariant(), QStringLiteral("Cria") });
     conn().executeNative(QStringLiteral(
         "CREATE TRIGGER no_nuevos BEFORE INSERT ON actividad BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
     test::ScriptedServicesScope s;
@@ -159,11 +159,12 @@ TEST_F(EditorScreens, FailedSaveRollsBackShowsTheErrorAndReloads)
     g->item(1, 1)->setText(QStringLiteral("Engorde"));
     click(f, "cmdgrabar");
     ASSERT_EQ(s.messages->shown.size(), 1u);
-    EXPECT_TRUE(s.messages->last().text.startsWith(QStringLiteral("Numero: "))) << s.messages->last().text.toStdString();
+    EXPECT_TRUE(s.messages->last().text.startsWith(QStringLiteral("Numero: ")))
+        << s.messages->last().text.toStdString();
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Agregar actividad error  "));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
     EXPECT_NE(f.result(), QDialog::Accepted);
-    EXPECT_EQ(column(QStringLiteral("select descripcion from actividad")), QStringList{QStringLiteral("Cria")});
+    EXPECT_EQ(column(QStringLiteral("select descripcion from actividad")), QStringList { QStringLiteral("Cria") });
     ASSERT_EQ(g->rowCount(), 1); // shown as stored
     EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("Cria"));
 }
@@ -181,7 +182,8 @@ TEST_F(EditorScreens, CategoriesRewriteNumericCellsOnlyAndRefuseBlankNumbers)
     EXPECT_EQ(g->item(0, 4)->text(), QStringLiteral("1,20"));
     click(f, "cmdgrabar"); // CEPV blank
     ASSERT_EQ(s.messages->shown.size(), 1u);
-    EXPECT_EQ(s.messages->last().text, QStringLiteral("Error al Grabar, recuerde que no se permite dejar celdas en blanco"));
+    EXPECT_EQ(
+        s.messages->last().text, QStringLiteral("Error al Grabar, recuerde que no se permite dejar celdas en blanco"));
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Error al Grabar"));
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from categorias_hacienda")).toInt(), 0);
     EXPECT_EQ(g->item(0, 4)->text(), QStringLiteral("1,20")); // what was typed stays to be mended
@@ -196,7 +198,7 @@ TEST_F(EditorScreens, CategoriesRewriteNumericCellsOnlyAndRefuseBlankNumbers)
 
 TEST_F(EditorScreens, CorralsTakeTheChosenActivityAndNeedOne)
 {
-    const qint64 act = conn().insertRow(QStringLiteral("actividad"), {QVariant(), QStringLiteral("Engorde")});
+    const qint64 act = conn().insertRow(QStringLiteral("actividad"), { QVariant(), QStringLiteral("Engorde") });
     test::ScriptedServicesScope s;
     pens::ui::FrmCorrales f(conn());
     QTableWidget* g = grid(f);
@@ -213,7 +215,8 @@ TEST_F(EditorScreens, CorralsTakeTheChosenActivityAndNeedOne)
 
 TEST_F(EditorScreens, BulkCreationRefusesBadCountsAndKeepsItsChoices)
 {
-    const qint64 cat = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Ternero")});
+    const qint64 cat
+        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
     test::ScriptedServicesScope s;
     pens::ui::FrmAsiRod f(conn());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Alta de Corrales"));
@@ -223,10 +226,11 @@ TEST_F(EditorScreens, BulkCreationRefusesBadCountsAndKeepsItsChoices)
     click(f, "cmdgrabar");
     EXPECT_EQ(s.messages->last().text, QStringLiteral("El campo ''Cantidad de Corrales''  no puede ser nulo"));
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Guardar Corral"));
-    for (const char* bad : {"0", "1001"}) {
+    for (const char* bad : { "0", "1001" }) {
         get<QLineEdit>(f, "TxtId")->setText(QString::fromLatin1(bad));
         click(f, "cmdgrabar");
-        EXPECT_EQ(s.messages->last().text, QStringLiteral("La cantidad de corrales debe ser un número entero de 1 a 1000"));
+        EXPECT_EQ(
+            s.messages->last().text, QStringLiteral("La cantidad de corrales debe ser un número entero de 1 a 1000"));
     }
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from rodeos")).toInt(), 0);
 
@@ -242,24 +246,25 @@ TEST_F(EditorScreens, BulkCreationRefusesBadCountsAndKeepsItsChoices)
     EXPECT_EQ(f.categoriaElegida(), cat);
     get<QLineEdit>(f, "TxtId")->setText(QStringLiteral("1"));
     click(f, "cmdgrabar"); // the same category again; the name was cleared
-    EXPECT_EQ(column(QStringLiteral("select descripcion from rodeos where id_cat = ") + QString::number(cat) +
-                     QStringLiteral(" order by val(id)")),
-              (QStringList{QStringLiteral("Corral 1"), QStringLiteral("Corral 2"), QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("select descripcion from rodeos where id_cat = ") + QString::number(cat)
+                  + QStringLiteral(" order by val(id)")),
+        (QStringList { QStringLiteral("Corral 1"), QStringLiteral("Corral 2"), QStringLiteral("3") }));
 }
 
 TEST_F(EditorScreens, RecategorisationAsksThenRecordsTheChosenLines)
 {
     session().usuario.nombre = QStringLiteral("Ana");
-    const qint64 ternero = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Ternero")});
-    conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Novillo")});
-    for (const char* pen : {"1", "2"})
-        conn().insertRow(QStringLiteral("rodeos"), {QString::fromLatin1(pen), 0, QStringLiteral("Lote"), false,
-                                                    QString(), false, 0, QVariant(), 0, 0, 1});
+    const qint64 ternero
+        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
+    conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo") });
+    for (const char* pen : { "1", "2" })
+        conn().insertRow(QStringLiteral("rodeos"),
+            { QString::fromLatin1(pen), 0, QStringLiteral("Lote"), false, QString(), false, 0, QVariant(), 0, 0, 1 });
     std::vector<qint64> lines;
-    for (const char* pen : {"1", "1", "1", "2", "2"})
+    for (const char* pen : { "1", "1", "1", "2", "2" })
         lines.push_back(conn().insertRow(QStringLiteral("detalle_rodeos"),
-                                         {QString::fromLatin1(pen), QVariant(), ternero, QStringLiteral("M"),
-                                          QStringLiteral("AA"), 1200, 180.0, QVariant(), QStringLiteral("T1")}));
+            { QString::fromLatin1(pen), QVariant(), ternero, QStringLiteral("M"), QStringLiteral("AA"), 1200, 180.0,
+                QVariant(), QStringLiteral("T1") }));
     test::ScriptedServicesScope s;
     pens::ui::FrmCambioCat f(conn());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Recategorizacion por Tropa"));
@@ -281,7 +286,7 @@ TEST_F(EditorScreens, RecategorisationAsksThenRecordsTheChosenLines)
     s.messages->answer(MsgResult::Yes);
     click(f, "cmdgrabar");
     EXPECT_EQ(column(QStringLiteral("select id_hac from cambio_categoria order by Id")),
-              (QStringList{QString::number(lines[0]), QString::number(lines[4])}));
+        (QStringList { QString::number(lines[0]), QString::number(lines[4]) }));
     EXPECT_EQ(column(QStringLiteral("select Cabezas from cambio_categoria")).first(), QStringLiteral("1200"));
     EXPECT_EQ(column(QStringLiteral("select Usuario from cambio_categoria")).first(), QStringLiteral("Ana"));
     EXPECT_EQ(f.itemOf(lines[0])->text(pens::ui::FrmCambioCat::ColActual), QStringLiteral("Novillo"));
@@ -292,7 +297,8 @@ TEST_F(EditorScreens, EveryEditorKeyOpensARegisteredScreen)
 {
     ScreenRegistry r;
     pens::registerEditorScreens(r);
-    for (const char* key : {"turnos", "escenarios", "actividades", "opig", "categorias", "corrales", "altcor", "cambcat"}) {
+    for (const char* key :
+        { "turnos", "escenarios", "actividades", "opig", "categorias", "corrales", "altcor", "cambcat" }) {
         SCOPED_TRACE(key);
         const mw::CommandRoute* route = mw::findRoute(QString::fromLatin1(key));
         ASSERT_NE(route, nullptr);

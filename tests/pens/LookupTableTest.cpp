@@ -24,7 +24,7 @@ protected:
     {
         auto t = pens::lookupTable(conn(), QString::fromLatin1(name));
         EXPECT_TRUE(t.has_value()) << name;
-        return t.value_or(pens::LookupTable{});
+        return t.value_or(pens::LookupTable {});
     }
     QStringList column(const QString& sql)
     {
@@ -41,13 +41,15 @@ protected:
     }
     void addTrip(const char* turno, qint64 escenario = 0)
     {
-        conn().insertRow(QStringLiteral("viajes"), {QVariant(), QStringLiteral("V"), QVariant(), QVariant(),
-                                                    QString::fromLatin1(turno), 1, 1, escenario, false});
+        conn().insertRow(QStringLiteral("viajes"),
+            { QVariant(), QStringLiteral("V"), QVariant(), QVariant(), QString::fromLatin1(turno), 1, 1, escenario,
+                false });
     }
     void addPen(const char* id, qint64 cat, qint64 act, qint64 corral)
     {
-        conn().insertRow(QStringLiteral("rodeos"), {QString::fromLatin1(id), cat, QStringLiteral("R"), false, QString(),
-                                                    false, 0, QVariant(), act, corral, 1});
+        conn().insertRow(QStringLiteral("rodeos"),
+            { QString::fromLatin1(id), cat, QStringLiteral("R"), false, QString(), false, 0, QVariant(), act, corral,
+                1 });
     }
     std::unique_ptr<test::TempDb> tmp;
 };
@@ -67,7 +69,7 @@ TEST_F(LookupTableTest, TablesAreResolvedInAnyCaseAndOnlyKnownOnes)
 
 TEST_F(LookupTableTest, StoredRowWithKey99StaysAStoredRow)
 {
-    conn().insertRow(QStringLiteral("actividad"), {99, QStringLiteral("Cria")});
+    conn().insertRow(QStringLiteral("actividad"), { 99, QStringLiteral("Cria") });
     const auto t = table("actividad");
     auto rows = pens::cargarFilas(conn(), t);
     ASSERT_EQ(rows.size(), 1u);
@@ -77,31 +79,31 @@ TEST_F(LookupTableTest, StoredRowWithKey99StaysAStoredRow)
     rows.push_back(nueva("")); // an empty new row is not stored
     ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
     EXPECT_EQ(column(QStringLiteral("select descripcion from actividad order by id")),
-              (QStringList{QStringLiteral("Recria"), QStringLiteral("Engorde")}));
+        (QStringList { QStringLiteral("Recria"), QStringLiteral("Engorde") }));
     EXPECT_EQ(conn().scalar(QStringLiteral("select id from actividad where descripcion = 'Recria'")).toInt(), 99);
 }
 
 TEST_F(LookupTableTest, StagedDeletionsAndInsertsApplyTogether)
 {
-    conn().insertRow(QStringLiteral("opciones_ignorar"), {QVariant(), QStringLiteral("A")});
-    conn().insertRow(QStringLiteral("opciones_ignorar"), {QVariant(), QStringLiteral("B")});
+    conn().insertRow(QStringLiteral("opciones_ignorar"), { QVariant(), QStringLiteral("A") });
+    conn().insertRow(QStringLiteral("opciones_ignorar"), { QVariant(), QStringLiteral("B") });
     const auto t = table("opciones_ignorar");
     auto rows = pens::cargarFilas(conn(), t);
-    std::vector<LookupRow> borradas{rows[0]};
+    std::vector<LookupRow> borradas { rows[0] };
     rows.erase(rows.begin());
     rows.push_back(nueva("C"));
     rows.push_back(nueva("D"));
     EXPECT_EQ(column(QStringLiteral("select Descripcion from opciones_ignorar")).size(), 2); // nothing yet
     ASSERT_EQ(pens::grabarFilas(conn(), t, rows, borradas).status, LookupSaveResult::Status::Ok);
     EXPECT_EQ(column(QStringLiteral("select Descripcion from opciones_ignorar order by ID")),
-              (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+        (QStringList { QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") }));
 }
 
 TEST_F(LookupTableTest, RenamingShiftsRenamesTheirTripsEvenWhenSwapped)
 {
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("1")});
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("2")});
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("3")});
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("2") });
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("3") });
     addTrip("1");
     addTrip("1");
     addTrip("2");
@@ -112,19 +114,20 @@ TEST_F(LookupTableTest, RenamingShiftsRenamesTheirTripsEvenWhenSwapped)
     rows[1].descripcion = QStringLiteral("1");
     ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
     EXPECT_EQ(column(QStringLiteral("select turno from viajes order by id")),
-              (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}));
+        (QStringList { QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3") }));
 }
 
 TEST_F(LookupTableTest, DeletingWhatPensOrTripsUseIsRefusedNamingThem)
 {
-    const qint64 cat = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Novillo"), 1, 1});
-    const qint64 act = conn().insertRow(QStringLiteral("actividad"), {QVariant(), QStringLiteral("Engorde")});
-    const qint64 cor = conn().insertRow(QStringLiteral("Corral"), {QVariant(), QStringLiteral("Norte"), act});
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("1")});
+    const qint64 cat
+        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo"), 1, 1 });
+    const qint64 act = conn().insertRow(QStringLiteral("actividad"), { QVariant(), QStringLiteral("Engorde") });
+    const qint64 cor = conn().insertRow(QStringLiteral("Corral"), { QVariant(), QStringLiteral("Norte"), act });
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
     addPen("3", cat, act, cor);
     addPen("12", 0, 0, 0);
-    conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("12"), QVariant(), cat});
-    conn().insertRow(QStringLiteral("lectura_comederos"), {QStringLiteral("12"), 1, 0.0, 100.0});
+    conn().insertRow(QStringLiteral("detalle_rodeos"), { QStringLiteral("12"), QVariant(), cat });
+    conn().insertRow(QStringLiteral("lectura_comederos"), { QStringLiteral("12"), 1, 0.0, 100.0 });
     addTrip("1", 1);
 
     struct Case {
@@ -132,13 +135,14 @@ TEST_F(LookupTableTest, DeletingWhatPensOrTripsUseIsRefusedNamingThem)
         const char* message;
     };
     const Case cases[] = {
-        {"categorias_hacienda",
-         "No se puede eliminar la categoría \"Novillo\": la usan los rodeos 3; las tropas de los rodeos 12."},
-        {"actividad", "No se puede eliminar la actividad \"Engorde\": la usan los rodeos 3."},
-        {"Corral", "No se puede eliminar el corral \"Norte\": lo usan los rodeos 3."},
-        {"turnos", "No se puede eliminar el turno \"1\": lo usan los viajes 1."},
-        {"escenarios", "No se puede eliminar el escenario \"General\": lo usan las lecturas de comederos de los "
-                       "rodeos 12; los viajes 1."},
+        { "categorias_hacienda",
+            "No se puede eliminar la categoría \"Novillo\": la usan los rodeos 3; las tropas de los rodeos 12." },
+        { "actividad", "No se puede eliminar la actividad \"Engorde\": la usan los rodeos 3." },
+        { "Corral", "No se puede eliminar el corral \"Norte\": lo usan los rodeos 3." },
+        { "turnos", "No se puede eliminar el turno \"1\": lo usan los viajes 1." },
+        { "escenarios",
+            "No se puede eliminar el escenario \"General\": lo usan las lecturas de comederos de los "
+            "rodeos 12; los viajes 1." },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.table);
@@ -156,7 +160,7 @@ TEST_F(LookupTableTest, DeletingWhatPensOrTripsUseIsRefusedNamingThem)
             rows.back().actividad = act;
         }
         const auto before = conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt();
-        const auto res = pens::grabarFilas(conn(), t, rows, {gone});
+        const auto res = pens::grabarFilas(conn(), t, rows, { gone });
         EXPECT_EQ(res.status, LookupSaveResult::Status::Refused);
         EXPECT_EQ(res.text, QString::fromUtf8(k.message));
         EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt(), before);
@@ -173,8 +177,13 @@ TEST_F(LookupTableTest, NumericCellsTakeTheDecimalPointOnly)
         const char* shown;
     };
     const Case cases[] = {
-        {',', "1.2", "1,20"},   {',', "1,2", "1,20"},     {',', "1.234,5", "1.234,50"}, {',', "abc", "abc"},
-        {',', "", ""},          {'.', "1.2", "1.20"},     {',', "0.85", "0,85"},
+        { ',', "1.2", "1,20" },
+        { ',', "1,2", "1,20" },
+        { ',', "1.234,5", "1.234,50" },
+        { ',', "abc", "abc" },
+        { ',', "", "" },
+        { '.', "1.2", "1.20" },
+        { ',', "0.85", "0,85" },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
@@ -187,7 +196,7 @@ TEST_F(LookupTableTest, NumericCellsTakeTheDecimalPointOnly)
 TEST_F(LookupTableTest, CategoriesNeedBothNumbersAndKeepTheDescriptionAsTyped)
 {
     const auto t = table("categorias_Hacienda");
-    std::vector<LookupRow> rows{nueva("Vaq. 1"), nueva("")};
+    std::vector<LookupRow> rows { nueva("Vaq. 1"), nueva("") };
     rows[0].engorde = QStringLiteral("1,20");
     rows[1].engorde = QStringLiteral("5"); // no description: skipped whatever its numbers
     auto res = pens::grabarFilas(conn(), t, rows, {});
@@ -209,8 +218,8 @@ TEST_F(LookupTableTest, CategoriesNeedBothNumbersAndKeepTheDescriptionAsTyped)
 
 TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
 {
-    const qint64 act = conn().insertRow(QStringLiteral("actividad"), {QVariant(), QStringLiteral("Engorde")});
-    conn().insertRow(QStringLiteral("Corral"), {QVariant(), QStringLiteral("Viejo"), 77});
+    const qint64 act = conn().insertRow(QStringLiteral("actividad"), { QVariant(), QStringLiteral("Engorde") });
+    conn().insertRow(QStringLiteral("Corral"), { QVariant(), QStringLiteral("Viejo"), 77 });
     const auto t = table("Corral");
     auto rows = pens::cargarFilas(conn(), t);
     EXPECT_EQ(rows[0].actividadNombre, QStringLiteral("Sin Actividad"));
@@ -226,19 +235,19 @@ TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
     rows[1].actividad = act;
     ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
     EXPECT_EQ(column(QStringLiteral("select id_actividad from Corral order by id_corral")),
-              (QStringList{QStringLiteral("77"), QString::number(act)}));
+        (QStringList { QStringLiteral("77"), QString::number(act) }));
 }
 
 TEST_F(LookupTableTest, AFailedWriteLeavesEverythingAsItWas)
 {
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("1")});
-    conn().insertRow(QStringLiteral("turnos"), {QVariant(), QStringLiteral("2")});
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
+    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("2") });
     addTrip("1");
-    conn().executeNative(QStringLiteral(
-        "CREATE TRIGGER no_nuevos BEFORE INSERT ON turnos BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
+    conn().executeNative(
+        QStringLiteral("CREATE TRIGGER no_nuevos BEFORE INSERT ON turnos BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
     const auto t = table("turnos");
     auto rows = pens::cargarFilas(conn(), t);
-    const std::vector<LookupRow> borradas{rows[1]};
+    const std::vector<LookupRow> borradas { rows[1] };
     rows.pop_back();
     rows[0].descripcion = QStringLiteral("4");
     rows.push_back(nueva("5"));
@@ -247,8 +256,8 @@ TEST_F(LookupTableTest, AFailedWriteLeavesEverythingAsItWas)
     EXPECT_FALSE(res.error.description.isEmpty());
     EXPECT_FALSE(conn().inTransaction());
     EXPECT_EQ(column(QStringLiteral("select descripcion from turnos order by id")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(column(QStringLiteral("select turno from viajes")), QStringList{QStringLiteral("1")});
+        (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
+    EXPECT_EQ(column(QStringLiteral("select turno from viajes")), QStringList { QStringLiteral("1") });
 }
 
 } // namespace

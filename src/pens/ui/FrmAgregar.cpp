@@ -44,11 +44,13 @@ QTableWidgetItem* cell(const QString& text, bool editable)
 
 FrmAgregar::FrmAgregar(db::Connection& c, const QString& tablaAgregar, QWidget* parent)
     : FrmAgregar(c, tablaAgregar, QStringLiteral("FrmAgregar"), parent)
-{
-}
+{ }
 
 FrmAgregar::FrmAgregar(db::Connection& c, const QString& tablaAgregar, const QString& window, QWidget* parent)
-    : QDialog(parent), m_conn(c), m_tablaAgregar(tablaAgregar), m_window(window)
+    : QDialog(parent)
+    , m_conn(c)
+    , m_tablaAgregar(tablaAgregar)
+    , m_window(window)
 {
     setObjectName(window);
     setWindowTitle(QStringLiteral("Agregar ") + tablaAgregar);
@@ -64,7 +66,10 @@ int FrmAgregar::colAgregar() const
     return 2;
 }
 
-int FrmAgregar::colBorrar() const { return colAgregar() + 1; }
+int FrmAgregar::colBorrar() const
+{
+    return colAgregar() + 1;
+}
 
 void FrmAgregar::build()
 {
@@ -74,12 +79,12 @@ void FrmAgregar::build()
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
+    m_grid->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     lay->addWidget(m_grid);
 
-    QStringList captions{QStringLiteral("ID"), QStringLiteral("Descripción")};
-    QList<int> widths{16, 100};
+    QStringList captions { QStringLiteral("ID"), QStringLiteral("Descripción") };
+    QList<int> widths { 16, 100 };
     const LookupKind kind = m_table ? m_table->kind : LookupKind::Simple;
     if (kind == LookupKind::Corral) {
         captions << QStringLiteral("Actividad") << QString() << QString();
@@ -174,7 +179,7 @@ void FrmAgregar::addGridRow(const LookupRow& r)
 void FrmAgregar::Uno_Nuevo()
 {
     try {
-        addGridRow(LookupRow{});
+        addGridRow(LookupRow {});
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Uno_Nuevo"), m_window);
     }
@@ -255,7 +260,7 @@ void FrmAgregar::grabar()
         return;
     case LookupSaveResult::Status::Refused:
         msgBox(res.text, res.icon, MsgButtons::Ok,
-               res.title.isEmpty() ? errors::titleCaptionError(windowTitle()) : res.title);
+            res.title.isEmpty() ? errors::titleCaptionError(windowTitle()) : res.title);
         return;
     case LookupSaveResult::Status::Failed:
         msgBox(errors::numero(res.error), MsgIcon::Critical, MsgButtons::Ok, errors::titleCaptionError(windowTitle()));
@@ -266,12 +271,10 @@ void FrmAgregar::grabar()
 
 FrmCategorias::FrmCategorias(db::Connection& c, QWidget* parent)
     : FrmAgregar(c, QStringLiteral("categorias_Hacienda"), QStringLiteral("FrmCategorias"), parent)
-{
-}
+{ }
 
 FrmCorrales::FrmCorrales(db::Connection& c, QWidget* parent)
     : FrmAgregar(c, QStringLiteral("Corral"), QStringLiteral("FrmCorrales"), parent)
-{
-}
+{ }
 
 } // namespace vf::pens::ui

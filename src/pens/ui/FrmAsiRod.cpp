@@ -47,7 +47,9 @@ qint64 keyOf(QComboBox* box, int index)
 
 } // namespace
 
-FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent) : QDialog(parent), m_conn(c)
+FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("Alta de Corrales"));
@@ -146,7 +148,7 @@ void FrmAsiRod::grabar()
         return;
     }
     msgBox(QStringLiteral("Corrales agregados correctamente"), MsgIcon::Information, MsgButtons::Ok,
-           QStringLiteral("Proceso Finalizado Correctamente"));
+        QStringLiteral("Proceso Finalizado Correctamente"));
     Cargar_Categorias();
     Cargar_Actividad();
     vf::ui::Limpiar(this);

@@ -29,15 +29,15 @@ void mostrarHistorial(db::Connection& c, qint64 idDet, QWidget* parent)
     auto* t = new QTableWidget(&dlg);
     t->setObjectName(QStringLiteral("Report"));
     t->setColumnCount(5);
-    t->setHorizontalHeaderLabels({QStringLiteral("Fecha / Hora"), QStringLiteral("Usuario"), QStringLiteral("Tropa"),
-                                  QStringLiteral("Valor Anterior"), QStringLiteral("Valor Insertado")});
+    t->setHorizontalHeaderLabels({ QStringLiteral("Fecha / Hora"), QStringLiteral("Usuario"), QStringLiteral("Tropa"),
+        QStringLiteral("Valor Anterior"), QStringLiteral("Valor Insertado") });
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const auto rows = historialCategoria(c, idDet);
     t->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const auto& h = rows[size_t(i)];
-        const QString cells[] = {h.fecha, h.usuario, h.tropa, h.anterior, h.nuevo};
+        const QString cells[] = { h.fecha, h.usuario, h.tropa, h.anterior, h.nuevo };
         for (int col = 0; col < 5; ++col)
             t->setItem(i, col, new QTableWidgetItem(cells[col]));
     }
@@ -60,7 +60,9 @@ protected:
     }
 };
 
-FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent) : QDialog(parent), m_conn(c)
+FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("Recategorizacion por Tropa"));
@@ -68,17 +70,16 @@ FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent) : QDialog(parent)
     m_grid = new QTreeWidget(this);
     m_grid->setObjectName(QStringLiteral("Report"));
     m_grid->setColumnCount(ColCount);
-    m_grid->setHeaderLabels({QStringLiteral("ID_hac"), QStringLiteral("ID_det"), QStringLiteral("Tropa"),
-                             QStringLiteral("Sexo"), QStringLiteral("Raza"), QStringLiteral("Cabezas"),
-                             QStringLiteral("Hotelero"), QStringLiteral("Categoria Actual"),
-                             QStringLiteral("Nueva Categoria "), QStringLiteral("id cat ant"),
-                             QStringLiteral("id cat new"), QStringLiteral("Historial"), QStringLiteral("Corral")});
-    for (int col : {int(ColIdHac), int(ColIdDet), int(ColIdAnt), int(ColIdNew), int(ColCorral)})
+    m_grid->setHeaderLabels({ QStringLiteral("ID_hac"), QStringLiteral("ID_det"), QStringLiteral("Tropa"),
+        QStringLiteral("Sexo"), QStringLiteral("Raza"), QStringLiteral("Cabezas"), QStringLiteral("Hotelero"),
+        QStringLiteral("Categoria Actual"), QStringLiteral("Nueva Categoria "), QStringLiteral("id cat ant"),
+        QStringLiteral("id cat new"), QStringLiteral("Historial"), QStringLiteral("Corral") });
+    for (int col : { int(ColIdHac), int(ColIdDet), int(ColIdAnt), int(ColIdNew), int(ColCorral) })
         m_grid->setColumnHidden(col, true);
     for (int col = ColTropa; col <= ColNueva; ++col)
         m_grid->setColumnWidth(col, 130);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                            QAbstractItemView::EditKeyPressed);
+    m_grid->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_delegate = new CategoryDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
     lay->addWidget(m_grid);
@@ -192,7 +193,8 @@ void FrmCambioCat::Historial(QTreeWidgetItem* item, int column)
 
 void FrmCambioCat::grabar()
 {
-    if (!askYesNo(QStringLiteral("Desea Actualizar las categorias por tropa modificadas?"), QStringLiteral("actualizar")))
+    if (!askYesNo(
+            QStringLiteral("Desea Actualizar las categorias por tropa modificadas?"), QStringLiteral("actualizar")))
         return;
     try {
         grabarCambioCategoria(m_conn, m_rows, today(), session().usuario.nombre);

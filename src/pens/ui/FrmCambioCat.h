@@ -23,8 +23,20 @@ public:
     explicit FrmCambioCat(db::Connection& c, QWidget* parent = nullptr);
 
     enum Column {
-        ColIdHac, ColIdDet, ColTropa, ColSexo, ColRaza, ColCabezas, ColHotelero, ColActual, ColNueva,
-        ColIdAnt, ColIdNew, ColHistorial, ColCorral, ColCount
+        ColIdHac,
+        ColIdDet,
+        ColTropa,
+        ColSexo,
+        ColRaza,
+        ColCabezas,
+        ColHotelero,
+        ColActual,
+        ColNueva,
+        ColIdAnt,
+        ColIdNew,
+        ColHistorial,
+        ColCorral,
+        ColCount
     };
     // The line item of a batch line key (tests).
     QTreeWidgetItem* itemOf(qint64 idDet) const;
