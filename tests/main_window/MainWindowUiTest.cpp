@@ -236,6 +236,7 @@ TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
     EXPECT_FALSE(login.aceptar());
     EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("Nick o Password Incorrecto"));
     EXPECT_EQ(login.nickBox()->currentText(), QStringLiteral("Seleccione..."));
+    EXPECT_EQ(login.nickBox()->lineEdit()->selectedText(), QStringLiteral("Seleccione...")); // typing replaces it
     EXPECT_TRUE(login.passwordBox()->text().isEmpty());
 
     const QString conexion = session().dataFile(startup::kConexionFile);

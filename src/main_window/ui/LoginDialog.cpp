@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vf::mw {
@@ -138,6 +139,7 @@ void LoginDialog::fillNicks(const QStringList& nicks)
     m_nick->clear();
     m_nick->addItems(nicks);
     m_nick->setEditText(kSeleccione);
+    m_nick->lineEdit()->selectAll(); // typing replaces the prompt
 }
 
 void LoginDialog::offerFirstAdministrator()
@@ -175,6 +177,7 @@ void LoginDialog::resetFields()
     m_nick->setEditText(kSeleccione);
     m_password->clear();
     m_nick->setFocus();
+    m_nick->lineEdit()->selectAll();
 }
 
 bool LoginDialog::aceptar()
@@ -254,6 +257,8 @@ void LoginDialog::done(int r)
 
 bool LoginDialog::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == m_nick->lineEdit() && e->type() == QEvent::FocusIn && m_nick->currentText() == kSeleccione)
+        QTimer::singleShot(0, m_nick->lineEdit(), &QLineEdit::selectAll); // after the click places the cursor
     if ((o == m_nick || o == m_nick->lineEdit()) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 namespace vf::mw {
 
 namespace {
@@ -17,6 +19,20 @@ QString plain(const QString& caption)
 {
     QString c = caption;
     return c.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+// A long caption under a large icon goes on two lines, split at the space nearest its middle.
+QString twoLines(const QString& caption)
+{
+    QString c = plain(caption);
+    if (c.size() <= 12)
+        return c;
+    qsizetype best = -1;
+    for (qsizetype i = c.indexOf(QLatin1Char(' ')); i >= 0; i = c.indexOf(QLatin1Char(' '), i + 1))
+        if (best < 0 || std::abs(c.size() / 2 - i) < std::abs(c.size() / 2 - best))
+            best = i;
+    if (best > 0)
+        c[best] = QLatin1Char('\n');
+    return c;
 }
 } // namespace
 
@@ -76,13 +92,16 @@ QToolButton* RibbonBar::makeButton(const RibbonItem& item, const Availability& a
     b->setAutoRaise(true);
     b->setMinimumWidth(64);
     if (item.type == ItemType::Button) {
-        b->setDefaultAction(makeAction(item, available, b));
+        QAction* a = makeAction(item, available, b);
+        a->setIconText(twoLines(item.caption));
+        b->setDefaultAction(a);
         return b;
     }
     auto* menu = new QMenu(b);
     for (const RibbonItem& e : item.entries)
         menu->addAction(makeAction(e, available, menu));
-    b->setText(plain(item.caption));
+    b->setText(twoLines(item.caption));
+    b->setToolTip(plain(item.caption));
     b->setIcon(m_icons(item.id));
     b->setMenu(menu);
     b->setPopupMode(QToolButton::InstantPopup);
