@@ -205,7 +205,7 @@ void addPeopleAndLookups(World& w)
         w.operators.push_back(int(id));
     }
     if (!w.o.adminNick.isEmpty())
-        users.add({1, QStringLiteral("Administrador"), QString(), 0, QString(), QString(),
+        users.add({1, QStringLiteral("Administrador"), w.o.adminNick, 0, QString(), QString(),
                    startup::hashPassword(w.o.adminPassword), w.o.adminNick, false, true, none()});
 
     Inserter notas(c, QStringLiteral("notas"), 3);
