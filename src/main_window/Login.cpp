@@ -97,6 +97,8 @@ std::optional<SignedInUser> checkCredentials(db::Connection& conn, const QString
     const db::Recordset rs = conn.queryNative(
         QStringLiteral("SELECT * FROM usuario WHERE nick = ? COLLATE BINARY"), {nick});
     for (int r = 0; r < rs.rowCount(); ++r) {
+        if (rs.at(r, 6).isNull())
+            continue; // no stored password equals any typed one
         const QString stored = rs.at(r, 6).toString();
         if (!startup::verifyPassword(password, stored))
             continue;

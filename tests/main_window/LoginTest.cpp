@@ -100,6 +100,7 @@ TEST(Login, WrongPasswordAndPatternCharactersMatchOnlyThemselves)
     MwEnv env;
     addUser(env.db.conn(), QStringLiteral("a%b_c'd"), QStringLiteral("x%_'y"), true);
     addUser(env.db.conn(), QStringLiteral("axbycd"), QStringLiteral("xzzy"), true);
+    env.db.conn().executeNative(QStringLiteral("INSERT INTO usuario (tipo, nick, clave) VALUES (1, 'sinclave', NULL)"));
     ASSERT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
     struct Case {
         const char* nick;
@@ -108,7 +109,7 @@ TEST(Login, WrongPasswordAndPatternCharactersMatchOnlyThemselves)
     } cases[] = {
         {"a%b_c'd", "x%_'y", true}, {"a%b_c'd", "xzzy", false}, {"a%", "x%_'y", false},
         {"axbycd", "x%_'y", false}, {"%", "%", false},          {"A%B_C'D", "x%_'y", false},
-        {"' or '1'='1", "' or '1'='1", false},
+        {"' or '1'='1", "' or '1'='1", false}, {"sinclave", "", false}, // no stored password: nothing matches
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nick);
