@@ -65,6 +65,7 @@ TEST(ErrorText, NumberAndDescriptionOfEachKindOfException)
         {infoOf(std::bad_alloc()), 7, "Memoria insuficiente"},
         {infoOf(std::out_of_range("índice 4")), 9, "índice 4"},
         {infoOf(std::overflow_error("")), 6, "Desbordamiento"},
+        {infoOf(std::invalid_argument("Type mismatch")), 13, "Type mismatch"},
         {infoOf(std::runtime_error("algo falló")), 51, "algo falló"},
     };
     for (const auto& c : cases) {

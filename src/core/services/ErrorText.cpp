@@ -30,6 +30,8 @@ ErrorInfo infoOf(const std::exception& e)
         return {9, what.isEmpty() ? QStringLiteral("Subíndice fuera del intervalo") : what};
     if (dynamic_cast<const std::overflow_error*>(&e))
         return {6, what.isEmpty() ? QStringLiteral("Desbordamiento") : what};
+    if (dynamic_cast<const std::invalid_argument*>(&e))
+        return {13, what.isEmpty() ? QStringLiteral("No coinciden los tipos") : what};
     return {51, what.isEmpty() ? QStringLiteral("Error interno") : what};
 }
 

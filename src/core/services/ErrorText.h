@@ -30,7 +30,7 @@ struct ErrorInfo {
 };
 
 // db::DbError, AppError and cloud::CloudError give their own; std::bad_alloc is 7, std::out_of_range 9,
-// std::overflow_error 6; any other exception is 51 with its what() text.
+// std::overflow_error 6, std::invalid_argument 13 (type mismatch); any other exception is 51 with its what() text.
 ErrorInfo infoOf(const std::exception& e);
 
 // ---- Texts ----
