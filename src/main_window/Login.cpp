@@ -155,13 +155,20 @@ QString createFirstAdministrator(db::Connection& conn, const QString& nick, cons
     db::Transaction t(conn);
     if (hasUsers(conn))
         return QStringLiteral("La base de datos ya tiene usuarios.");
-    // A profile number that no restriction row names yet: every right.
-    auto maxOf = [&](const QString& table) {
-        const db::Recordset rs = conn.queryNative(QStringLiteral("SELECT MAX(Id_Tipo_Usuario) FROM ") + table);
-        return rs.isEmpty() ? qint64(0) : rs.at(0, 0).toInt();
-    };
-    const qint64 perfil = 1 + std::max(maxOf(QStringLiteral("Tipo_De_Usuario")), maxOf(QStringLiteral("DetallePerfil")));
-    conn.insertRow(QStringLiteral("Tipo_De_Usuario"), {perfil, QStringLiteral("Administrador")});
+    // A profile that no restriction row names has every right: the delivered one when it is
+    // still unrestricted, else a new one.
+    const db::Recordset free = conn.queryNative(
+        QStringLiteral("SELECT MIN(Id_Tipo_Usuario) FROM Tipo_De_Usuario t WHERE NOT EXISTS "
+                       "(SELECT 1 FROM DetallePerfil d WHERE d.Id_Tipo_Usuario = t.Id_Tipo_Usuario)"));
+    qint64 perfil = free.isEmpty() || free.at(0, 0).isNull() ? 0 : free.at(0, 0).toInt();
+    if (perfil == 0) {
+        auto maxOf = [&](const QString& table) {
+            const db::Recordset rs = conn.queryNative(QStringLiteral("SELECT MAX(Id_Tipo_Usuario) FROM ") + table);
+            return rs.isEmpty() ? qint64(0) : rs.at(0, 0).toInt();
+        };
+        perfil = 1 + std::max(maxOf(QStringLiteral("Tipo_De_Usuario")), maxOf(QStringLiteral("DetallePerfil")));
+        conn.insertRow(QStringLiteral("Tipo_De_Usuario"), {perfil, QStringLiteral("Administrador")});
+    }
     conn.insertRow(QStringLiteral("usuario"),
                    {perfil, QStringLiteral("Administrador"), nick.trimmed(), 0, QString(), QString(),
                     startup::hashPassword(password), nick.trimmed(), false, true});

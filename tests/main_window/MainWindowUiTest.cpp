@@ -90,6 +90,12 @@ TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
     ASSERT_TRUE(login.aceptar()) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(session().conexionBase(), nullptr); // handed over to the main window
     EXPECT_TRUE(QFile::exists(session().dataFile(startup::kSeteosAccesoFile)));
+    EXPECT_EQ(session().usuario.perfil, 1); // the delivered, unrestricted profile; no second one
+    EXPECT_EQ(db::Connection::open(env.db->path(), db::OpenOptions{env.db->key})
+                  ->queryNative(QStringLiteral("SELECT count(*) FROM Tipo_De_Usuario"))
+                  .at(0, 0)
+                  .toInt(),
+              1);
 
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
     ASSERT_TRUE(w.load()) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
