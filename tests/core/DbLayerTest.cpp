@@ -67,6 +67,28 @@ TEST(DbOpen, WrongKeyAndNonDatabaseAreNotADatabase)
     EXPECT_NO_THROW(Connection::open(t.path(), OpenOptions{QStringLiteral("clave-buena")}));
 }
 
+TEST(DbOpen, WriteProtectedFileIsRefused)
+{
+    test::TempDb t;
+    makePens(t.conn());
+    t.connection.reset();
+    const auto perms = QFile::permissions(t.path());
+    QFile::setPermissions(t.path(), QFileDevice::ReadOwner);
+    if (QFileInfo(t.path()).isWritable()) { // running as root
+        QFile::setPermissions(t.path(), perms);
+        GTEST_SKIP();
+    }
+    try {
+        Connection::open(t.path(), OpenOptions{t.key});
+        ADD_FAILURE() << "opened a write-protected file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 8); // SQLITE_READONLY
+        EXPECT_TRUE(e.description().contains(QStringLiteral("solo lectura")));
+    }
+    QFile::setPermissions(t.path(), perms);
+    EXPECT_NO_THROW(Connection::open(t.path(), OpenOptions{t.key}));
+}
+
 TEST(DbOpen, FileLockedByAnotherConnectionIsBusyNotAWrongKey)
 {
     test::TempDb t(QStringLiteral("clave"));

@@ -98,6 +98,11 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
         if (rc != SQLITE_OK)
             c->fail(rc);
     }
+    // SQLite falls back to reading only when the file is write-protected; every
+    // save would then fail, so such a file is refused here.
+    if (sqlite3_db_readonly(c->m_db, "main") == 1)
+        throw DbError(SQLITE_READONLY, QStringLiteral("El archivo '%1' es de solo lectura.").arg(path),
+                      ErrorCategory::Other);
     sqlite3_busy_timeout(c->m_db, options.busyTimeoutMs);
     // The first read tells a wrong key or a file that is not a database; a file
     // another program holds locked is neither.
