@@ -117,6 +117,12 @@ TEST(DbOpen, MissingTableIsMissingObject)
         EXPECT_EQ(e.category(), ErrorCategory::MissingObject);
         EXPECT_NE(e.number(), 0);
     }
+    try {
+        t.conn().insertRow(QStringLiteral("mi_empresa"), {QStringLiteral("Velmor")});
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::MissingObject);
+    }
 }
 
 TEST(DbOpen, PageCacheFromTheInstallationSettings)
