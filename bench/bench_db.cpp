@@ -66,10 +66,12 @@ sqlite3* openRaw(const QString& path, bool encrypted)
 {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db);
-    if (encrypted) {
+    if (encrypted)
         check(sqlite3_key(db, kKey, int(strlen(kKey))), db);
-        check(sqlite3_exec(db, "PRAGMA cache_size=-262144", nullptr, nullptr, nullptr), db); // as the layer's 256 MB
-    }
+    // The layer's page cache on both sides, so that what differs is the encryption. (With
+    // SQLite's default 2 MB cache an unindexed GROUP BY runs faster on both files: the sorter
+    // takes the cache size as its working memory and sorts in one large batch.)
+    check(sqlite3_exec(db, "PRAGMA cache_size=-262144", nullptr, nullptr, nullptr), db);
     return db;
 }
 
