@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -300,6 +301,73 @@ TEST_F(GridViewTest, GroupBoxAndFooterFollowTheColumns)
     h->resizeSection(g.column(1)->index(), 150);
     EXPECT_TRUE(aligned(5));
     EXPECT_TRUE(aligned(1));
+}
+
+TEST_F(GridViewTest, LeftAndRightMoveBetweenShownCells)
+{
+    GridModel& g = view.model();
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCenter(g.row(0), 1));
+    ASSERT_EQ(g.focusedItem(), 1);
+    std::vector<int> items;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(view.treeView(), Qt::Key_Right);
+        items.push_back(g.focusedItem());
+    }
+    EXPECT_EQ(items, (std::vector<int> { 5, 6, 10, 10 })); // the hidden column is skipped
+    EXPECT_EQ(g.focusedRow(), g.row(0));
+    QTest::keyClick(view.treeView(), Qt::Key_Left);
+    QTest::keyClick(view.treeView(), Qt::Key_Left);
+    EXPECT_EQ(g.focusedItem(), 5);
+    QTest::keyClick(view.treeView(), Qt::Key_Return);
+    EXPECT_EQ(g.focusedRow(), g.row(1));
+    EXPECT_EQ(g.focusedItem(), 5);
+    EXPECT_EQ(g.selectedRows(), std::vector<Row*> { g.row(1) });
+
+    // In the tree column a record with children opens and closes first.
+    g.record(1)->addChild().set(1, "hijo");
+    g.populate();
+    view.refresh();
+    Row* parent = g.rowOf(g.record(1));
+    g.setFocus(parent, 0);
+    QApplication::processEvents();
+    QTest::keyClick(view.treeView(), Qt::Key_Right);
+    EXPECT_TRUE(parent->isExpanded());
+    EXPECT_EQ(g.focusedItem(), 0);
+    QTest::keyClick(view.treeView(), Qt::Key_Right);
+    EXPECT_EQ(g.focusedItem(), 1);
+}
+
+TEST_F(GridViewTest, GroupChipDroppedOnTheHeaderUngroups)
+{
+    GridModel& g = view.model();
+    std::vector<int> reasons;
+    g.onColumnOrderChanged = [&](Column*, int reason) { reasons.push_back(reason); };
+    view.setGroupBoxVisible(true);
+    view.groupBox()->dropColumn(3);
+    view.refresh();
+    ASSERT_TRUE(g.row(0)->isGroupRow());
+
+    QWidget* target = view.treeView()->header()->viewport();
+    auto drop = [&](QMimeData* mime) {
+        const QPoint at(10, target->height() / 2);
+        QDragEnterEvent enter(at, Qt::MoveAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(at), Qt::MoveAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        delete mime;
+        return enter.isAccepted();
+    };
+    auto* header = new QMimeData; // a header section is not a chip
+    header->setData(kColumnMime, QByteArray::number(g.column(1)->index()));
+    EXPECT_FALSE(drop(header));
+    EXPECT_TRUE(g.isGrouped());
+
+    EXPECT_TRUE(drop(groupChipMimeData(3)));
+    view.refresh();
+    EXPECT_FALSE(g.isGrouped());
+    EXPECT_FALSE(g.row(0)->isGroupRow());
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(reasons, (std::vector<int> { ColumnAddedToGroup, ColumnRemovedFromGroup }));
 }
 
 TEST(GridPrintTest, GroupedGridPrintsWhatIsShown)

@@ -2,6 +2,7 @@
 
 #include "core/ui/grid/GridItemModel.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMenu>
@@ -21,6 +22,54 @@ GridHeader::GridHeader(QWidget* parent)
     setSectionsClickable(true);
     setStretchLastSection(false);
     setHighlightSections(false);
+    viewport()->setAcceptDrops(true);
+}
+
+QMimeData* groupChipMimeData(int item)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kGroupChipMime), QByteArray::number(item));
+    return mime;
+}
+
+namespace {
+
+bool carriesGroupChip(const QDropEvent* e)
+{
+    return e->mimeData() && e->mimeData()->hasFormat(QString::fromLatin1(kGroupChipMime));
+}
+
+} // namespace
+
+void GridHeader::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (carriesGroupChip(e))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void GridHeader::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (carriesGroupChip(e))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void GridHeader::dropEvent(QDropEvent* e)
+{
+    auto* items = qobject_cast<GridItemModel*>(model());
+    GridModel* g = items ? items->grid() : nullptr;
+    if (!carriesGroupChip(e) || !g) {
+        e->ignore();
+        return;
+    }
+    bool ok = false;
+    const int item = e->mimeData()->data(QString::fromLatin1(kGroupChipMime)).toInt(&ok);
+    e->acceptProposedAction();
+    if (ok)
+        g->removeGroupColumnByUser(item);
 }
 
 bool GridHeader::takeSuppressedClick()
@@ -110,7 +159,42 @@ void GridTreeView::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    if ((e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && moveAcross(e->key() == Qt::Key_Right ? 1 : -1)) {
+        e->accept();
+        return;
+    }
     QTreeView::keyPressEvent(e);
+}
+
+// Left and Right move the focused cell to the neighbouring shown column of a record's
+// row. In the tree column of a record with children they open and close it first;
+// group rows keep the tree's own keys.
+bool GridTreeView::moveAcross(int step)
+{
+    if (state() == EditingState || !model_)
+        return false;
+    const QModelIndex cur = currentIndex();
+    const Row* row = model_->rowAt(cur);
+    if (!row || row->isGroupRow())
+        return false;
+    if (row->childCount() > 0 && cur.column() == std::max(0, treePosition()) && (step > 0) != row->isExpanded())
+        return false;
+    const QHeaderView* h = header();
+    int visual = h->visualIndex(cur.column());
+    if (visual < 0)
+        return false;
+    for (visual += step; visual >= 0 && visual < h->count(); visual += step) {
+        const int logical = h->logicalIndex(visual);
+        if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0)
+            continue;
+        const QModelIndex next = cur.sibling(cur.row(), logical);
+        if (!next.isValid())
+            return false;
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+        scrollTo(next);
+        return true;
+    }
+    return true; // at the edge: stay, rather than scroll the tree
 }
 
 void GridTreeView::keyReleaseEvent(QKeyEvent* e)
@@ -224,6 +308,33 @@ void GridGroupBox::dropEvent(QDropEvent* e)
         e->acceptProposedAction();
         dropColumn(c->item());
     }
+}
+
+void GridGroupBox::mousePressEvent(QMouseEvent* e)
+{
+    pressPos_ = e->position().toPoint();
+    pressChip_ = e->button() == Qt::LeftButton ? chipAt(pressPos_) : -1;
+    QWidget::mousePressEvent(e);
+}
+
+void GridGroupBox::mouseMoveEvent(QMouseEvent* e)
+{
+    GridModel* g = model_->grid();
+    if (!(e->buttons() & Qt::LeftButton) || pressChip_ < 0 || !g
+        || (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) {
+        QWidget::mouseMoveEvent(e);
+        return;
+    }
+    const int chip = pressChip_;
+    pressChip_ = -1;
+    if (chip >= int(g->groupOrder().size()))
+        return;
+    const int item = g->groupOrder()[size_t(chip)].item;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(groupChipMimeData(item));
+    drag->setPixmap(grab(chipRects().value(chip)));
+    drag->exec(Qt::MoveAction);
+    update();
 }
 
 void GridGroupBox::mouseDoubleClickEvent(QMouseEvent* e)

@@ -4,11 +4,14 @@
 #include <QTreeView>
 #include <QWidget>
 
+class QMimeData;
+
 namespace vf::grid {
 
 class GridItemModel;
 
-// The header: clicks, moves, and a drag out of it towards the group box.
+// The header: clicks, moves, a drag out of it towards the group box, and the drop of a
+// group box chip, which takes its column out of the grouping.
 class GridHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -18,6 +21,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     QPoint pressPos_;
@@ -48,6 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    bool moveAcross(int step);
     GridItemModel* model_ = nullptr;
     int pressedKey_ = 0;
 };
@@ -67,12 +74,16 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     int chipAt(const QPoint& pos) const;
     GridItemModel* model_;
+    QPoint pressPos_;
+    int pressChip_ = -1;
 };
 
 // The footer row under the columns, kept aligned with the header sections.
@@ -92,6 +103,10 @@ private:
     QTreeView* view_;
 };
 
-inline constexpr const char* kColumnMime = "application/x-vf-grid-column";
+inline constexpr const char* kColumnMime = "application/x-vf-grid-column"; // a header section
+inline constexpr const char* kGroupChipMime = "application/x-vf-grid-group"; // a grouped item
+
+// What a group box chip carries when it is dragged back to the header.
+QMimeData* groupChipMimeData(int item);
 
 } // namespace vf::grid

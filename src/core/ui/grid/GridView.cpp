@@ -298,8 +298,12 @@ void GridView::printPreview(const PrintOptions& options)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
-        [this, &options](QPrinter* p) { renderGrid(*grid_, p, options); });
+    // The preview's own orientation buttons change the printer: draw in what it has now.
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &options](QPrinter* p) {
+        PrintOptions now = options;
+        now.landscape = p->pageLayout().orientation() == QPageLayout::Landscape;
+        renderGrid(*grid_, p, now);
+    });
     dlg.exec();
 }
 
