@@ -109,6 +109,8 @@ HomeArea::HomeArea(QWidget* parent) : QWidget(parent)
     m_report->setHeaderLabels({QString()}); // filled by the stock projection
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("LblVer"));
+    m_version->setAutoFillBackground(true); // readable on any picture and in every skin
+    m_version->setContentsMargins(4, 1, 4, 1);
     m_picture = builtInPicture(QSize(800, 600));
 }
 
