@@ -4,6 +4,7 @@
 #include "core/ui/grid/GridDelegate.h"
 #include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridParts.h"
+#include "core/ui/print/PrintJobs.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -368,6 +370,32 @@ TEST_F(GridViewTest, GroupChipDroppedOnTheHeaderUngroups)
     EXPECT_FALSE(g.row(0)->isGroupRow());
     EXPECT_EQ(g.rowCount(), 4);
     EXPECT_EQ(reasons, (std::vector<int> { ColumnAddedToGroup, ColumnRemovedFromGroup }));
+}
+
+TEST_F(GridViewTest, PreviewGoesToTheHandlerInItsOrientation)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("vista.pdf");
+    QString title;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    auto previous = vf::ui::print::setPreviewHandler([&](const QString& t, const vf::ui::print::PreviewRender& render) {
+        title = t;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        render(&printer);
+        orientation = printer.pageLayout().orientation();
+    });
+    PrintOptions o;
+    o.header = "Listado de Corrales";
+    o.landscape = true;
+    view.printPreview(o);
+    vf::ui::print::setPreviewHandler(std::move(previous));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Listado de Corrales")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Corral 4"));
 }
 
 TEST(GridPrintTest, GroupedGridPrintsWhatIsShown)

@@ -4,12 +4,12 @@
 #include "core/ui/grid/GridDelegate.h"
 #include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridParts.h"
+#include "core/ui/print/PrintJobs.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -295,16 +295,15 @@ std::optional<QDate> GridView::pickDateBelowCell(Row* row, int item, const QDate
 void GridView::printPreview(const PrintOptions& options)
 {
     refresh();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPrintPreviewDialog dlg(&printer, this);
-    // The preview's own orientation buttons change the printer: draw in what it has now.
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &options](QPrinter* p) {
-        PrintOptions now = options;
-        now.landscape = p->pageLayout().orientation() == QPageLayout::Landscape;
-        renderGrid(*grid_, p, now);
-    });
-    dlg.exec();
+    // Drawn in the orientation the printer has: the preview's own buttons may turn it.
+    vf::ui::print::showPreview(
+        this, {},
+        [this, &options](QPrinter* p) {
+            PrintOptions now = options;
+            now.landscape = p->pageLayout().orientation() == QPageLayout::Landscape;
+            renderGrid(*grid_, p, now);
+        },
+        options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 void GridView::print(QPrinter* printer, const PrintOptions& options)

@@ -102,12 +102,43 @@ std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& docum
     return std::make_unique<PrinterJob>(std::move(printer));
 }
 
+namespace {
+PreviewHandler& previewHandler()
+{
+    static PreviewHandler h;
+    return h;
+}
+} // namespace
+
+PreviewHandler setPreviewHandler(PreviewHandler handler)
+{
+    PreviewHandler old = std::move(previewHandler());
+    previewHandler() = std::move(handler);
+    return old;
+}
+
+void showPreview(
+    QWidget* parent, const QString& title, const PreviewRender& render, QPageLayout::Orientation orientation)
+{
+    const QString shown = title.isEmpty() ? programTitle() : title;
+    if (const PreviewHandler handler = previewHandler()) {
+        handler(shown, [&](QPrinter* p) {
+            p->setPageOrientation(orientation);
+            render(p);
+        });
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(orientation);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(shown);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter* p) { render(p); });
+    dlg.exec();
+}
+
 void printPreview(QWidget* parent, const QString& title, const std::function<void(PrintCanvas&)>& draw)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dlg(&printer, parent);
-    dlg.setWindowTitle(title.isEmpty() ? programTitle() : title);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter* p) {
+    showPreview(parent, title, [&](QPrinter* p) {
         PainterBackend backend(p, p);
         PrintCanvas canvas(backend);
         try {
@@ -118,7 +149,6 @@ void printPreview(QWidget* parent, const QString& title, const std::function<voi
             msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
         }
     });
-    dlg.exec();
 }
 
 } // namespace vf::ui::print

@@ -2,6 +2,7 @@
 
 #include "core/print/PrintCanvas.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QString>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QIODevice;
+class QPrinter;
 class QWidget;
 
 namespace vf::ui::print {
@@ -41,5 +43,17 @@ std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& docum
 
 // A print preview window with a print button; draw runs once per rendering.
 void printPreview(QWidget* parent, const QString& title, const std::function<void(vf::print::PrintCanvas&)>& draw);
+
+// What a preview shows: the whole document drawn on the printer given.
+using PreviewRender = std::function<void(QPrinter*)>;
+// The preview window over a render, starting in the given orientation (the user may
+// turn it; render reads it from the printer).
+void showPreview(QWidget* parent, const QString& title, const PreviewRender& render,
+    QPageLayout::Orientation orientation = QPageLayout::Portrait);
+// Takes the place of the preview window, e.g. in tests, which render to a PDF printer
+// instead; render already has the preview's orientation set on the printer it gets.
+// An empty handler brings the window back. Returns the handler it replaces.
+using PreviewHandler = std::function<void(const QString& title, const PreviewRender& render)>;
+PreviewHandler setPreviewHandler(PreviewHandler handler);
 
 } // namespace vf::ui::print
