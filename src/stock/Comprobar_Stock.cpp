@@ -160,6 +160,8 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
                                                "where id_alim = ? order by id"),
                                 {idAlimento});
     double applied = -1;
+    // One reconciliation, one transaction: a failure leaves every layer and price as it was.
+    db::Transaction tx(c);
     for (const auto& row : layers.rows()) {
         const qint64 id = row.at(0).toInt();
         const double reference = row.at(1).toDouble();
@@ -176,6 +178,7 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
                       {restante, stock, id});
         }
     }
+    tx.commit();
     return applied;
 }
 

@@ -265,6 +265,22 @@ TEST(ComprobarStock, FailuresPropagateOrAreReported)
     }
     EXPECT_EQ(s.layers(2).size(), 1u);
 
+    // Without a caller's transaction a failure at the second used-up layer still undoes the first.
+    s.layer(2, 1000, 400, 12);
+    int calls = 0;
+    auto second = log.options();
+    second.hooks.guardarPrecio = [&calls](db::Connection& c, qint64, double, const QDate&) {
+        c.execute(QStringLiteral("update stock_compra set STOCK_COMPRA = 1"));
+        if (++calls == 2)
+            throw AppError(11, QStringLiteral("Division por cero"));
+    };
+    EXPECT_THROW(Comprobar_Stock(s.c, feed(2), second), AppError);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(s.c.inTransaction());
+    ASSERT_EQ(s.layers(2).size(), 2u);
+    EXPECT_DOUBLE_EQ(s.layers(2)[0].restante, 100);
+    EXPECT_EQ(s.c.scalar(QStringLiteral("select count(*) from stock_compra where STOCK_COMPRA = 1")).toInt(), 0);
+
     test::ScriptedServicesScope scripted;
     const auto r = Comprobar_Stock_Informando(s.c, feed(2), o);
     EXPECT_DOUBLE_EQ(r.stock, 500);
