@@ -4,6 +4,7 @@
 #include "feeds/PrecioAlimento.h"
 
 #include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
 #include "recipes/Calcular.h"
 
 namespace vf::feeds {
@@ -51,10 +52,11 @@ std::vector<Alimento> Cargar_Alimentos(
         Alimento a;
         a.id = r[0].toInt();
         a.descripcion = r[1].toString();
+        // The stock first: a purchase layer it uses up changes the current price.
+        a.stock = stock ? stock(c, a.id) : 0;
         const PrecioVigente p = Buscar_Precio(c, a.id, hoy);
         a.precio = p.precio;
         a.fechaPrecio = p.fecha;
-        a.stock = stock ? stock(c, a.id) : 0;
         a.ms = r[2].toDouble();
         for (int i = 0; i < 14; ++i)
             a.nutrientes[size_t(i)] = r[3 + i].toDouble();
@@ -104,8 +106,10 @@ ResultadoGuardar Guardar_Alimentos(
             id = c.insertRow(QStringLiteral("alimentos"), fila);
         } else {
             const db::Recordset viejo = c.query(QStringLiteral("select ms from alimentos where id = ?"), { id });
-            if (!viejo.isEmpty())
-                msViejo = viejo.at(0, 0).toDouble();
+            if (viejo.isEmpty()) // deleted meanwhile: no price or recalculation for a missing feed
+                throw AppError(3021, QStringLiteral("No hay ningún registro activo: el alimento %1 ya no existe")
+                                         .arg(f.descripcion));
+            msViejo = viejo.at(0, 0).toDouble();
             cols << id;
             c.execute(QStringLiteral("update alimentos set descripcion = ?, ms = ?, PB = ?, PB_DEG = ?, PB_BY = ?, "
                                      "FDA = ?, FDN = ?, EE = ?, TND = ?, ED = ?, EM = ?, ENI = ?, ENm = ?, Ca = ?, "
@@ -137,17 +141,22 @@ bool Eliminar_Alimentos(db::Connection& c, const std::vector<AlimentoABorrar>& f
 {
     if (capaSeleccionada)
         return false;
+    // Refusals are told after the commit: no message waits on the user inside the transaction.
+    std::vector<std::pair<QString, const AlimentoABorrar*>> rechazados;
     db::Transaction t(c);
     for (const auto& f : filas) {
         const QString texto = Puede_Eliminar(c, f.id, QStringLiteral("Alimento"));
         if (!texto.isEmpty()) {
-            if (rechazo)
-                rechazo(texto, f);
+            rechazados.emplace_back(texto, &f);
             continue;
         }
         Eliminar_Alimento(c, f.id);
     }
     t.commit();
+    if (rechazo) {
+        for (const auto& [texto, f] : rechazados)
+            rechazo(texto, *f);
+    }
     return true;
 }
 

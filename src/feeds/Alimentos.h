@@ -76,14 +76,15 @@ QString textoSinMateriaSeca(const QString& descripcion);
 // The save of the feed screen, in one transaction: each row's `alimentos` columns; the
 // recipes' recalculation when an existing feed's dry matter changed; its price through
 // Guardar_Precio_Alimento when it is new or its price or date changed; the concentrates that
-// contain it. A database error rolls everything back and propagates.
+// contain it. A database error, or an existing feed whose row is gone, rolls everything back
+// and propagates.
 ResultadoGuardar Guardar_Alimentos(
     db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy, const Avance& avance = {});
 
 // The delete of the feed screen, in one transaction: each feed the guard lets go is deleted
-// with its price rows and purchase layers; a refused one is reported through `rechazo` (guard
-// text, feed) and the others go on. With `capaSeleccionada` (a purchase-layer row was
-// selected) nothing is deleted and false is returned.
+// with its price rows and purchase layers; a refused one is left and the others go on. The
+// refusals are reported through `rechazo` (guard text, feed) after the commit. With
+// `capaSeleccionada` (a purchase-layer row was selected) nothing is deleted and false is returned.
 struct AlimentoABorrar {
     qint64 id = 0;
     QString descripcion;

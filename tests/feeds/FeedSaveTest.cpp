@@ -103,6 +103,17 @@ TEST_F(FeedSave, ADatabaseErrorInTheRecipeRecalculationRollsTheWholeSaveBack)
     EXPECT_FALSE(t.c.inTransaction());
 }
 
+TEST_F(FeedSave, AFeedDeletedMeanwhileRollsTheSaveBack)
+{
+    const qint64 a = t.feed(QStringLiteral("A"), 0.5);
+    AlimentoEditado gone = edited(a + 100, QStringLiteral("Borrado"), 0.6);
+    gone.precio = 5;
+    gone.precioCambiado = true;
+    EXPECT_ANY_THROW(Guardar_Alimentos(t.c, { edited(a, QStringLiteral("A2"), 0.5), gone }, kHoy));
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where descripcion = 'A2'")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0);
+}
+
 TEST_F(FeedSave, TheSaveRecomputesTheConcentratesOfTheFeed)
 {
     const qint64 x = t.feed(QStringLiteral("X"), 0.5), y = t.feed(QStringLiteral("Y"), 0.20);
@@ -124,7 +135,10 @@ TEST_F(FeedSave, DeleteTakesPricesAndLayersAndReportsRefusals)
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 2);
 
     EXPECT_TRUE(Eliminar_Alimentos(t.c, { { a, QStringLiteral("A") }, { b, QStringLiteral("B") } }, false,
-        [&](const QString& texto, const AlimentoABorrar& f) { refused << f.descripcion + ": " + texto; }));
+        [&](const QString& texto, const AlimentoABorrar& f) {
+            EXPECT_FALSE(t.c.inTransaction()) << "told after the commit";
+            refused << f.descripcion + ": " + texto;
+        }));
     EXPECT_EQ(refused,
         QStringList { QStringLiteral("B: No se puede eliminar el alimento por que pertenece a la Receta: R") });
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 1);
@@ -137,12 +151,19 @@ TEST(FeedLoad, PricesStockAndLayersByDescription)
     FeedsDb t;
     const qint64 b = t.feed(QStringLiteral("Soja"), 0.9), a = t.feed(QStringLiteral("Maiz"), 0.88);
     t.feed(QStringLiteral("Nucleo"), 0.9, true);
-    t.price(a, QDate(2024, 1, 1), 12.34567, true);
+    t.price(a, QDate(2023, 12, 1), 9, true);
     t.c.insertRow(
         QStringLiteral("stock_compra"), { QVariant(), 0, a, QVariant(), kHoy, QDate(2024, 2, 1), 1000.0, 400.0, 11.0 });
     int steps = 0;
+    // The stock runs first: a purchase layer it uses up sets the price the grid shows.
     const auto v = Cargar_Alimentos(
-        t.c, kHoy, [](db::Connection&, qint64 id) { return double(id) * 10; }, [&] { ++steps; });
+        t.c, kHoy,
+        [a](db::Connection& c, qint64 id) {
+            if (id == a)
+                Guardar_Precio_Alimento(c, a, 12.34567, QDate(2024, 1, 1));
+            return double(id) * 10;
+        },
+        [&] { ++steps; });
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(v[0].descripcion, QStringLiteral("Maiz"));

@@ -1,6 +1,8 @@
 #include "feeds/ui/FrmAlimentos.h"
 #include "feeds/ui/FrmConcentrados.h"
 
+#include "feeds/Alimentos.h"
+
 #include "core/grid/GridModel.h"
 #include "core/services/Session.h"
 #include "core/ui/grid/GridView.h"
@@ -8,11 +10,14 @@
 
 #include "FeedsTestDb.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +70,30 @@ TEST_F(FeedScreen, DryMatterTypedAsPercentOrFractionIsStoredAsAFraction)
         t.c.execute(QStringLiteral("update alimentos set ms = 0.5"));
     }
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0) << "no price was edited";
+}
+
+TEST_F(FeedScreen, NoEventRunsInsideTheSavesTransaction)
+{
+    auto f = open();
+    int ran = 0;
+    bool insideTransaction = false;
+    setActualizarDietas([&](db::Connection& c, double, double, qint64) {
+        EXPECT_TRUE(c.inTransaction());
+        QTimer::singleShot(0, [&] {
+            ++ran;
+            insideTransaction = insideTransaction || t.c.inTransaction();
+        });
+        QThread::msleep(150); // past the progress panel's event interval
+        return QStringList();
+    });
+    ASSERT_TRUE(f->grid()->model().editValue(topRow(*f, 0), ItMs, QStringLiteral("88")));
+    services.messages->answer(MsgResult::Yes);
+    f->findChild<QPushButton*>(QStringLiteral("cmdgrabar"))->click();
+    setActualizarDietas({});
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("Datos guardados correctamente"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(insideTransaction);
 }
 
 TEST_F(FeedScreen, RigourOutsideZeroToTenIsRefusedWithItsText)

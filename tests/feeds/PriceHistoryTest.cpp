@@ -56,23 +56,33 @@ TEST(PriceHistory, FirstLaterAndSameDayPrices)
 
 TEST(PriceHistory, ThreeRowsComparedWithTheCurrentRowByDay)
 {
-    FeedsDb t;
-    const qint64 a = t.feed(QStringLiteral("Maiz"), 0.88);
-    t.price(a, kMay, 10, false);
-    t.price(a, kJun, 12, true);
-    t.price(a, kJul, 11, false);
-
-    // The current row (1 June, 12) decides: recording it again changes nothing.
-    Guardar_Precio_Alimento(t.c, a, 12, kJun);
-    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, false }, { kJun, 12, true }, { kJul, 11, false } }));
-
-    Guardar_Precio_Alimento(t.c, a, 13, kJul);
-    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, false }, { kJun, 12, false }, { kJul, 13, true } }));
-
-    // 1 May 10 matches the first stored row but not the current one: it becomes current.
-    Guardar_Precio_Alimento(t.c, a, 10, kMay);
-    EXPECT_EQ(rows(t, a), (std::vector<Row> { { kMay, 10, true }, { kJun, 12, false }, { kJul, 13, false } }));
-    EXPECT_EQ(Precio_Vigente(t.c, a).precio, 10);
+    // 1 May 10, 1 June 12 current, 1 July 11; each call on these three rows.
+    struct Case {
+        const char* name;
+        QDate fecha;
+        double precio;
+        std::vector<Row> after;
+    };
+    const std::vector<Case> cases = {
+        { "the current row again: nothing changes", kJun, 12,
+            { { kMay, 10, false }, { kJun, 12, true }, { kJul, 11, false } } },
+        { "another day's row replaced and made current", kJul, 13,
+            { { kMay, 10, false }, { kJun, 12, false }, { kJul, 13, true } } },
+        // The first stored row matches but is not current: the price asked for becomes current.
+        { "an earlier day recorded again becomes current", kMay, 10,
+            { { kMay, 10, true }, { kJun, 12, false }, { kJul, 11, false } } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FeedsDb t;
+        const qint64 a = t.feed(QStringLiteral("Maiz"), 0.88);
+        t.price(a, kMay, 10, false);
+        t.price(a, kJun, 12, true);
+        t.price(a, kJul, 11, false);
+        Guardar_Precio_Alimento(t.c, a, k.precio, k.fecha);
+        EXPECT_EQ(rows(t, a), k.after);
+        EXPECT_EQ(Precio_Vigente(t.c, a).precio, k.precio);
+    }
 }
 
 TEST(PriceHistory, StoredTimeOfDayStillCountsAsTheSameDay)

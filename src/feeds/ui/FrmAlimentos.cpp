@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,6 +56,18 @@ double numero(const QString& texto)
     if (!ok)
         throw AppError(13, QStringLiteral("No coinciden los tipos"));
     return v;
+}
+
+// Progress inside a transaction: the panel repaints and no event runs, so no click can start
+// another operation on the open transaction or reload the grid under the save.
+std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel)
+{
+    return [p = QPointer<vf::ui::WaitingPanel>(panel)] {
+        if (p) {
+            p->setValue(p->value() + 1);
+            p->repaint();
+        }
+    };
 }
 
 } // namespace
@@ -430,7 +443,7 @@ void FrmAlimentos::CmdGrabar_Click()
             editados.push_back(e);
         }
         vf::ui::WaitingScope espera(*FrEspere, FrEspere->text(), int(editados.size()));
-        const ResultadoGuardar res = Guardar_Alimentos(conn(), editados, today(), FrEspere->step());
+        const ResultadoGuardar res = Guardar_Alimentos(conn(), editados, today(), pasoSinEventos(FrEspere));
         if (res.sinMateriaSeca) {
             warn(*res.sinMateriaSeca);
             return;
@@ -529,7 +542,7 @@ void FrmAlimentos::cmdweb_Click()
             paso = paso >= 100 ? 1 : paso + 1;
             FrEspere->setText(QStringLiteral("Descargando ") + descripcion + QStringLiteral(" ... ESPERE"));
             FrEspere->setValue(paso);
-            FrEspere->pumpEvents();
+            FrEspere->repaint(); // inside the import's transaction: no events
         };
         const ResultadoImportacion r = Importar_Alimentos_Nube(nube, s);
         FrEspere->hide();
