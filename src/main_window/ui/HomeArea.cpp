@@ -42,7 +42,9 @@ void setColumns(QTreeWidget* t, std::initializer_list<Col> cols)
     t->setHeaderLabels(captions);
     int i = 0;
     for (const Col& c : cols) {
-        t->setColumnWidth(i, c.width);
+        // Never narrower than its caption.
+        const int caption = t->header()->fontMetrics().horizontalAdvance(QString::fromUtf8(c.caption)) + 12;
+        t->setColumnWidth(i, std::max(c.width, caption));
         t->headerItem()->setTextAlignment(i, c.right ? Qt::AlignRight : Qt::AlignLeft);
         ++i;
     }

@@ -89,6 +89,8 @@ LoginDialog::LoginDialog(Mode mode, const QString& databasePassword, QWidget* pa
     m_com->setObjectName(QStringLiteral("LblCom"));
     v->addWidget(m_base);
     v->addWidget(m_com);
+    m_base->hide(); // both only take room once they say something
+    m_com->hide();
 
     m_conectar->setVisible(mode == Mode::Startup);
     m_recuperar->setVisible(mode == Mode::Startup);
@@ -191,6 +193,7 @@ bool LoginDialog::aceptar()
         return false;
     m_password->clear();
     m_com->setText(QStringLiteral("Usuario: ") + session().usuario.nombre);
+    m_com->show();
     sharedSettings().Comprobar_Actualizaciones = m_actu->isChecked();
     if (m_mode == Mode::Startup)
         session().setConexionBase(nullptr); // the main window opens it again
