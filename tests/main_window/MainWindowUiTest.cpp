@@ -226,6 +226,29 @@ void addUser(const TempDb& db, int perfil, const QString& nick, const QString& p
 }
 } // namespace
 
+// "Salir" leaves through the window's normal close: the due automatic backup runs, then the
+// shared connection closes.
+TEST(MainWindowUi, SalirClosesThroughTheWindowsNormalClose)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    int closes = 0;
+    bool connectionOpenAtClose = false;
+    laterServices().alCerrar = [&](QObject*) {
+        ++closes;
+        connectionOpenAtClose = session().conexionBase() != nullptr;
+    };
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    w.show();
+    w.dispatcher().execute(0, QStringLiteral("sal"));
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(connectionOpenAtClose);
+    EXPECT_EQ(session().conexionBase(), nullptr);
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
 {
     CurrentDbEnv env;
