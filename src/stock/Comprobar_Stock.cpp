@@ -160,6 +160,8 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
                                                "where id_alim = ? order by id"),
                                 {idAlimento});
     double applied = -1;
+    if (layers.isEmpty())
+        return applied;
     // One reconciliation, one transaction: a failure leaves every layer and price as it was.
     db::Transaction tx(c);
     for (const auto& row : layers.rows()) {
