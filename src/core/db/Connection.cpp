@@ -85,7 +85,8 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     std::unique_ptr<Connection> c(new Connection);
     c->m_path = path;
     c->m_key = options.key;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection (and its statement cache) is used by one thread at a time.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
