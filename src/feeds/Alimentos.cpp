@@ -62,7 +62,7 @@ std::vector<Alimento> Cargar_Alimentos(
             a.nutrientes[size_t(i)] = r[3 + i].toDouble();
         a.consumo = r[18].toString();
         a.rigurosidad = r[26].toDouble();
-        for (const auto& l : c.query(QStringLiteral("select STK_FECHA, STOCK_COMPRA, restante, precio_uni from "
+        for (const auto& l : c.query(QStringLiteral("select fecha, STOCK_COMPRA, restante, precio_uni from "
                                                     "stock_compra where id_alim = ? order by id"),
                                   { a.id })
                                  .rows())

@@ -18,7 +18,7 @@ class Connection;
 namespace vf::feeds {
 
 struct CapaCompra {
-    QDate fecha; // STK_FECHA
+    QDate fecha; // the purchase voucher's date (STK_FECHA holds a reference stock, not a date)
     double comprado = 0; // STOCK_COMPRA, kg
     double restante = 0; // kg
     double precio = 0; // precio_uni

@@ -153,7 +153,7 @@ TEST(FeedLoad, PricesStockAndLayersByDescription)
     t.feed(QStringLiteral("Nucleo"), 0.9, true);
     t.price(a, QDate(2023, 12, 1), 9, true);
     t.c.insertRow(
-        QStringLiteral("stock_compra"), { QVariant(), 0, a, QVariant(), kHoy, QDate(2024, 2, 1), 1000.0, 400.0, 11.0 });
+        QStringLiteral("stock_compra"), { QVariant(), 0, a, QVariant(), QDate(2024, 2, 1), 1400.0, 1000.0, 400.0, 11.0 });
     int steps = 0;
     // The stock runs first: a purchase layer it uses up sets the price the grid shows.
     const auto v = Cargar_Alimentos(

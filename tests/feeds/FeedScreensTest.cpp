@@ -34,7 +34,7 @@ protected:
         session().separadorDecimal = QLatin1Char(',');
         maiz = t.feed(QStringLiteral("Maiz"), 0.5);
         t.c.insertRow(QStringLiteral("stock_compra"),
-            { QVariant(), 0, maiz, QVariant(), QDate(2024, 3, 1), QDate(2024, 3, 1), 1000.0, 400.0, 11.0 });
+            { QVariant(), 0, maiz, QVariant(), QDate(2024, 3, 1), 1400.0, 1000.0, 400.0, 11.0 });
     }
     std::unique_ptr<FrmAlimentos> open()
     {
@@ -117,6 +117,9 @@ TEST_F(FeedScreen, APurchaseLayerRowRefusesEdits)
     ASSERT_EQ(feed->childCount(), 2);
     EXPECT_EQ(feed->child(0)->text(1), QStringLiteral("Cantidad Restante"));
     EXPECT_EQ(feed->child(1)->text(1), QStringLiteral("400 Kg"));
+    EXPECT_EQ(feed->child(1)->text(2), QStringLiteral("11,000 $"));
+    EXPECT_EQ(feed->child(1)->text(3), QStringLiteral("1.000 Kg"));
+    EXPECT_EQ(feed->child(1)->text(4), QStringLiteral("01/03/2024")) << "the voucher's date";
     f->grid()->model().setExpanded(topRow(*f, 0), true);
     grid::Row* layer = f->grid()->model().rowOf(feed->child(1));
     ASSERT_NE(layer, nullptr);
