@@ -13,6 +13,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QToolTip>
+#include <QLocale>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -72,6 +73,10 @@ void ChartView::setData(const ChartData& data)
     if (!data.yTitle.isEmpty())
         yAxis->setTitleText(data.yTitle);
     yAxis->setGridLineColor(QColor(0xCC, 0xCC, 0xCC));
+    // Whole kilos with the program's thousands separator ("813.999").
+    yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale());
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
