@@ -231,6 +231,29 @@ TEST(DbRecordset, PositionalInsertAndUpdateFollowColumnOrder)
     EXPECT_EQ(c.insertRow(QStringLiteral("detalle_rodeos"), {QVariant(), QStringLiteral("7")}), 3);
 }
 
+TEST(DbRecordset, EditingTheIntegerKeyFollowsTheRow)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    c.executeNative(QStringLiteral("CREATE TABLE corrales (id INTEGER PRIMARY KEY, nombre VARCHAR(50))"));
+    c.insertRow(QStringLiteral("corrales"), {1, QStringLiteral("Uno")});
+    Recordset rs = c.openTable(QStringLiteral("corrales"));
+    rs.edit();
+    rs.set(0, 50);
+    rs.set(1, QStringLiteral("Cincuenta"));
+    EXPECT_EQ(rs.update(), 50);
+    EXPECT_EQ(rs[0].toInt(), 50);
+    c.insertRow(QStringLiteral("corrales"), {1, QStringLiteral("Otro uno")}); // takes the old id
+    rs.edit();
+    rs.set(1, QStringLiteral("Medio"));
+    rs.update();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT nombre FROM corrales WHERE id = 1")).toString(), QStringLiteral("Otro uno"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT nombre FROM corrales WHERE id = 50")).toString(), QStringLiteral("Medio"));
+    rs.deleteCurrent();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM corrales")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT id FROM corrales")).toInt(), 1);
+}
+
 TEST(DbRecordset, FieldKindsFromDeclaredTypes)
 {
     const std::pair<const char*, FieldKind> cases[] = {

@@ -143,6 +143,21 @@ qint64 Recordset::update()
             vals << id;
             m_conn->executeNative(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(',')),
                             vals);
+            // A new value of the INTEGER PRIMARY KEY is the row's new id.
+            const auto& info = m_conn->tableInfo(m_table);
+            int keys = 0;
+            int keyPos = -1;
+            for (size_t i = 0; i < info.size(); ++i) {
+                if (info[i].primaryKey) {
+                    ++keys;
+                    keyPos = int(i);
+                }
+            }
+            if (keys == 1 && info[size_t(keyPos)].declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                for (const auto& p : m_pending)
+                    if (p.first == keyPos && p.second.isValid() && !isNullMarker(p.second))
+                        id = p.second.toLongLong();
+            m_rowIds[m_pos] = id;
             Statement st = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
             st.bind(1, id);
             if (st.step())
