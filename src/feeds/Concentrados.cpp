@@ -222,6 +222,8 @@ QString Puede_Eliminar(db::Connection& c, qint64 id, const QString& tipo)
 
 void Eliminar_Alimento(db::Connection& c, qint64 id)
 {
+    if (id <= 0) // a row never saved: nothing of it is stored
+        return;
     db::Transaction t(c);
     c.execute(QStringLiteral("delete from detalle_concentrado where id_con = ?"), { id });
     c.execute(QStringLiteral("delete from precio_x_Alimento where id_ali = ?"), { id });

@@ -144,6 +144,11 @@ TEST_F(FeedSave, DeleteTakesPricesAndLayersAndReportsRefusals)
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 1);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from stock_compra")), 0);
+
+    // A new row never saved (id 0) deletes nothing keyed 0.
+    t.price(0, kHoy, 1, true);
+    EXPECT_TRUE(Eliminar_Alimentos(t.c, { { 0, QStringLiteral("Nuevo") } }, false, {}));
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 1);
 }
 
 TEST(FeedLoad, PricesStockAndLayersByDescription)
