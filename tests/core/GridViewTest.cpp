@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -396,6 +397,26 @@ TEST_F(GridViewTest, PreviewGoesToTheHandlerInItsOrientation)
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains("Listado de Corrales")) << text.toStdString();
     EXPECT_TRUE(text.contains("Corral 4"));
+}
+
+TEST_F(GridViewTest, PendingPopulateWaitsForAMessageBoxOverTheGrid)
+{
+    GridModel& g = view.model();
+    Row* held = g.row(0);
+    g.addRecord().set(1, "Corral 5");
+    g.populate();
+    bool pendingDuringBox = false;
+    QDialog box; // what a message box in the middle of a loop over rows is
+    box.setModal(true);
+    QTimer::singleShot(400, &box, [&] {
+        pendingDuringBox = g.isPopulatePending();
+        box.accept();
+    });
+    box.exec();
+    EXPECT_TRUE(pendingDuringBox);
+    EXPECT_EQ(held->record()->text(1), "Corral 1"); // still the row it was
+    QTRY_VERIFY_WITH_TIMEOUT(!g.isPopulatePending(), 2000);
+    EXPECT_EQ(view.itemModel()->rowCount(), 5);
 }
 
 TEST(GridPrintTest, GroupedGridPrintsWhatIsShown)

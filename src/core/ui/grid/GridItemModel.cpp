@@ -1,8 +1,10 @@
 #include "core/ui/grid/GridItemModel.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QWidget>
 
 namespace vf::grid {
 
@@ -21,7 +23,7 @@ GridItemModel::GridItemModel(GridModel* grid, QObject* parent)
 {
     grid_->addListener(this);
     populateTimer_.setSingleShot(true);
-    connect(&populateTimer_, &QTimer::timeout, this, &GridItemModel::applyPopulate);
+    connect(&populateTimer_, &QTimer::timeout, this, &GridItemModel::populateTimerFired);
     sinceRebuild_.start();
 }
 
@@ -43,6 +45,17 @@ void GridItemModel::applyPopulate()
     populateTimer_.stop();
     if (grid_)
         grid_->rowCount(); // builds the rows; the rebuild notifications reset this model
+}
+
+void GridItemModel::populateTimerFired()
+{
+    const auto* own = qobject_cast<QWidget*>(QObject::parent());
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (QApplication::activePopupWidget() || (modal && (!own || own->window() != modal))) {
+        populateTimer_.start(kPopulateIntervalMs); // once it is closed
+        return;
+    }
+    applyPopulate();
 }
 
 Row* GridItemModel::rowAt(const QModelIndex& index) const

@@ -16,6 +16,9 @@ namespace vf::grid {
 // their parent row), one model column per grid column in creation order (the view
 // keeps the display order in its header). A populate asked for is applied later, at
 // most a few times a second, so loops that populate after every record stay cheap.
+// It waits while a modal window other than the grid's own (a message box in the
+// middle of a loop over rows) or a popup menu is open, so rows a caller holds across
+// it stay valid.
 class GridItemModel : public QAbstractItemModel, public GridListener {
     Q_OBJECT
 public:
@@ -77,6 +80,7 @@ private:
     void gridItemChecked(const ItemChecked& e) override { Q_EMIT itemChecked(e.row, e.item, e.checked); }
     void gridColumnOrderChanged(Column* c, int reason) override { Q_EMIT columnOrderChanged(c, reason); }
     void gridModelDestroyed() override;
+    void populateTimerFired();
 
     GridModel* grid_;
     QMap<int, QIcon> icons_;
