@@ -1,5 +1,7 @@
 #include "core/print/PrintListView.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ListView.h"
+#include "core/ui/print/ListViewPrint.h"
 #include "core/ui/print/PrintJobs.h"
 #include "support/ScriptedServices.h"
 
@@ -130,6 +132,37 @@ TEST(PrintPdf, PreviewRunsTheDrawingOnThePreviewPrinter)
     });
     EXPECT_GE(drawn, 1);
     EXPECT_GE(pages, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintPdf, ListViewPrintGoesToTheJobTheDialogGives)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("precios.pdf"));
+    ui::ListView view;
+    view.addColumn(QStringLiteral("Fecha"), 90, Qt::AlignLeft, ui::ListView::Kind::Fecha);
+    view.addColumn(QStringLiteral("Precio"), 90, Qt::AlignRight, ui::ListView::Kind::Moneda);
+    view.addItem(QStringLiteral("01/03/2024"), { QStringLiteral("123,50") });
+    view.addItem(QStringLiteral("02/03/2024"), { QStringLiteral("130,00") });
+    PrintListView plv;
+    plv.TextEncabezado1 = QStringLiteral("   Historial de Precios");
+
+    int asked = 0;
+    auto previous = ui::print::setPrinterDialogHandler([&](QWidget*, const QString&) {
+        ++asked;
+        return asked == 1 ? nullptr : ui::print::pdfJob(path); // the first one is cancelled
+    });
+    ui::print::printList(nullptr, plv, view);
+    EXPECT_FALSE(QFile::exists(path));
+    ui::print::printList(nullptr, plv, view);
+    ui::print::setPrinterDialogHandler(std::move(previous));
+    EXPECT_EQ(asked, 2);
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Historial de Precios"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("130,00")));
 }
 
 } // namespace

@@ -92,8 +92,25 @@ std::unique_ptr<PrintJob> pdfJob(QIODevice* device, QPageSize::PageSizeId size)
     return std::make_unique<PdfJob>(device, nullptr, size);
 }
 
+namespace {
+PrinterDialogHandler& printerDialogHandler()
+{
+    static PrinterDialogHandler h;
+    return h;
+}
+} // namespace
+
+PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler handler)
+{
+    PrinterDialogHandler old = std::move(printerDialogHandler());
+    printerDialogHandler() = std::move(handler);
+    return old;
+}
+
 std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& documentName)
 {
+    if (const PrinterDialogHandler handler = printerDialogHandler())
+        return handler(parent, documentName);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(documentName.isEmpty() ? programTitle() : documentName);
     QPrintDialog dlg(printer.get(), parent);

@@ -40,6 +40,11 @@ std::unique_ptr<PrintJob> pdfJob(QIODevice* device, QPageSize::PageSizeId size =
 
 // The system's printer dialog; nothing when the user cancels it.
 std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& documentName = {});
+// Takes the place of the printer dialog, e.g. in tests, which hand back a pdfJob (or
+// nothing, as a cancelled dialog). An empty handler brings the dialog back. Returns
+// the handler it replaces.
+using PrinterDialogHandler = std::function<std::unique_ptr<PrintJob>(QWidget* parent, const QString& documentName)>;
+PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler handler);
 
 // A print preview window with a print button; draw runs once per rendering.
 void printPreview(QWidget* parent, const QString& title, const std::function<void(vf::print::PrintCanvas&)>& draw);
