@@ -93,23 +93,31 @@ std::unique_ptr<PrintJob> pdfJob(QIODevice* device, QPageSize::PageSizeId size)
 }
 
 namespace {
-PrinterDialogHandler& printerDialogHandler()
+// Dialogs that tests may replace: the handler set, empty for the real dialog.
+PrinterDialogHandler g_printerDialog;
+PreviewHandler g_preview;
+
+template <class H> H replace(H& slot, H next)
 {
-    static PrinterDialogHandler h;
-    return h;
+    H old = std::move(slot);
+    slot = std::move(next);
+    return old;
 }
 } // namespace
 
 PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler handler)
 {
-    PrinterDialogHandler old = std::move(printerDialogHandler());
-    printerDialogHandler() = std::move(handler);
-    return old;
+    return replace(g_printerDialog, std::move(handler));
+}
+
+PreviewHandler setPreviewHandler(PreviewHandler handler)
+{
+    return replace(g_preview, std::move(handler));
 }
 
 std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& documentName)
 {
-    if (const PrinterDialogHandler handler = printerDialogHandler())
+    if (const PrinterDialogHandler handler = g_printerDialog)
         return handler(parent, documentName);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(documentName.isEmpty() ? programTitle() : documentName);
@@ -119,26 +127,11 @@ std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& docum
     return std::make_unique<PrinterJob>(std::move(printer));
 }
 
-namespace {
-PreviewHandler& previewHandler()
-{
-    static PreviewHandler h;
-    return h;
-}
-} // namespace
-
-PreviewHandler setPreviewHandler(PreviewHandler handler)
-{
-    PreviewHandler old = std::move(previewHandler());
-    previewHandler() = std::move(handler);
-    return old;
-}
-
 void showPreview(
     QWidget* parent, const QString& title, const PreviewRender& render, QPageLayout::Orientation orientation)
 {
     const QString shown = title.isEmpty() ? programTitle() : title;
-    if (const PreviewHandler handler = previewHandler()) {
+    if (const PreviewHandler handler = g_preview) {
         handler(shown, [&](QPrinter* p) {
             p->setPageOrientation(orientation);
             render(p);
