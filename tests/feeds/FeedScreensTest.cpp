@@ -72,9 +72,16 @@ TEST_F(FeedScreen, DryMatterTypedAsPercentOrFractionIsStoredAsAFraction)
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0) << "no price was edited";
 }
 
-TEST_F(FeedScreen, NoEventRunsInsideTheSavesTransaction)
+TEST_F(FeedScreen, NoEventRunsInsideTheLoadOrTheSavesTransaction)
 {
+    // A click waiting while the grid loads would reload it under the load.
+    bool loading = true, ranWhileLoading = false;
+    QTimer::singleShot(0, [&] { ranWhileLoading = loading; });
     auto f = open();
+    loading = false;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ranWhileLoading);
+
     int ran = 0;
     bool insideTransaction = false;
     setActualizarDietas([&](db::Connection& c, double, double, qint64) {

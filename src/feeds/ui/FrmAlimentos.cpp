@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace vf::feeds::ui {
@@ -58,8 +59,8 @@ double numero(const QString& texto)
     return v;
 }
 
-// Progress inside a transaction: the panel repaints and no event runs, so no click can start
-// another operation on the open transaction or reload the grid under the save.
+// Progress of the load and the save: the panel repaints and no event runs, so no click can
+// start another operation on an open transaction or reload the grid under the work.
 std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel)
 {
     return [p = QPointer<vf::ui::WaitingPanel>(panel)] {
@@ -68,6 +69,15 @@ std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel)
             p->repaint();
         }
     };
+}
+
+// Shows the waiting panel the same way: the grid's rows stay as they are while the work runs.
+void mostrarEspera(vf::ui::WaitingPanel& panel, int maximo)
+{
+    panel.setMaximum(maximo);
+    panel.setValue(0);
+    panel.showOver();
+    panel.repaint();
 }
 
 } // namespace
@@ -269,18 +279,15 @@ void FrmAlimentos::Cargar_Alimentos()
     try {
         db::Connection& c = conn();
         const int n = Contar_Alimentos(c);
-        std::unique_ptr<vf::ui::WaitingScope> espera;
-        if (n > 0) {
-            espera = std::make_unique<vf::ui::WaitingScope>(*FrEspere, FrEspere->text(), n);
-            FrEspere->pumpEvents();
-        }
+        if (n > 0)
+            mostrarEspera(*FrEspere, n);
         const stock::StockOptions opciones = stock::StockOptions::current();
         const auto stockDe = [&opciones](db::Connection& cc, qint64 id) {
             stock::StockRequest r;
             r.idAlimento = id;
             return stock::Comprobar_Stock_Informando(cc, r, opciones).stock;
         };
-        const auto alimentos = feeds::Cargar_Alimentos(c, today(), stockDe, FrEspere->step());
+        const auto alimentos = feeds::Cargar_Alimentos(c, today(), stockDe, pasoSinEventos(FrEspere));
         for (const Alimento& a : alimentos) {
             grid::Record& r = g.addRecord();
             r.set(ItId, a.id);
@@ -442,7 +449,9 @@ void FrmAlimentos::CmdGrabar_Click()
             filas.push_back(r);
             editados.push_back(e);
         }
-        vf::ui::WaitingScope espera(*FrEspere, FrEspere->text(), int(editados.size()));
+        // The rows collected above must stay: no event runs until the save is over.
+        const auto ocultar = qScopeGuard([this] { FrEspere->hide(); });
+        mostrarEspera(*FrEspere, int(editados.size()));
         const ResultadoGuardar res = Guardar_Alimentos(conn(), editados, today(), pasoSinEventos(FrEspere));
         if (res.sinMateriaSeca) {
             warn(*res.sinMateriaSeca);
