@@ -4,8 +4,10 @@
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/WaitingPanel.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 
@@ -36,6 +38,24 @@ grid::PrintOptions opcionesImpresion(const QString& titulo)
             s.Empresa_Denominacion.toString(), s.Empresa_Direccion.toString(), s.Empresa_Telefono, s.Empresa_Mail }
             .join(QStringLiteral(" - ")) };
     return o;
+}
+
+void mostrarEspera(vf::ui::WaitingPanel& panel, int maximo)
+{
+    panel.setMaximum(maximo);
+    panel.setValue(0);
+    panel.showOver();
+    panel.repaint();
+}
+
+std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel)
+{
+    return [p = QPointer<vf::ui::WaitingPanel>(panel)] {
+        if (p) {
+            p->setValue(p->value() + 1);
+            p->repaint();
+        }
+    };
 }
 
 } // namespace vf::feeds::ui

@@ -4,11 +4,17 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
 // What the feed screens build alike.
+namespace vf::ui {
+class WaitingPanel;
+}
+
 namespace vf::feeds::ui {
 
 QPushButton* boton(QWidget* parent, const char* name, const QString& caption);
@@ -19,5 +25,11 @@ void filtroDecimal(QLineEdit* field);
 // The feed lists' print: the title in bold and the footer "Velmor FeedLot - <today>" with the
 // company's name, address, telephone and e-mail.
 grid::PrintOptions opcionesImpresion(const QString& titulo);
+
+// The waiting panel of long work that must not be interrupted (a load that fills the grid,
+// a save inside its transaction): shown and stepped with a repaint, without running events,
+// so no click can start another operation or reload the grid under the work.
+void mostrarEspera(vf::ui::WaitingPanel& panel, int maximo);
+std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel);
 
 } // namespace vf::feeds::ui

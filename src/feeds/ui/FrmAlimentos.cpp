@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -57,27 +56,6 @@ double numero(const QString& texto)
     if (!ok)
         throw AppError(13, QStringLiteral("No coinciden los tipos"));
     return v;
-}
-
-// Progress of the load and the save: the panel repaints and no event runs, so no click can
-// start another operation on an open transaction or reload the grid under the work.
-std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel)
-{
-    return [p = QPointer<vf::ui::WaitingPanel>(panel)] {
-        if (p) {
-            p->setValue(p->value() + 1);
-            p->repaint();
-        }
-    };
-}
-
-// Shows the waiting panel the same way: the grid's rows stay as they are while the work runs.
-void mostrarEspera(vf::ui::WaitingPanel& panel, int maximo)
-{
-    panel.setMaximum(maximo);
-    panel.setValue(0);
-    panel.showOver();
-    panel.repaint();
 }
 
 } // namespace

@@ -187,7 +187,8 @@ void FrmConcentrados::Cargar_Conc()
         const db::Recordset rs
             = c.query(QStringLiteral("select id, descripcion, adicionado, fec_mod, Consumo, MS, Mezcla, Observacion "
                                      "from alimentos where concentrado = true order by descripcion"));
-        vf::ui::WaitingScope espera(*FrEspere, FrEspere->text(), rs.rowCount());
+        mostrarEspera(*FrEspere, rs.rowCount());
+        const auto paso = pasoSinEventos(FrEspere);
         const stock::StockOptions opciones = stock::StockOptions::current();
         for (const auto& row : rs.rows()) {
             const qint64 id = row[0].toInt();
@@ -215,8 +216,7 @@ void FrmConcentrados::Cargar_Conc()
                 for (int i = 5; i <= 8; ++i)
                     ch.set(i, QString());
             }
-            FrEspere->setValue(FrEspere->value() + 1);
-            FrEspere->pumpEvents();
+            paso();
         }
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Conc"), kVentana);
