@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -194,7 +195,7 @@ TEST(KitServices, WidgetMessageBoxHasSpanishButtonsAndProgramTitle)
 TEST(KitServices, FileFiltersInBothNotations)
 {
     EXPECT_EQ(qtFileFilter(QStringLiteral("Excel (*.xls)|*.xls|Todos los archivos|*.*")),
-              QStringLiteral("Excel (*.xls);;Todos los archivos (*.*)"));
+        QStringLiteral("Excel (*.xls);;Todos los archivos (*.*)"));
     EXPECT_EQ(qtFileFilter(QStringLiteral("Imagenes|*.bmp;*.jpg")), QStringLiteral("Imagenes (*.bmp *.jpg)"));
     EXPECT_EQ(qtFileFilter(QStringLiteral("Textos (*.txt)")), QStringLiteral("Textos (*.txt)"));
 }
@@ -294,6 +295,38 @@ TEST(KitBusy, WaitingPanelKeepsValuesBetweenWork)
     EXPECT_EQ(panel.text(), QStringLiteral("Descargando Reporte ... ESPERE"));
     EXPECT_EQ(panel.maximum(), 100);
     EXPECT_EQ(panel.value(), 130);
+}
+
+TEST(KitBusy, WaitingPanelDropsClicksAndKeysForItsWindowWhileShown)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton(QStringLiteral("Grabar"), &window);
+    auto* field = new QLineEdit(&window);
+    layout->addWidget(button);
+    layout->addWidget(field);
+    WaitingPanel panel(&window);
+    QWidget other; // another window keeps its input
+    auto* otherButton = new QPushButton(QStringLiteral("Otro"), &other);
+    window.show();
+    other.show();
+    int clicks = 0, otherClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+    {
+        WaitingScope scope(panel, QStringLiteral("Cargando... ESPERE"), 10);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("12"));
+        QTest::mouseClick(otherButton, Qt::LeftButton);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(field->text(), QString());
+        EXPECT_EQ(otherClicks, 1);
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("12"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/ui/WaitingPanel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -46,6 +47,39 @@ void WaitingPanel::setMaximum(int max)
     m_max = max;
     m_bar->setRange(0, std::max(1, max));
     m_bar->setValue(std::clamp(m_value, 0, std::max(1, max)));
+}
+
+void WaitingPanel::showEvent(QShowEvent* e)
+{
+    QFrame::showEvent(e);
+    qApp->installEventFilter(this);
+}
+
+void WaitingPanel::hideEvent(QHideEvent* e)
+{
+    qApp->removeEventFilter(this);
+    QFrame::hideEvent(e);
+}
+
+bool WaitingPanel::eventFilter(QObject* o, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+        if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(o, e);
 }
 
 void WaitingPanel::setValue(int value)

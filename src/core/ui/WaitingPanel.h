@@ -12,7 +12,9 @@ namespace vf::ui {
 // The in-window waiting panel (`FrEspere` of the grid windows): a line of text and a
 // progress bar over its window while long work runs. Between two pieces of work it is
 // hidden and keeps its last text, maximum and value. A value above the maximum is
-// kept as set and shows a full bar.
+// kept as set and shows a full bar. While it is shown, clicks and keys meant for its
+// window are dropped, so events let through during the work cannot start other work
+// in the same window.
 class WaitingPanel : public QFrame {
     Q_OBJECT
 public:
@@ -36,6 +38,11 @@ public:
 
     QLabel* label() const { return m_label; }
     QProgressBar* bar() const { return m_bar; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QLabel* m_label;
