@@ -9,12 +9,11 @@
 #include "core/startup/LaterServices.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/grid/GridView.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +53,21 @@ protected:
         emit box->activated(0);
     }
     qint64 count(const QString& sql) { return conn().scalar(sql).toInt(); }
+    // The row of a grid's i-th record, as the user edits it.
+    static grid::Row* rowOf(grid::GridView* g, int i) { return g->model().rowOf(g->model().record(i)); }
+    static QString text(grid::GridView* g, int i, int item) { return g->model().record(i)->text(item); }
+    static void type(grid::GridView* g, int i, int item, const QString& value)
+    {
+        g->model().editValue(rowOf(g, i), item, value);
+    }
+    // Lines of a grid, without the bold total records.
+    static int lines(grid::GridView* g)
+    {
+        int n = 0;
+        for (const auto& r : g->model().records())
+            n += r->isReadOnly() ? 0 : 1;
+        return n;
+    }
     std::unique_ptr<test::TempDb> tmp;
     qint64 cat = 0;
 };
@@ -120,30 +134,30 @@ TEST_F(RodeoScreen, PanelsComputeKilosAndRefuseADuplicateScenario)
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
-    auto* dist = get<QTableWidget>(f, "ReportDist");
-    ASSERT_EQ(dist->rowCount(), 1);
-    dist->item(0, 0)->setText(QStringLiteral("630"));
-    dist->item(0, 1)->setText(QStringLiteral("General"));
-    dist->item(0, 3)->setText(QStringLiteral("Engorde"));
+    auto* dist = get<grid::GridView>(f, "ReportDist");
+    ASSERT_EQ(lines(dist), 1);
+    type(dist, 0, 0, QStringLiteral("630"));
+    type(dist, 0, 1, QStringLiteral("General"));
+    type(dist, 0, 3, QStringLiteral("Engorde"));
     f.correrT1();
-    dist->item(0, 4)->setText(QStringLiteral("60"));
-    EXPECT_EQ(dist->item(0, 0)->text(), QStringLiteral("06:30"));
-    EXPECT_EQ(dist->item(0, 5)->text(), QStringLiteral("1.440"));
+    type(dist, 0, 4, QStringLiteral("60"));
+    EXPECT_EQ(text(dist, 0, 0), QStringLiteral("06:30"));
+    EXPECT_EQ(text(dist, 0, 5), QStringLiteral("1.440"));
     // Typing heads with a thousands separator.
     auto* cab = get<QLineEdit>(f, "TxtCab");
     cab->setText(QStringLiteral("1.200"));
     emit cab->textEdited(cab->text());
-    EXPECT_EQ(dist->item(0, 5)->text(), QStringLiteral("14.400"));
+    EXPECT_EQ(text(dist, 0, 5), QStringLiteral("14.400"));
 
-    auto* scen = get<QTableWidget>(f, "ReportA");
-    emit scen->cellClicked(0, 6); // insert a row
-    ASSERT_EQ(scen->rowCount(), 2);
-    scen->item(1, 1)->setText(QStringLiteral("General"));
+    auto* scen = get<grid::GridView>(f, "ReportA");
+    emit scen->buttonClicked(rowOf(scen, 0), 6, 0); // insert a row
+    ASSERT_EQ(scen->model().recordCount(), 2);
+    type(scen, 1, 1, QStringLiteral("General"));
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Ya existe este escenario en la grilla"));
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Alimento ya esta agregado"));
-    EXPECT_EQ(scen->item(0, 1)->text(), QStringLiteral("General"));
+    EXPECT_EQ(text(scen, 0, 1), QStringLiteral("General"));
     const size_t shown = s.messages->shown.size();
-    scen->item(0, 1)->setText(QStringLiteral("General")); // the row's own scenario
+    type(scen, 0, 1, QStringLiteral("General")); // the row's own scenario
     EXPECT_EQ(s.messages->shown.size(), shown);
 }
 
@@ -153,12 +167,12 @@ TEST_F(RodeoScreen, HeadsOfAPenWithBatchesAreNotTypedInTheGrid)
     conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("1"), QVariant(), cat, QString(), QString(), 30});
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
-    auto* grid = get<QTreeWidget>(f, "Report");
-    QTreeWidgetItem* row = grid->topLevelItem(0)->child(0);
-    row->setText(5, QStringLiteral("40"));
+    auto* pens = get<grid::GridView>(f, "Report");
+    grid::Row* row = pens->model().topRows().at(0)->childRows().at(0);
+    pens->model().editValue(row, 5, QStringLiteral("40"));
     EXPECT_TRUE(s.messages->last().text.startsWith(QStringLiteral("No puede modificar las cabezas")));
-    EXPECT_EQ(row->text(5), QStringLiteral("30"));
-    row->setText(6, QStringLiteral("4"));
+    EXPECT_EQ(text(pens, 0, 5), QStringLiteral("30"));
+    pens->model().editValue(row, 6, QStringLiteral("4"));
     EXPECT_EQ(conn().scalar(QStringLiteral("select Prioridad from rodeos where id = '1'")).toInt(), 4);
 }
 
@@ -174,14 +188,14 @@ TEST_F(RodeoScreen, DeletingABatchLineAsksFirstAndRecounts)
     pens::ui::FrmRodeos f(conn());
     EXPECT_FALSE(get<QPushButton>(f, "CmdSincro")->isVisibleTo(&f));
     ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
-    auto* lines = get<QTableWidget>(f, "ReportEX");
-    ASSERT_EQ(lines->rowCount(), 2);
-    emit lines->cellClicked(1, 10); // answered No
+    auto* lines = get<grid::GridView>(f, "ReportEX");
+    ASSERT_EQ(lines->model().recordCount(), 2);
+    emit lines->buttonClicked(rowOf(lines, 1), 10, 0); // answered No
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from detalle_rodeos")), 2);
     s.messages->answer(MsgResult::Yes);
-    emit lines->cellClicked(1, 10);
-    EXPECT_EQ(lines->rowCount(), 1);
+    emit lines->buttonClicked(rowOf(lines, 1), 10, 0);
+    EXPECT_EQ(lines->model().recordCount(), 1);
     EXPECT_EQ(count(QStringLiteral("select cabezas from rodeos where id = '1'")), 30);
     EXPECT_EQ(count(QStringLiteral("select produccion from rodeos where id = '1'")), 9000);
 }

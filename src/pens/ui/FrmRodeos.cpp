@@ -18,7 +18,9 @@
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/Icons.h"
 #include "core/ui/grid/GridPrinter.h"
+#include "core/ui/grid/GridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,76 +28,55 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QKeyEvent>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <map>
 
 namespace vf::pens::ui {
 
 namespace {
 
 const QString kWindow = QStringLiteral("FrmRodeos");
-constexpr int kGroupRole = Qt::UserRole + 1;
-constexpr int kOldValueRole = Qt::UserRole + 2;
+// Pictures of the row buttons (the grid-button icon set).
+constexpr int kIconInsert = 5;
+constexpr int kIconDelete = 6;
 
-// A drop-down list of fixed entries as a cell's editor.
-class ChoiceDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QStringList choices;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* box = new QComboBox(parent);
-        box->addItems(choices);
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* box = static_cast<QComboBox*>(editor);
-        box->setCurrentIndex(box->findText(index.data().toString()));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
-    }
-};
-
-QTableWidgetItem* cell(const QString& text, bool editable, Qt::Alignment align = Qt::AlignLeft)
+// One look for every grid of the screen.
+grid::GridView* newGrid(const QString& name, QWidget* parent)
 {
-    auto* it = new QTableWidgetItem(text);
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable)
-        f |= Qt::ItemIsEditable;
-    it->setFlags(f);
-    it->setTextAlignment(int(align | Qt::AlignVCenter));
-    return it;
+    auto* g = new grid::GridView(parent);
+    g->setObjectName(name);
+    g->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::GridButtons, n); });
+    return g;
 }
 
-QTableWidget* newTable(const QString& name, const QStringList& captions, QWidget* parent)
+// Keeps exactly n top-level records, adding or removing at the end.
+void ajustar(grid::GridModel& m, int n)
 {
-    auto* t = new QTableWidget(0, int(captions.size()), parent);
-    t->setObjectName(name);
-    t->setHorizontalHeaderLabels(captions);
-    t->verticalHeader()->hide();
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                       QAbstractItemView::AnyKeyPressed);
-    return t;
+    while (m.recordCount() > n)
+        m.removeRecordAt(m.recordCount() - 1);
+    while (m.recordCount() < n)
+        m.addRecord();
+}
+
+void boton(grid::Record& r, int item, int icon)
+{
+    grid::Cell& c = r.cell(item);
+    if (c.buttons().empty())
+        c.addButton(icon);
+}
+
+// The record index of a clicked or edited row; -1 for group rows and child rows.
+int indice(const grid::Row* row)
+{
+    if (!row || !row->record() || row->record()->parent())
+        return -1;
+    return row->record()->index();
 }
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
@@ -169,17 +150,7 @@ void FrmRodeos::buildUi()
     FrHac = new QFrame(this);
     FrHac->setObjectName(QStringLiteral("FrHac"));
     auto* left = new QVBoxLayout(FrHac);
-    Report = new QTreeWidget(FrHac);
-    Report->setObjectName(QStringLiteral("Report"));
-    Report->setColumnCount(13);
-    Report->setHeaderLabels({"ID", "Nombre del Corral", "Categoria", "Actividad", "Corral", "Cabezas Actuales",
-                             "Prioridad de Descarga", "Codigo para exportar", "Produce", "Entrega", "id cat", "id act",
-                             "id corr"});
-    for (int col : {3, 4, 7, 8, 9, 10, 11, 12})
-        Report->setColumnHidden(col, true);
-    Report->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Report->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Report->setRootIsDecorated(true);
+    Report = newGrid(QStringLiteral("Report"), FrHac);
     left->addWidget(Report);
     auto* leftButtons = new QHBoxLayout;
     cmdagregar = button(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), FrHac);
@@ -252,57 +223,31 @@ void FrmRodeos::buildUi()
     auto* tabPlan = new QWidget(tabs);
     auto* planLayout = new QVBoxLayout(tabPlan);
     planLayout->addWidget(new QLabel(QStringLiteral("Lectura de Comederos"), tabPlan));
-    ReportA = newTable(QStringLiteral("ReportA"),
-                       {"cor", "Escenario", "KgMS/Cab", "Lectura", "KgMS/Cab/Final", QString(), QString()}, tabPlan);
-    ReportA->setColumnHidden(0, true);
-    ReportA->setItemDelegateForColumn(1, new ChoiceDelegate(ReportA));
+    ReportA = newGrid(QStringLiteral("ReportA"), tabPlan);
     planLayout->addWidget(ReportA);
-    planLayout->addWidget(new QLabel(QStringLiteral("Sumatorias"), tabPlan));
     auto* cmdEsce = button(QStringLiteral("cmdEsce"), QStringLiteral("Escenarios"), tabPlan);
     planLayout->addWidget(cmdEsce);
     tabs->addTab(tabPlan, QStringLiteral("Lectura de Comederos"));
 
     auto* tabDist = new QWidget(tabs);
     auto* distLayout = new QVBoxLayout(tabDist);
-    ReportDist = newTable(QStringLiteral("ReportDist"),
-                          {"Hora", "Escenario", "Turno", "Receta", "% Receta", "Kg Totales", QString(), QString(),
-                           "Agrupa", "id_via"},
-                          tabDist);
-    ReportDist->setColumnHidden(8, true);
-    ReportDist->setColumnHidden(9, true);
-    for (int col : {1, 2, 3})
-        ReportDist->setItemDelegateForColumn(col, new ChoiceDelegate(ReportDist));
+    ReportDist = newGrid(QStringLiteral("ReportDist"), tabDist);
     distLayout->addWidget(ReportDist);
-    ReportTot = newTable(QStringLiteral("ReportTot"), {"Escenario", "% Receta", "Kg Totales"}, tabDist);
-    ReportTot->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ReportTot->setMaximumHeight(110);
-    distLayout->addWidget(ReportTot);
     auto* PushButton1 = button(QStringLiteral("PushButton1"), QStringLiteral("Viajes"), tabDist);
     distLayout->addWidget(PushButton1);
     tabs->addTab(tabDist, QStringLiteral("Distribucion de Recetas"));
 
     tabExistencia = new QWidget(tabs);
     auto* exLayout = new QVBoxLayout(tabExistencia);
-    ReportEX = newTable(QStringLiteral("ReportEX"),
-                        {"Fecha Ingreso", "Nº Tropa", "Categoria", "id", "Estadia", "Cabezas", "Kg/Cabezas",
-                         "Kg Totales", "Engorde Diario", "Hotelero", "Eliminar"},
-                        tabExistencia);
-    ReportEX->setColumnHidden(3, true);
-    ReportEX->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ReportEX = newGrid(QStringLiteral("ReportEX"), tabExistencia);
     exLayout->addWidget(ReportEX);
-    LblTotEx = new QLabel(tabExistencia);
-    LblTotEx->setObjectName(QStringLiteral("LblTotEx"));
-    LblTotEx->setAlignment(Qt::AlignRight);
-    exLayout->addWidget(LblTotEx);
     tabs->addTab(tabExistencia, QStringLiteral("Existencia del Corral"));
     right->addWidget(tabs, 1);
 
     FrViajes = new QFrame(this);
     FrViajes->setObjectName(QStringLiteral("FrViajes"));
     auto* viaLayout = new QVBoxLayout(FrViajes);
-    ReportVia = new QTreeWidget(FrViajes);
-    ReportVia->setObjectName(QStringLiteral("ReportVia"));
-    ReportVia->setHeaderLabels({"Id", "Hora", "Receta", "Escenario", "Turno", "Kg Totales"});
+    ReportVia = newGrid(QStringLiteral("ReportVia"), FrViajes);
     viaLayout->addWidget(ReportVia);
     auto* viaButtons = new QHBoxLayout;
     ChExpa = new QCheckBox(QStringLiteral("Expandir o contraer todos"), FrViajes);
@@ -375,7 +320,9 @@ void FrmRodeos::buildUi()
     connect(CmdVerTo, &QPushButton::clicked, this, [this] { Cargar_Viajes(true); });
     connect(PushButton4, &QPushButton::clicked, FrViajes, &QWidget::hide);
     connect(PushButton2, &QPushButton::clicked, FrViajes, &QWidget::hide);
-    connect(ChExpa, &QCheckBox::toggled, this, [this](bool on) { on ? ReportVia->expandAll() : ReportVia->collapseAll(); });
+    connect(ChExpa, &QCheckBox::toggled, this, [this](bool on) {
+        on ? ReportVia->model().expandAll() : ReportVia->model().collapseAll();
+    });
 
     connect(CmbCat, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { m_cat = CmbCat->itemData(i).toLongLong(); });
@@ -403,72 +350,59 @@ void FrmRodeos::buildUi()
     });
     connect(TxtCab, &QLineEdit::textEdited, this, [this] { Calcular_Distribucion(); });
 
-    connect(Report, &QTreeWidget::itemSelectionChanged, this, [this] {
+    connect(Report, &grid::GridView::selectionChanged, this, [this] {
         if (!m_loading)
             Report_Click();
     });
-    connect(Report, &QTreeWidget::itemDoubleClicked, this, &FrmRodeos::Report_DoubleClick);
-    connect(Report, &QTreeWidget::itemChanged, this, &FrmRodeos::report_ValueChanging);
-    Report->installEventFilter(this);
+    connect(Report, &grid::GridView::rowDoubleClicked, this, &FrmRodeos::Report_DoubleClick);
+    connect(Report, &grid::GridView::keyReleased, this, [this](int key, Qt::KeyboardModifiers) { Report_KeyUp(key); });
+    Report->model().onValueChanging = [this](grid::ValueChanging& ev) { report_ValueChanging(ev); };
 
-    connect(ReportA, &QTableWidget::itemChanged, this, &FrmRodeos::ReportA_ValueChanging);
-    connect(ReportA, &QTableWidget::cellClicked, this, [this](int r, int col) {
+    ReportA->model().onValueChanging = [this](grid::ValueChanging& ev) { ReportA_ValueChanging(ev); };
+    connect(ReportA, &grid::GridView::buttonClicked, this, [this](grid::Row* row, int item, int) {
+        const int r = indice(row);
         if (r < 0 || r >= int(m_escenarios.size()))
             return;
-        if (col == 5)
+        if (item == 5)
             m_escenarios.erase(m_escenarios.begin() + r);
-        else if (col == 6)
+        else if (item == 6)
             m_escenarios.insert(m_escenarios.begin() + r + 1, feeding_plan::ScenarioRow{});
         else
             return;
         mostrarEscenarios();
     });
-    connect(ReportDist, &QTableWidget::itemChanged, this, &FrmRodeos::ReportDist_ValueChanging);
-    connect(ReportDist, &QTableWidget::cellClicked, this, [this](int r, int col) {
+    ReportDist->model().onValueChanging = [this](grid::ValueChanging& ev) { ReportDist_ValueChanging(ev); };
+    ReportDist->model().onItemChecked = [this](const grid::ItemChecked& ev) {
+        const int r = indice(ev.row);
+        if (ev.item == 8 && r >= 0 && r < int(m_lineas.size()))
+            m_lineas[size_t(r)].agrupa = ev.checked;
+    };
+    connect(ReportDist, &grid::GridView::buttonClicked, this, [this](grid::Row* row, int item, int) {
+        const int r = indice(row);
         if (r < 0 || r >= int(m_lineas.size()))
             return;
-        if (col == 6) {
+        if (item == 6) {
             m_lineas.erase(m_lineas.begin() + r);
             mostrarDistribucion();
             T1->start();
-        } else if (col == 7) {
+        } else if (item == 7) {
             m_lineas.insert(m_lineas.begin() + r + 1, feeding_plan::DistributionLine{});
             mostrarDistribucion();
         }
     });
-    connect(ReportEX, &QTableWidget::cellClicked, this, [this](int r, int col) {
-        if (col == 10)
-            borrarLote(r);
+    connect(ReportEX, &grid::GridView::buttonClicked, this, [this](grid::Row* row, int item, int) {
+        if (item == 10)
+            borrarLote(indice(row));
     });
     connect(T1, &QTimer::timeout, this, &FrmRodeos::correrT1);
 }
 
-bool FrmRodeos::eventFilter(QObject* watched, QEvent* event)
+void FrmRodeos::Report_KeyUp(int key)
 {
-    if (watched != Report || event->type() != QEvent::KeyRelease)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Delete) {
+    // Enter has already moved the selection to the next pen (keeping the column);
+    // the selection change loads it.
+    if (key == Qt::Key_Delete)
         cmdBorrar_Click();
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // Enter moves to the next pen, keeping the column.
-        QTreeWidgetItem* row = filaSeleccionada();
-        QTreeWidgetItem* next = row ? Report->itemBelow(row) : nullptr;
-        while (next && next->data(0, kGroupRole).toBool())
-            next = Report->itemBelow(next);
-        if (next) {
-            m_loading = true;
-            Report->clearSelection();
-            next->setSelected(true);
-            Report->setCurrentItem(next, Report->currentColumn(), QItemSelectionModel::NoUpdate);
-            m_loading = false;
-            Report_Click();
-        }
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // ---- state
@@ -509,23 +443,26 @@ RodeoForm FrmRodeos::formulario() const
     return f;
 }
 
-QTreeWidgetItem* FrmRodeos::filaSeleccionada() const
+grid::Row* FrmRodeos::filaSeleccionada() const
 {
-    for (int g = 0; g < Report->topLevelItemCount(); ++g) {
-        QTreeWidgetItem* group = Report->topLevelItem(g);
-        for (int i = 0; i < group->childCount(); ++i)
-            if (group->child(i)->isSelected())
-                return group->child(i);
-    }
+    return Report->model().firstSelectedRecordRow();
+}
+
+grid::Row* FrmRodeos::filaDelRodeo(const QString& id) const
+{
+    const grid::GridModel& m = Report->model();
+    for (const auto& rec : m.records())
+        if (rec->text(0) == id)
+            return m.rowOf(rec.get());
     return nullptr;
 }
 
 QStringList FrmRodeos::rodeosSeleccionados() const
 {
     QStringList ids;
-    for (QTreeWidgetItem* it : Report->selectedItems())
-        if (!it->data(0, kGroupRole).toBool())
-            ids << it->text(0);
+    for (const grid::Row* r : Report->model().selectedRows())
+        if (r->record())
+            ids << r->record()->text(0);
     return ids;
 }
 
@@ -533,36 +470,55 @@ QStringList FrmRodeos::rodeosSeleccionados() const
 
 void FrmRodeos::Cargar_Datos()
 {
+    grid::GridModel& m = Report->model();
+    m_loading = true;
+    m.removeAllColumns();
+    m.removeAllRecords();
+    struct Col {
+        int item;
+        const char* caption;
+        int width;
+        bool resizable;
+        Qt::Alignment align;
+        bool shown;
+    };
+    const Col cols[] = {
+        {0, "ID", 30, false, Qt::AlignLeft, true},
+        {1, "Nombre del Corral", 100, true, Qt::AlignLeft, true},
+        {2, "Categoria", 100, true, Qt::AlignLeft, true},
+        {3, "Actividad", 100, true, Qt::AlignLeft, false},
+        {4, "Corral", 100, true, Qt::AlignLeft, false},
+        {5, "Cabezas Actuales", 50, true, Qt::AlignRight, true},
+        {6, "Prioridad de Descarga", 30, false, Qt::AlignRight, true},
+        {7, "Codigo para exportar", 50, true, Qt::AlignRight, false},
+        {8, "Produce", 40, true, Qt::AlignHCenter, false},
+        {9, "Entrega", 40, true, Qt::AlignHCenter, false},
+        {10, "id cat", 0, true, Qt::AlignRight, true},
+        {11, "id act", 0, true, Qt::AlignRight, true},
+        {12, "id corr", 0, true, Qt::AlignRight, true},
+    };
+    for (const Col& c : cols)
+        m.addColumn(c.item, QString::fromUtf8(c.caption), c.width, c.resizable)
+            .setAlignment(c.align)
+            .setVisible(c.shown);
+    // Heads are typed here only while they do not come from the batches.
+    m.column(5)->setEditable(!sharedSettings().Usar_Menu_Hacienda).setKeyFilter(vf::ui::Solo_Numeros);
+    m.column(6)->setEditable(true).setKeyFilter(vf::ui::Solo_Numeros);
+    m.setAllowEdit(true);
     try {
-        const std::vector<PenListRow> rows = pens::Cargar_Datos(m_conn);
-        m_loading = true;
-        Report->clear();
-        std::map<QString, QTreeWidgetItem*> groups;
-        for (const PenListRow& p : rows) {
-            QTreeWidgetItem*& group = groups[p.actividad];
-            if (!group) {
-                group = new QTreeWidgetItem(QStringList{QStringLiteral("Actividad: ") + p.actividad});
-                group->setData(0, kGroupRole, true);
-            }
-            auto* it = new QTreeWidgetItem(group, QStringList{p.id, p.nombre, p.categoria, p.actividad, p.corral,
-                                                              p.cabezas, p.prioridad, p.codExporta, p.produce,
-                                                              p.entrega, p.idCat, QString(), QString()});
-            for (int col : {5, 6}) {
-                it->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-                it->setData(col, kOldValueRole, it->text(col));
-            }
-            it->setFlags(it->flags() | Qt::ItemIsEditable);
+        for (const PenListRow& p : pens::Cargar_Datos(m_conn)) {
+            grid::Record& r = m.addRecord();
+            for (const QString& text : {p.id, p.nombre, p.categoria, p.actividad, p.corral, p.cabezas, p.prioridad,
+                                        p.codExporta, p.produce, p.entrega, p.idCat, QString(), QString()})
+                r.add(text);
         }
-        for (auto& [name, group] : groups) {
-            Report->addTopLevelItem(group);
-            group->setFirstColumnSpanned(true);
-            group->setExpanded(true);
-        }
-        m_loading = false;
     } catch (const std::exception& e) {
-        m_loading = false;
         errors::report(e, QStringLiteral("Cargar_Datos"), kWindow);
     }
+    m.addGroupColumn(3, true);
+    m.populate();
+    Report->refresh();
+    m_loading = false;
 }
 
 void FrmRodeos::Cargar_Categorias()
@@ -588,10 +544,10 @@ void FrmRodeos::Cargar_Corral()
 
 bool FrmRodeos::Cargar_Corral_Seleccionado()
 {
-    QTreeWidgetItem* row = filaSeleccionada();
+    grid::Row* row = filaSeleccionada();
     if (!row)
         return false;
-    m_idActual = row->text(0);
+    m_idActual = row->record()->text(0);
     try {
         if (const auto f = leerRodeo(m_conn, m_idActual)) {
             m_loading = true;
@@ -644,7 +600,7 @@ void FrmRodeos::Report_Click()
 {
     if (m_modo != ModoRodeo::Ninguno)
         return;
-    if (Report->topLevelItemCount() == 0) {
+    if (Report->model().recordCount() == 0) {
         cmdagregar->setEnabled(true);
         for (QPushButton* b : {CmdModificar, CmdReut, cmdborrar, cmdgrabar, cmdcancelar, CmdImprimir})
             b->setEnabled(false);
@@ -655,33 +611,51 @@ void FrmRodeos::Report_Click()
 
 bool FrmRodeos::seleccionarRodeo(const QString& id)
 {
-    for (int g = 0; g < Report->topLevelItemCount(); ++g) {
-        QTreeWidgetItem* group = Report->topLevelItem(g);
-        for (int i = 0; i < group->childCount(); ++i)
-            if (group->child(i)->text(0) == id) {
-                m_loading = true;
-                Report->clearSelection();
-                group->child(i)->setSelected(true);
-                Report->setCurrentItem(group->child(i), 0, QItemSelectionModel::NoUpdate);
-                m_loading = false;
-                Report_Click();
-                return true;
-            }
-    }
-    return false;
+    grid::Row* row = filaDelRodeo(id);
+    if (!row)
+        return false;
+    m_loading = true;
+    Report->model().selectOnly(row);
+    Report->model().setFocus(row, 0);
+    m_loading = false;
+    Report_Click();
+    return true;
+}
+
+void FrmRodeos::columnasEscenarios()
+{
+    grid::GridModel& m = ReportA->model();
+    m.removeAllColumns();
+    m.removeAllRecords();
+    m.addColumn(0, QStringLiteral("cor"), 30, false).setVisible(false);
+    grid::Column& esc = m.addColumn(1, QStringLiteral("Escenario"), 80).setEditable(true);
+    for (const auto& [id, name] : feeding_plan::listaEscenarios(m_conn))
+        esc.addEntry(name, id);
+    for (int item : {2, 3, 4})
+        m.addColumn(item, item == 2 ? QStringLiteral("KgMS/Cab") : item == 3 ? QStringLiteral("Lectura")
+                                                                              : QStringLiteral("KgMS/Cab/Final"),
+                    50)
+            .setAlignment(Qt::AlignRight)
+            .setEditable(true)
+            .setKeyFilter(vf::ui::Solo_Numeros);
+    m.addColumn(5, QString(), 20, false).setButtonColumn(true);
+    m.addColumn(6, QString(), 20, false).setButtonColumn(true);
+    m.setFooterText(1, QStringLiteral("Sumatorias"), Qt::AlignLeft);
+    m.setFooterVisible(true);
+    m.setAllowEdit(true);
 }
 
 void FrmRodeos::Cargar_Escenarios()
 {
     try {
+        columnasEscenarios();
+        // The distribution offers the same scenarios.
+        if (grid::Column* c = ReportDist->model().column(1)) {
+            c->clearEntries();
+            for (const grid::DropDownEntry& e : ReportA->model().column(1)->entries())
+                c->addEntry(e.caption, e.value);
+        }
         m_escenarios = feeding_plan::Cargar_Escenarios(m_conn, m_idActual);
-        QStringList names;
-        for (const auto& [id, name] : feeding_plan::listaEscenarios(m_conn))
-            names << name;
-        static_cast<ChoiceDelegate*>(ReportA->itemDelegateForColumn(1))->choices = names;
-        static_cast<ChoiceDelegate*>(ReportDist->itemDelegateForColumn(1))->choices = names;
-        static_cast<ChoiceDelegate*>(ReportDist->itemDelegateForColumn(2))->choices =
-            feeding_plan::listaTurnos(m_conn);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Escenarios"), QStringLiteral("Frmrodeos"));
     }
@@ -690,31 +664,66 @@ void FrmRodeos::Cargar_Escenarios()
 
 void FrmRodeos::mostrarEscenarios()
 {
+    grid::GridModel& m = ReportA->model();
     m_loading = true;
-    ReportA->setRowCount(int(m_escenarios.size()));
-    for (int r = 0; r < int(m_escenarios.size()); ++r) {
-        const auto& s = m_escenarios[size_t(r)];
-        ReportA->setItem(r, 0, cell(s.cor, false));
-        ReportA->setItem(r, 1, cell(s.escenario, true));
-        ReportA->setItem(r, 2, cell(s.kgCab, true, Qt::AlignRight));
-        ReportA->setItem(r, 3, cell(s.lectura, true, Qt::AlignRight));
-        ReportA->setItem(r, 4, cell(s.final_, true, Qt::AlignRight));
-        auto* del = cell(QStringLiteral("✖"), false, Qt::AlignCenter);
-        del->setData(Qt::UserRole, s.id);
-        ReportA->setItem(r, 5, del);
-        ReportA->setItem(r, 6, cell(QStringLiteral("+"), false, Qt::AlignCenter));
+    ajustar(m, int(m_escenarios.size()));
+    for (int i = 0; i < int(m_escenarios.size()); ++i) {
+        const auto& s = m_escenarios[size_t(i)];
+        grid::Record& r = *m.record(i);
+        r.set(0, s.cor);
+        r.set(1, s.escenario);
+        r.set(2, s.kgCab);
+        r.set(3, s.lectura);
+        r.set(4, s.final_);
+        r.set(5, s.id, QString()); // the scenario's key behind the delete button
+        r.set(6, QString());
+        boton(r, 5, kIconDelete);
+        boton(r, 6, kIconInsert);
     }
+    m.populate();
+    m.redraw();
     m_loading = false;
+}
+
+void FrmRodeos::columnasDistribucion()
+{
+    grid::GridModel& m = ReportDist->model();
+    m.removeAllColumns();
+    m.removeAllRecords();
+    m.addColumn(0, QStringLiteral("Hora"), 60, false)
+        .setAlignment(Qt::AlignRight)
+        .setEditable(true)
+        .setKeyFilter(vf::ui::Solo_Numeros);
+    grid::Column& esc = m.addColumn(1, QStringLiteral("Escenario"), 80).setEditable(true);
+    grid::Column& turno = m.addColumn(2, QStringLiteral("Turno"), 80).setEditable(true);
+    grid::Column& receta = m.addColumn(3, QStringLiteral("Receta"), 80).setEditable(true);
+    m.addColumn(4, QStringLiteral("% Receta"), 50)
+        .setAlignment(Qt::AlignRight)
+        .setEditable(true)
+        .setKeyFilter(vf::ui::Solo_Numeros);
+    m.addColumn(5, QStringLiteral("Kg Totales"), 50)
+        .setAlignment(Qt::AlignRight)
+        .setEditable(true)
+        .setKeyFilter(vf::ui::Solo_Numeros);
+    m.addColumn(6, QString(), 15, false).setButtonColumn(true);
+    m.addColumn(7, QString(), 15, false).setButtonColumn(true);
+    m.addColumn(8, QStringLiteral("Agrupa"), 15).setVisible(false);
+    m.addColumn(9, QStringLiteral("id_via"), 15).setVisible(false);
+    m.setAllowEdit(true);
+    for (const auto& [id, name] : feeding_plan::listaEscenarios(m_conn))
+        esc.addEntry(name, id);
+    for (const QString& t : feeding_plan::listaTurnos(m_conn))
+        turno.addEntry(t, t);
+    for (const auto& r : m_recetas)
+        receta.addEntry(r.descripcion, r.id);
+    m.addGroupColumn(1, true);
 }
 
 void FrmRodeos::Cargar_Distribucion()
 {
     try {
+        columnasDistribucion();
         m_lineas = feeding_plan::Cargar_Distribucion(m_conn, m_idActual, m_escenarios, m_recetas, TxtCab->text());
-        QStringList recipes;
-        for (const auto& r : m_recetas)
-            recipes << r.descripcion;
-        static_cast<ChoiceDelegate*>(ReportDist->itemDelegateForColumn(3))->choices = recipes;
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Distribucion"), kWindow);
     }
@@ -723,11 +732,12 @@ void FrmRodeos::Cargar_Distribucion()
 
 void FrmRodeos::Inicializar_Distribucion()
 {
+    try {
+        columnasDistribucion();
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("Inicializar_Distribucion"), kWindow);
+    }
     m_lineas = feeding_plan::Inicializar_Distribucion();
-    QStringList recipes;
-    for (const auto& r : m_recetas)
-        recipes << r.descripcion;
-    static_cast<ChoiceDelegate*>(ReportDist->itemDelegateForColumn(3))->choices = recipes;
     mostrarDistribucion();
 }
 
@@ -737,73 +747,129 @@ void FrmRodeos::Calcular_Distribucion()
     mostrarDistribucion();
 }
 
+// The lines first, in their order, then one bold read-only total per scenario, which
+// the grouping places under its scenario.
 void FrmRodeos::mostrarDistribucion()
 {
+    grid::GridModel& m = ReportDist->model();
     m_loading = true;
-    ReportDist->setRowCount(int(m_lineas.size()));
-    for (int r = 0; r < int(m_lineas.size()); ++r) {
-        const auto& l = m_lineas[size_t(r)];
-        ReportDist->setItem(r, 0, cell(l.hora, true, Qt::AlignRight));
-        ReportDist->setItem(r, 1, cell(l.escenario, true));
-        ReportDist->setItem(r, 2, cell(l.turno, true));
-        ReportDist->setItem(r, 3, cell(l.receta, true));
-        ReportDist->setItem(r, 4, cell(l.porc, true, Qt::AlignRight));
-        ReportDist->setItem(r, 5, cell(l.kgTotales, true, Qt::AlignRight));
-        ReportDist->setItem(r, 6, cell(QStringLiteral("✖"), false, Qt::AlignCenter));
-        ReportDist->setItem(r, 7, cell(QStringLiteral("+"), false, Qt::AlignCenter));
-        auto* check = cell(QString(), false);
-        check->setFlags(check->flags() | Qt::ItemIsUserCheckable);
-        check->setCheckState(l.agrupa ? Qt::Checked : Qt::Unchecked);
-        ReportDist->setItem(r, 8, check);
-        ReportDist->setItem(r, 9, cell(l.idVia, false));
-    }
     const auto totals = feeding_plan::totalesDistribucion(m_lineas);
-    ReportTot->setRowCount(int(totals.size()));
-    for (int r = 0; r < int(totals.size()); ++r) {
-        ReportTot->setItem(r, 0, cell(totals[size_t(r)].escenario, false));
-        ReportTot->setItem(r, 1, cell(feeding_plan::fmt2(totals[size_t(r)].porc), false, Qt::AlignRight));
-        ReportTot->setItem(r, 2, cell(fmt::Format(totals[size_t(r)].kg, QStringLiteral("#,##0")), false, Qt::AlignRight));
+    const int n = int(m_lineas.size());
+    ajustar(m, n + int(totals.size()));
+    for (int i = 0; i < n; ++i) {
+        const auto& l = m_lineas[size_t(i)];
+        grid::Record& r = *m.record(i);
+        r.set(0, l.hora);
+        r.set(1, l.escenario);
+        r.set(2, l.turno);
+        r.set(3, l.receta);
+        r.set(4, l.porc);
+        r.set(5, l.kgTotales);
+        r.set(6, QString());
+        r.set(7, QString());
+        r.cell(8).setCheckbox(true).setChecked(l.agrupa);
+        r.set(9, l.idVia);
+        boton(r, 6, kIconDelete);
+        boton(r, 7, kIconInsert);
+        r.setBold(false);
+        r.setReadOnly(false);
     }
+    for (int t = 0; t < int(totals.size()); ++t) {
+        const auto& tot = totals[size_t(t)];
+        grid::Record& r = *m.record(n + t);
+        r.set(0, QString());
+        r.set(1, tot.escenario);
+        r.set(2, QString());
+        r.set(3, QString());
+        r.set(4, feeding_plan::fmt2(tot.porc));
+        r.set(5, fmt::Format(tot.kg, QStringLiteral("#,##0")));
+        for (int item : {6, 7}) {
+            r.set(item, QString());
+            r.cell(item).clearButtons();
+        }
+        r.cell(8).setCheckbox(false).setChecked(false);
+        r.set(9, QString());
+        r.setBold(true);
+        r.setReadOnly(true);
+    }
+    m.populate();
+    m.redraw();
     m_loading = false;
 }
 
 void FrmRodeos::Cargar_Existencia_Corral()
 {
+    grid::GridModel& m = ReportEX->model();
+    m.removeAllColumns();
+    m.removeAllRecords();
+    struct Col {
+        int item;
+        const char* caption;
+        int width;
+        Qt::Alignment align;
+    };
+    const Col cols[] = {
+        {0, "Fecha Ingreso", 70, Qt::AlignLeft}, {1, "Nº Tropa", 50, Qt::AlignLeft},
+        {2, "Categoria", 70, Qt::AlignLeft},     {3, "id", 70, Qt::AlignLeft},
+        {4, "Estadia", 50, Qt::AlignLeft},       {5, "Cabezas", 50, Qt::AlignRight},
+        {6, "Kg/Cabezas", 50, Qt::AlignRight},   {7, "Kg Totales", 50, Qt::AlignRight},
+        {8, "Engorde Diario", 50, Qt::AlignRight}, {9, "Hotelero", 50, Qt::AlignLeft},
+        {10, "Eliminar", 18, Qt::AlignLeft},
+    };
+    for (const Col& c : cols)
+        m.addColumn(c.item, QString::fromUtf8(c.caption), c.width).setAlignment(c.align);
+    m.column(3)->setVisible(false);
+    m.column(10)->setButtonColumn(true);
     try {
         m_lotes = pens::Cargar_Existencia_Corral(m_conn, m_idActual, today());
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Existencia_Corral"), kWindow);
         m_lotes = {};
     }
-    ReportEX->setRowCount(int(m_lotes.rows.size()));
-    for (int r = 0; r < int(m_lotes.rows.size()); ++r) {
-        const BatchRow& b = m_lotes.rows[size_t(r)];
-        const QStringList texts{b.fecha, b.tropa, b.categoria, QString::number(b.idDet), b.estadia,
-                                b.cabezas, b.kgCab, b.kgTot, b.engorde, b.hotelero, QStringLiteral("✖")};
-        for (int col = 0; col < texts.size(); ++col)
-            ReportEX->setItem(r, col, cell(texts[col], false, col >= 5 && col <= 8 ? Qt::AlignRight : Qt::AlignLeft));
+    for (const BatchRow& b : m_lotes.rows) {
+        grid::Record& r = m.addRecord();
+        for (const QString& text : {b.fecha, b.tropa, b.categoria, QString::number(b.idDet), b.estadia, b.cabezas,
+                                    b.kgCab, b.kgTot, b.engorde, b.hotelero, QString()})
+            r.add(text);
+        r.set(0, b.fechaIngreso, b.fecha);
+        boton(r, 10, kIconDelete);
     }
-    LblTotEx->setText(QStringLiteral("Cabezas: %1    Kg Totales: %2")
-                          .arg(m_lotes.totalCabezas.isEmpty() ? QStringLiteral("0") : m_lotes.totalCabezas,
-                               m_lotes.totalKg.isEmpty() ? QStringLiteral("0,00") : m_lotes.totalKg));
+    m.setFooterText(5, m_lotes.totalCabezas.isEmpty() ? QStringLiteral("0") : m_lotes.totalCabezas, Qt::AlignRight);
+    m.setFooterText(7, m_lotes.totalKg.isEmpty() ? QStringLiteral("0,00") : m_lotes.totalKg, Qt::AlignRight);
+    m.setFooterVisible(true);
+    m.populate();
+    m.redraw();
 }
 
 void FrmRodeos::Cargar_Viajes(bool todos)
 {
-    ReportVia->clear();
+    grid::GridModel& m = ReportVia->model();
+    m.removeAllRecords();
+    if (m.columnCount() == 0) {
+        const std::pair<const char*, int> cols[] = {{"Id", 30},      {"Hora", 50},  {"Receta", 80},
+                                                    {"Escenario", 80}, {"Turno", 80}, {"Kg Totales", 50}};
+        for (int i = 0; i < 6; ++i)
+            m.addColumn(i, QString::fromUtf8(cols[i].first), cols[i].second)
+                .setAlignment(i == 5 ? Qt::AlignRight : Qt::AlignLeft);
+    }
     try {
         for (const auto& t : feeding_plan::Cargar_Viajes(m_conn, m_idActual, todos, m_recetas)) {
-            auto* trip = new QTreeWidgetItem(ReportVia, QStringList{QString::number(t.id), t.hora, t.receta,
-                                                                    t.escenario, t.turno, t.kg});
-            for (const auto& p : t.pens)
-                new QTreeWidgetItem(trip, QStringList{QString(), p.porc, p.nombre, QStringLiteral("------"),
-                                                      QStringLiteral("------"), p.kg});
-            trip->setExpanded(ChExpa->isChecked());
+            grid::Record& trip = m.addRecord();
+            for (const QString& text : {QString::number(t.id), t.hora, t.receta, t.escenario, t.turno, t.kg})
+                trip.add(text);
+            for (const auto& p : t.pens) {
+                grid::Record& pen = trip.addChild();
+                for (const QString& text : {QString(), p.porc, p.nombre, QStringLiteral("------"),
+                                            QStringLiteral("------"), p.kg})
+                    pen.add(text);
+            }
+            trip.setExpanded(ChExpa->isChecked());
         }
-        ReportVia->sortItems(3, Qt::AscendingOrder);
+        m.sortBy(3, true);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Viajes"), kWindow);
     }
+    m.populate();
 }
 
 void FrmRodeos::correrT1()
@@ -850,7 +916,8 @@ void FrmRodeos::cmdAgregar_Click()
         m_cat = m_act = m_corral = 0;
         m_recetas = feeding_plan::Cargar_Recetas(m_conn);
         Inicializar_Distribucion();
-        ReportEX->setRowCount(0);
+        ReportEX->model().removeAllRecords();
+        ReportEX->model().populate();
         TxtId->setFocus();
         setProximaPrioridad();
     } catch (const std::exception& e) {
@@ -999,30 +1066,13 @@ void FrmRodeos::CmdSincro_Click()
 
 void FrmRodeos::CmdImprimir_Click()
 {
-    grid::GridModel model;
-    const int shown[] = {0, 1, 2, 5, 6};
-    for (int col : shown)
-        model.addColumn(col, Report->headerItem()->text(col), col == 1 || col == 2 ? 100 : 40);
-    for (int g = 0; g < Report->topLevelItemCount(); ++g) {
-        QTreeWidgetItem* group = Report->topLevelItem(g);
-        for (int i = 0; i < group->childCount(); ++i) {
-            grid::Record& rec = model.addRecord();
-            for (int col = 0; col <= 6; ++col)
-                rec.add(group->child(i)->text(col));
-        }
-    }
-    model.populate();
     const SharedSettings& s = sharedSettings();
     grid::PrintOptions options;
     options.header = QStringLiteral("Listado de Corrales");
     options.footer = {programTitle(), s.Empresa_Denominacion.toString() + QStringLiteral(" - ") +
                                           s.Empresa_Direccion.toString() + QStringLiteral(" - ") + s.Empresa_Telefono +
                                           QStringLiteral(" - ") + s.Empresa_Mail};
-    QPrinter printer;
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&](QPrinter* p) { grid::renderGrid(model, p, options); });
-    preview.exec();
+    Report->printPreview(options);
 }
 
 void FrmRodeos::abrirEditor(const QString& tabla, const QString& pantalla)
@@ -1035,44 +1085,38 @@ void FrmRodeos::abrirEditor(const QString& tabla, const QString& pantalla)
 
 // ---- grid edits
 
-void FrmRodeos::Report_DoubleClick(QTreeWidgetItem* item, int column)
+void FrmRodeos::Report_DoubleClick(grid::Row* row, int item)
 {
-    if (!item || item->data(0, kGroupRole).toBool())
+    if (!row || row->isGroupRow())
         return;
-    if (column == 6 || (column == 5 && !sharedSettings().Usar_Menu_Hacienda)) {
+    // Heads and priority are edited in the cell itself.
+    if (item == 6 || (item == 5 && !sharedSettings().Usar_Menu_Hacienda)) {
         botones(Estado::Seleccionado);
-        Report->editItem(item, column);
         return;
     }
     CmdModificar_Click();
 }
 
-void FrmRodeos::report_ValueChanging(QTreeWidgetItem* item, int column)
+void FrmRodeos::report_ValueChanging(grid::ValueChanging& ev)
 {
-    if (m_loading || !item || (column != 5 && column != 6))
+    const int column = ev.item;
+    if (!ev.row || !ev.row->record() || (column != 5 && column != 6))
         return;
-    QString value = item->text(column);
-    const QString old = item->data(column, kOldValueRole).toString();
-    if (value == old)
-        return;
+    grid::Record* rec = ev.row->record();
+    QString value = ev.newValue.toString();
     if (fmt::separators().decimal == QLatin1Char(',') && value.contains(QLatin1Char('.')) && column == 6)
         value.replace(QLatin1Char('.'), QLatin1Char(','));
-    const QString pen = item->text(0);
-    auto restore = [&] {
-        m_loading = true;
-        item->setText(column, old);
-        m_loading = false;
-    };
+    const QString pen = rec->text(0);
     bool ok = false;
     const qint64 n = fmt::CLng(value.trimmed(), &ok);
     if (!ok) {
-        restore();
+        ev.cancel = true;
         return;
     }
     try {
         if (column == 5) {
             if (tieneLotes(m_conn, pen)) {
-                restore();
+                ev.cancel = true;
                 msgBox(QStringLiteral("No puede modificar las cabezas de esta manera por que tiene movimientos "
                                       "registrados, haga los movimientos deseados desde el menu hacienda"),
                        MsgIcon::Exclamation);
@@ -1083,25 +1127,23 @@ void FrmRodeos::report_ValueChanging(QTreeWidgetItem* item, int column)
             grabarPrioridad(m_conn, pen, n);
         }
     } catch (const std::exception& e) {
-        restore();
+        ev.cancel = true;
         errors::report(e, QStringLiteral("report_ValueChanging"), kWindow);
         return;
     }
-    m_loading = true;
-    item->setText(column, column == 5 ? fmt::Format(double(n), QStringLiteral("#,##0")) : QString::number(n));
-    item->setData(column, kOldValueRole, item->text(column));
-    m_loading = false;
+    ev.newValue = column == 5 ? fmt::Format(double(n), QStringLiteral("#,##0")) : QString::number(n);
 }
 
-void FrmRodeos::ReportA_ValueChanging(QTableWidgetItem* item)
+void FrmRodeos::ReportA_ValueChanging(grid::ValueChanging& ev)
 {
-    if (m_loading || !item)
+    // The rows are drawn from the scenario list, which the edit rules below change.
+    ev.cancel = true;
+    const int row = indice(ev.row);
+    if (m_loading || row < 0 || row >= int(m_escenarios.size()))
         return;
-    const int row = item->row();
-    const int column = item->column();
     feeding_plan::ScenarioEdit result = feeding_plan::ScenarioEdit::Unchanged;
     try {
-        result = feeding_plan::editarEscenario(m_conn, m_escenarios, row, column, item->text(), m_idActual);
+        result = feeding_plan::editarEscenario(m_conn, m_escenarios, row, ev.item, ev.newValue.toString(), m_idActual);
     } catch (const std::exception& e) {
         errors::reportInProcedure(e, QStringLiteral("ReportA_ValueChanging"), kWindow);
     }
@@ -1115,16 +1157,16 @@ void FrmRodeos::ReportA_ValueChanging(QTableWidgetItem* item)
         Calcular_Distribucion();
 }
 
-void FrmRodeos::ReportDist_ValueChanging(QTableWidgetItem* item)
+void FrmRodeos::ReportDist_ValueChanging(grid::ValueChanging& ev)
 {
-    if (m_loading || !item)
-        return;
-    const int row = item->row();
-    if (row < 0 || row >= int(m_lineas.size()))
+    // The lines are drawn from the distribution list, which the edit rules below change.
+    ev.cancel = true;
+    const int row = indice(ev.row);
+    if (m_loading || row < 0 || row >= int(m_lineas.size()))
         return;
     feeding_plan::DistributionLine& l = m_lineas[size_t(row)];
-    const QString text = item->text();
-    switch (item->column()) {
+    const QString text = ev.newValue.toString();
+    switch (ev.item) {
     case 0: {
         const feeding_plan::HoraEditada h = feeding_plan::editarHora(text);
         l.hora = h.text;
@@ -1151,9 +1193,6 @@ void FrmRodeos::ReportDist_ValueChanging(QTableWidgetItem* item)
     case 5:
         feeding_plan::editarKgTotales(l, text, m_escenarios, m_recetas, TxtCab->text());
         break;
-    case 8:
-        l.agrupa = item->checkState() == Qt::Checked;
-        return;
     default:
         return;
     }
@@ -1181,10 +1220,8 @@ void FrmRodeos::borrarLote(int row)
     Cargar_Existencia_Corral();
     Cargar_Datos();
     m_loading = true;
-    for (int g = 0; g < Report->topLevelItemCount(); ++g)
-        for (int i = 0; i < Report->topLevelItem(g)->childCount(); ++i)
-            if (Report->topLevelItem(g)->child(i)->text(0) == id)
-                Report->topLevelItem(g)->child(i)->setSelected(true);
+    if (grid::Row* r = filaDelRodeo(id))
+        Report->model().selectOnly(r);
     m_loading = false;
 }
 

@@ -15,12 +15,14 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
-class QTableWidgetItem;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
+
+namespace vf::grid {
+class GridView;
+class Row;
+struct ValueChanging;
+}
 
 namespace vf::db {
 class Connection;
@@ -46,9 +48,6 @@ public:
     bool seleccionarRodeo(const QString& id);
     // Runs the deferred recalculation now (the 100 ms timer after a recipe change).
     void correrT1();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -79,10 +78,13 @@ private:
     void abrirEditor(const QString& tabla, const QString& pantalla);
 
     void Report_Click();
-    void Report_DoubleClick(QTreeWidgetItem* item, int column);
-    void report_ValueChanging(QTreeWidgetItem* item, int column);
-    void ReportA_ValueChanging(QTableWidgetItem* item);
-    void ReportDist_ValueChanging(QTableWidgetItem* item);
+    void Report_DoubleClick(grid::Row* row, int item);
+    void Report_KeyUp(int key);
+    void report_ValueChanging(grid::ValueChanging& ev);
+    void ReportA_ValueChanging(grid::ValueChanging& ev);
+    void ReportDist_ValueChanging(grid::ValueChanging& ev);
+    void columnasEscenarios();
+    void columnasDistribucion();
     void borrarLote(int row);
 
     enum class Estado { Editando, Seleccionado, SinSeleccion, GrillaVacia };
@@ -90,7 +92,8 @@ private:
     void habilitarEdicion(bool on);
     RodeoForm formulario() const;
     QStringList rodeosSeleccionados() const;
-    QTreeWidgetItem* filaSeleccionada() const;
+    grid::Row* filaSeleccionada() const;
+    grid::Row* filaDelRodeo(const QString& id) const;
 
     db::Connection& m_conn;
     QString m_idActual = QStringLiteral("0");
@@ -103,7 +106,7 @@ private:
     BatchList m_lotes;
 
     QFrame* FrHac = nullptr;
-    QTreeWidget* Report = nullptr;
+    grid::GridView* Report = nullptr;
     QFrame* fr = nullptr;
     QLineEdit *TxtId = nullptr, *TxtDes = nullptr, *TxtCab = nullptr, *txtProd = nullptr, *TxtRf = nullptr,
               *TxtConsu = nullptr;
@@ -112,10 +115,9 @@ private:
     QCheckBox *ChLec = nullptr, *ChEnt = nullptr, *ChExpa = nullptr;
     QTabWidget* tabs = nullptr;
     QWidget* tabExistencia = nullptr;
-    QTableWidget *ReportA = nullptr, *ReportDist = nullptr, *ReportTot = nullptr, *ReportEX = nullptr;
-    QLabel* LblTotEx = nullptr;
+    grid::GridView *ReportA = nullptr, *ReportDist = nullptr, *ReportEX = nullptr;
     QFrame* FrViajes = nullptr;
-    QTreeWidget* ReportVia = nullptr;
+    grid::GridView* ReportVia = nullptr;
     QPushButton *cmdagregar = nullptr, *CmdModificar = nullptr, *CmdReut = nullptr, *cmdborrar = nullptr,
                 *cmdgrabar = nullptr, *cmdcancelar = nullptr, *cmdsalir = nullptr, *CmdImprimir = nullptr,
                 *CmdVer = nullptr, *CmdSincro = nullptr;
