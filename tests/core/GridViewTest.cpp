@@ -478,3 +478,42 @@ TEST(GridPrintTest, GroupedGridPrintsWhatIsShown)
     EXPECT_LT(text.indexOf("T118"), text.indexOf("Fecha: 02/03/2021"));
     EXPECT_GT(text.indexOf("T001"), text.indexOf("Fecha: 02/03/2021"));
 }
+
+TEST(GridPrintTest, GroupCaptionNeverEndsAPage)
+{
+    GridModel g;
+    g.addColumn(0, "Grupo", 0);
+    g.addColumn(1, "Tropa", 60);
+    for (int i = 0; i < 400; ++i) {
+        Record& r = g.addRecord();
+        r.set(0, QString("G%1").arg(i / 2, 3, 10, QLatin1Char('0')));
+        r.set(1, QString("T%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    g.addGroupColumn(0);
+    g.populate();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grupos.pdf");
+    PrintOptions o;
+    o.header = "Tropas";
+    o.footer = { "pie" };
+    int pages = 0;
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pages = renderGrid(g, &pdf, o);
+    }
+    ASSERT_GE(pages, 4);
+    for (int p = 1; p <= pages; ++p) {
+        QProcess proc;
+        proc.start("pdftotext", { "-layout", "-f", QString::number(p), "-l", QString::number(p), path, "-" });
+        proc.waitForFinished(20000);
+        QStringList lines;
+        for (const QString& l : QString::fromUtf8(proc.readAllStandardOutput()).split('\n')) {
+            const QString t = l.trimmed();
+            if (!t.isEmpty() && t != "pie")
+                lines << t;
+        }
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_FALSE(lines.last().startsWith("Grupo:")) << "page " << p << " ends with " << lines.last().toStdString();
+    }
+}

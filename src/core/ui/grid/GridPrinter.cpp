@@ -45,7 +45,11 @@ public:
         startPage();
         const int n = grid_.rowCount();
         for (int i = 0; i < n; ++i) {
-            ensureRoom(rowHeight_);
+            // Group captions go to the next page with the first row under them.
+            int lines = 1;
+            for (int j = i; j < n && grid_.row(j)->isGroupRow(); ++j)
+                ++lines;
+            ensureRoom(rowHeight_ * std::min(lines, n - i));
             drawRow(grid_.row(i));
         }
         if (grid_.isFooterVisible()) {
