@@ -2,8 +2,12 @@
 
 #include "feeding_plan/Escenarios.h"
 
+#include "recipes/Calcular.h"
+
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
 
 #include <QHash>
 
@@ -28,40 +32,13 @@ QString dotToComma(QString s)
 
 double msActualReceta(db::Connection& c, qint64 idDieta, double nominal)
 {
-    const db::Recordset rs = c.query(
-        QStringLiteral("select d.Id_Alim, d.Cantidad, d.CTC, a.ms from detalle_dieta d "
-                       "left join alimentos a on a.id = d.Id_Alim where d.id_dieta = ?"),
-        {idDieta});
-    double dry = 0;
-    double fed = 0;
-    double water = 0;
-    bool hasWater = false;
-    for (const db::Row& r : rs.rows()) {
-        dry += r[1].toDouble();
-        if (r[0].toInt() == 1) {
-            if (!hasWater)
-                water = r[2].toDouble();
-            hasWater = true;
-            fed += r[2].toDouble();
-            continue;
-        }
-        const double ms = round2(r[3].toDouble());
-        if (ms != 0)
-            fed += fmt::roundHalfAway(r[1].toDouble() / ms, 3);
+    try {
+        return recipes::Calcular(c, idDieta, nominal, recipes::Agua::EnMemoria).value_or(0.0);
+    } catch (const AppError& e) {
+        // A feed line that cannot be computed: told, and the recipe counts without dry matter.
+        msgBox(errors::enFormulario(errors::infoOf(e), QStringLiteral("Calcular"), QStringLiteral("FrmRodeos")));
+        return 0.0;
     }
-    if (fed <= 0)
-        return 0;
-    double actual = round2(dry / fed * 100.0);
-    if (nominal > 0 && hasWater) {
-        const double target = fmt::roundHalfAway(dry / nominal * 100.0, 5);
-        const double diff = fmt::roundHalfAway(target - fed, 5);
-        if (fmt::roundHalfAway(diff, 1) != 0) {
-            const double newWater = round2(diff + water);
-            if (newWater >= 0)
-                actual = round2(dry / (fed - water + newWater) * 100.0);
-        }
-    }
-    return actual;
 }
 
 RecipeList Cargar_Recetas(db::Connection& c)

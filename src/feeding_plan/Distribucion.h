@@ -10,8 +10,9 @@ namespace vf::feeding_plan {
 
 // Every recipe by name with its actual dry matter (at most 1000).
 RecipeList Cargar_Recetas(db::Connection& c);
-// A recipe's actual dry matter in percent, rounded to two decimals: dry matter over as
-// fed, with the water a nominal asks for (not written back).
+// A recipe's actual dry matter in percent, rounded to two decimals, with the water a
+// nominal asks for (not written back); 0 when it cannot be computed. A feed line that
+// cannot be computed is told ("... en procedimiento Calcular de Formulario FrmRodeos").
 double msActualReceta(db::Connection& c, qint64 idDieta, double nominal);
 const Recipe* recetaPorNombre(const RecipeList& recipes, const QString& nombre);
 const Recipe* recetaPorId(const RecipeList& recipes, qint64 id);

@@ -1,6 +1,8 @@
 // Scenario grid edits and distribution kilos.
 #include "PlanFixture.h"
 
+#include "support/ScriptedServices.h"
+
 #include <gtest/gtest.h>
 
 using namespace vf;
@@ -113,3 +115,33 @@ TEST(Escenarios, DefaultRowDuplicateCheckAndDerivedValues)
 }
 
 } // namespace
+
+TEST(Distribucion, RecipeListTakesTheNominalsWaterWithoutWritingItAndToldWhenACalculationFails)
+{
+    test::PlanWorld w;
+    db::Connection& c = w.conn();
+    const qint64 maiz = c.scalar(QStringLiteral("select id from alimentos where descripcion = 'Maiz'")).toInt();
+    const qint64 seco = c.insertRow(QStringLiteral("alimentos"), {QVariant(), QStringLiteral("Sin MS"), 0.0});
+    // 4,5 kg of dry matter in 10 kg of corn plus 1 kg of water: 40,91 %; the nominal 40 asks for 1,25 kg.
+    const qint64 humeda =
+        c.insertRow(QStringLiteral("dietas"), {QVariant(), QStringLiteral("Humeda"), QDate(2024, 1, 1), true, 40.0});
+    c.insertRow(QStringLiteral("detalle_dieta"), {humeda, maiz, 4.5, 100.0, 1, 10.0});
+    c.insertRow(QStringLiteral("detalle_dieta"), {humeda, 1, 0.0, 0.0, 2, 1.0});
+    const qint64 rota =
+        c.insertRow(QStringLiteral("dietas"), {QVariant(), QStringLiteral("Rota"), QDate(2024, 1, 1), true, 0.0});
+    c.insertRow(QStringLiteral("detalle_dieta"), {rota, seco, 2.0, 100.0, 1, 0.0});
+
+    test::ScriptedServicesScope s;
+    const RecipeList recipes = Cargar_Recetas(c);
+    ASSERT_EQ(recipes.size(), 3u);
+    EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Engorde"))->msActual, 45.0);
+    EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Humeda"))->msActual, 40.0);
+    EXPECT_DOUBLE_EQ(
+        c.scalar(QStringLiteral("select CTC from detalle_dieta where id_dieta = ? and Id_Alim = 1"), {humeda}).toDouble(),
+        1.0);
+    // A feed line with dry matter whose feed has none: told, and the recipe has no dry matter.
+    EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Rota"))->msActual, 0.0);
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_TRUE(s.messages->last().text.endsWith(QStringLiteral(" en procedimiento Calcular de Formulario FrmRodeos")));
+    EXPECT_EQ(s.messages->last().icon, MsgIcon::None);
+}
