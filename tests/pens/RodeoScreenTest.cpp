@@ -200,6 +200,68 @@ TEST_F(RodeoScreen, DeletingABatchLineAsksFirstAndRecounts)
     EXPECT_EQ(count(QStringLiteral("select produccion from rodeos where id = '1'")), 9000);
 }
 
+TEST_F(RodeoScreen, GridsShowTheirLayoutsTotalsAndTrips)
+{
+    addPen("1", 120, 1);
+    addPen("2", 0, 2);
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    // Pens grouped by the hidden activity column; heads and priority typed in place.
+    auto* pens = get<grid::GridView>(f, "Report");
+    const grid::GridModel& pm = pens->model();
+    EXPECT_FALSE(pm.column(3)->isShown());
+    EXPECT_FALSE(pm.column(11)->isShown());
+    ASSERT_EQ(pm.topRows().size(), 1u);
+    EXPECT_TRUE(pm.topRows()[0]->groupCaption().endsWith(QStringLiteral("Sin Actividad")));
+    EXPECT_EQ(pm.topRows()[0]->childCount(), 2);
+    EXPECT_TRUE(pm.isEditable(pm.topRows()[0]->childRows()[0], 5));
+    EXPECT_FALSE(pm.isEditable(pm.topRows()[0]->childRows()[0], 1));
+
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
+    click(f, "CmdModificar");
+    auto* scen = get<grid::GridView>(f, "ReportA");
+    EXPECT_EQ(scen->model().column(1)->footerText(), QStringLiteral("Sumatorias"));
+    EXPECT_FALSE(scen->model().column(0)->isShown());
+    type(scen, 0, 2, QStringLiteral("10"));
+    auto* lots = get<grid::GridView>(f, "ReportEX");
+    EXPECT_EQ(lots->model().column(5)->footerText(), QStringLiteral("0"));
+    EXPECT_EQ(lots->model().column(7)->footerText(), QStringLiteral("0,00"));
+
+    // Two lines of one scenario: one total record under the scenario's group.
+    auto* dist = get<grid::GridView>(f, "ReportDist");
+    emit dist->buttonClicked(rowOf(dist, 0), 7, 0); // insert a line
+    ASSERT_EQ(lines(dist), 2);
+    const QString scenario = text(scen, 0, 1);
+    for (int i : {0, 1}) {
+        type(dist, i, 0, i == 0 ? QStringLiteral("0630") : QStringLiteral("1800"));
+        type(dist, i, 1, scenario);
+        type(dist, i, 3, QStringLiteral("Engorde"));
+        f.correrT1();
+        type(dist, i, 4, i == 0 ? QStringLiteral("40") : QStringLiteral("60"));
+    }
+    const grid::GridModel& dm = dist->model();
+    ASSERT_EQ(dm.recordCount(), 3);
+    grid::Record* total = dm.record(2);
+    EXPECT_TRUE(total->isReadOnly());
+    EXPECT_EQ(total->text(4), QStringLiteral("100,00"));
+    EXPECT_EQ(total->text(5), QStringLiteral("2.667"));
+    ASSERT_EQ(dm.topRows().size(), 1u);
+    EXPECT_EQ(dm.topRows()[0]->childCount(), 3);
+    EXPECT_FALSE(dm.isEditable(dm.rowOf(total), 4));
+    emit dist->buttonClicked(dm.rowOf(total), 6, 0); // a total has no buttons
+    EXPECT_EQ(lines(dist), 2);
+
+    // Saved, the lines become trips: one record per trip, the pens as child records.
+    s.messages->answer(MsgResult::Yes);
+    click(f, "cmdgrabar");
+    ASSERT_EQ(count(QStringLiteral("select count(*) from viajes_descarga where id_corral = '1'")), 2);
+    click(f, "PushButton1");
+    auto* trips = get<grid::GridView>(f, "ReportVia");
+    ASSERT_EQ(trips->model().recordCount(), 2);
+    EXPECT_EQ(trips->model().record(0)->childCount(), 1);
+    EXPECT_EQ(trips->model().record(0)->child(0)->text(5), QStringLiteral("1.067"));
+}
+
 TEST_F(RodeoScreen, RegistersThePenScreenAndTheDailyGainHook)
 {
     ScreenRegistry r;

@@ -401,8 +401,27 @@ void FrmRodeos::Report_KeyUp(int key)
 {
     // Enter has already moved the selection to the next pen (keeping the column);
     // the selection change loads it.
-    if (key == Qt::Key_Delete)
+    if (key == Qt::Key_Delete) {
         cmdBorrar_Click();
+        return;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    // Landed on an activity's caption: go on to its first pen.
+    grid::GridModel& m = Report->model();
+    grid::Row* at = m.focusedRow();
+    if (!at || !at->isGroupRow())
+        return;
+    int i = at->index() + 1;
+    while (m.row(i) && m.row(i)->isGroupRow())
+        ++i;
+    if (grid::Row* next = m.row(i)) {
+        m_loading = true;
+        m.selectOnly(next);
+        m.setFocus(next, m.focusedItem());
+        m_loading = false;
+        Report_Click();
+    }
 }
 
 // ---- state
