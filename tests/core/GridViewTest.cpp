@@ -365,12 +365,28 @@ TEST_F(GridViewTest, GroupChipDroppedOnTheHeaderUngroups)
     EXPECT_FALSE(drop(header));
     EXPECT_TRUE(g.isGrouped());
 
+    // A header dropped before the first chip groups by it first.
+    GridGroupBox* box = view.groupBox();
+    auto* section = new QMimeData;
+    section->setData(kColumnMime, QByteArray::number(g.column(6)->index()));
+    const QPoint first(1, box->height() / 2);
+    QDragEnterEvent enterBox(first, Qt::MoveAction, section, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &enterBox);
+    QDropEvent onBox(QPointF(first), Qt::MoveAction, section, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &onBox);
+    delete section;
+    ASSERT_EQ(g.groupOrder().size(), 2u);
+    EXPECT_EQ(g.groupOrder()[0].item, 6);
+    EXPECT_EQ(box->dropPosition(box->width()), 2);
+    g.removeGroupColumnByUser(6);
+
     EXPECT_TRUE(drop(groupChipMimeData(3)));
     view.refresh();
     EXPECT_FALSE(g.isGrouped());
     EXPECT_FALSE(g.row(0)->isGroupRow());
     EXPECT_EQ(g.rowCount(), 4);
-    EXPECT_EQ(reasons, (std::vector<int> { ColumnAddedToGroup, ColumnRemovedFromGroup }));
+    EXPECT_EQ(reasons,
+        (std::vector<int> { ColumnAddedToGroup, ColumnAddedToGroup, ColumnRemovedFromGroup, ColumnRemovedFromGroup }));
 }
 
 TEST_F(GridViewTest, PreviewGoesToTheHandlerInItsOrientation)

@@ -234,11 +234,20 @@ QSize GridGroupBox::sizeHint() const
     return QSize(200, fontMetrics().height() * 2 + 8);
 }
 
-void GridGroupBox::dropColumn(int item)
+void GridGroupBox::dropColumn(int item, int position)
 {
     if (GridModel* g = model_->grid())
-        g->addGroupColumnByUser(item);
+        g->addGroupColumnByUser(item, position);
     update();
+}
+
+int GridGroupBox::dropPosition(int x) const
+{
+    const auto rects = chipRects();
+    int i = 0;
+    while (i < rects.size() && rects[i].center().x() < x)
+        ++i;
+    return i;
 }
 
 QList<QRect> GridGroupBox::chipRects() const
@@ -306,7 +315,7 @@ void GridGroupBox::dropEvent(QDropEvent* e)
     const int section = e->mimeData()->data(QString::fromLatin1(kColumnMime)).toInt();
     if (const Column* c = model_->columnAt(section)) {
         e->acceptProposedAction();
-        dropColumn(c->item());
+        dropColumn(c->item(), dropPosition(int(e->position().x())));
     }
 }
 

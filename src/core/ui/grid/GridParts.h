@@ -64,8 +64,11 @@ class GridGroupBox : public QWidget {
     Q_OBJECT
 public:
     explicit GridGroupBox(GridItemModel* model, QWidget* parent = nullptr);
-    // What a drop of a column header does.
-    void dropColumn(int item);
+    // What a drop of a column header does: groups by the column, at the given place in
+    // the group order (-1: last).
+    void dropColumn(int item, int position = -1);
+    // The place in the group order that a drop at x takes.
+    int dropPosition(int x) const;
     QSize sizeHint() const override;
     // The chip rectangles, in group order.
     QList<QRect> chipRects() const;
