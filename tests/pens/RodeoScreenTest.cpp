@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,34 @@ TEST_F(RodeoScreen, GridsShowTheirLayoutsTotalsAndTrips)
     ASSERT_EQ(trips->model().recordCount(), 2);
     EXPECT_EQ(trips->model().record(0)->childCount(), 1);
     EXPECT_EQ(trips->model().record(0)->child(0)->text(5), QStringLiteral("1.067"));
+}
+
+TEST_F(RodeoScreen, PensGridDrivenByMouseAndKeys)
+{
+    addPen("1", 0, 1);
+    addPen("2", 0, 2);
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto* pens = get<grid::GridView>(f, "Report");
+    pens->refresh();
+    QTreeView* tree = pens->treeView();
+    const QModelIndex group = tree->model()->index(0, 0);
+    const QModelIndex second = tree->model()->index(1, 1, group);
+    ASSERT_TRUE(second.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(second).center());
+    EXPECT_EQ(f.idActual(), QStringLiteral("2"));
+    EXPECT_EQ(get<QLineEdit>(f, "TxtId")->text(), QStringLiteral("2"));
+
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Return); // the next pen, same column
+    EXPECT_EQ(f.idActual(), QStringLiteral("2"));
+    s.messages->answer(MsgResult::No);
+    QTest::keyClick(tree, Qt::Key_Delete);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 2);
 }
 
 TEST_F(RodeoScreen, RegistersThePenScreenAndTheDailyGainHook)
