@@ -350,9 +350,8 @@ TEST_F(GridViewTest, GroupChipDroppedOnTheHeaderUngroups)
     view.refresh();
     ASSERT_TRUE(g.row(0)->isGroupRow());
 
-    QWidget* target = view.treeView()->header()->viewport();
-    auto drop = [&](QMimeData* mime) {
-        const QPoint at(10, target->height() / 2);
+    // Drags as the window system delivers them: an enter, then the drop.
+    auto dropOn = [](QWidget* target, QPoint at, QMimeData* mime) {
         QDragEnterEvent enter(at, Qt::MoveAction, mime, Qt::LeftButton, {});
         QApplication::sendEvent(target, &enter);
         QDropEvent dropped(QPointF(at), Qt::MoveAction, mime, Qt::LeftButton, {});
@@ -360,27 +359,25 @@ TEST_F(GridViewTest, GroupChipDroppedOnTheHeaderUngroups)
         delete mime;
         return enter.isAccepted();
     };
-    auto* header = new QMimeData; // a header section is not a chip
-    header->setData(kColumnMime, QByteArray::number(g.column(1)->index()));
-    EXPECT_FALSE(drop(header));
+    auto sectionMime = [&](int item) {
+        auto* mime = new QMimeData;
+        mime->setData(kColumnMime, QByteArray::number(g.column(item)->index()));
+        return mime;
+    };
+    QWidget* header = view.treeView()->header()->viewport();
+    const QPoint onHeader(10, header->height() / 2);
+    EXPECT_FALSE(dropOn(header, onHeader, sectionMime(1))); // a header section is not a chip
     EXPECT_TRUE(g.isGrouped());
 
     // A header dropped before the first chip groups by it first.
     GridGroupBox* box = view.groupBox();
-    auto* section = new QMimeData;
-    section->setData(kColumnMime, QByteArray::number(g.column(6)->index()));
-    const QPoint first(1, box->height() / 2);
-    QDragEnterEvent enterBox(first, Qt::MoveAction, section, Qt::LeftButton, {});
-    QApplication::sendEvent(box, &enterBox);
-    QDropEvent onBox(QPointF(first), Qt::MoveAction, section, Qt::LeftButton, {});
-    QApplication::sendEvent(box, &onBox);
-    delete section;
+    dropOn(box, QPoint(1, box->height() / 2), sectionMime(6));
     ASSERT_EQ(g.groupOrder().size(), 2u);
     EXPECT_EQ(g.groupOrder()[0].item, 6);
     EXPECT_EQ(box->dropPosition(box->width()), 2);
     g.removeGroupColumnByUser(6);
 
-    EXPECT_TRUE(drop(groupChipMimeData(3)));
+    EXPECT_TRUE(dropOn(header, onHeader, groupChipMimeData(3)));
     view.refresh();
     EXPECT_FALSE(g.isGrouped());
     EXPECT_FALSE(g.row(0)->isGroupRow());
