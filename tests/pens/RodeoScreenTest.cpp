@@ -10,10 +10,14 @@
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/grid/GridView.h"
+#include "core/ui/print/PrintJobs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -290,6 +294,30 @@ TEST_F(RodeoScreen, PensGridDrivenByMouseAndKeys)
     QTest::keyClick(tree, Qt::Key_Delete);
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 2);
+}
+
+TEST_F(RodeoScreen, ImprimirPreviewsThePensGridAsShown)
+{
+    addPen("1", 25, 1);
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("corrales.pdf"));
+    auto previous = ui::print::setPreviewHandler([&](const QString&, const ui::print::PreviewRender& render) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        render(&printer);
+    });
+    click(f, "CmdImprimir");
+    ui::print::setPreviewHandler(std::move(previous));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* shown : {"Listado de Corrales", "Nombre del Corral", "Sin Actividad", "Novillo", "25"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Codigo para exportar")));
 }
 
 TEST_F(RodeoScreen, RegistersThePenScreenAndTheDailyGainHook)
