@@ -33,10 +33,13 @@ void recontarRodeos(db::Connection& c)
 
 bool Conteo_Stock_Carne(db::Connection& c)
 {
+    const bool nested = c.inTransaction();
     try {
         recontarRodeos(c);
         return true;
     } catch (const std::exception& e) {
+        if (nested)
+            throw;
         const auto info = errors::infoOf(e);
         errors::showCritical(info.description + QStringLiteral(" en Procedimiento Conteo_Stock_Carne de Módulo Stock"),
                              errors::titleError(info.number));
@@ -64,7 +67,7 @@ int avanzarEngorde(db::Connection& c, const QDate& hoy)
                 kgCab = fmt::roundHalfAway(r[4].toDouble() + r[1].toDouble() * days, 4);
             QVariant kgTot = db::nullValue();
             if (!r[3].isNull() && !r[4].isNull())
-                kgTot = fmt::roundHalfAway(double(r[3].toInt()) * kgCab.toDouble(), 4);
+                kgTot = fmt::roundHalfAway(r[3].toDouble() * kgCab.toDouble(), 4);
             up.reset();
             up.bindAll({kgCab, kgTot, hoyOle, r[0].toInt()});
             up.execute();
@@ -78,10 +81,13 @@ int avanzarEngorde(db::Connection& c, const QDate& hoy)
 
 bool Calcular_Engorde_Diario(db::Connection& c)
 {
+    const bool nested = c.inTransaction();
     try {
         avanzarEngorde(c, today());
         return true;
     } catch (const std::exception& e) {
+        if (nested)
+            throw;
         errors::showCritical(errors::numero(errors::infoOf(e)) +
                                  errors::enProcedimientoModulo(QStringLiteral("Calcular_Engorde_Diario"),
                                                                QStringLiteral("Module1")),
@@ -92,10 +98,13 @@ bool Calcular_Engorde_Diario(db::Connection& c)
 
 bool Reordena_Rodeos(db::Connection& c, const QString& rodeo, qint64 prioridad)
 {
+    const bool nested = c.inTransaction();
     try {
         c.executeNative(QStringLiteral("UPDATE viajes_descarga SET orden = ? WHERE id_corral = ?"), {prioridad, rodeo});
         return true;
     } catch (const std::exception& e) {
+        if (nested)
+            throw;
         errors::reportModule(e, QStringLiteral("Reordena_Rodeos"), QStringLiteral("Module1"));
         return false;
     }

@@ -8,7 +8,8 @@ class Connection;
 }
 
 // The routines that keep the pen rows in step with the batches in them. Each runs in a
-// transaction of its own; called inside a caller's transaction it is a savepoint.
+// transaction of its own; called inside a caller's transaction it is a savepoint, and the
+// reporting forms then throw instead of showing a message inside the caller's transaction.
 namespace vf::pens {
 
 // Recount: every batch line's Kg_Tot := cabezas x Kg_Cab, every pen's cabezas and

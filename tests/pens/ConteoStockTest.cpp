@@ -95,6 +95,28 @@ TEST_F(ConteoStock, RecountInsideACallersTransactionIsASavepoint)
     EXPECT_EQ(pen("1")[0].toInt(), 77);
 }
 
+TEST_F(ConteoStock, NestedFailuresReachTheCallerWithoutAMessageInsideItsTransaction)
+{
+    addLote({"1", 12, 300.5, 1.0, QDate(2024, 3, 1)});
+    conn().executeNative(QStringLiteral("CREATE TRIGGER boom BEFORE UPDATE ON rodeos "
+                                        "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END"));
+    conn().executeNative(QStringLiteral("CREATE TRIGGER boom2 BEFORE UPDATE ON viajes_descarga "
+                                        "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END"));
+    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), {QVariant(), QStringLiteral("R")});
+    conn().insertRow(QStringLiteral("viajes_descarga"), {trip, QStringLiteral("1"), 50.0, 1, true});
+    test::ScriptedServicesScope s;
+    db::Transaction outer(conn());
+    EXPECT_THROW(pens::Conteo_Stock_Carne(conn()), db::DbError);
+    EXPECT_THROW(pens::Calcular_Engorde_Diario(conn()), db::DbError);
+    EXPECT_THROW(pens::Reordena_Rodeos(conn(), QStringLiteral("1"), 4), db::DbError);
+    EXPECT_EQ(conn().transactionDepth(), 1);
+    EXPECT_TRUE(s.messages->shown.empty());
+    outer.rollback();
+    // On their own they report and return false.
+    EXPECT_FALSE(pens::Reordena_Rodeos(conn(), QStringLiteral("1"), 4));
+    EXPECT_EQ(s.messages->shown.size(), 1u);
+}
+
 TEST_F(ConteoStock, DailyGainAdvancesWholeDaysOnce)
 {
     const QDate hoy(2024, 3, 15);
