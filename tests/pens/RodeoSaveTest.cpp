@@ -150,6 +150,36 @@ TEST_F(RodeoSave, RenumberingMovesThePlanAndIsRefusedWithCattle)
     EXPECT_EQ(gone.message, QStringLiteral("No se puede modificar el corral, no se a encontrado el Id"));
 }
 
+TEST_F(RodeoSave, ARefusedOrFailedPlanLeavesNoPenAndNoTrip)
+{
+    struct Case {
+        const char* receta;
+        bool boom; // the first discharge fails inside Nuevo_Viaje
+        RodeoSaveResult::Status status;
+        const char* message;
+    } cases[] = {
+        {"Nada", false, RodeoSaveResult::Status::Refused,
+         "No selecciono Receta para una distribucion de alimentos, no se guardaran los cambios"},
+        {"Engorde", true, RodeoSaveResult::Status::Failed, "in procedure CmdGrabar_Click of Formulario Frmrodeos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.boom)
+            conn().executeNative(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON viajes_descarga "
+                                                "BEGIN SELECT RAISE(ABORT, 'fallo'); END"));
+        auto lines = oneLine();
+        lines[0].receta = QString::fromUtf8(c.receta);
+        const RodeoSaveResult r = Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", form("7"), scen(), lines,
+                                                feeding_plan::Cargar_Recetas(conn()), kHoy);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.message.endsWith(QString::fromUtf8(c.message))) << r.message.toStdString();
+        EXPECT_TRUE(lines[0].idVia.isEmpty());
+        EXPECT_FALSE(conn().inTransaction());
+        for (const char* table : {"rodeos", "lectura_comederos", "viajes", "viajes_Operarios", "viajes_descarga"})
+            EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QLatin1String(table)), 0) << table;
+    }
+}
+
 TEST_F(RodeoSave, DeletingPensTakesTheirReadingsDischargesAndEmptiedTrips)
 {
     auto lines = oneLine();
