@@ -81,13 +81,14 @@ int avanzarEngorde(db::Connection& c, const QDate& hoy)
 
 bool Calcular_Engorde_Diario(db::Connection& c)
 {
-    const bool nested = c.inTransaction();
+    // Run from the main window's activation: never inside a transaction someone left open
+    // (it could be rolled back, and no message may show inside it); the next activation runs it.
+    if (c.inTransaction())
+        return false;
     try {
         avanzarEngorde(c, today());
         return true;
     } catch (const std::exception& e) {
-        if (nested)
-            throw;
         errors::showCritical(errors::numero(errors::infoOf(e)) +
                                  errors::enProcedimientoModulo(QStringLiteral("Calcular_Engorde_Diario"),
                                                                QStringLiteral("Module1")),

@@ -24,7 +24,8 @@ bool Conteo_Stock_Carne(db::Connection& c);
 // Engorde_D per whole day, Kg_Tot recomputed and Actualizado := hoy; then every pen's
 // produccion is rewritten. Returns the number of lines advanced. Throws db::DbError.
 int avanzarEngorde(db::Connection& c, const QDate& hoy);
-// The same for today (the program's clock), reporting its own error; false on error.
+// The same for today (the program's clock), reporting its own error; false on error. Inside
+// an open transaction it does nothing and returns false (the next call runs it).
 bool Calcular_Engorde_Diario(db::Connection& c);
 
 // Gives every planned discharge into the pen the pen's priority as its order.

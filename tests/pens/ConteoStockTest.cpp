@@ -97,7 +97,7 @@ TEST_F(ConteoStock, RecountInsideACallersTransactionIsASavepoint)
 
 TEST_F(ConteoStock, NestedFailuresReachTheCallerWithoutAMessageInsideItsTransaction)
 {
-    addLote({"1", 12, 300.5, 1.0, QDate(2024, 3, 1)});
+    const qint64 a = addLote({"1", 12, 300.5, 1.0, QDate(2024, 3, 1)});
     conn().executeNative(QStringLiteral("CREATE TRIGGER boom BEFORE UPDATE ON rodeos "
                                         "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END"));
     conn().executeNative(QStringLiteral("CREATE TRIGGER boom2 BEFORE UPDATE ON viajes_descarga "
@@ -107,7 +107,8 @@ TEST_F(ConteoStock, NestedFailuresReachTheCallerWithoutAMessageInsideItsTransact
     test::ScriptedServicesScope s;
     db::Transaction outer(conn());
     EXPECT_THROW(pens::Conteo_Stock_Carne(conn()), db::DbError);
-    EXPECT_THROW(pens::Calcular_Engorde_Diario(conn()), db::DbError);
+    EXPECT_FALSE(pens::Calcular_Engorde_Diario(conn())); // left to the next activation
+    EXPECT_DOUBLE_EQ(lote(a)[0].toDouble(), 300.5);
     EXPECT_THROW(pens::Reordena_Rodeos(conn(), QStringLiteral("1"), 4), db::DbError);
     EXPECT_EQ(conn().transactionDepth(), 1);
     EXPECT_TRUE(s.messages->shown.empty());
