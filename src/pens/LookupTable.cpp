@@ -197,7 +197,7 @@ LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std:
                 res.title = QStringLiteral("Error al Grabar");
                 return res;
             }
-        } else if (t.kind == LookupKind::Corral && !f.actividad) {
+        } else if (t.kind == LookupKind::Corral && f.nuevo && !f.actividad) {
             res.status = LookupSaveResult::Status::Refused;
             res.text = errors::numero({ 94,
                 QStringLiteral("El corral \"") + f.descripcion
@@ -235,9 +235,11 @@ LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std:
             if (t.kind == LookupKind::Categorias)
                 c.execute(QStringLiteral("update categorias_hacienda set categoria = ?, engorde = ?, cepv = ?") + where,
                     { f.descripcion, fmt::CDbl(f.engorde), fmt::CDbl(f.cepv), f.id });
-            else if (t.kind == LookupKind::Corral)
+            else if (t.kind == LookupKind::Corral && f.actividad)
                 c.execute(QStringLiteral("update Corral set descripcion = ?, id_actividad = ?") + where,
                     { f.descripcion, *f.actividad, f.id });
+            else if (t.kind == LookupKind::Corral) // stored without an activity: it keeps what it has
+                c.execute(QStringLiteral("update Corral set descripcion = ?") + where, { f.descripcion, f.id });
             else
                 c.execute(QStringLiteral("update ") + t.tabla + QStringLiteral(" set ") + t.descColumn
                         + QStringLiteral(" = ?") + where,

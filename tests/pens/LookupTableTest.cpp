@@ -236,6 +236,18 @@ TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
     ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
     EXPECT_EQ(column(QStringLiteral("select id_actividad from Corral order by id_corral")),
         (QStringList { QStringLiteral("77"), QString::number(act) }));
+
+    // A stored corral without any activity does not block the save of the others.
+    conn().insertRow(QStringLiteral("Corral"), { QVariant(), QStringLiteral("Suelto"), db::nullValue() });
+    rows = pens::cargarFilas(conn(), t);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[2].actividad);
+    rows[0].descripcion = QStringLiteral("Viejo 2");
+    rows[2].descripcion = QStringLiteral("Suelto 2");
+    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    EXPECT_EQ(column(QStringLiteral("select descripcion from Corral order by id_corral")),
+        (QStringList { QStringLiteral("Viejo 2"), QStringLiteral("Nuevo"), QStringLiteral("Suelto 2") }));
+    EXPECT_TRUE(conn().scalar(QStringLiteral("select id_actividad from Corral where descripcion = 'Suelto 2'")).isNull());
 }
 
 TEST_F(LookupTableTest, AFailedWriteLeavesEverythingAsItWas)
