@@ -99,29 +99,33 @@ TEST_F(JetFunctions, ValuesAsVbaGivesThem)
         {"weekday(#03 17 2024#, 2)", "7"},
         {"date()", "45366"},
         {"now()", "45366.4166667"},
-        {"date() = int(now())", "1"},
+        {"date() = int(now())", "-1"},
         {"datevalue('15/03/2024 18:00')", "45366"},
         {"cdate('15/03/2024')", "45366"},
         {"dateserial(2024, 3, 15)", "45366"},
-        {"dateserial(2024, 13, 1) = #01 01 2025#", "1"},
-        {"dateserial(2024, 3, 0) = #02 29 2024#", "1"},
-        {"dateadd('m', 1, #01 31 2024#) = #02 29 2024#", "1"},
-        {"dateadd('d', -1, #03 01 2024#) = #02 29 2024#", "1"},
-        {"dateadd('h', 2, #03 15 2024 23:00#) = #03 16 2024 01:00#", "1"},
+        {"dateserial(2024, 13, 1) = #01 01 2025#", "-1"},
+        {"dateserial(2024, 3, 0) = #02 29 2024#", "-1"},
+        {"dateadd('m', 1, #01 31 2024#) = #02 29 2024#", "-1"},
+        {"dateadd('d', -1, #03 01 2024#) = #02 29 2024#", "-1"},
+        {"dateadd('h', 2, #03 15 2024 23:00#) = #03 16 2024 01:00#", "-1"},
         {"datediff('d', #01 01 2021#, #01 31 2021#)", "30"},
         {"datediff('m', #01 31 2024#, #02 01 2024#)", "1"},
         {"datediff('yyyy', #12 31 2023#, #01 01 2024#)", "1"},
         {"datediff('ww', #03 16 2024#, #03 17 2024#)", "1"},
         {"datepart('q', #08 15 2024#)", "3"},
         {"datepart('y', #02 01 2024#)", "32"},
-        {"#03 15 2024# + 1 = #03 16 2024#", "1"},
-        {"'ABC' like 'a*c'", "1"},
-        {"'cörral' like 'c?rral'", "1"},
-        {"'ñx' like '[!a-z]x'", "1"},
+        {"#03 15 2024# + 1 = #03 16 2024#", "-1"},
+        {"'ABC' like 'a*c'", "-1"},
+        {"'cörral' like 'c?rral'", "-1"},
+        {"'ñx' like '[!a-z]x'", "-1"},
         {"'Ñandú' like 'n*'", "0"},
-        {"'ÑANDÚ' like 'ñandú'", "1"},
-        {"12.5 like '12,#'", "1"},
+        {"'ÑANDÚ' like 'ñandú'", "-1"},
+        {"12.5 like '12,#'", "-1"},
         {"null like 'a'", "NULL"},
+        {"null & null", "NULL"},
+        {"str(5) & '|' & str(-1.5) & '|' & str('2,5')", " 5|-1.5| 2.5"},
+        {"chr(65) & chr(241) & asc('Ab')", "Añ65"},
+        {"format(#03 15 2024 14:05#, 'General Date')", "15/03/2024 14:05:00"},
     };
     for (const ExprCase& r : rows) {
         SCOPED_TRACE(r.expr);
@@ -137,7 +141,8 @@ TEST_F(JetFunctions, BadArgumentsAreErrorsNotWrongValues)
 {
     for (const char* expr : {"cdbl('abc')", "clng('x')", "cint(40000)", "cdate('no es fecha')", "year('abc')",
                              "left('abc', -1)", "mid('abc', 0)", "dateadd('zz', 1, #01 01 2024#)",
-                             "datediff('d', 'abc', #01 01 2024#)", "round(2.5, -1)"}) {
+                             "datediff('d', 'abc', #01 01 2024#)", "round(2.5, -1)",
+                             "chr(256)", "asc('')", "str('x')"}) {
         SCOPED_TRACE(expr);
         EXPECT_THROW(eval(QString::fromUtf8(expr)), DbError);
     }

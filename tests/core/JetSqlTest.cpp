@@ -276,6 +276,53 @@ const Case kConstructs[] = {
      "select cabezas from rodeos where id = '2'", "1"},
     {"INSERT with true and a date", "insert into viajes (hora, receta, libre) values (#10:30#, 3, true)",
      "select hora, libre from viajes where receta = 3", "0.4375|-1"},
+    {"& of Nulls only is Null", "",
+     "select isnull(raza & n_tropa), isnull(raza & raza), raza & null & 'x' from detalle_rodeos where n_tropa = '103'",
+     "0|-1|x"},
+    {"a condition read as a value is -1", "",
+     "select cabezas > 5, not activo, (activo = true) = true, -(cabezas > 5), 'N' & (cabezas > 5) from rodeos "
+     "where id = '1'",
+     "-1|0|-1|1|N-1"},
+    {"counting with a condition", "", "select -sum(sexo = 'M'), sum(iif(sexo = 'H', 1, 0)) from detalle_rodeos", "2|1"},
+    {"texts compare without case outside columns too", "",
+     "select count(*), 'abc' = 'ABC', 'a' < 'B' from rodeos where ucase(descripcion) = 'corral uno' or "
+     "left(descripcion, 4) = 'LOTE'",
+     "2|-1|-1"},
+    {"Like with a list and a negated list", "", "select id from rodeos where descripcion like '[cl]*[!o]' order by val(id)",
+     "2;3b;10"},
+    {"date literal with seconds and AM/PM", "",
+     "select n_tropa from detalle_rodeos where fec_ingreso = #02/15/2024 8:30:00 AM#", "103"},
+    {"DATEDIFF and DATEADD on columns", "",
+     "select datediff('d', fec_ingreso, actualizado), datediff('m', fec_ingreso, actualizado), "
+     "datediff('yyyy', fec_ingreso, actualizado), datediff('ww', fec_ingreso, actualizado), "
+     "format(dateadd('m', 1, fec_ingreso), 'dd/mm/yyyy'), format(dateadd('ww', -2, actualizado), 'dd/mm/yyyy') "
+     "from detalle_rodeos where n_tropa = '101'",
+     "51|2|0|7|10/02/2024|16/02/2024"},
+    {"hours and minutes between readings", "",
+     "select datediff('h', c.hora, d.hora), datediff('n', c.hora, d.hora), format(dateadd('n', 50, c.hora), 'hh:nn') "
+     "from lectura_carga c, lectura_descarga d where c.id_viaje = d.id_viaje and c.id_alim = 2",
+     "1|45|09:10"},
+    {"FORMAT of dates", "",
+     "select format(fec_ingreso, 'dd/mm/yyyy hh:nn'), format(fec_ingreso, 'General Date'), "
+     "format(fec_ingreso, 'mmmm yyyy'), format(actualizado, 'general date') from detalle_rodeos where n_tropa = '101'"
+     " or n_tropa = '103' order by n_tropa",
+     "10/01/2024 00:00|10/01/2024|enero 2024|01/03/2024;15/02/2024 08:30|15/02/2024 8:30:00|febrero 2024|NULL"},
+    {"VAL on odd texts", "",
+     "select val(remito), val(des_prov), val(' 1 2'), val('1e3x'), val('&H1F'), val('-.5.5') from remitos_carne "
+     "where id = 1",
+     "1|0|12|1000|31|-0.5"},
+    {"string functions on Null", "",
+     "select left(raza, 2), len(raza), ucase(raza), mid(raza, 2), instr(raza, 'a'), trim(raza), str(raza) "
+     "from detalle_rodeos where n_tropa = '103'",
+     "NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
+    {"nested IIF", "",
+     "select iif(cabezas > 5, 'muchas', iif(cabezas > 0, 'pocas', iif(activo, 'vacío activo', 'vacío'))) from rodeos "
+     "order by val(id)",
+     "muchas;vacío;pocas;pocas"},
+    {"FIRST and LAST", "", "select id_hac, first(sexo), last(sexo) from detalle_rodeos group by id_hac order by id_hac",
+     "1|M|H;10|M|M"},
+    {"Mod and \\ bind tighter than + and looser than *", "", "select 2 + 3 mod 2, 7 \\ 2 * 2, 17 mod 5 \\ 2, 1 + 2 & 3 + 4",
+     "3|1|1|37"},
 };
 
 void runCases(Connection& c, const Case* cases, size_t n)

@@ -322,8 +322,12 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** a)
 // & : Null counts as "", numbers are written as CStr writes them.
 void fnCat(sqlite3_context* ctx, int n, sqlite3_value** a)
 {
+    // Null only when every operand is Null, as Jet's &.
     QByteArray s;
+    bool allNull = true;
     for (int i = 0; i < n; ++i) {
+        if (sqlite3_value_type(a[i]) != SQLITE_NULL)
+            allNull = false;
         switch (sqlite3_value_type(a[i])) {
         case SQLITE_NULL:
             break;
@@ -338,6 +342,8 @@ void fnCat(sqlite3_context* ctx, int n, sqlite3_value** a)
             break;
         }
     }
+    if (allNull)
+        return sqlite3_result_null(ctx);
     sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
 }
 
@@ -441,7 +447,15 @@ void fnFormat(sqlite3_context* ctx, int n, sqlite3_value** a)
 {
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
-    resultText(ctx, fmt::Format(toVariant(a[0]), n > 1 ? textOf(a[1]) : QString()));
+    const QString pattern = n > 1 ? textOf(a[1]) : QString();
+    // Dates are numbers here; "General Date" shows a number as the date it stands for.
+    double d = 0;
+    if (pattern.trimmed().compare(QLatin1String("general date"), Qt::CaseInsensitive) == 0
+        && sqlite3_value_type(a[0]) != SQLITE_TEXT && numberOf(a[0], d)) {
+        const QDateTime dt = fromOle(d);
+        return resultText(ctx, fmt::Format(dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt), pattern));
+    }
+    resultText(ctx, fmt::Format(toVariant(a[0]), pattern));
 }
 
 void fnCStr(sqlite3_context* ctx, int, sqlite3_value** a)
@@ -678,6 +692,42 @@ void fnSpace(sqlite3_context* ctx, int, sqlite3_value** a)
         resultText(ctx, QString(qsizetype(std::min<qint64>(n, 1 << 20)), QLatin1Char(' ')));
 }
 
+// Str: a leading blank for a positive number, always "." for decimals.
+void fnStr(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    double d = 0;
+    if (!numberOf(a[0], d))
+        return typeMismatch(ctx);
+    QString t = QString::number(d, 'g', 15).toUpper();
+    if (d >= 0)
+        t.prepend(QLatin1Char(' '));
+    resultText(ctx, t);
+}
+
+void fnChr(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    qint64 n = 0;
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    if (!countArg(ctx, a[0], n, 0))
+        return;
+    if (n > 255)
+        return badArgument(ctx);
+    resultText(ctx, QString(QChar(char16_t(n))));
+}
+
+void fnAsc(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    const QString t = textOf(a[0]);
+    if (t.isEmpty())
+        return badArgument(ctx);
+    sqlite3_result_int(ctx, t.at(0).unicode());
+}
+
 // ---------------------------------------------------------------- aggregates
 
 struct FirstLast {
@@ -764,6 +814,9 @@ void registerJetFunctions(sqlite3* db)
         {"ucase", 1, fnUCase, true},
         {"lcase", 1, fnLCase, true},
         {"space", 1, fnSpace, true},
+        {"str", 1, fnStr, true},
+        {"chr", 1, fnChr, true},
+        {"asc", 1, fnAsc, true},
     };
     registerAll(db, defs, sizeof(defs) / sizeof(defs[0]));
     const std::pair<const char*, Fn> aggregates[] = {{"first", firstStep}, {"last", lastStep}};

@@ -42,6 +42,17 @@ QString paren(const Frag& f)
     return leadOf(f) + QLatin1Char('(') + strip(f.text) + QLatin1Char(')');
 }
 
+// A condition used as a value reads -1 for true, as in Jet.
+Frag valueOf(const Frag& f)
+{
+    if (!f.boolean)
+        return f;
+    Frag v;
+    v.text = leadOf(f) + QStringLiteral("-(") + strip(f.text) + QLatin1Char(')');
+    v.prec = pUnary;
+    return v;
+}
+
 QString join(QString a, const QString& b)
 {
     put(a, b);
@@ -163,6 +174,7 @@ bool Parser::startsExpr(const Token& t) const
             return true;
         case Kw::Left:
         case Kw::Right:
+        case Kw::Asc:
         {
             const size_t at = size_t(&t - m_t.data());
             return at + 1 < m_t.size() && m_t[at + 1].isOp('(');
@@ -291,11 +303,12 @@ Frag Parser::prefix()
         Frag f;
         f.text = join(lead(t) + QStringLiteral("NOT"), o.prec < pNot ? paren(o) : o.text);
         f.prec = pNot;
+        f.boolean = true;
         return f;
     }
     if (t.isOp('-') || t.isOp('+')) {
         next();
-        const Frag o = expr(13);
+        const Frag o = valueOf(expr(13));
         QString ot = strip(o.prec < pUnary ? paren(o) : o.text);
         if (ot.startsWith(QLatin1Char('-')) || ot.startsWith(QLatin1Char('+')))
             ot.prepend(QLatin1Char(' '));
@@ -368,6 +381,7 @@ Frag Parser::primary()
     case Kw::Exists:
         next();
         f.text = join(raw(t), group().text);
+        f.boolean = true;
         return f;
     case Kw::Case:
         return caseExpr();
@@ -408,6 +422,7 @@ Frag Parser::group()
     if (single) {
         f.isText = only.isText;
         f.realLiteral = only.realLiteral;
+        f.boolean = only.boolean;
     }
     return f;
 }
@@ -432,6 +447,7 @@ Frag Parser::path()
     }
     if (parts == 1 && first.kind == TokKind::Word && peek().isOp('('))
         return call(first);
+    f.column = true;
     if (parts == 1 && m_aliases) {
         const auto it = m_aliases->constFind(first.text.toLower());
         if (it != m_aliases->constEnd()) {
@@ -489,8 +505,8 @@ Frag Parser::call(const Token& name)
     const QString fn = name.text.toLower();
     const QString ld = lead(name);
     QStringList texts;
-    for (const Frag& a : args)
-        texts << a.text;
+    for (size_t i = 0; i < args.size(); ++i)
+        texts << (fn == QLatin1String("iif") && i == 0 ? args[i].text : valueOf(args[i]).text);
     if (fn == QLatin1String("iif") && args.size() == 3) {
         Frag f;
         f.text = ld + QStringLiteral("CASE WHEN ") + strip(texts[0]) + QStringLiteral(" THEN ") + strip(texts[1])
@@ -575,21 +591,31 @@ Frag Parser::infix(Frag left, int bp)
     if (op.kind == TokKind::Op) {
         const QString& s = op.text;
         if (s == QLatin1String("&")) {
-            const Frag r = expr(bp);
+            const Frag r = valueOf(expr(bp));
             Frag f;
-            f.cat = left.cat.isEmpty() ? QStringList{strip(left.text)} : left.cat;
+            f.cat = left.cat.isEmpty() ? QStringList{strip(valueOf(left).text)} : left.cat;
             f.cat << strip(r.text);
             f.text = leadOf(left) + QStringLiteral("jetcat(") + f.cat.join(QStringLiteral(", ")) + QLatin1Char(')');
             f.isText = true;
             return f;
         }
-        const Frag r = expr(bp);
-        if (bp == 7)
-            return binary(left, s, r, (s == QLatin1String("<") || s == QLatin1String(">") || s == QLatin1String("<=")
-                                       || s == QLatin1String(">="))
-                                          ? pCmp
-                                          : pEq,
-                          op);
+        const Frag r = valueOf(expr(bp));
+        left = valueOf(left);
+        if (bp == 7) {
+            // Jet compares texts without case; a column keeps its own collation.
+            if (!left.column && !r.column && (left.isText || r.isText)) {
+                left.text = leadOf(left) + (left.prec < pCollate ? strip(paren(left)) : strip(left.text))
+                            + QStringLiteral(" COLLATE NOCASE");
+                left.prec = pCollate;
+            }
+            Frag f = binary(left, s, r, (s == QLatin1String("<") || s == QLatin1String(">") || s == QLatin1String("<=")
+                                         || s == QLatin1String(">="))
+                                            ? pCmp
+                                            : pEq,
+                            op);
+            f.boolean = true;
+            return f;
+        }
         if (s == QLatin1String("||") || (s == QLatin1String("+") && left.isText && r.isText)) {
             Frag f = binary(left, QStringLiteral("||"), r, pCat, op);
             f.isText = true;
@@ -625,7 +651,9 @@ Frag Parser::infix(Frag left, int bp)
     case Kw::Or:
     case Kw::And: {
         const Frag r = expr(bp);
-        return binary(left, op.text, r, op.kw == Kw::Or ? pOr : pAnd, op);
+        Frag f = binary(left, op.text, r, op.kw == Kw::Or ? pOr : pAnd, op);
+        f.boolean = true;
+        return f;
     }
     case Kw::Xor:
     case Kw::Eqv:
@@ -640,6 +668,7 @@ Frag Parser::infix(Frag left, int bp)
             f.text = leadOf(left) + QStringLiteral("((") + a + QStringLiteral(") = (") + b + QStringLiteral("))");
         else
             f.text = leadOf(left) + QStringLiteral("(NOT (") + a + QStringLiteral(") OR (") + b + QStringLiteral("))");
+        f.boolean = true;
         return f;
     }
     case Kw::Mod: {
@@ -663,6 +692,7 @@ Frag Parser::infix(Frag left, int bp)
                                raw(e)),
                           ef.text);
             f.prec = pEq;
+            f.boolean = true;
             return f;
         }
         Frag f = callText(leadOf(left), QStringLiteral("jetlike"), {p.text, left.text});
@@ -670,6 +700,7 @@ Frag Parser::infix(Frag left, int bp)
             f.text = leadOf(left) + QStringLiteral("NOT ") + strip(f.text);
             f.prec = pNot;
         }
+        f.boolean = true;
         return f;
     }
     case Kw::Is: {
@@ -680,6 +711,7 @@ Frag Parser::infix(Frag left, int bp)
         Frag f;
         f.text = join(join(left.prec < pEq ? paren(left) : left.text, isText), r.prec <= pEq ? paren(r) : r.text);
         f.prec = pEq;
+        f.boolean = true;
         return f;
     }
     case Kw::In: {
@@ -690,6 +722,7 @@ Frag Parser::infix(Frag left, int bp)
         else
             f.text = join(l, primary().text);
         f.prec = pEq;
+        f.boolean = true;
         return f;
     }
     case Kw::Between: {
@@ -704,6 +737,7 @@ Frag Parser::infix(Frag left, int bp)
         s = join(s, andText);
         f.text = join(s, hi.prec <= pEq ? paren(hi) : hi.text);
         f.prec = pEq;
+        f.boolean = true;
         return f;
     }
     default:
@@ -788,7 +822,7 @@ QString Parser::select()
         auto* const saved = m_aliases;
         while (startsExpr(peek())) {
             m_aliases = &scope;
-            Frag f = expr(0);
+            Frag f = valueOf(expr(0));
             m_aliases = nullptr;
             QString item = f.text;
             const Token* alias = nullptr;

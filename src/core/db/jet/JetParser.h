@@ -36,6 +36,8 @@ struct Frag {
     bool isText = false;      // yields text: a literal, a concatenation, FORMAT, ...
     bool realLiteral = false; // a literal that is already REAL
     bool literal = false;     // a plain literal (number, string, date, NULL)
+    bool boolean = false;     // a condition (comparison, And, Not, Like, ...): 1 or 0 in SQLite
+    bool column = false;      // a plain column reference (its collation decides comparisons)
     QStringList cat;          // operands of a pending & chain
     bool empty() const { return text.isEmpty(); }
 };
