@@ -494,6 +494,49 @@ TEST(JetSqlSchema, StatementsRunOnTheCurrentSchema)
         "select distinct descripcion from Lectura_descarga order by descripcion",
         "select numero from Liquidaciones where venta = -1 order by id_liq desc",
         "select id, id_cat, Descripcion, Cabezas from Rodeos where cabezas > 0",
+        // Weighings, category changes, automatic trips, settlements, reports, clean-up.
+        "select * from pesadas where id > 0",
+        "select id_cat_ant, id_hac from cambio_categoria where id = 1",
+        "delete from cambio_categoria where id = 1",
+        "select * from descargas_automaticos where id_viaje = 1",
+        "delete from viajes_automaticos where id = 1",
+        "select id from prescripcion order by id desc",
+        "select Descripcion, Id_Dieta from dietas order by descripcion;",
+        "select * from gastos order by descripcion",
+        "select * from imprimir order by dos",
+        "delete from imprimir",
+        "select * from reportes where hijo is null order by Nombre",
+        "Select * from reportes where id = 1 ;",
+        "SELECT * FROM DETALLE_REPORTE_totaliza WHERE ID = 3 and opcion = 1 and campo = \"Kilos'\"",
+        "SELECT * FROM DETALLE_REPORTE_totaliza WHERE ID = 3 and opcion = 1 and id_campo = 2",
+        "delete from detalle_Reporte_Totaliza where id = 1",
+        "delete from reportes where Hijo = 1",
+        "select * from proximo_bk",
+        "delete from prescripcion where fecha <= #01 31 2024#",
+        "delete from lectura_viajes where fecha <= #01 31 2024#",
+        "delete from h_dietas where fecha <= #01 31 2024#",
+        "delete from Movimientos_stock where fecha <= #01 31 2024#",
+        "select * from Liberaciones order by id desc",
+        // Report queries as users write them: filters left unselected, dates and the period put in.
+        "SELECT r.Descripcion AS Corral, d.N_tropa, c.categoria, d.Cabezas AS [Cabezas'], d.Kg_Cab AS [Kg x Cab^], "
+        "datediff('d', #03 01 2024#, #03 31 2024#) AS [Dias~], d.Kg_Cab * d.Engorde_D * datediff('d', #03 01 2024#, "
+        "#03 31 2024#) AS [Kg Engorde'] FROM detalle_rodeos d, rodeos r, categorias_hacienda c WHERE r.id = d.id_hac "
+        "AND c.id_cat = d.id_cat AND r.descripcion LIKE '%' AND d.id_cat <> 0 ORDER BY val(r.id)",
+        "SELECT format(m.Fecha, 'mm/yyyy') AS Mes, a.Descripcion, sum(iif(m.ingreso, d.cantidad, -d.cantidad)) AS "
+        "[Kilos'], first(d.precio_uni) AS Precio, last(d.precio_uni) AS [Ultimo Precio] FROM Movimientos_stock m "
+        "INNER JOIN (detalle_Movimiento_stock d INNER JOIN alimentos a ON a.id = d.id_alim) ON d.id = m.id WHERE "
+        "m.Fecha BETWEEN #03 01 2024# AND #03 31 2024 23:59:59# AND a.Descripcion LIKE '%' GROUP BY format(m.Fecha, "
+        "'mm/yyyy'), a.Descripcion ORDER BY a.Descripcion",
+        "SELECT TOP 10 l.Numero & ' - ' & p.Razon AS Liquidacion, l.Fecha, nz(sum(d.Importe), 0) AS [Importe'], "
+        "iif(l.Compra, 'Compra', iif(l.Venta, 'Venta', '')) AS Tipo FROM (Liquidaciones l LEFT JOIN Detalle_liq d ON "
+        "d.ID_Liq = l.ID_Liq) LEFT JOIN Proveedores p ON p.Nro_prov = val(l.Numero) WHERE year(l.Fecha) = 2024 AND "
+        "month(l.Fecha) BETWEEN 1 AND 12 GROUP BY l.Numero, p.Razon, l.Fecha, l.Compra, l.Venta ORDER BY l.Fecha DESC",
+        "SELECT h.tabla, h.usuario, format(h.fecha, 'dd/mm/yyyy') & ' ' & h.hora AS Momento, h.val_act - h.val_ant AS "
+        "[Diferencia'], weekday(h.fecha) AS Dia, datepart('ww', h.fecha) AS Semana FROM historial_modificaciones h "
+        "WHERE h.fecha >= dateadd('m', -1, date()) AND ucase(h.usuario) LIKE '*' AND h.descripcion IS NOT NULL",
+        "SELECT DISTINCTROW p.Fecha, p.N_tropa, p.Cabezas, p.Kg_Tot \\ iif(p.Cabezas = 0, 1, p.Cabezas) AS [Kg x Cab^], "
+        "p.Kg_Tot Mod 100 AS Resto, datediff('d', p.Fecha, now()) AS Dias FROM Pesadas p WHERE p.Id_Corr = '1' OR "
+        "p.Id_Corr IN (SELECT id FROM rodeos WHERE cabezas > 0)",
     };
     test::ScriptedServicesScope services;
     auto db = test::currentSchemaDb();
