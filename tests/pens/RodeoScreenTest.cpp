@@ -9,6 +9,7 @@
 #include "core/startup/LaterServices.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridView.h"
 #include "core/ui/print/PrintJobs.h"
 
@@ -17,6 +18,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -318,6 +321,49 @@ TEST_F(RodeoScreen, ImprimirPreviewsThePensGridAsShown)
     for (const char* shown : {"Listado de Corrales", "Nombre del Corral", "Sin Actividad", "Novillo", "25"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Codigo para exportar")));
+}
+
+// On a laptop-sized window the grids' cells hold their texts whole: the first column of
+// a grouped grid loses the group indentation, the button columns fit without scrolling.
+TEST_F(RodeoScreen, GridCellsShowTheirTextsWhole)
+{
+    sharedSettings().Usar_Menu_Hacienda = true;
+    addPen("100", 75, 1);
+    conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("100"), QVariant(), cat, QString(), QString(),
+                                                        75, 412.5, 30937.5, QStringLiteral("1002"), 0, 0, 1.25,
+                                                        QDate(2023, 6, 24)});
+    const qint64 rec = conn().scalar(QStringLiteral("select id_dieta from dietas")).toInt();
+    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), {});
+    conn().execute(QStringLiteral("update viajes set hora = ?, receta = ?, turno = '1', escenario = 1 where id = ?"),
+                   {QTime(6, 30), rec, trip});
+    conn().insertRow(QStringLiteral("viajes_descarga"), {trip, QStringLiteral("100"), 100.0, 1, true});
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    f.resize(1366, 700);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("100")));
+    auto* tabs = f.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    auto fits = [&](const char* gridName, int record, int item, int tab) {
+        tabs->setCurrentIndex(tab);
+        auto* g = get<grid::GridView>(f, gridName);
+        g->refresh();
+        QCoreApplication::processEvents();
+        QTreeView* tree = g->treeView();
+        grid::Record* r = g->model().record(record);
+        const QModelIndex i = g->itemModel()->indexOf(g->model().rowOf(r), g->model().column(item));
+        const QString t = r->text(item);
+        EXPECT_GE(tree->visualRect(i).width(), tree->fontMetrics().horizontalAdvance(t) + 6)
+            << gridName << " item " << item << ": " << t.toStdString();
+        EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << gridName;
+    };
+    fits("Report", 0, 0, 0);
+    fits("Report", 0, 6, 0);
+    fits("ReportDist", 0, 0, 1);
+    fits("ReportDist", 0, 5, 1);
+    for (int item : {0, 4, 6, 7})
+        fits("ReportEX", 0, item, 2);
 }
 
 TEST_F(RodeoScreen, RegistersThePenScreenAndTheDailyGainHook)

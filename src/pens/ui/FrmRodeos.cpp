@@ -28,6 +28,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vf::pens::ui {
@@ -52,6 +54,9 @@ grid::GridView* newGrid(const QString& name, QWidget* parent)
     auto* g = new grid::GridView(parent);
     g->setObjectName(name);
     g->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::GridButtons, n); });
+    // The narrow button columns keep their share instead of the style's minimum,
+    // so the columns never overflow the grid.
+    g->treeView()->header()->setMinimumSectionSize(8);
     return g;
 }
 
@@ -138,7 +143,8 @@ FrmRodeos::FrmRodeos(db::Connection& c, QWidget* parent) : QDialog(parent), m_co
     }
     botones(Estado::SinSeleccion);
     if (const QScreen* s = QGuiApplication::primaryScreen())
-        resize(1100, std::max(400, s->availableGeometry().height() - 100));
+        resize(std::min(1400, std::max(1100, s->availableGeometry().width() - 40)),
+               std::max(400, s->availableGeometry().height() - 100));
 }
 
 FrmRodeos::~FrmRodeos() = default;
@@ -502,13 +508,13 @@ void FrmRodeos::Cargar_Datos()
         bool shown;
     };
     const Col cols[] = {
-        {0, "ID", 30, false, Qt::AlignLeft, true},
+        {0, "ID", 55, false, Qt::AlignLeft, true}, // beside the group indentation
         {1, "Nombre del Corral", 100, true, Qt::AlignLeft, true},
         {2, "Categoria", 100, true, Qt::AlignLeft, true},
         {3, "Actividad", 100, true, Qt::AlignLeft, false},
         {4, "Corral", 100, true, Qt::AlignLeft, false},
-        {5, "Cabezas Actuales", 50, true, Qt::AlignRight, true},
-        {6, "Prioridad de Descarga", 30, false, Qt::AlignRight, true},
+        {5, "Cabezas Actuales", 70, true, Qt::AlignRight, true},
+        {6, "Prioridad de Descarga", 85, false, Qt::AlignRight, true},
         {7, "Codigo para exportar", 50, true, Qt::AlignRight, false},
         {8, "Produce", 40, true, Qt::AlignHCenter, false},
         {9, "Entrega", 40, true, Qt::AlignHCenter, false},
@@ -709,7 +715,7 @@ void FrmRodeos::columnasDistribucion()
     grid::GridModel& m = ReportDist->model();
     m.removeAllColumns();
     m.removeAllRecords();
-    m.addColumn(0, QStringLiteral("Hora"), 60, false)
+    m.addColumn(0, QStringLiteral("Hora"), 90, false) // beside the group indentation
         .setAlignment(Qt::AlignRight)
         .setEditable(true)
         .setKeyFilter(vf::ui::Solo_Numeros);
@@ -828,11 +834,11 @@ void FrmRodeos::Cargar_Existencia_Corral()
         Qt::Alignment align;
     };
     const Col cols[] = {
-        {0, "Fecha Ingreso", 70, Qt::AlignLeft}, {1, "Nº Tropa", 50, Qt::AlignLeft},
+        {0, "Fecha Ingreso", 75, Qt::AlignLeft}, {1, "Nº Tropa", 50, Qt::AlignLeft},
         {2, "Categoria", 70, Qt::AlignLeft},     {3, "id", 70, Qt::AlignLeft},
-        {4, "Estadia", 50, Qt::AlignLeft},       {5, "Cabezas", 50, Qt::AlignRight},
-        {6, "Kg/Cabezas", 50, Qt::AlignRight},   {7, "Kg Totales", 50, Qt::AlignRight},
-        {8, "Engorde Diario", 50, Qt::AlignRight}, {9, "Hotelero", 50, Qt::AlignLeft},
+        {4, "Estadia", 55, Qt::AlignLeft},       {5, "Cabezas", 50, Qt::AlignRight},
+        {6, "Kg/Cabezas", 65, Qt::AlignRight},   {7, "Kg Totales", 70, Qt::AlignRight},
+        {8, "Engorde Diario", 75, Qt::AlignRight}, {9, "Hotelero", 80, Qt::AlignLeft},
         {10, "Eliminar", 18, Qt::AlignLeft},
     };
     for (const Col& c : cols)
