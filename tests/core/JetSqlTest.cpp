@@ -292,6 +292,8 @@ const Case kConstructs[] = {
      "2;3b;10"},
     {"date literal with seconds and AM/PM", "",
      "select n_tropa from detalle_rodeos where fec_ingreso = #02/15/2024 8:30:00 AM#", "103"},
+    {"date literals with the month in words", "", "select #15 Mar 2024#, #March 15, 2024 10:30 PM#, #2024-mar-15#",
+     "45366|45366.9375|45366"},
     {"DATEDIFF and DATEADD on columns", "",
      "select datediff('d', fec_ingreso, actualizado), datediff('m', fec_ingreso, actualizado), "
      "datediff('yyyy', fec_ingreso, actualizado), datediff('ww', fec_ingreso, actualizado), "
@@ -399,7 +401,8 @@ TEST_F(JetSql, BrokenLiteralsAreSyntaxErrors)
 {
     for (const char* sql : {"select * from rodeos where id = 'abc", "select [id from rodeos",
                             "select * from lectura_viajes where fecha = #13 45 2024#",
-                            "select * from lectura_viajes where fecha = #03 01 2024"}) {
+                            "select * from lectura_viajes where fecha = #03 01 2024",
+                            "select * from lectura_viajes where fecha = #15 Foo 2024#"}) {
         SCOPED_TRACE(sql);
         EXPECT_THROW(db.conn().query(QString::fromUtf8(sql)), DbError);
     }

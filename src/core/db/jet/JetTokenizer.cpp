@@ -3,6 +3,8 @@
 #include "core/db/DbError.h"
 #include "core/db/OleDate.h"
 
+#include <algorithm>
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QHash>
@@ -149,24 +151,47 @@ bool parseDateLiteral(const QString& bodyIn, double& ole)
         QList<int> nums;
         QList<int> digits;
         QString cur;
+        QString word;
+        int monthName = 0; // a month written in English: "15 Mar 2024", "March 15, 2024"
         for (int i = 0; i <= datePart.size(); ++i) {
             const QChar c = i < datePart.size() ? datePart[i] : QLatin1Char(' ');
-            if (c.isDigit()) {
+            if (c.isDigit() && word.isEmpty()) {
                 cur += c;
                 continue;
             }
-            if (c != QLatin1Char('/') && c != QLatin1Char('-') && c != QLatin1Char(' ') && c != QLatin1Char('.'))
+            if (c.isLetter() && cur.isEmpty()) {
+                word += c.toLower();
+                continue;
+            }
+            if (c != QLatin1Char('/') && c != QLatin1Char('-') && c != QLatin1Char(' ') && c != QLatin1Char('.')
+                && c != QLatin1Char(','))
                 return false;
             if (!cur.isEmpty()) {
                 nums << cur.toInt();
                 digits << int(cur.size());
                 cur.clear();
             }
+            if (!word.isEmpty()) {
+                static const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                     "jul", "aug", "sep", "oct", "nov", "dec"};
+                const auto* const it = std::find_if(std::begin(months), std::end(months), [&](const char* name) {
+                    return word.size() >= 3 && QString::fromLatin1(name) == word.left(3);
+                });
+                if (monthName || it == std::end(months))
+                    return false;
+                monthName = int(it - std::begin(months)) + 1;
+                word.clear();
+            }
         }
-        if (nums.size() != 3)
+        if (nums.size() != (monthName ? 2 : 3))
             return false;
         int y, m, d;
-        if (digits[0] == 4) { // y-m-d
+        if (monthName) { // the year is the four-digit number, else the last one
+            const bool yearFirst = digits[0] == 4;
+            y = yearFirst ? nums[0] : twoDigitYear(nums[1], digits[1]);
+            m = monthName;
+            d = yearFirst ? nums[1] : nums[0];
+        } else if (digits[0] == 4) { // y-m-d
             y = nums[0];
             m = nums[1];
             d = nums[2];
