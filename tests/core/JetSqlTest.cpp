@@ -274,6 +274,8 @@ const Case kConstructs[] = {
      "select id_cat, kg_tot from detalle_rodeos where id_hac = '10'", "9|1500.5"},
     {"UPDATE with a qualified column", "UPDATE rodeos SET rodeos.cabezas = rodeos.cabezas + 1 WHERE rodeos.id = '2'",
      "select cabezas from rodeos where id = '2'", "1"},
+    {"a yes/no set from a condition holds -1", "update rodeos set activo = not activo, prioridad = (cabezas > 4)",
+     "select id, activo, prioridad from rodeos order by val(id)", "1|0|-1;2|-1|0;3b|-1|0;10|0|-1"},
     {"INSERT with true and a date", "insert into viajes (hora, receta, libre) values (#10:30#, 3, true)",
      "select hora, libre from viajes where receta = 3", "0.4375|-1"},
     {"& of Nulls only is Null", "",

@@ -950,7 +950,7 @@ QString Parser::updateStatement()
             put(out, lead(*col) + nameText(*col));
             if (peek().isOp('='))
                 put(out, raw(next()));
-            put(out, expr(0).text);
+            put(out, valueOf(expr(0)).text);
             if (!peek().isOp(','))
                 break;
             put(out, raw(next()));
