@@ -6,9 +6,14 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/WaitingPanel.h"
 
+#include <algorithm>
+
+#include <QLayout>
 #include <QLineEdit>
+#include <QRect>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 
 namespace vf::feeds::ui {
@@ -56,6 +61,53 @@ std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel)
             p->repaint();
         }
     };
+}
+
+namespace {
+const char* const kAnchoAgregado = "vfAnchoAgregado";
+}
+
+void mostrarPanelLateral(QWidget* ventana, QWidget* panel)
+{
+    if (!panel->isHidden()) {
+        panel->raise();
+        return;
+    }
+    const int antes = ventana->width(); // showing the panel may already widen the window
+    panel->show();
+    panel->raise();
+    if (ventana->isMaximized() || ventana->isFullScreen())
+        return;
+    int ancho = antes + panel->sizeHint().width() + 6;
+    const QScreen* pantalla = ventana->screen();
+    const QRect disponible = pantalla ? pantalla->availableGeometry() : QRect();
+    if (disponible.isValid())
+        ancho = std::max(antes, std::min(ancho, disponible.width()));
+    if (QLayout* l = ventana->layout())
+        l->activate();
+    ventana->resize(std::max(ancho, ventana->width()), ventana->height());
+    panel->setProperty(kAnchoAgregado, std::max(0, ventana->width() - antes));
+    if (disponible.isValid() && ventana->isVisible()) {
+        QRect marco = ventana->frameGeometry();
+        if (marco.right() > disponible.right())
+            marco.moveRight(disponible.right());
+        if (marco.left() < disponible.left())
+            marco.moveLeft(disponible.left());
+        ventana->move(marco.topLeft());
+    }
+}
+
+void ocultarPanelLateral(QWidget* ventana, QWidget* panel)
+{
+    if (panel->isHidden())
+        return;
+    panel->hide();
+    const int agregado = panel->property(kAnchoAgregado).toInt();
+    panel->setProperty(kAnchoAgregado, 0);
+    if (QLayout* l = ventana->layout())
+        l->activate(); // the minimum width without the panel
+    if (agregado > 0 && !ventana->isMaximized() && !ventana->isFullScreen())
+        ventana->resize(std::max(ventana->minimumWidth(), ventana->width() - agregado), ventana->height());
 }
 
 } // namespace vf::feeds::ui

@@ -32,4 +32,9 @@ grid::PrintOptions opcionesImpresion(const QString& titulo);
 void mostrarEspera(vf::ui::WaitingPanel& panel, int maximo);
 std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel);
 
+// A panel beside a window's grid: showing it widens the window by the panel's width (within
+// the screen) so the grid keeps its room; hiding it gives that width back.
+void mostrarPanelLateral(QWidget* ventana, QWidget* panel);
+void ocultarPanelLateral(QWidget* ventana, QWidget* panel);
+
 } // namespace vf::feeds::ui

@@ -185,22 +185,18 @@ void FrmAlimentos::buildUi()
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmAlimentos::CmdImprimir_Click);
     connect(cmdweb, &QPushButton::clicked, this, &FrmAlimentos::cmdweb_Click);
     connect(cmdsalir, &QPushButton::clicked, this, &FrmAlimentos::close);
-    connect(CmdColumn, &QPushButton::clicked, this, [this] {
-        FrColum->show();
-        FrColum->raise();
-    });
-    connect(CmdCerrar, &QPushButton::clicked, FrColum, &QWidget::hide);
+    connect(CmdColumn, &QPushButton::clicked, this, [this] { mostrarPanelLateral(this, FrColum); });
+    connect(CmdCerrar, &QPushButton::clicked, this, [this] { ocultarPanelLateral(this, FrColum); });
     connect(List, &QListWidget::itemChanged, this, &FrmAlimentos::List_ItemCheck);
     connect(CmdHistorial, &QPushButton::clicked, this, [this] {
         TxtPrecio->clear();
         TxtMs->clear();
-        FRMatSec->show();
-        FRMatSec->raise();
+        mostrarPanelLateral(this, FRMatSec);
         CmdHisMS();
     });
     connect(CmdVer, &QPushButton::clicked, this, &FrmAlimentos::CmdHisMS);
     connect(cmdModif, &QPushButton::clicked, this, &FrmAlimentos::cmdModif_Click);
-    connect(PushButton1, &QPushButton::clicked, FRMatSec, &QWidget::hide);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { ocultarPanelLateral(this, FRMatSec); });
     resize(1100, 600);
 }
 
@@ -216,8 +212,9 @@ void FrmAlimentos::agregarColumnas()
     };
     col(ItId, QStringLiteral("ID"), 20, false, true);
     col(ItDescripcion, QStringLiteral("Descripcion"), 100, true, false);
-    col(ItPrecio, QStringLiteral("Precio $"), 50, true, true);
-    col(ItStock, QStringLiteral("Stock"), 50, false, true);
+    // Wider than the other numbers: the cell also holds the date button.
+    col(ItPrecio, QStringLiteral("Precio $"), 65, true, true);
+    col(ItStock, QStringLiteral("Stock"), 55, false, true);
     col(ItMs, QStringLiteral("MS"), 40, true, true);
     for (int i = 0; i < 14; ++i)
         col(ItNutriente + i, kNutrientes[i], 40, true, true);
@@ -441,6 +438,7 @@ void FrmAlimentos::CmdGrabar_Click()
             filas[i]->set(ItFecha, QStringLiteral("0"));
             filas[i]->tag = QVariant();
         }
+        g.redraw(); // new ids show at once
         cmdagregar->setEnabled(true);
         cmdborrar->setEnabled(true);
         cmdgrabar->setEnabled(false);

@@ -19,8 +19,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vf::feeds::ui {
@@ -96,6 +98,7 @@ void FrmConcentrados::buildUi()
 
     FrConcentrado = new QGroupBox(QStringLiteral("Datos del Concentrado"), this);
     FrConcentrado->setObjectName(QStringLiteral("FrConcentrado"));
+    FrConcentrado->setMinimumWidth(440);
     auto* form = new QFormLayout(FrConcentrado);
     TxtDes = campo(FrConcentrado, "TxtDes");
     txtOb = campo(FrConcentrado, "txtOb");
@@ -118,6 +121,8 @@ void FrmConcentrados::buildUi()
     ReportA->model().setAllowEdit(true);
     ReportA->model().setMultipleSelection(false);
     ReportA->setSortOnHeaderClick(false);
+    // The line-button columns are narrower than a header's default minimum.
+    ReportA->treeView()->header()->setMinimumSectionSize(12);
     dl->addWidget(ReportA);
     auto* mover = new QHBoxLayout;
     PushButton1 = boton(detalle, "PushButton1", QStringLiteral("Subir"));
@@ -134,7 +139,7 @@ void FrmConcentrados::buildUi()
         eb->addWidget(b);
     form->addRow(eb);
     FrConcentrado->hide();
-    main->addWidget(FrConcentrado, 2);
+    main->addWidget(FrConcentrado);
 
     FrEspere = new vf::ui::WaitingPanel(this);
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
@@ -457,7 +462,7 @@ void FrmConcentrados::cmdAgregar_Click()
     ChMezcla->setChecked(mezcla);
     for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
         b->setEnabled(false);
-    FrConcentrado->show();
+    mostrarPanelLateral(this, FrConcentrado);
     TxtDes->setFocus();
     TxtPor->setText(QStringLiteral("7"));
     refrescarTotales();
@@ -465,13 +470,13 @@ void FrmConcentrados::cmdAgregar_Click()
 
 void FrmConcentrados::CmdModificar_Click()
 {
-    FrConcentrado->show();
+    mostrarPanelLateral(this, FrConcentrado);
     m_modo = QStringLiteral("modificar");
 }
 
 void FrmConcentrados::cmdCancelar_Click()
 {
-    FrConcentrado->hide();
+    ocultarPanelLateral(this, FrConcentrado);
     m_modo.clear();
     vf::ui::Limpiar(this);
     cmdagregar->setEnabled(true);
@@ -523,7 +528,7 @@ void FrmConcentrados::CmdGrabar_Click()
     for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
         b->setEnabled(true);
     m_modo.clear();
-    FrConcentrado->hide();
+    ocultarPanelLateral(this, FrConcentrado);
     Cargar_Conc();
     for (grid::Row* row : Report->model().topRows()) {
         if (fmt::CLng(row->record()->value(0)) == m_actual)
