@@ -252,3 +252,32 @@ TEST_F(FeedScreen, ConcentrateInARecipeIsNotDeleted)
     EXPECT_EQ(services.messages->last().title, QStringLiteral("No se puede eliminar el Concentrado Balanceado"));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where id = ?"), { conc }), 1);
 }
+
+TEST_F(FeedScreen, SidePanelsWidenTheWindowAndTheGridKeepsItsWidth)
+{
+    auto alimentos = open();
+    FrmConcentrados concentrados(&t.c);
+    concentrados.show();
+    struct Caso {
+        QDialog* ventana;
+        QWidget* grilla;
+        const char* abrir;
+        const char* cerrar;
+    };
+    for (const Caso& c : { Caso { alimentos.get(), alimentos->grid(), "CmdHistorial", "PushButton1" },
+             Caso { alimentos.get(), alimentos->grid(), "CmdColumn", "CmdCerrar" },
+             Caso { &concentrados, concentrados.listGrid(), "cmdagregar", "cmdcancelar" } }) {
+        SCOPED_TRACE(c.abrir);
+        c.ventana->resize(500, 400);
+        QCoreApplication::processEvents();
+        const int ventana = c.ventana->width();
+        const int grilla = c.grilla->width();
+        c.ventana->findChild<QPushButton*>(QString::fromLatin1(c.abrir))->click();
+        QCoreApplication::processEvents();
+        EXPECT_GT(c.ventana->width(), ventana);
+        EXPECT_NEAR(c.grilla->width(), grilla, 2);
+        c.ventana->findChild<QPushButton*>(QString::fromLatin1(c.cerrar))->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.ventana->width(), ventana);
+    }
+}

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,8 +68,9 @@ db::Connection& FrmHistorialAlim::conn() const
 void FrmHistorialAlim::buildUi()
 {
     auto* main = new QVBoxLayout(this);
-    auto* sel = new QGridLayout;
-    main->addLayout(sel);
+    auto* seleccion = new QGroupBox(QStringLiteral("Parametros de Seleccion"), this);
+    auto* sel = new QGridLayout(seleccion);
+    main->addWidget(seleccion);
     CmbAlim = new QComboBox(this);
     CmbAlim->setObjectName(QStringLiteral("CmbAlim"));
     CmbAlim->setEditable(true);
@@ -93,7 +95,7 @@ void FrmHistorialAlim::buildUi()
     ListPre->addColumn(QStringLiteral("Fecha"), 90, Qt::AlignLeft, Kind::Fecha);
     ListPre->addColumn(QStringLiteral("Medida"), 90, Qt::AlignLeft, Kind::Texto);
     ListPre->addColumn(QStringLiteral("Precio"), 90, Qt::AlignRight, Kind::Moneda, QStringLiteral("###,##0.000"));
-    ListPre->addColumn(QStringLiteral("Vigente"), 130, Qt::AlignLeft, Kind::Texto);
+    ListPre->addColumn(QStringLiteral("Vigente"), 160, Qt::AlignLeft, Kind::Texto);
     main->addWidget(ListPre, 1);
 
     auto* buttons = new QHBoxLayout;
