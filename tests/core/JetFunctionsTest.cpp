@@ -184,6 +184,7 @@ TEST(JetLike, Patterns)
         {"a%", "abc", true},       {"_b", "ab", true},        {"ñ*", "Ñandú", true},
         {"*", "", true},           {"", "", true},            {"", "a", false},
         {"a**b", "axxb", true},    {"*a*a*", "banana", true}, {"[ab", "[ab", true},
+        {"a[]b", "ab", true},      {"a[a-]b", "a-b", true},   {"a[_]b", "axb", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.pattern) + " / " + k.value);

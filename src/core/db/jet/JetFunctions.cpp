@@ -166,6 +166,10 @@ LikePattern compileLike(const QString& p)
             e.type = LikeElem::Digit;
         } else if (c == QLatin1Char('[') && p.indexOf(QLatin1Char(']'), i + 1) > i) {
             const int end = p.indexOf(QLatin1Char(']'), i + 1);
+            if (end == i + 1) { // "[]" stands for nothing
+                i = end;
+                continue;
+            }
             int j = i + 1;
             e.type = LikeElem::Set;
             if (j < end && p[j] == QLatin1Char('!')) {
