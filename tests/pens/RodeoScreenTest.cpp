@@ -323,6 +323,36 @@ TEST_F(RodeoScreen, ImprimirPreviewsThePensGridAsShown)
     EXPECT_FALSE(text.contains(QStringLiteral("Codigo para exportar")));
 }
 
+// Back from a lookup editor the boxes show the pen's choices again, so the save and the
+// pens grid get the names shown; a deleted entry clears the choice.
+TEST_F(RodeoScreen, LookupEditorsKeepTheChosenEntries)
+{
+    addPen("1", 0, 1);
+    conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Vaca"), 1.0});
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
+    click(f, "CmdModificar");
+    auto* box = get<QComboBox>(f, "CmbCat");
+    std::function<void()> inEditor = [] {};
+    screens().add(QStringLiteral("FrmCategorias"), [&](const ScreenRequest&) { inEditor(); });
+    click(f, "CmdCat");
+    EXPECT_EQ(box->currentText(), QStringLiteral("Novillo"));
+    s.messages->answer(MsgResult::Yes);
+    click(f, "cmdgrabar");
+    EXPECT_EQ(f.findChild<grid::GridView*>(QStringLiteral("Report"))->model().record(0)->text(2),
+              QStringLiteral("Novillo"));
+
+    click(f, "CmdModificar");
+    inEditor = [&] { conn().execute(QStringLiteral("delete from categorias_hacienda where id_cat = ?"), {cat}); };
+    click(f, "CmdCat");
+    screens().remove(QStringLiteral("FrmCategorias"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Seleccione..."));
+    click(f, "cmdgrabar");
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Seleccione una categoria"));
+    EXPECT_EQ(count(QStringLiteral("select id_cat from rodeos")), cat);
+}
+
 // On a laptop-sized window the grids' cells hold their texts whole: the first column of
 // a grouped grid loses the group indentation, the button columns fit without scrolling.
 TEST_F(RodeoScreen, GridCellsShowTheirTextsWhole)

@@ -121,6 +121,18 @@ void showIn(QComboBox* box, qint64 key)
         box->setEditText(QString());
 }
 
+// After a reload: the chosen entry shown again, or no choice when it is gone.
+void keepChoice(QComboBox* box, qint64& key)
+{
+    if (key == 0)
+        return;
+    const int i = box->findData(key);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+    else
+        key = 0;
+}
+
 } // namespace
 
 FrmRodeos::FrmRodeos(db::Connection& c, QWidget* parent) : QDialog(parent), m_conn(c)
@@ -303,14 +315,17 @@ void FrmRodeos::buildUi()
     connect(CmdCat, &QPushButton::clicked, this, [this] {
         abrirEditor(QStringLiteral("categorias_Hacienda"), QStringLiteral("FrmCategorias"));
         Cargar_Categorias();
+        keepChoice(CmbCat, m_cat);
     });
     connect(CmdAct, &QPushButton::clicked, this, [this] {
         abrirEditor(QStringLiteral("actividad"), QStringLiteral("FrmAgregar"));
         Cargar_Actividad();
+        keepChoice(CmbAct, m_act);
     });
     connect(CmdCorral, &QPushButton::clicked, this, [this] {
         abrirEditor(QStringLiteral("Corral"), QStringLiteral("FrmCorrales"));
         Cargar_Corral();
+        keepChoice(CmbCorral, m_corral);
     });
     connect(cmdEsce, &QPushButton::clicked, this, [this] {
         abrirEditor(QStringLiteral("escenarios"), QStringLiteral("FrmAgregar"));
