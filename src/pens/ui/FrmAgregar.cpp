@@ -6,6 +6,8 @@
 #include "core/services/Services.h"
 #include "core/ui/EntryHelpers.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,10 +100,19 @@ void FrmAgregar::build()
     }
     m_grid->setColumnCount(int(captions.size()));
     m_grid->setHorizontalHeaderLabels(captions);
-    for (int i = 0; i < widths.size(); ++i)
-        m_grid->setColumnWidth(i, std::max(28, widths[i] * 3));
-    m_grid->horizontalHeader()->setSectionResizeMode(colAgregar(), QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setSectionResizeMode(colBorrar(), QHeaderView::Fixed);
+    // The description takes the room the other columns leave, so every column stays in view.
+    int otras = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        const bool boton = i == colAgregar() || i == colBorrar();
+        const int ancho = boton ? 32 : std::max(48, widths[i] * (i == 0 ? 3 : 2));
+        m_grid->setColumnWidth(i, ancho);
+        if (i != 1)
+            otras += ancho;
+    }
+    QHeaderView* cabecera = m_grid->horizontalHeader();
+    cabecera->setSectionResizeMode(colAgregar(), QHeaderView::Fixed);
+    cabecera->setSectionResizeMode(colBorrar(), QHeaderView::Fixed);
+    cabecera->setSectionResizeMode(1, QHeaderView::Stretch);
 
     if (m_table && m_table->tabla == QLatin1String("turnos"))
         m_grid->setItemDelegateForColumn(1, new NumericKeyDelegate(m_grid));
@@ -121,7 +132,7 @@ void FrmAgregar::build()
     lay->addLayout(grabarCancelar(this, grabar, cancelar));
     connect(grabar, &QPushButton::clicked, this, &FrmAgregar::grabar);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    resize(520, 420);
+    resize(std::max(520, otras + 300), 420);
 }
 
 void FrmAgregar::Cargar_DATOS()

@@ -53,6 +53,7 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("Alta de Corrales"));
+    setMinimumWidth(440);
     auto* lay = new QVBoxLayout(this);
     auto* frame = new QGroupBox(QStringLiteral("Ingrese los datos para el conjunto de corrales"), this);
     auto* form = new QFormLayout(frame);
@@ -67,9 +68,14 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
 
     m_txtDes = new QLineEdit(frame);
     m_txtDes->setObjectName(QStringLiteral("TxtDes"));
-    m_txtDes->setPlaceholderText(QStringLiteral("a este nombre se le agregara el numero de corral"));
-    m_txtDes->setToolTip(m_txtDes->placeholderText());
+    const QString hint = QStringLiteral("a este nombre se le agregara el numero de corral");
+    m_txtDes->setToolTip(hint);
     form->addRow(QStringLiteral("Nombre:"), m_txtDes);
+    // The hint in full under the field (a placeholder would be cut and vanish while typing).
+    auto* hintLabel = new QLabel(hint, frame);
+    hintLabel->setObjectName(QStringLiteral("LblNombre"));
+    hintLabel->setWordWrap(true);
+    form->addRow(QString(), hintLabel);
 
     m_txtId = new QLineEdit(frame);
     m_txtId->setObjectName(QStringLiteral("TxtId"));
