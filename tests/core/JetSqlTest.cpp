@@ -278,6 +278,8 @@ const Case kConstructs[] = {
      "select id, activo, prioridad from rodeos order by val(id)", "1|0|-1;2|-1|0;3b|-1|0;10|0|-1"},
     {"INSERT with true and a date", "insert into viajes (hora, receta, libre) values (#10:30#, 3, true)",
      "select hora, libre from viajes where receta = 3", "0.4375|-1"},
+    {"INSERT of conditions", "insert into viajes (hora, receta, libre) values (#11:00#, 4, not false), (#12:00#, 4, 2 < 1)",
+     "select libre from viajes where receta = 4 order by hora", "-1;0"},
     {"& of Nulls only is Null", "",
      "select isnull(raza & n_tropa), isnull(raza & raza), raza & null & 'x' from detalle_rodeos where n_tropa = '103'",
      "0|-1|x"},

@@ -917,6 +917,25 @@ QString Parser::insertStatement()
         if (peek().isOp(')'))
             put(out, raw(next()));
     }
+    if (peek().is(Kw::Values)) {
+        // Each value as Jet stores it: a condition is -1 or 0.
+        put(out, raw(next()));
+        while (peek().isOp('(')) {
+            put(out, raw(next()));
+            while (startsExpr(peek())) {
+                put(out, valueOf(expr(0)).text);
+                if (!peek().isOp(','))
+                    break;
+                put(out, raw(next()));
+            }
+            if (!peek().isOp(')'))
+                break;
+            put(out, raw(next()));
+            if (!peek().isOp(',') || !peek(1).isOp('('))
+                break;
+            put(out, raw(next()));
+        }
+    }
     put(out, walk(StopSemicolon));
     return out;
 }
