@@ -126,6 +126,9 @@ TEST_F(JetFunctions, ValuesAsVbaGivesThem)
         {"str(5) & '|' & str(-1.5) & '|' & str('2,5')", " 5|-1.5| 2.5"},
         {"chr(65) & chr(241) & asc('Ab')", "Añ65"},
         {"format(#03 15 2024 14:05#, 'General Date')", "15/03/2024 14:05:00"},
+        {"switch(1 > 2, 'a', 2 > 1, 'b') & '|' & switch(1 > 2, 'a')", "b|"},
+        {"choose(2, 'x', 'y', 'z') & choose(2.6, 'x', 'y', 'z') & '|' & choose(5, 'x')", "yz|"},
+        {"isnumeric('12,5') & isnumeric('x') & isnumeric(null) & isdate('15/03/2024') & isdate('x')", "-100-10"},
     };
     for (const ExprCase& r : rows) {
         SCOPED_TRACE(r.expr);

@@ -325,6 +325,10 @@ const Case kConstructs[] = {
      "select iif(cabezas > 5, 'muchas', iif(cabezas > 0, 'pocas', iif(activo, 'vacío activo', 'vacío'))) from rodeos "
      "order by val(id)",
      "muchas;vacío;pocas;pocas"},
+    {"StDev and Var over the pens", "", "select varp(cabezas), var(cabezas), stdev(cabezas) * stdev(cabezas) from rodeos",
+     "14.1875|18.9166666667|18.9166666667"},
+    {"StDev and Var of one value or of Nulls", "",
+     "select varp(cabezas), var(cabezas), stdevp(raza) from detalle_rodeos where n_tropa = '103'", "0|NULL|NULL"},
     {"FIRST and LAST", "", "select id_hac, first(sexo), last(sexo) from detalle_rodeos group by id_hac order by id_hac",
      "1|M|H;10|M|M"},
     {"Mod and \\ bind tighter than + and looser than *", "", "select 2 + 3 mod 2, 7 \\ 2 * 2, 17 mod 5 \\ 2, 1 + 2 & 3 + 4",

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace vf::db::jet {
@@ -732,7 +733,52 @@ void fnAsc(sqlite3_context* ctx, int, sqlite3_value** a)
     sqlite3_result_int(ctx, t.at(0).unicode());
 }
 
+void fnIsNumeric(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    sqlite3_result_int(ctx, !isNull(a[0]) && fmt::IsNumeric(toVariant(a[0])) ? -1 : 0);
+}
+
+void fnIsDate(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    // Dates are numbers in the file, so only a text can be asked whether it reads as a date.
+    sqlite3_result_int(ctx, sqlite3_value_type(a[0]) == SQLITE_TEXT && fmt::IsDate(toVariant(a[0])) ? -1 : 0);
+}
+
 // ---------------------------------------------------------------- aggregates
+
+// StDev, StDevP, Var, VarP over the non-Null values (Welford's running mean).
+struct Spread {
+    qint64 n;
+    double mean;
+    double m2;
+};
+
+void spreadStep(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    double x = 0;
+    if (isNull(a[0]))
+        return;
+    if (!numberOf(a[0], x))
+        return typeMismatch(ctx);
+    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, sizeof(Spread)));
+    if (!s)
+        return sqlite3_result_error_nomem(ctx);
+    ++s->n;
+    const double d = x - s->mean;
+    s->mean += d / double(s->n);
+    s->m2 += d * (x - s->mean);
+}
+
+template <bool Sample, bool Root>
+void spreadFinal(sqlite3_context* ctx)
+{
+    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, 0));
+    const qint64 n = s ? s->n : 0;
+    if (n < (Sample ? 2 : 1))
+        return sqlite3_result_null(ctx);
+    const double v = s->m2 / double(Sample ? n - 1 : n);
+    sqlite3_result_double(ctx, Root ? std::sqrt(v) : v);
+}
 
 struct FirstLast {
     sqlite3_value* value;
@@ -821,12 +867,18 @@ void registerJetFunctions(sqlite3* db)
         {"str", 1, fnStr, true},
         {"chr", 1, fnChr, true},
         {"asc", 1, fnAsc, true},
+        {"isnumeric", 1, fnIsNumeric, true},
+        {"isdate", 1, fnIsDate, true},
     };
     registerAll(db, defs, sizeof(defs) / sizeof(defs[0]));
-    const std::pair<const char*, Fn> aggregates[] = {{"first", firstStep}, {"last", lastStep}};
-    for (const auto& [name, step] : aggregates) {
-        const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8, nullptr, nullptr, step, firstLastFinal,
-                                                  nullptr);
+    using Final = void (*)(sqlite3_context*);
+    const std::tuple<const char*, Fn, Final> aggregates[] = {
+        {"first", firstStep, firstLastFinal},          {"last", lastStep, firstLastFinal},
+        {"stdev", spreadStep, spreadFinal<true, true>}, {"stdevp", spreadStep, spreadFinal<false, true>},
+        {"var", spreadStep, spreadFinal<true, false>},  {"varp", spreadStep, spreadFinal<false, false>},
+    };
+    for (const auto& [name, step, final] : aggregates) {
+        const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8, nullptr, nullptr, step, final, nullptr);
         if (rc != SQLITE_OK)
             throw DbError(rc, QStringLiteral("No se pudo registrar la función %1").arg(QLatin1String(name)));
     }

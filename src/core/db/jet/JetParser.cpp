@@ -514,6 +514,28 @@ Frag Parser::call(const Token& name)
         f.isText = args[1].isText || args[2].isText;
         return f;
     }
+    if (fn == QLatin1String("switch") && !args.empty() && args.size() % 2 == 0) {
+        // Switch(c1, v1, c2, v2, ...): the value of the first true condition, else Null.
+        Frag f;
+        f.text = ld + QStringLiteral("CASE");
+        for (size_t i = 0; i < args.size(); i += 2) {
+            f.text += QStringLiteral(" WHEN ") + strip(args[i].text) + QStringLiteral(" THEN ") + strip(texts[int(i) + 1]);
+            f.isText = f.isText || args[i + 1].isText;
+        }
+        f.text += QStringLiteral(" END");
+        return f;
+    }
+    if (fn == QLatin1String("choose") && args.size() >= 2) {
+        // Choose(i, v1, v2, ...): the i-th value (i rounded as Jet does), else Null.
+        Frag f;
+        f.text = ld + QStringLiteral("CASE jetidiv(") + strip(texts[0]) + QStringLiteral(", 1)");
+        for (size_t i = 1; i < args.size(); ++i) {
+            f.text += QStringLiteral(" WHEN %1 THEN ").arg(i) + strip(texts[int(i)]);
+            f.isText = f.isText || args[i].isText;
+        }
+        f.text += QStringLiteral(" END");
+        return f;
+    }
     if (fn == QLatin1String("nz") && (args.size() == 1 || args.size() == 2)) {
         if (args.size() == 1)
             texts << QStringLiteral("''");
