@@ -1,5 +1,6 @@
-// The lookup editors keep every column in view at their opening size.
+// The lookup editors and the re-categorisation keep every column in view at their opening size.
 #include "pens/ui/FrmAgregar.h"
+#include "pens/ui/FrmCambioCat.h"
 
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -31,5 +33,30 @@ TEST(EditorLayout, EveryColumnFitsTheGridWithoutScrolling)
         EXPECT_LE(g->horizontalHeader()->length(), g->viewport()->width());
         EXPECT_GE(g->columnWidth(1), 150) << "the description keeps room";
     }
+    resetSession();
+}
+
+TEST(EditorLayout, RecategorisationGroupsPensInOrderWithItsColumnsInView)
+{
+    auto tmp = test::currentSchemaDb();
+    db::Connection& c = tmp->conn();
+    for (const char* pen : { "10", "2" }) {
+        c.insertRow(QStringLiteral("rodeos"),
+            { QString::fromLatin1(pen), 0, QStringLiteral("Lote"), false, QString(), false, 0, QVariant(), 0, 0, 1 });
+        c.insertRow(QStringLiteral("detalle_rodeos"),
+            { QString::fromLatin1(pen), QVariant(), 0, QStringLiteral("M"), QStringLiteral("AA"), 10, 180.0,
+                QVariant(), QStringLiteral("T1") });
+    }
+    test::ScriptedServicesScope s;
+    pens::ui::FrmCambioCat f(c);
+    f.show();
+    QCoreApplication::processEvents();
+    auto* tree = f.findChild<QTreeWidget*>(QStringLiteral("Report"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(pens::ui::FrmCambioCat::ColCorral), QStringLiteral("002 - Lote"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(pens::ui::FrmCambioCat::ColCorral), QStringLiteral("010 - Lote"));
+    EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+    EXPECT_LE(tree->header()->length(), tree->viewport()->width());
     resetSession();
 }

@@ -6,6 +6,8 @@
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -32,6 +34,7 @@ void mostrarHistorial(db::Connection& c, qint64 idDet, QWidget* parent)
     t->setHorizontalHeaderLabels({ QStringLiteral("Fecha / Hora"), QStringLiteral("Usuario"), QStringLiteral("Tropa"),
         QStringLiteral("Valor Anterior"), QStringLiteral("Valor Insertado") });
     t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const auto rows = historialCategoria(c, idDet);
     t->setRowCount(int(rows.size()));
@@ -76,8 +79,10 @@ FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent)
         QStringLiteral("id cat new"), QStringLiteral("Historial"), QStringLiteral("Corral") });
     for (int col : { int(ColIdHac), int(ColIdDet), int(ColIdAnt), int(ColIdNew), int(ColCorral) })
         m_grid->setColumnHidden(col, true);
-    for (int col = ColTropa; col <= ColNueva; ++col)
-        m_grid->setColumnWidth(col, 130);
+    // The shown columns share the grid's width, so "Nueva Categoria " and "Historial" stay in view.
+    for (int col = ColTropa; col <= ColHistorial; ++col)
+        m_grid->header()->setSectionResizeMode(col, QHeaderView::Stretch);
+    m_grid->header()->setStretchLastSection(false);
     m_grid->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_delegate = new CategoryDelegate(m_grid);
@@ -156,6 +161,13 @@ void FrmCambioCat::Cargar()
         it->setData(ColNueva, kRowRole, i);
         it->setFlags(it->flags() | Qt::ItemIsEditable);
     }
+    // One group per pen, in pen order.
+    QList<QTreeWidgetItem*> ordered;
+    while (m_grid->topLevelItemCount() > 0)
+        ordered << m_grid->takeTopLevelItem(0);
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return a->text(ColCorral) < b->text(ColCorral); });
+    m_grid->addTopLevelItems(ordered);
     m_grid->expandAll();
     m_filling = false;
 }

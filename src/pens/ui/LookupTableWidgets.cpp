@@ -19,7 +19,10 @@ QWidget* ChoiceListDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 void ChoiceListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     auto* box = static_cast<QComboBox*>(editor);
-    box->setCurrentIndex(box->findText(index.data().toString()));
+    const QString text = index.data().toString();
+    box->setCurrentIndex(box->findText(text));
+    if (box->currentIndex() < 0)
+        box->setPlaceholderText(text); // "Seleccione" until a choice is made
 }
 
 void ChoiceListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
