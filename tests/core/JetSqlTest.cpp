@@ -230,6 +230,10 @@ const Case kConstructs[] = {
     {"& writes numbers with the decimal separator", "", "select kg_cab & ' kg' from detalle_rodeos where n_tropa = '103'",
      "300,1 kg"},
     {"+ between texts joins them", "", "select 'a' + 'b'", "ab"},
+    {"+ joins text columns and adds number columns", "",
+     "select descripcion + ' (' + id + ')', kg_tot + cabezas, id + cabezas, descripcion + null from rodeos "
+     "where id = '10'",
+     "Corral Diez (10)|1505.5|15|NULL"},
     {"/ divides as real numbers", "", "select 7 / 2, cabezas / 4 from rodeos where id = '1'", "3.5|2.5"},
     {"\\ divides whole numbers", "", "select 7 \\ 2, -7 \\ 2, 7.5 \\ 2", "3|-3|4"},
     {"Mod", "", "select 7 mod 3, -7 Mod 3, 7.5 mod 2, 10 mod 4 * 2", "1|-1|0|2"},

@@ -382,6 +382,28 @@ bool intOperands(sqlite3_context* ctx, sqlite3_value** a, qint64& x, qint64& y)
     return true;
 }
 
+// Jet's +: two texts are joined; otherwise the operands are added as numbers.
+void fnPlus(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1]))
+        return sqlite3_result_null(ctx);
+    const int t0 = sqlite3_value_type(a[0]);
+    const int t1 = sqlite3_value_type(a[1]);
+    if (t0 == SQLITE_TEXT && t1 == SQLITE_TEXT) {
+        QByteArray s(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), sqlite3_value_bytes(a[0]));
+        s.append(reinterpret_cast<const char*>(sqlite3_value_text(a[1])), sqlite3_value_bytes(a[1]));
+        return sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    }
+    qint64 sum = 0;
+    if (t0 == SQLITE_INTEGER && t1 == SQLITE_INTEGER
+        && !__builtin_add_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &sum))
+        return sqlite3_result_int64(ctx, sum);
+    double x = 0, y = 0;
+    if (!numberOf(a[0], x) || !numberOf(a[1], y))
+        return typeMismatch(ctx);
+    sqlite3_result_double(ctx, x + y);
+}
+
 void fnIntDiv(sqlite3_context* ctx, int, sqlite3_value** a)
 {
     qint64 x, y;
@@ -829,6 +851,7 @@ void registerJetFunctions(sqlite3* db)
         {"jetlike", 2, fnLike, true},
         {"jetcat", -1, fnCat, true},
         {"jetnum", 1, fnNum, true},
+        {"jetplus", 2, fnPlus, true},
         {"jetidiv", 2, fnIntDiv, true},
         {"jetmod", 2, fnMod, true},
         {"jetpow", 2, fnPow, true},

@@ -643,6 +643,12 @@ Frag Parser::infix(Frag left, int bp)
             f.isText = true;
             return f;
         }
+        if (s == QLatin1String("+") && !(left.literal && !left.isText) && !(r.literal && !r.isText)) {
+            // Which of Jet's two + it is depends on the values: texts are joined.
+            Frag f = callText(leadOf(left), QStringLiteral("jetplus"), {left.text, r.text});
+            f.isText = left.isText || r.isText;
+            return f;
+        }
         if (s == QLatin1String("+") || s == QLatin1String("-"))
             return binary(left, s, r, pAdd, op);
         if (s == QLatin1String("*") || s == QLatin1String("%"))
