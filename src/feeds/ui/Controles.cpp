@@ -78,7 +78,8 @@ void mostrarPanelLateral(QWidget* ventana, QWidget* panel)
     panel->raise();
     if (ventana->isMaximized() || ventana->isFullScreen())
         return;
-    int ancho = antes + panel->sizeHint().width() + 6;
+    int ancho = antes + std::max({ panel->sizeHint().width(), panel->minimumSizeHint().width(), panel->minimumWidth() })
+        + 6;
     const QScreen* pantalla = ventana->screen();
     const QRect disponible = pantalla ? pantalla->availableGeometry() : QRect();
     if (disponible.isValid())
