@@ -296,6 +296,10 @@ const Case kConstructs[] = {
      "select count(*), 'abc' = 'ABC', 'a' < 'B' from rodeos where ucase(descripcion) = 'corral uno' or "
      "left(descripcion, 4) = 'LOTE'",
      "2|-1|-1"},
+    {"IN and BETWEEN on a text expression without case", "",
+     "select id from rodeos where ucase(descripcion) in ('corral uno', 'lote 3b') or left(descripcion, 1) between 'c' "
+     "and 'c' order by val(id)",
+     "1;2;3b;10"},
     {"Like with a list and a negated list", "", "select id from rodeos where descripcion like '[cl]*[!o]' order by val(id)",
      "2;3b;10"},
     {"date literal with seconds and AM/PM", "",

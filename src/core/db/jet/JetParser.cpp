@@ -53,6 +53,17 @@ Frag valueOf(const Frag& f)
     return v;
 }
 
+// Jet compares texts without case; a column keeps its own collation (credentials stay exact).
+Frag withoutCase(const Frag& left, const Frag* right)
+{
+    if (left.column || (right && right->column) || !(left.isText || (right && right->isText)))
+        return left;
+    Frag f = left;
+    f.text = leadOf(left) + (left.prec < pCollate ? strip(paren(left)) : strip(left.text)) + QStringLiteral(" COLLATE NOCASE");
+    f.prec = pCollate;
+    return f;
+}
+
 QString join(QString a, const QString& b)
 {
     put(a, b);
@@ -624,12 +635,7 @@ Frag Parser::infix(Frag left, int bp)
         const Frag r = valueOf(expr(bp));
         left = valueOf(left);
         if (bp == 7) {
-            // Jet compares texts without case; a column keeps its own collation.
-            if (!left.column && !r.column && (left.isText || r.isText)) {
-                left.text = leadOf(left) + (left.prec < pCollate ? strip(paren(left)) : strip(left.text))
-                            + QStringLiteral(" COLLATE NOCASE");
-                left.prec = pCollate;
-            }
+            left = withoutCase(left, &r);
             Frag f = binary(left, s, r, (s == QLatin1String("<") || s == QLatin1String(">") || s == QLatin1String("<=")
                                          || s == QLatin1String(">="))
                                             ? pCmp
@@ -744,6 +750,7 @@ Frag Parser::infix(Frag left, int bp)
     }
     case Kw::In: {
         Frag f;
+        left = withoutCase(left, nullptr);
         const QString l = join(left.prec < pEq ? paren(left) : left.text, notText + lead(*kwTok) + kwTok->text);
         if (peek().isOp('('))
             f.text = join(l, group().text);
@@ -759,6 +766,7 @@ Frag Parser::infix(Frag left, int bp)
         if (peek().is(Kw::And))
             andText = raw(next());
         const Frag hi = expr(bp);
+        left = withoutCase(left, nullptr);
         Frag f;
         QString s = join(left.prec < pEq ? paren(left) : left.text, notText + lead(*kwTok) + kwTok->text);
         s = join(s, lo.prec <= pEq ? paren(lo) : lo.text);
