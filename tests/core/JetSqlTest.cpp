@@ -296,6 +296,10 @@ const Case kConstructs[] = {
      "select count(*), 'abc' = 'ABC', 'a' < 'B' from rodeos where ucase(descripcion) = 'corral uno' or "
      "left(descripcion, 4) = 'LOTE'",
      "2|-1|-1"},
+    {"texts group and sort without case", "",
+     "select ucase(left(descripcion, 6)), count(*) from rodeos group by left(descripcion, 6) order by left(descripcion, 6) "
+     "desc, 2",
+     "LOTE 3|1;CORRAL|3"},
     {"IN and BETWEEN on a text expression without case", "",
      "select id from rodeos where ucase(descripcion) in ('corral uno', 'lote 3b') or left(descripcion, 1) between 'c' "
      "and 'c' order by val(id)",

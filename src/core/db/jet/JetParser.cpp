@@ -224,6 +224,19 @@ QString Parser::walk(unsigned stops)
         const Token& t = peek();
         if (t.is(Kw::Select)) {
             put(out, select());
+        } else if ((t.is(Kw::Group) || t.is(Kw::Order)) && peek(1).is(Kw::By)) {
+            // Texts group and sort without case, as Jet's.
+            put(out, raw(next()));
+            put(out, raw(next()));
+            while (startsExpr(peek())) {
+                const Frag f = expr(0);
+                put(out, withoutCase(f, nullptr).text);
+                if (peek().is(Kw::Asc) || peek().is(Kw::Desc))
+                    put(out, raw(next()));
+                if (!peek().isOp(','))
+                    break;
+                put(out, raw(next()));
+            }
         } else if (startsExpr(t)) {
             const size_t before = m_i;
             Frag f = expr(0);
