@@ -123,6 +123,7 @@ void FrmAlimentos::buildUi()
     FRMatSec = new QFrame(this);
     FRMatSec->setObjectName(QStringLiteral("FRMatSec"));
     FRMatSec->setFrameShape(QFrame::StyledPanel);
+    FRMatSec->setMaximumWidth(520); // beside the feed grid, which keeps the room
     auto* h = new QGridLayout(FRMatSec);
     LblAlim = new QLabel(QStringLiteral("Alimento:"), FRMatSec);
     LblAlim->setObjectName(QStringLiteral("LblAlim"));
@@ -144,10 +145,10 @@ void FrmAlimentos::buildUi()
     ReportH = new grid::GridView(FRMatSec);
     ReportH->setObjectName(QStringLiteral("ReportH"));
     h->addWidget(ReportH, 2, 0, 1, 5);
-    h->addWidget(
-        new QLabel(
-            QStringLiteral("Puede modificar el Precio y la Ms del Alimento seleccionado entre las fechas"), FRMatSec),
-        3, 0, 1, 5);
+    auto* aviso = new QLabel(
+        QStringLiteral("Puede modificar el Precio y la Ms del Alimento seleccionado entre las fechas"), FRMatSec);
+    aviso->setWordWrap(true); // keeps the panel narrow
+    h->addWidget(aviso, 3, 0, 1, 5);
     TxtPrecio = new QLineEdit(FRMatSec);
     TxtPrecio->setObjectName(QStringLiteral("TxtPrecio"));
     TxtMs = new QLineEdit(FRMatSec);
