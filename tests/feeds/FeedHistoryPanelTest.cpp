@@ -53,7 +53,8 @@ TEST(FeedHistoryPanel, ModificarRewritesTheShownLinesWithoutAnExtraMessage)
     f.findChild<QLineEdit*>(QStringLiteral("TxtMs"))->setText(QStringLiteral("0.85"));
     services.messages->answer(MsgResult::Yes);
     modificar->click();
-    EXPECT_EQ(services.messages->shown.size(), antes + 1) << "only the question";
+    ASSERT_EQ(services.messages->shown.size(), antes + 2) << "the question and the count";
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("Se modificaron 1 lineas de las prescripciones"));
     const auto valores = [&t](const char* sql) {
         QStringList out;
         for (const auto& r : t.c.query(QString::fromLatin1(sql)).rows())

@@ -588,9 +588,9 @@ void FrmAlimentos::cmdModif_Click()
             warn(QStringLiteral("No se modifico nada por que no hay valores  en el cuadro de texto Precio y/o MS"));
             return;
         }
-        // The reloaded grid shows the new values.
-        Modificar_Historial_Prescripciones(
+        const int n = Modificar_Historial_Prescripciones(
             conn(), Id_Alimento_Historial(), DTdesde->date(), DThasta->date(), precio, ms);
+        inform(QStringLiteral("Se modificaron %1 lineas de las prescripciones").arg(n));
         CmdHisMS();
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("cmdModif_Click"), kVentana);
