@@ -6,6 +6,7 @@
 
 #include "core/cloud/Ajustes.h"
 #include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/InstallSettings.h"
@@ -249,13 +250,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(programTitle());
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     // The program's own conventions; the machine's regional settings are left alone.
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-    const QString decimal = QLocale::system().decimalPoint();
-    if (!decimal.isEmpty())
-        session().separadorDecimal = decimal.at(0);
-    const QString group = QLocale::system().groupSeparator();
-    if (!group.isEmpty())
-        session().separadorMiles = group.at(0);
+    // Separators from the user's locale; es-AR when it names none ("C").
+    fmt::installProgramLocale();
 
 #ifdef VF_HAVE_WIDGET_SERVICES
     ui::installWidgetServices();
