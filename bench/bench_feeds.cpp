@@ -6,10 +6,8 @@
 #include "stock/Comprobar_Stock.h"
 
 #include "core/db/Connection.h"
-#include "core/schema/SampleFeedlot.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "SampleDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,29 +15,9 @@ namespace {
 
 using namespace vf;
 
-const QString kKey = QStringLiteral("12345678");
-
-// A private copy of the cached sample, so the runs never change the shared file.
-struct Sample {
-    Sample()
-    {
-        const sample::SampleOptions o;
-        path = dir.filePath(QStringLiteral("feeds.db"));
-        QFile::copy(sample::cachedSampleFile(o, kKey), path);
-        db::OpenOptions oo;
-        oo.key = kKey;
-        conn = db::Connection::open(path, oo);
-        hoy = o.lastDay;
-    }
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<db::Connection> conn;
-    QDate hoy;
-};
-
-Sample& sample()
+bench::SampleCopy& sample()
 {
-    static Sample s;
+    static bench::SampleCopy s(QStringLiteral("feeds.db"));
     return s;
 }
 
@@ -49,7 +27,7 @@ void BM_FeedScreenLoad(benchmark::State& state)
     stock::StockOptions o;
     const auto stockDe = [&o](db::Connection& cc, qint64 id) { return stock::stockAlimento(cc, id, o); };
     for (auto _ : state)
-        benchmark::DoNotOptimize(feeds::Cargar_Alimentos(c, sample().hoy, stockDe));
+        benchmark::DoNotOptimize(feeds::Cargar_Alimentos(c, sample().lastDay, stockDe));
 }
 BENCHMARK(BM_FeedScreenLoad)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +50,7 @@ BENCHMARK(BM_ConcentrateList)->Unit(benchmark::kMillisecond);
 void BM_SaveAllFeeds(benchmark::State& state)
 {
     db::Connection& c = *sample().conn;
-    const auto cargados = feeds::Cargar_Alimentos(c, sample().hoy, {});
+    const auto cargados = feeds::Cargar_Alimentos(c, sample().lastDay, {});
     std::vector<feeds::AlimentoEditado> filas;
     for (const auto& a : cargados) {
         feeds::AlimentoEditado e;
@@ -88,7 +66,7 @@ void BM_SaveAllFeeds(benchmark::State& state)
     }
     for (auto _ : state) {
         c.begin(); // each run leaves the sample as it was
-        benchmark::DoNotOptimize(feeds::Guardar_Alimentos(c, filas, sample().hoy));
+        benchmark::DoNotOptimize(feeds::Guardar_Alimentos(c, filas, sample().lastDay));
         c.rollback();
     }
 }

@@ -9,10 +9,8 @@
 #include "feeding_plan/Escenarios.h"
 
 #include "core/db/Connection.h"
-#include "core/schema/SampleFeedlot.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "SampleDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,30 +18,9 @@ namespace {
 
 using namespace vf;
 
-const QString kKey = QStringLiteral("12345678");
-
-// A private copy of the cached sample, so the runs never change the shared file.
-struct Sample {
-    Sample()
-    {
-        const sample::SampleOptions o;
-        const QString cached = sample::cachedSampleFile(o, kKey);
-        path = dir.filePath(QStringLiteral("pens.db"));
-        QFile::copy(cached, path);
-        db::OpenOptions oo;
-        oo.key = kKey;
-        conn = db::Connection::open(path, oo);
-        lastDay = o.lastDay;
-    }
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<db::Connection> conn;
-    QDate lastDay;
-};
-
-Sample& sample()
+bench::SampleCopy& sample()
 {
-    static Sample s;
+    static bench::SampleCopy s(QStringLiteral("pens.db"));
     return s;
 }
 
