@@ -25,20 +25,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("FrmAsiRod");
 
-void fill(QComboBox* box, const ComboList& list)
-{
-    box->clear();
-    if (list.entries.empty()) {
-        box->addItem(list.emptyText);
-        box->setCurrentIndex(0);
-        return;
-    }
-    for (const ComboEntry& e : list.entries)
-        box->addItem(e.text, e.key);
-    box->setCurrentIndex(-1);
-    box->setPlaceholderText(QStringLiteral("Seleccione..."));
-}
-
 qint64 keyOf(QComboBox* box, int index)
 {
     const QVariant v = box->itemData(index);
@@ -123,7 +109,7 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
 void FrmAsiRod::Cargar_Categorias()
 {
     try {
-        fill(m_cmbCat, pens::Cargar_Categorias(m_conn));
+        fillCombo(m_cmbCat, pens::Cargar_Categorias(m_conn));
     } catch (const std::exception& e) {
         const errors::ErrorInfo info = errors::infoOf(e);
         msgBox(info.description, MsgIcon::Critical, MsgButtons::Ok, errors::titleError(info.number));
@@ -133,7 +119,7 @@ void FrmAsiRod::Cargar_Categorias()
 void FrmAsiRod::Cargar_Actividad()
 {
     try {
-        fill(m_cmbAct, pens::Cargar_Actividad(m_conn));
+        fillCombo(m_cmbAct, pens::Cargar_Actividad(m_conn));
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Actividad"), kWindow);
     }

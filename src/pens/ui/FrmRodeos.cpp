@@ -2,6 +2,7 @@
 
 #include "pens/ConteoStockCarne.h"
 #include "pens/RodeoData.h"
+#include "pens/ui/LookupTableWidgets.h"
 #include "pens/ui/Screens.h"
 
 #include "feeding_plan/Distribucion.h"
@@ -97,20 +98,6 @@ QLineEdit* edit(const QString& name, QWidget* parent)
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-void fillCombo(QComboBox* box, const ComboList& list)
-{
-    box->clear();
-    if (list.entries.empty()) {
-        box->addItem(list.emptyText);
-        box->setCurrentIndex(0);
-        return;
-    }
-    for (const ComboEntry& e : list.entries)
-        box->addItem(e.text, e.key);
-    box->setCurrentIndex(-1);
-    box->setEditText(QStringLiteral("Seleccione..."));
 }
 
 void showIn(QComboBox* box, qint64 key)

@@ -1,5 +1,7 @@
 #include "pens/ui/LookupTableWidgets.h"
 
+#include "pens/RodeoData.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -28,6 +30,23 @@ void ChoiceListDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 void ChoiceListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+}
+
+void fillCombo(QComboBox* box, const ComboList& list)
+{
+    box->clear();
+    if (list.entries.empty()) {
+        box->addItem(list.emptyText);
+        box->setCurrentIndex(0);
+        return;
+    }
+    for (const ComboEntry& e : list.entries)
+        box->addItem(e.text, e.key);
+    box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->setEditText(QStringLiteral("Seleccione..."));
+    else
+        box->setPlaceholderText(QStringLiteral("Seleccione..."));
 }
 
 QPushButton* dialogButton(const QString& name, const QString& caption, QWidget* parent)

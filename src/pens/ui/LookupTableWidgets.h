@@ -3,8 +3,13 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+class QComboBox;
 class QHBoxLayout;
 class QPushButton;
+
+namespace vf::pens {
+struct ComboList;
+}
 
 // Small pieces the lookup editors and the re-categorisation share.
 namespace vf::pens::ui {
@@ -21,6 +26,10 @@ public:
 protected:
     virtual bool editable(const QModelIndex&) const { return true; }
 };
+
+// Fills a combo box with `list`: no choice and "Seleccione..." shown (as edit text when the
+// box is editable), or only the list's empty text when it has no entries.
+void fillCombo(QComboBox* box, const ComboList& list);
 
 QPushButton* dialogButton(const QString& name, const QString& caption, QWidget* parent);
 
