@@ -70,6 +70,12 @@ void ajustar(grid::GridModel& m, int n)
         m.addRecord();
 }
 
+// A right-aligned column that takes typed numbers.
+grid::Column& numberEntry(grid::Column& c)
+{
+    return c.setAlignment(Qt::AlignRight).setEditable(true).setKeyFilter(vf::ui::Solo_Numeros);
+}
+
 void boton(grid::Record& r, int item, int icon)
 {
     grid::Cell& c = r.cell(item);
@@ -659,12 +665,11 @@ void FrmRodeos::columnasEscenarios()
     for (const auto& [id, name] : feeding_plan::listaEscenarios(m_conn))
         esc.addEntry(name, id);
     for (int item : {2, 3, 4})
-        m.addColumn(item, item == 2 ? QStringLiteral("KgMS/Cab") : item == 3 ? QStringLiteral("Lectura")
-                                                                              : QStringLiteral("KgMS/Cab/Final"),
-                    50)
-            .setAlignment(Qt::AlignRight)
-            .setEditable(true)
-            .setKeyFilter(vf::ui::Solo_Numeros);
+        numberEntry(m.addColumn(item,
+                                item == 2   ? QStringLiteral("KgMS/Cab")
+                                : item == 3 ? QStringLiteral("Lectura")
+                                            : QStringLiteral("KgMS/Cab/Final"),
+                                50));
     m.addColumn(5, QString(), 20, false).setButtonColumn(true);
     m.addColumn(6, QString(), 20, false).setButtonColumn(true);
     m.setFooterText(1, QStringLiteral("Sumatorias"), Qt::AlignLeft);
@@ -717,21 +722,12 @@ void FrmRodeos::columnasDistribucion()
     grid::GridModel& m = ReportDist->model();
     m.removeAllColumns();
     m.removeAllRecords();
-    m.addColumn(0, QStringLiteral("Hora"), 90, false) // beside the group indentation
-        .setAlignment(Qt::AlignRight)
-        .setEditable(true)
-        .setKeyFilter(vf::ui::Solo_Numeros);
+    numberEntry(m.addColumn(0, QStringLiteral("Hora"), 90, false)); // beside the group indentation
     grid::Column& esc = m.addColumn(1, QStringLiteral("Escenario"), 80).setEditable(true);
     grid::Column& turno = m.addColumn(2, QStringLiteral("Turno"), 80).setEditable(true);
     grid::Column& receta = m.addColumn(3, QStringLiteral("Receta"), 80).setEditable(true);
-    m.addColumn(4, QStringLiteral("% Receta"), 50)
-        .setAlignment(Qt::AlignRight)
-        .setEditable(true)
-        .setKeyFilter(vf::ui::Solo_Numeros);
-    m.addColumn(5, QStringLiteral("Kg Totales"), 50)
-        .setAlignment(Qt::AlignRight)
-        .setEditable(true)
-        .setKeyFilter(vf::ui::Solo_Numeros);
+    numberEntry(m.addColumn(4, QStringLiteral("% Receta"), 50));
+    numberEntry(m.addColumn(5, QStringLiteral("Kg Totales"), 50));
     m.addColumn(6, QString(), 15, false).setButtonColumn(true);
     m.addColumn(7, QString(), 15, false).setButtonColumn(true);
     m.addColumn(8, QStringLiteral("Agrupa"), 15).setVisible(false);
