@@ -91,14 +91,6 @@ int indice(const grid::Row* row)
     return row->record()->index();
 }
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* edit(const QString& name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
@@ -164,12 +156,12 @@ void FrmRodeos::buildUi()
     Report = newGrid(QStringLiteral("Report"), FrHac);
     left->addWidget(Report);
     auto* leftButtons = new QHBoxLayout;
-    cmdagregar = button(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), FrHac);
-    CmdModificar = button(QStringLiteral("CmdModificar"), QStringLiteral("Modificar"), FrHac);
-    CmdReut = button(QStringLiteral("CmdReut"), QStringLiteral("Reutilizar"), FrHac);
-    cmdborrar = button(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), FrHac);
-    CmdVer = button(QStringLiteral("CmdVer"), QStringLiteral("Refrescar"), FrHac);
-    CmdSincro = button(QStringLiteral("CmdSincro"), QStringLiteral("Sincronizar Cabezas"), FrHac);
+    cmdagregar = dialogButton(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), FrHac);
+    CmdModificar = dialogButton(QStringLiteral("CmdModificar"), QStringLiteral("Modificar"), FrHac);
+    CmdReut = dialogButton(QStringLiteral("CmdReut"), QStringLiteral("Reutilizar"), FrHac);
+    cmdborrar = dialogButton(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), FrHac);
+    CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Refrescar"), FrHac);
+    CmdSincro = dialogButton(QStringLiteral("CmdSincro"), QStringLiteral("Sincronizar Cabezas"), FrHac);
     for (QPushButton* b : {cmdagregar, CmdModificar, CmdReut, cmdborrar, CmdVer, CmdSincro})
         leftButtons->addWidget(b);
     left->addLayout(leftButtons);
@@ -205,9 +197,9 @@ void FrmRodeos::buildUi()
     ChLec->setObjectName(QStringLiteral("ChLec"));
     ChEnt = new QCheckBox(QStringLiteral("Entrega Leche"), fr);
     ChEnt->setObjectName(QStringLiteral("ChEnt"));
-    auto* CmdCat = button(QStringLiteral("CmdCat"), QStringLiteral("..."), fr);
-    auto* CmdAct = button(QStringLiteral("CmdAct"), QStringLiteral("..."), fr);
-    auto* CmdCorral = button(QStringLiteral("CmdCorral"), QStringLiteral("..."), fr);
+    auto* CmdCat = dialogButton(QStringLiteral("CmdCat"), QStringLiteral("..."), fr);
+    auto* CmdAct = dialogButton(QStringLiteral("CmdAct"), QStringLiteral("..."), fr);
+    auto* CmdCorral = dialogButton(QStringLiteral("CmdCorral"), QStringLiteral("..."), fr);
     int row = 0;
     auto addRow = [&](const QString& label, QWidget* w, QWidget* extra = nullptr) {
         form->addWidget(new QLabel(label, fr), row, 0);
@@ -236,7 +228,7 @@ void FrmRodeos::buildUi()
     planLayout->addWidget(new QLabel(QStringLiteral("Lectura de Comederos"), tabPlan));
     ReportA = newGrid(QStringLiteral("ReportA"), tabPlan);
     planLayout->addWidget(ReportA);
-    auto* cmdEsce = button(QStringLiteral("cmdEsce"), QStringLiteral("Escenarios"), tabPlan);
+    auto* cmdEsce = dialogButton(QStringLiteral("cmdEsce"), QStringLiteral("Escenarios"), tabPlan);
     planLayout->addWidget(cmdEsce);
     tabs->addTab(tabPlan, QStringLiteral("Lectura de Comederos"));
 
@@ -244,7 +236,7 @@ void FrmRodeos::buildUi()
     auto* distLayout = new QVBoxLayout(tabDist);
     ReportDist = newGrid(QStringLiteral("ReportDist"), tabDist);
     distLayout->addWidget(ReportDist);
-    auto* PushButton1 = button(QStringLiteral("PushButton1"), QStringLiteral("Viajes"), tabDist);
+    auto* PushButton1 = dialogButton(QStringLiteral("PushButton1"), QStringLiteral("Viajes"), tabDist);
     distLayout->addWidget(PushButton1);
     tabs->addTab(tabDist, QStringLiteral("Distribucion de Recetas"));
 
@@ -263,9 +255,9 @@ void FrmRodeos::buildUi()
     auto* viaButtons = new QHBoxLayout;
     ChExpa = new QCheckBox(QStringLiteral("Expandir o contraer todos"), FrViajes);
     ChExpa->setObjectName(QStringLiteral("ChExpa"));
-    auto* CmdVerTo = button(QStringLiteral("CmdVerTo"), QStringLiteral("Ver Todos"), FrViajes);
-    auto* PushButton4 = button(QStringLiteral("PushButton4"), QStringLiteral("Cerrar"), FrViajes);
-    auto* PushButton2 = button(QStringLiteral("PushButton2"), QStringLiteral("X"), FrViajes);
+    auto* CmdVerTo = dialogButton(QStringLiteral("CmdVerTo"), QStringLiteral("Ver Todos"), FrViajes);
+    auto* PushButton4 = dialogButton(QStringLiteral("PushButton4"), QStringLiteral("Cerrar"), FrViajes);
+    auto* PushButton2 = dialogButton(QStringLiteral("PushButton2"), QStringLiteral("X"), FrViajes);
     viaButtons->addWidget(ChExpa);
     viaButtons->addStretch();
     for (QPushButton* b : {CmdVerTo, PushButton4, PushButton2})
@@ -275,10 +267,10 @@ void FrmRodeos::buildUi()
     right->addWidget(FrViajes, 1);
 
     auto* bottom = new QHBoxLayout;
-    cmdgrabar = button(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
-    cmdcancelar = button(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), this);
-    CmdImprimir = button(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = button(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
+    cmdgrabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
+    cmdcancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), this);
+    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     bottom->addWidget(cmdgrabar);
     bottom->addWidget(cmdcancelar);
     bottom->addStretch();
