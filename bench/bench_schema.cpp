@@ -2,7 +2,7 @@
 // creation of a new database, and the sample generator on a small scale.
 #include "core/db/Connection.h"
 #include "core/schema/BaseSchema.h"
-#include "core/schema/Comprobar_Tablas.h"
+#include "core/schema/ComprobarTablas.h"
 #include "core/schema/SampleFeedlot.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // (in a transaction rolled back after each run, so every run finds the same layers).
 #include "core/db/Connection.h"
 #include "core/schema/SampleFeedlot.h"
-#include "stock/Comprobar_Stock.h"
+#include "stock/ComprobarStock.h"
 
 #include <benchmark/benchmark.h>
 

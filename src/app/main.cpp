@@ -22,9 +22,9 @@
 #include <QMessageBox>
 #endif
 
-#if __has_include("core/schema/BaseSchema.h") && __has_include("core/schema/Comprobar_Tablas.h")
+#if __has_include("core/schema/BaseSchema.h") && __has_include("core/schema/ComprobarTablas.h")
 #include "core/schema/BaseSchema.h"
-#include "core/schema/Comprobar_Tablas.h"
+#include "core/schema/ComprobarTablas.h"
 #define VF_HAVE_SCHEMA 1
 #endif
 

@@ -3,7 +3,7 @@
 #include "feeds/Concentrados.h"
 #include "feeds/PrecioAlimento.h"
 
-#include "stock/Comprobar_Stock.h"
+#include "stock/ComprobarStock.h"
 
 namespace vf::feeds {
 

@@ -1,6 +1,6 @@
 #include "admin/Compactar.h"
-#include "admin/Realizar_Backup.h"
-#include "admin/Respaldo_Cab.h"
+#include "admin/RealizarBackup.h"
+#include "admin/RespaldoCab.h"
 
 #include "core/db/Connection.h"
 #include "core/services/Session.h"

@@ -1,6 +1,6 @@
 #include "core/db/Connection.h"
 #include "core/schema/BaseSchema.h"
-#include "core/schema/Comprobar_Tablas.h"
+#include "core/schema/ComprobarTablas.h"
 #include "core/schema/SampleFeedlot.h"
 #include "support/SchemaFixture.h"
 

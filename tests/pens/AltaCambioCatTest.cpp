@@ -1,5 +1,5 @@
 // Bulk creation of pens and re-categorisation of batch lines.
-#include "pens/AltaMasiva.h"
+#include "pens/AltaCorrales.h"
 #include "pens/CambioCategoria.h"
 
 #include "support/SchemaFixture.h"

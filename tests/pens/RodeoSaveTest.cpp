@@ -1,7 +1,7 @@
 // Pen save, pen deletion, head-count synchronisation and the pens list.
-#include "pens/BatchList.h"
+#include "pens/ExistenciaCorral.h"
 #include "pens/RodeoData.h"
-#include "pens/RodeoSave.h"
+#include "pens/GuardarRodeo.h"
 
 #include "feeding_plan/Distribucion.h"
 

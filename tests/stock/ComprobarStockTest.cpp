@@ -1,4 +1,4 @@
-#include "stock/Comprobar_Stock.h"
+#include "stock/ComprobarStock.h"
 
 #include "core/db/Connection.h"
 #include "core/services/ErrorText.h"

@@ -7,8 +7,8 @@
 #include "feeds/PrecioAlimento.h"
 #include "feeds/SeteosAlimentos.h"
 
-#include "admin/Realizar_Backup.h"
-#include "stock/Comprobar_Stock.h"
+#include "admin/RealizarBackup.h"
+#include "stock/ComprobarStock.h"
 
 #include "core/cloud/ConsultaNube.h"
 #include "core/db/Connection.h"

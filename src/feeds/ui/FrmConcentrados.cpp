@@ -3,7 +3,7 @@
 
 #include "feeds/Concentrados.h"
 
-#include "stock/Comprobar_Stock.h"
+#include "stock/ComprobarStock.h"
 
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"

@@ -1,6 +1,6 @@
 #include "pens/ui/FrmAsiRod.h"
 
-#include "pens/AltaMasiva.h"
+#include "pens/AltaCorrales.h"
 #include "pens/RodeoData.h"
 #include "pens/ui/FrmAgregar.h"
 #include "pens/ui/LookupTableWidgets.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pens/BatchList.h"
-#include "pens/RodeoSave.h"
+#include "pens/ExistenciaCorral.h"
+#include "pens/GuardarRodeo.h"
 
 #include "feeding_plan/PlanGrids.h"
 

@@ -1,7 +1,7 @@
 // glib's headers use `signals` as a name: they come before any Qt header.
 #include <libgcab.h>
 
-#include "admin/Respaldo_Cab.h"
+#include "admin/RespaldoCab.h"
 
 #include "core/format/VbFormat.h"
 

@@ -1,4 +1,4 @@
-#include "pens/AltaMasiva.h"
+#include "pens/AltaCorrales.h"
 
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"

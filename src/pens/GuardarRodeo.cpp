@@ -1,4 +1,4 @@
-#include "pens/RodeoSave.h"
+#include "pens/GuardarRodeo.h"
 
 #include "feeding_plan/ViajesPlan.h"
 

@@ -1,6 +1,6 @@
-#include "admin/Realizar_Backup.h"
+#include "admin/RealizarBackup.h"
 
-#include "admin/Respaldo_Cab.h"
+#include "admin/RespaldoCab.h"
 #include "core/db/Connection.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"

@@ -1,4 +1,4 @@
-#include "core/schema/Comprobar_Tablas.h"
+#include "core/schema/ComprobarTablas.h"
 
 #include "core/db/Connection.h"
 #include "core/schema/BaseSchema.h"

@@ -1,4 +1,4 @@
-#include "pens/BatchList.h"
+#include "pens/ExistenciaCorral.h"
 
 #include "pens/ConteoStockCarne.h"
 #include "pens/RodeoData.h"
