@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -36,15 +36,15 @@ void check(int rc, sqlite3* db)
 void fill(sqlite3* db, int n)
 {
     check(sqlite3_exec(db,
-                       "CREATE TABLE lecturas (id INTEGER PRIMARY KEY AUTOINCREMENT, fecha DATETIME, "
-                       "id_rodeo VARCHAR(255) COLLATE NOCASE, cabezas INTEGER, kg CURRENCY, nota VARCHAR(255) "
-                       "COLLATE NOCASE); BEGIN",
-                       nullptr, nullptr, nullptr),
-          db);
+              "CREATE TABLE lecturas (id INTEGER PRIMARY KEY AUTOINCREMENT, fecha DATETIME, "
+              "id_rodeo VARCHAR(255) COLLATE NOCASE, cabezas INTEGER, kg CURRENCY, nota VARCHAR(255) "
+              "COLLATE NOCASE); BEGIN",
+              nullptr, nullptr, nullptr),
+        db);
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO lecturas (fecha, id_rodeo, cabezas, kg, nota) VALUES (?, ?, ?, ?, ?)", -1,
-                             &st, nullptr),
-          db);
+    check(sqlite3_prepare_v2(
+              db, "INSERT INTO lecturas (fecha, id_rodeo, cabezas, kg, nota) VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr),
+        db);
     char rodeo[16];
     char nota[32];
     for (int i = 0; i < n; ++i) {
@@ -59,7 +59,8 @@ void fill(sqlite3* db, int n)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT; CREATE INDEX ix_lecturas_fecha ON lecturas (fecha)", nullptr, nullptr, nullptr), db);
+    check(
+        sqlite3_exec(db, "COMMIT; CREATE INDEX ix_lecturas_fecha ON lecturas (fecha)", nullptr, nullptr, nullptr), db);
 }
 
 sqlite3* openRaw(const QString& path, bool encrypted)
@@ -89,7 +90,7 @@ Files& files(int rows)
         f = std::make_unique<Files>();
         f->encrypted = f->dir.filePath(QStringLiteral("enc.db"));
         f->plain = f->dir.filePath(QStringLiteral("plain.db"));
-        for (bool enc : {true, false}) {
+        for (bool enc : { true, false }) {
             sqlite3* db = openRaw(enc ? f->encrypted : f->plain, enc);
             fill(db, rows);
             sqlite3_close(db);
@@ -113,7 +114,7 @@ std::unique_ptr<db::Connection>& layer(int rows)
 sqlite3* raw(int rows, bool encrypted)
 {
     static std::map<std::pair<int, bool>, sqlite3*> dbs;
-    sqlite3*& db = dbs[{rows, encrypted}];
+    sqlite3*& db = dbs[{ rows, encrypted }];
     if (!db)
         db = openRaw(encrypted ? files(rows).encrypted : files(rows).plain, encrypted);
     return db;
@@ -132,11 +133,11 @@ double selectRaw()
     double sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         sum += double(sqlite3_column_int64(st, 0)) + sqlite3_column_double(st, 1) + sqlite3_column_int64(st, 3)
-               + sqlite3_column_double(st, 4);
-        const QString r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
-                                            sqlite3_column_bytes(st, 2));
-        const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)),
-                                            sqlite3_column_bytes(st, 5));
+            + sqlite3_column_double(st, 4);
+        const QString r
+            = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
+        const QString n
+            = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)), sqlite3_column_bytes(st, 5));
         sum += double(r.size() + n.size());
     }
     sqlite3_finalize(st);

@@ -96,12 +96,13 @@ Bench& reportDb()
         db::Transaction t(c);
         for (int p = 0; p < 50; ++p)
             c.execute(QStringLiteral("insert into rodeos values (?, ?, ?)"),
-                      {QString::number(p), QStringLiteral("Corral %1").arg(p), p % 5 != 0});
-        db::Statement st = c.prepare(QStringLiteral("insert into detalle (Id_Hac, sexo, cabezas, Kg_Tot, N_tropa, fecha) "
-                                                    "values (?, ?, ?, ?, ?, ?)"));
+                { QString::number(p), QStringLiteral("Corral %1").arg(p), p % 5 != 0 });
+        db::Statement st
+            = c.prepare(QStringLiteral("insert into detalle (Id_Hac, sexo, cabezas, Kg_Tot, N_tropa, fecha) "
+                                       "values (?, ?, ?, ?, ?, ?)"));
         for (int i = 0; i < 100000; ++i) {
-            st.bindAll({QString::number(i % 50), i % 3 ? QStringLiteral("M") : QStringLiteral("H"), 1 + i % 20,
-                        300.0 + i % 97, QString::number(1000 + i / 7), 45000.0 + i % 900});
+            st.bindAll({ QString::number(i % 50), i % 3 ? QStringLiteral("M") : QStringLiteral("H"), 1 + i % 20,
+                300.0 + i % 97, QString::number(1000 + i / 7), 45000.0 + i % 900 });
             st.execute();
             st.reset();
         }
@@ -111,25 +112,23 @@ Bench& reportDb()
     return b;
 }
 
-const char* const kJetReport =
-    "SELECT r.descripcion, Sum(d.cabezas) AS [Cabezas'], Sum(d.kg_tot) AS [Kilos'], "
-    "Sum(iif(d.sexo = \"M\", d.cabezas, 0)) AS Machos, Sum(d.kg_tot) / Sum(d.cabezas) AS [Kg/Cab^] "
-    "FROM detalle d, rodeos r WHERE r.id = d.id_hac AND d.fecha BETWEEN #03 15 2023# AND #12 31 2024# "
-    "AND r.activo = true GROUP BY r.descripcion ORDER BY r.descripcion";
-const char* const kSqliteReport =
-    "SELECT r.descripcion, sum(d.cabezas) AS \"Cabezas'\", sum(d.kg_tot) AS \"Kilos'\", "
-    "sum(CASE WHEN d.sexo = 'M' THEN d.cabezas ELSE 0 END) AS Machos, "
-    "CAST(sum(d.kg_tot) AS REAL) / sum(d.cabezas) AS \"Kg/Cab^\" "
-    "FROM detalle d, rodeos r WHERE r.id = d.id_hac AND d.fecha BETWEEN 45000 AND 45657 "
-    "AND r.activo = -1 GROUP BY r.descripcion ORDER BY r.descripcion";
+const char* const kJetReport
+    = "SELECT r.descripcion, Sum(d.cabezas) AS [Cabezas'], Sum(d.kg_tot) AS [Kilos'], "
+      "Sum(iif(d.sexo = \"M\", d.cabezas, 0)) AS Machos, Sum(d.kg_tot) / Sum(d.cabezas) AS [Kg/Cab^] "
+      "FROM detalle d, rodeos r WHERE r.id = d.id_hac AND d.fecha BETWEEN #03 15 2023# AND #12 31 2024# "
+      "AND r.activo = true GROUP BY r.descripcion ORDER BY r.descripcion";
+const char* const kSqliteReport = "SELECT r.descripcion, sum(d.cabezas) AS \"Cabezas'\", sum(d.kg_tot) AS \"Kilos'\", "
+                                  "sum(CASE WHEN d.sexo = 'M' THEN d.cabezas ELSE 0 END) AS Machos, "
+                                  "CAST(sum(d.kg_tot) AS REAL) / sum(d.cabezas) AS \"Kg/Cab^\" "
+                                  "FROM detalle d, rodeos r WHERE r.id = d.id_hac AND d.fecha BETWEEN 45000 AND 45657 "
+                                  "AND r.activo = -1 GROUP BY r.descripcion ORDER BY r.descripcion";
 
 // A listing with & and Like, which become registered functions.
-const char* const kJetListing =
-    "SELECT d.n_tropa & ' - ' & r.descripcion AS lote, d.kg_tot FROM detalle d, rodeos r "
-    "WHERE r.id = d.id_hac AND r.descripcion LIKE 'corral 1*'";
-const char* const kSqliteListing =
-    "SELECT coalesce(d.n_tropa, '') || ' - ' || coalesce(r.descripcion, '') AS lote, d.kg_tot FROM detalle d, "
-    "rodeos r WHERE r.id = d.id_hac AND r.descripcion LIKE 'corral 1%'";
+const char* const kJetListing = "SELECT d.n_tropa & ' - ' & r.descripcion AS lote, d.kg_tot FROM detalle d, rodeos r "
+                                "WHERE r.id = d.id_hac AND r.descripcion LIKE 'corral 1*'";
+const char* const kSqliteListing
+    = "SELECT coalesce(d.n_tropa, '') || ' - ' || coalesce(r.descripcion, '') AS lote, d.kg_tot FROM detalle d, "
+      "rodeos r WHERE r.id = d.id_hac AND r.descripcion LIKE 'corral 1%'";
 
 void runQuery(benchmark::State& state, const char* sql, bool jet)
 {
@@ -144,17 +143,29 @@ void runQuery(benchmark::State& state, const char* sql, bool jet)
     state.counters["rows"] = rows;
 }
 
-void BM_ReportJet(benchmark::State& s) { runQuery(s, kJetReport, true); }
-void BM_ReportSqlite(benchmark::State& s) { runQuery(s, kSqliteReport, false); }
-void BM_ListingJet(benchmark::State& s) { runQuery(s, kJetListing, true); }
-void BM_ListingSqlite(benchmark::State& s) { runQuery(s, kSqliteListing, false); }
+void BM_ReportJet(benchmark::State& s)
+{
+    runQuery(s, kJetReport, true);
+}
+void BM_ReportSqlite(benchmark::State& s)
+{
+    runQuery(s, kSqliteReport, false);
+}
+void BM_ListingJet(benchmark::State& s)
+{
+    runQuery(s, kJetListing, true);
+}
+void BM_ListingSqlite(benchmark::State& s)
+{
+    runQuery(s, kSqliteListing, false);
+}
 // Both queries in turn, so that load on the machine weighs on both alike.
 void BM_ReportRatioJetOverSqlite(benchmark::State& state)
 {
     auto& c = *reportDb().c;
     const QString jet = QString::fromUtf8(kJetReport);
     const QString native = QString::fromUtf8(kSqliteReport);
-    std::chrono::duration<double> tj{}, tn{};
+    std::chrono::duration<double> tj {}, tn {};
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             const auto t0 = std::chrono::steady_clock::now();

@@ -69,7 +69,8 @@ void BM_MainWindowData(benchmark::State& state)
         auto c = db::Connection::open(sample().path, o);
         const Rights rights = Rights::load(*c, sample().perfil);
         benchmark::DoNotOptimize(mw::CreateRibbonBar(c.get(), rights, true));
-        const mw::StatusBarTexts t = mw::Actualizar_Barra_Estado(*c, QStringLiteral("Admin, Root"), QDate::currentDate(), {});
+        const mw::StatusBarTexts t
+            = mw::Actualizar_Barra_Estado(*c, QStringLiteral("Admin, Root"), QDate::currentDate(), {});
         benchmark::DoNotOptimize(mw::Buscar_Puntaje_OP(*c, t.fechaDatosReales));
         benchmark::DoNotOptimize(mw::Cargar_Grafico(*c, t.fechaDatosReales));
         mw::Comprobar_Corrales(*c);

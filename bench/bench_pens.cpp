@@ -1,8 +1,8 @@
 // Pens on the large sample feedlot (200 pens, 50,000 head): the recount, the daily-gain
 // update (first run of a day and a run that finds nothing to advance) and the pen
 // screen's load (pens list, then one pen's scenarios, recipes, distribution and batches).
-#include "pens/ExistenciaCorral.h"
 #include "pens/ConteoStockCarne.h"
+#include "pens/ExistenciaCorral.h"
 #include "pens/RodeoData.h"
 
 #include "feeding_plan/Distribucion.h"

@@ -25,7 +25,7 @@ db::OpenOptions options()
 
 void BM_ComprobarTablasOnLargeSample(benchmark::State& state)
 {
-    const QString path = sample::cachedSampleFile(sample::SampleOptions{}, kKey);
+    const QString path = sample::cachedSampleFile(sample::SampleOptions {}, kKey);
     auto c = db::Connection::open(path, options());
     for (auto _ : state) {
         const schema::CheckResult r = schema::Comprobar_Tablas(*c);

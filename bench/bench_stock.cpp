@@ -18,7 +18,7 @@ db::Connection& sampleDb()
     static std::unique_ptr<db::Connection> c = [] {
         db::OpenOptions o;
         o.key = kKey;
-        return db::Connection::open(sample::cachedSampleFile(sample::SampleOptions{}, kKey), o);
+        return db::Connection::open(sample::cachedSampleFile(sample::SampleOptions {}, kKey), o);
     }();
     return *c;
 }
@@ -29,8 +29,8 @@ stock::StockOptions options(bool fifo)
     o.usarFifo = fifo;
     o.today = QDate(2025, 1, 1);
     o.hooks.guardarPrecio = [](db::Connection& c, qint64 feed, double price, const QDate& d) {
-        c.execute(QStringLiteral("update precio_x_Alimento set vigente = 0 where id_ali = ?"), {feed});
-        c.insertRow(QStringLiteral("precio_x_Alimento"), {feed, d, 3, price, true});
+        c.execute(QStringLiteral("update precio_x_Alimento set vigente = 0 where id_ali = ?"), { feed });
+        c.insertRow(QStringLiteral("precio_x_Alimento"), { feed, d, 3, price, true });
     };
     return o;
 }

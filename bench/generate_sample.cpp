@@ -38,8 +38,9 @@ int main(int argc, char** argv)
         }
     }
     if (file.isEmpty() || o.adminNick.isEmpty() != o.adminPassword.isEmpty()) {
-        std::fprintf(stderr, "usage: generate_sample [--small] [--seed N] [--key KEY] "
-                             "[--user NICK --password PASS] FILE\n");
+        std::fprintf(stderr,
+            "usage: generate_sample [--small] [--seed N] [--key KEY] "
+            "[--user NICK --password PASS] FILE\n");
         return 2;
     }
     QElapsedTimer timer;
@@ -53,11 +54,10 @@ int main(int argc, char** argv)
         opts.key = key;
         auto c = vf::schema::createNewDatabase(file, opts);
         vf::sample::generateSampleFeedlot(*c, o);
-        for (const char* t : {"detalle_rodeos", "lectura_viajes", "lectura_carga", "lectura_descarga",
-                              "lectura_detalle_descarga", "Prescripcion_detalle_rodeos", "Remitos_Carne",
-                              "Movimientos_stock"})
-            std::printf("%-28s %10lld\n", t,
-                        c->scalar(QStringLiteral("select count(*) from ") + QLatin1String(t)).toInt());
+        for (const char* t : { "detalle_rodeos", "lectura_viajes", "lectura_carga", "lectura_descarga",
+                 "lectura_detalle_descarga", "Prescripcion_detalle_rodeos", "Remitos_Carne", "Movimientos_stock" })
+            std::printf(
+                "%-28s %10lld\n", t, c->scalar(QStringLiteral("select count(*) from ") + QLatin1String(t)).toInt());
     } catch (const vf::db::DbError& e) {
         std::fprintf(stderr, "error %d: %s\n", e.number(), qPrintable(e.description()));
         return 1;

@@ -33,7 +33,7 @@ void exportCopy(const QString& dbPath, const QString& key, const QString& copy)
     db::Connection::create(copy, plain(key)).reset(); // attached files are not created
     auto src = db::Connection::open(dbPath, plain(key));
     const qint64 version = src->queryNative(QStringLiteral("PRAGMA user_version")).at(0, 0).toInt();
-    src->executeNative(QStringLiteral("ATTACH DATABASE ? AS compacta KEY ?"), {copy, key});
+    src->executeNative(QStringLiteral("ATTACH DATABASE ? AS compacta KEY ?"), { copy, key });
     try {
         src->queryNative(QStringLiteral("SELECT sqlcipher_export('compacta')"));
         src->executeNative(QStringLiteral("PRAGMA compacta.user_version = %1").arg(version));
@@ -85,8 +85,8 @@ void replaceFile(const QString& dbPath, const QString& copy)
 
 } // namespace
 
-CompactarResultado Compactar(const QString& dbPath, const QString& key, const QString& carpeta,
-                             const CompactarOpciones& opciones)
+CompactarResultado Compactar(
+    const QString& dbPath, const QString& key, const QString& carpeta, const CompactarOpciones& opciones)
 {
     CompactarResultado r;
     const QString copy = QDir(carpeta).filePath(kArchivoCompactado);
@@ -107,7 +107,7 @@ CompactarResultado Compactar(const QString& dbPath, const QString& key, const QS
         r.error = errors::infoOf(e).description;
     }
     try {
-        r.conexion = db::Connection::open(dbPath, db::OpenOptions{key});
+        r.conexion = db::Connection::open(dbPath, db::OpenOptions { key });
     } catch (const std::exception& e) {
         r.error = errors::infoOf(e).description;
     }
@@ -123,7 +123,7 @@ QString carpetaPrograma(const Session& s)
 
 BaseCerrada cerrarBase(Session& s)
 {
-    BaseCerrada b{s.rutaBase, {}};
+    BaseCerrada b { s.rutaBase, {} };
     if (auto* c = s.conexionBase()) {
         b.key = c->key();
         b.path = c->path();

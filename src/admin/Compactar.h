@@ -27,7 +27,7 @@ struct CompactarOpciones {
 
 struct CompactarResultado {
     bool reparada = false; // the compacted copy took the database file's place
-    QString error;         // why it did not
+    QString error; // why it did not
     std::unique_ptr<db::Connection> conexion; // the database file opened again
 };
 
@@ -35,8 +35,8 @@ struct CompactarResultado {
 // (same key), the copy is checked, and only then it replaces the database file in one rename;
 // any failure leaves the database file as it was. The copy stays in carpeta. The database is
 // opened again either way (conexion is null only when that fails too, with the reason in error).
-CompactarResultado Compactar(const QString& dbPath, const QString& key, const QString& carpeta,
-                             const CompactarOpciones& opciones = {});
+CompactarResultado Compactar(
+    const QString& dbPath, const QString& key, const QString& carpeta, const CompactarOpciones& opciones = {});
 
 // The same on the shared connection: it is closed, its file compacted with its key, and a new
 // connection on the file installed in the session. An empty carpeta becomes the data folder

@@ -19,36 +19,37 @@ QString Aviso_Backup(bool respaldoOk, bool reparacionOk)
 {
     if (respaldoOk && reparacionOk)
         return QStringLiteral("El archivo de BackUp y Reparación ") + kCrLf
-               + QStringLiteral("de la Base de Datos se ha realizado ") + kCrLf + QStringLiteral("correctamente.");
+            + QStringLiteral("de la Base de Datos se ha realizado ") + kCrLf + QStringLiteral("correctamente.");
     if (reparacionOk)
         return QStringLiteral("Fallo el archivo de BackUp, ") + kCrLf
-               + QStringLiteral("pero la Reparación de la Base de Datos ") + kCrLf
-               + QStringLiteral("se ha realizado correctamente.");
+            + QStringLiteral("pero la Reparación de la Base de Datos ") + kCrLf
+            + QStringLiteral("se ha realizado correctamente.");
     if (respaldoOk)
         return QStringLiteral("El archivo de BackUp se ") + kCrLf + QStringLiteral("realizó correctamente, pero ")
-               + kCrLf + QStringLiteral("fallo Reparación de la Base de Datos.");
-    return QStringLiteral("Fallo el archivo de BackUp y ") + kCrLf + QStringLiteral("la Reparación de la Base de Datos.");
+            + kCrLf + QStringLiteral("fallo Reparación de la Base de Datos.");
+    return QStringLiteral("Fallo el archivo de BackUp y ") + kCrLf
+        + QStringLiteral("la Reparación de la Base de Datos.");
 }
 
 QString avisoRespaldoSinReparacion()
 {
     return QStringLiteral("El archivo de BackUp de la Base ") + kCrLf + QStringLiteral("de Datos se ha realizado ")
-           + kCrLf + QStringLiteral("correctamente.");
+        + kCrLf + QStringLiteral("correctamente.");
 }
 
-QString Crear_Respaldo_Cab(QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto,
-                           QString* cabinete)
+QString Crear_Respaldo_Cab(
+    QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto, QString* cabinete)
 {
     if (carpeta.isEmpty())
         carpeta = porDefecto;
     const QString cab = QDir(carpeta).filePath(nombreRespaldoAutomatico(hoy));
     if (cabinete)
         *cabinete = cab;
-    return Respaldo_Cab({dbPath}, cab) ? QStringLiteral("ok") : QStringLiteral("err");
+    return Respaldo_Cab({ dbPath }, cab) ? QStringLiteral("ok") : QStringLiteral("err");
 }
 
-RespaldoResultado Respaldar_Base(Session& s, QString carpeta, bool compactar, const Progreso& progreso,
-                                 const CompactarOpciones& opciones)
+RespaldoResultado Respaldar_Base(
+    Session& s, QString carpeta, bool compactar, const Progreso& progreso, const CompactarOpciones& opciones)
 {
     RespaldoResultado r;
     const QString porDefecto = carpetaPrograma(s);
@@ -75,7 +76,7 @@ RespaldoResultado Respaldar_Base(Session& s, QString carpeta, bool compactar, co
     }
     if (!c.conexion) {
         try {
-            c.conexion = db::Connection::open(path, db::OpenOptions{key});
+            c.conexion = db::Connection::open(path, db::OpenOptions { key });
         } catch (const std::exception& e) {
             r.error = errors::infoOf(e).description;
         }
@@ -100,13 +101,13 @@ QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progre
             aviso = avisoRespaldoSinReparacion();
         else
             msgBox(QStringLiteral("Fallo el archivo de BackUp ") + kCrLf + QStringLiteral("de la Base de Datos"),
-                   MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("BackUp No finalizado"));
+                MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("BackUp No finalizado"));
     }
     if (ok) {
         db::Connection& again = s.db();
         db::Transaction tx(again);
         again.execute(QStringLiteral("delete from proximo_bk"));
-        again.insertRow(QStringLiteral("proximo_bk"), {vf::today().addDays(settings.Dias_Backup), carpeta});
+        again.insertRow(QStringLiteral("proximo_bk"), { vf::today().addDays(settings.Dias_Backup), carpeta });
         tx.commit();
     }
     return aviso;

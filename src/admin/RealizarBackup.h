@@ -21,24 +21,24 @@ QString avisoRespaldoSinReparacion();
 
 // Crear_Respaldo_Cab: the day's automatic cabinet of the (closed) database file in carpeta;
 // an empty carpeta becomes `porDefecto`. "ok" or "err"; *cabinete gets the cabinet's path.
-QString Crear_Respaldo_Cab(QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto,
-                           QString* cabinete = nullptr);
+QString Crear_Respaldo_Cab(
+    QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto, QString* cabinete = nullptr);
 
 struct RespaldoResultado {
     QString resultadoBackup; // Resultado_Backup: "ok" or "err"
     bool compactada = false; // the compaction ran
-    bool reparada = false;   // and replaced the file
-    QString aviso;           // Aviso_Backup when the compaction ran
-    QString cabinete;        // the cabinet's path
-    QString error;           // the first failure's reason
+    bool reparada = false; // and replaced the file
+    QString aviso; // Aviso_Backup when the compaction ran
+    QString cabinete; // the cabinet's path
+    QString error; // the first failure's reason
 };
 
 // Closes the shared connection, writes the day's cabinet into carpeta (empty: the data folder),
 // compacts the file when asked, and opens the shared connection again. The cloud imports run
 // it before they replace their table in a transaction of their own. Progress texts:
 // "Realizando Backup... Por Favor Espere", "Compactando Base de Datos... Por Favor Espere".
-RespaldoResultado Respaldar_Base(Session& s, QString carpeta, bool compactar, const Progreso& progreso = {},
-                                 const CompactarOpciones& opciones = {});
+RespaldoResultado Respaldar_Base(
+    Session& s, QString carpeta, bool compactar, const Progreso& progreso = {}, const CompactarOpciones& opciones = {});
 
 // Realizar_Backup (command 3 and the backup at close): the folder of `proximo_bk`, `imprimir`
 // emptied, the backup with compaction unless Sin_Reparacion, and after a good cabinet the next

@@ -16,16 +16,14 @@ namespace vf::admin {
 
 namespace {
 
-template <typename T>
-struct GUnref {
+template <typename T> struct GUnref {
     void operator()(T* p) const
     {
         if (p)
             g_object_unref(p);
     }
 };
-template <typename T>
-using GPtr = std::unique_ptr<T, GUnref<T>>;
+template <typename T> using GPtr = std::unique_ptr<T, GUnref<T>>;
 
 struct ErrorSlot {
     GError* e = nullptr;
@@ -34,10 +32,7 @@ struct ErrorSlot {
         if (e)
             g_error_free(e);
     }
-    QString text(const QString& fallback) const
-    {
-        return e ? QString::fromUtf8(e->message) : fallback;
-    }
+    QString text(const QString& fallback) const { return e ? QString::fromUtf8(e->message) : fallback; }
 };
 
 void setError(QString* out, const QString& text)
@@ -78,7 +73,10 @@ gboolean plainName(GCabFile* file, gpointer)
 
 QString nombreRespaldoAutomatico(const QDate& day)
 {
-    return QStringLiteral("BackUp_%1-%2-%3.cab").arg(day.day()).arg(day.month()).arg(day.year(), 4, 10, QLatin1Char('0'));
+    return QStringLiteral("BackUp_%1-%2-%3.cab")
+        .arg(day.day())
+        .arg(day.month())
+        .arg(day.year(), 4, 10, QLatin1Char('0'));
 }
 
 QString nombreRespaldoManual(const QDateTime& when)
@@ -86,12 +84,12 @@ QString nombreRespaldoManual(const QDateTime& when)
     const QDate d = when.date();
     const QTime t = when.time();
     return QStringLiteral("BD_") + fmt::dateNames().shortDays[size_t(d.dayOfWeek() % 7)]
-           + QStringLiteral("_%1_%2_%3_%4_%5.cab")
-                 .arg(d.day())
-                 .arg(d.month())
-                 .arg(d.year(), 4, 10, QLatin1Char('0'))
-                 .arg(t.hour(), 2, 10, QLatin1Char('0'))
-                 .arg(t.minute(), 2, 10, QLatin1Char('0'));
+        + QStringLiteral("_%1_%2_%3_%4_%5.cab")
+              .arg(d.day())
+              .arg(d.month())
+              .arg(d.year(), 4, 10, QLatin1Char('0'))
+              .arg(t.hour(), 2, 10, QLatin1Char('0'))
+              .arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
 bool Respaldo_Cab(const QStringList& files, const QString& cabPath, QString* error)
@@ -120,8 +118,7 @@ bool Respaldo_Cab(const QStringList& files, const QString& cabPath, QString* err
     QFile::remove(part);
     bool ok = false;
     {
-        GPtr<GFileOutputStream> out(
-            g_file_create(gfile(part).get(), G_FILE_CREATE_PRIVATE, nullptr, &err.e));
+        GPtr<GFileOutputStream> out(g_file_create(gfile(part).get(), G_FILE_CREATE_PRIVATE, nullptr, &err.e));
         ok = out && gcab_cabinet_write_simple(cab.get(), G_OUTPUT_STREAM(out.get()), nullptr, nullptr, nullptr, &err.e);
         if (out)
             ok = g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, ok ? &err.e : nullptr) && ok;

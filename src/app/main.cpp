@@ -110,19 +110,19 @@ class BoxMessages : public MessageService {
 public:
     MsgResult show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) override
     {
-        QMessageBox box(icon == MsgIcon::Critical      ? QMessageBox::Critical
-                            : icon == MsgIcon::Question    ? QMessageBox::Question
-                            : icon == MsgIcon::Exclamation ? QMessageBox::Warning
-                            : icon == MsgIcon::Information ? QMessageBox::Information
-                                                           : QMessageBox::NoIcon,
-                        title.isEmpty() ? programTitle() : title, text);
+        QMessageBox box(icon == MsgIcon::Critical ? QMessageBox::Critical
+                : icon == MsgIcon::Question       ? QMessageBox::Question
+                : icon == MsgIcon::Exclamation    ? QMessageBox::Warning
+                : icon == MsgIcon::Information    ? QMessageBox::Information
+                                                  : QMessageBox::NoIcon,
+            title.isEmpty() ? programTitle() : title, text);
         if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel)
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         else if (buttons == MsgButtons::OkCancel)
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         const int r = box.exec();
-        return r == QMessageBox::Yes ? MsgResult::Yes
-            : r == QMessageBox::No   ? MsgResult::No
+        return r == QMessageBox::Yes   ? MsgResult::Yes
+            : r == QMessageBox::No     ? MsgResult::No
             : r == QMessageBox::Cancel ? MsgResult::Cancel
                                        : MsgResult::Ok;
     }
@@ -235,7 +235,7 @@ void ensureDatabase(const QString& password)
             laterServices().createDatabase(path, password);
         } catch (const db::DbError& e) {
             msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok,
-                   QStringLiteral("Error N º ") + QString::number(e.number()));
+                QStringLiteral("Error N º ") + QString::number(e.number()));
             return;
         }
     }

@@ -19,7 +19,10 @@ namespace {
 
 constexpr int kMaxRecetas = 1000;
 
-double round2(double v) { return fmt::roundHalfAway(v, 2); }
+double round2(double v)
+{
+    return fmt::roundHalfAway(v, 2);
+}
 
 QString dotToComma(QString s)
 {
@@ -82,8 +85,8 @@ double cabezasDeTexto(const QString& text)
     return ok ? v : 0.0;
 }
 
-QString kgTotalesLinea(const DistributionLine& line, const std::vector<ScenarioRow>& scenarios, const Recipe* recipe,
-                       double heads)
+QString kgTotalesLinea(
+    const DistributionLine& line, const std::vector<ScenarioRow>& scenarios, const Recipe* recipe, double heads)
 {
     bool ok = false;
     const double porc = numero(line.porc, &ok);
@@ -97,18 +100,20 @@ QString kgTotalesLinea(const DistributionLine& line, const std::vector<ScenarioR
     return fmt::Format(dryPen * porc / recipe->msActual, QStringLiteral("#,##0"));
 }
 
-std::vector<DistributionLine> Inicializar_Distribucion() { return {DistributionLine{}}; }
+std::vector<DistributionLine> Inicializar_Distribucion()
+{
+    return { DistributionLine {} };
+}
 
 std::vector<DistributionLine> Cargar_Distribucion(db::Connection& c, const QString& rodeo,
-                                                  const std::vector<ScenarioRow>& scenarios,
-                                                  const RecipeList& recipes, const QString& cabezas)
+    const std::vector<ScenarioRow>& scenarios, const RecipeList& recipes, const QString& cabezas)
 {
     std::vector<DistributionLine> lines;
     const db::Recordset rs = c.query(
         QStringLiteral("select d.porc, v.receta, di.descripcion, v.turno, v.escenario, v.hora, d.id_via, d.agrupa "
                        "from viajes_Descarga d, viajes v, dietas di where d.id_via = v.id and "
                        "di.id_dieta = v.receta and d.id_corral = ? order by v.hora"),
-        {rodeo});
+        { rodeo });
     const double heads = cabezasDeTexto(cabezas);
     QHash<qint64, QString> names;
     for (const db::Row& r : rs.rows()) {
@@ -132,7 +137,7 @@ std::vector<DistributionLine> Cargar_Distribucion(db::Connection& c, const QStri
 }
 
 void Calcular_Distribucion(std::vector<DistributionLine>& lines, const std::vector<ScenarioRow>& scenarios,
-                           const RecipeList& recipes, const QString& cabezas)
+    const RecipeList& recipes, const QString& cabezas)
 {
     const double heads = cabezasDeTexto(cabezas);
     for (DistributionLine& l : lines)
@@ -145,10 +150,10 @@ std::vector<DistributionTotal> totalesDistribucion(const std::vector<Distributio
     for (const DistributionLine& l : lines) {
         if (l.escenario.isEmpty() && l.porc.isEmpty())
             continue;
-        auto it = std::find_if(totals.begin(), totals.end(),
-                               [&](const DistributionTotal& t) { return t.escenario == l.escenario; });
+        auto it = std::find_if(
+            totals.begin(), totals.end(), [&](const DistributionTotal& t) { return t.escenario == l.escenario; });
         if (it == totals.end()) {
-            totals.push_back({l.escenario, 0, 0});
+            totals.push_back({ l.escenario, 0, 0 });
             it = totals.end() - 1;
         }
         it->porc += numero(l.porc);
@@ -171,7 +176,8 @@ HoraEditada editarHora(const QString& typed)
         if (minutes > 59 || hours > 23)
             out.message = QStringLiteral("Ingrese una Hora Valida");
         else
-            out.text = QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
+            out.text
+                = QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
     }
     if (!out.message.isEmpty())
         out.text = QStringLiteral("00:00");
@@ -187,7 +193,7 @@ QString editarPorcentaje(QString typed)
 }
 
 void editarKgTotales(DistributionLine& line, QString typed, const std::vector<ScenarioRow>& scenarios,
-                     const RecipeList& recipes, const QString& cabezas)
+    const RecipeList& recipes, const QString& cabezas)
 {
     bool ok = false;
     const double wanted = numero(dotToComma(typed), &ok);
@@ -205,16 +211,17 @@ void editarKgTotales(DistributionLine& line, QString typed, const std::vector<Sc
     line.kgTotales = kgTotalesLinea(line, scenarios, recipe, heads);
 }
 
-void comederosDesdeDieta(db::Connection& c, const std::vector<DistributionLine>& lines,
-                         std::vector<ScenarioRow>& scenarios)
+void comederosDesdeDieta(
+    db::Connection& c, const std::vector<DistributionLine>& lines, std::vector<ScenarioRow>& scenarios)
 {
     QHash<QString, double> perRecipe;
     auto recipeDry = [&](const QString& name) {
         if (!perRecipe.contains(name))
-            perRecipe.insert(name, c.scalar(QStringLiteral("select sum(cantidad) from dietas d, detalle_dieta dt where "
-                                                           "d.id_dieta = dt.id_dieta and d.descripcion = ?"),
-                                            {name})
-                                       .toDouble());
+            perRecipe.insert(name,
+                c.scalar(QStringLiteral("select sum(cantidad) from dietas d, detalle_dieta dt where "
+                                        "d.id_dieta = dt.id_dieta and d.descripcion = ?"),
+                     { name })
+                    .toDouble());
         return perRecipe.value(name);
     };
     QStringList done;

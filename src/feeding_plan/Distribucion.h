@@ -23,18 +23,17 @@ double cabezasDeTexto(const QString& text);
 
 // The pen's stored discharges as lines, by hour; a blank line when it has none.
 std::vector<DistributionLine> Cargar_Distribucion(db::Connection& c, const QString& rodeo,
-                                                  const std::vector<ScenarioRow>& scenarios,
-                                                  const RecipeList& recipes, const QString& cabezas);
+    const std::vector<ScenarioRow>& scenarios, const RecipeList& recipes, const QString& cabezas);
 // A new pen: one blank line.
 std::vector<DistributionLine> Inicializar_Distribucion();
 
 // "Kg Totales" of one line: heads x the scenario's final dry matter per head (rounded to
 // two decimals) x "% Receta" / the recipe's dry matter. Empty when the line names no
 // known recipe, has no percentage or the recipe has no dry matter.
-QString kgTotalesLinea(const DistributionLine& line, const std::vector<ScenarioRow>& scenarios,
-                       const Recipe* recipe, double heads);
+QString kgTotalesLinea(
+    const DistributionLine& line, const std::vector<ScenarioRow>& scenarios, const Recipe* recipe, double heads);
 void Calcular_Distribucion(std::vector<DistributionLine>& lines, const std::vector<ScenarioRow>& scenarios,
-                           const RecipeList& recipes, const QString& cabezas);
+    const RecipeList& recipes, const QString& cabezas);
 // One total per scenario, in the order the scenarios first appear.
 std::vector<DistributionTotal> totalesDistribucion(const std::vector<DistributionLine>& lines);
 
@@ -50,11 +49,11 @@ QString editarPorcentaje(QString typed);
 // Kilos typed in "Kg Totales": the percentage that gives them (from 100 % when the line
 // has none), then the kilos recomputed.
 void editarKgTotales(DistributionLine& line, QString typed, const std::vector<ScenarioRow>& scenarios,
-                     const RecipeList& recipes, const QString& cabezas);
+    const RecipeList& recipes, const QString& cabezas);
 
 // After a recipe change with the setting Actualizar_Comederos_Dieta on: each scenario's
 // "KgMS/Cab" becomes the average dry matter per head of the recipes of its lines.
-void comederosDesdeDieta(db::Connection& c, const std::vector<DistributionLine>& lines,
-                         std::vector<ScenarioRow>& scenarios);
+void comederosDesdeDieta(
+    db::Connection& c, const std::vector<DistributionLine>& lines, std::vector<ScenarioRow>& scenarios);
 
 } // namespace vf::feeding_plan

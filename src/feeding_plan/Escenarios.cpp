@@ -5,7 +5,10 @@
 
 namespace vf::feeding_plan {
 
-QString fmt2(double v) { return fmt::Format(v, QStringLiteral("#,##0.00")); }
+QString fmt2(double v)
+{
+    return fmt::Format(v, QStringLiteral("#,##0.00"));
+}
 
 double numero(const QString& text, bool* ok)
 {
@@ -18,8 +21,7 @@ double numero(const QString& text, bool* ok)
 
 QString Buscar_Escenarios(db::Connection& c, qint64 escenario)
 {
-    const db::Value v =
-        c.scalar(QStringLiteral("select descripcion from escenarios where id = ?"), {escenario});
+    const db::Value v = c.scalar(QStringLiteral("select descripcion from escenarios where id = ?"), { escenario });
     return v.isNull() ? QString::fromLatin1(kInexistente) : v.toString();
 }
 
@@ -47,7 +49,7 @@ std::vector<ScenarioRow> Cargar_Escenarios(db::Connection& c, const QString& rod
     const db::Recordset rs = c.query(
         QStringLiteral("select l.id_cor, l.escenario, l.kgcab, l.porc, e.descripcion from lectura_comederos l "
                        "left join escenarios e on e.id = l.escenario where l.id_cor = ?"),
-        {rodeo});
+        { rodeo });
     for (const db::Row& r : rs.rows()) {
         ScenarioRow s;
         s.cor = r[0].toString();
@@ -59,12 +61,13 @@ std::vector<ScenarioRow> Cargar_Escenarios(db::Connection& c, const QString& rod
         rows.push_back(s);
     }
     if (rows.empty())
-        rows.push_back({QStringLiteral("0"), Buscar_Escenarios(c, 1), fmt2(0), fmt2(100), fmt2(0), QStringLiteral("1")});
+        rows.push_back(
+            { QStringLiteral("0"), Buscar_Escenarios(c, 1), fmt2(0), fmt2(100), fmt2(0), QStringLiteral("1") });
     return rows;
 }
 
-ScenarioEdit editarEscenario(db::Connection& c, std::vector<ScenarioRow>& rows, int row, int column, QString value,
-                             const QString& rodeo)
+ScenarioEdit editarEscenario(
+    db::Connection& c, std::vector<ScenarioRow>& rows, int row, int column, QString value, const QString& rodeo)
 {
     if (row < 0 || row >= int(rows.size()))
         return ScenarioEdit::Unchanged;
@@ -73,8 +76,8 @@ ScenarioEdit editarEscenario(db::Connection& c, std::vector<ScenarioRow>& rows, 
     ScenarioRow& s = rows[size_t(row)];
     switch (column) {
     case 1: {
-        const db::Recordset rs =
-            c.query(QStringLiteral("select id, descripcion from escenarios where descripcion = ?"), {value});
+        const db::Recordset rs
+            = c.query(QStringLiteral("select id, descripcion from escenarios where descripcion = ?"), { value });
         if (rs.isEmpty()) {
             s.escenario = value;
             return ScenarioEdit::Applied;
@@ -123,13 +126,13 @@ ScenarioEdit editarEscenario(db::Connection& c, std::vector<ScenarioRow>& rows, 
 
 void Guardar_Escenarios(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& rows)
 {
-    c.execute(QStringLiteral("delete from lectura_comederos where id_cor = ?"), {rodeo});
+    c.execute(QStringLiteral("delete from lectura_comederos where id_cor = ?"), { rodeo });
     for (const ScenarioRow& s : rows) {
-        if (s.escenario.trimmed().isEmpty() || s.id.trimmed().isEmpty() || s.kgCab.trimmed().isEmpty() ||
-            s.lectura.trimmed().isEmpty())
+        if (s.escenario.trimmed().isEmpty() || s.id.trimmed().isEmpty() || s.kgCab.trimmed().isEmpty()
+            || s.lectura.trimmed().isEmpty())
             continue;
-        c.insertRow(QStringLiteral("lectura_comederos"),
-                    {rodeo, fmt::CLng(s.id), numero(s.kgCab), numero(s.lectura)});
+        c.insertRow(
+            QStringLiteral("lectura_comederos"), { rodeo, fmt::CLng(s.id), numero(s.kgCab), numero(s.lectura) });
     }
 }
 

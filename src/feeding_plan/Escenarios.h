@@ -29,8 +29,8 @@ enum class ScenarioEdit { Applied, Duplicate, Unchanged };
 // Applies an edit of cell `column` of row `row`. Choosing a scenario another row holds
 // is refused (Duplicate) and leaves the row as it was; choosing the one the row already
 // holds is no duplicate. Numbers are reformatted "#,##0.00" and the final value derived.
-ScenarioEdit editarEscenario(db::Connection& c, std::vector<ScenarioRow>& rows, int row, int column,
-                             QString value, const QString& rodeo);
+ScenarioEdit editarEscenario(
+    db::Connection& c, std::vector<ScenarioRow>& rows, int row, int column, QString value, const QString& rodeo);
 
 // The storage rule: the pen's rows are replaced by the complete grid rows.
 void Guardar_Escenarios(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& rows);

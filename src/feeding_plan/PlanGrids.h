@@ -11,24 +11,24 @@ namespace vf::feeding_plan {
 
 // A row of "Lectura de Comederos".
 struct ScenarioRow {
-    QString cor;       // 0: the pen
+    QString cor; // 0: the pen
     QString escenario; // 1: the scenario's name
-    QString kgCab;     // 2: "KgMS/Cab"
-    QString lectura;   // 3: "Lectura"
-    QString final_;    // 4: "KgMS/Cab/Final"
-    QString id;        // 5: the scenario's key
+    QString kgCab; // 2: "KgMS/Cab"
+    QString lectura; // 3: "Lectura"
+    QString final_; // 4: "KgMS/Cab/Final"
+    QString id; // 5: the scenario's key
 };
 
 // A line of "Distribucion de Recetas".
 struct DistributionLine {
-    QString hora;      // 0: "HH:mm"
+    QString hora; // 0: "HH:mm"
     QString escenario; // 1
-    QString turno;     // 2: the shift's name
-    QString receta;    // 3: the recipe's name
-    QString porc;      // 4: "% Receta"
+    QString turno; // 2: the shift's name
+    QString receta; // 3: the recipe's name
+    QString porc; // 4: "% Receta"
     QString kgTotales; // 5: "Kg Totales", "#,##0"
     bool agrupa = false; // 8
-    QString idVia;     // 9: the trip the line was saved into
+    QString idVia; // 9: the trip the line was saved into
 };
 
 // One total row per scenario.

@@ -25,23 +25,22 @@ double horaOle(const QString& hora)
 qint64 Nueva_Descarga(db::Connection& c, qint64 idVia, const QString& rodeo, double porc, qint64 orden, bool agrupa)
 {
     if (orden == 0) {
-        const db::Value p = c.scalar(QStringLiteral("select prioridad from rodeos where id = ?"), {rodeo});
+        const db::Value p = c.scalar(QStringLiteral("select prioridad from rodeos where id = ?"), { rodeo });
         orden = p.isNull() ? 1 : p.toInt();
     }
-    c.insertRow(QStringLiteral("viajes_descarga"), {idVia, rodeo, porc, orden, agrupa});
+    c.insertRow(QStringLiteral("viajes_descarga"), { idVia, rodeo, porc, orden, agrupa });
     return orden;
 }
 
 qint64 Nuevo_Viaje(db::Connection& c, const QString& descripcion, const QDate& fecha, const QString& hora,
-                   const QString& turno, qint64 receta, qint64 escenario, const QString& rodeo, double porc,
-                   bool agrupa)
+    const QString& turno, qint64 receta, qint64 escenario, const QString& rodeo, double porc, bool agrupa)
 {
     db::Transaction t(c);
-    const qint64 id = c.insertRow(QStringLiteral("viajes"),
-                                  {QVariant(), descripcion, fecha, horaOle(hora), turno, receta, 1, escenario});
+    const qint64 id = c.insertRow(
+        QStringLiteral("viajes"), { QVariant(), descripcion, fecha, horaOle(hora), turno, receta, 1, escenario });
     c.execute(QStringLiteral("insert into viajes_Operarios (id_viaje, id_operario) "
                              "select ?, id from usuario where operario <> 0"),
-              {id});
+        { id });
     Nueva_Descarga(c, id, rodeo, porc, 1, agrupa);
     t.commit();
     return id;
@@ -50,8 +49,8 @@ qint64 Nuevo_Viaje(db::Connection& c, const QString& descripcion, const QDate& f
 namespace {
 
 PlanResult guardarPlan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
-                       std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy,
-                       const std::vector<DistributionLine>& before)
+    std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy,
+    const std::vector<DistributionLine>& before)
 {
     PlanResult result;
     db::Transaction t(c);
@@ -92,20 +91,20 @@ PlanResult guardarPlan(db::Connection& c, const QString& rodeo, const std::vecto
         // Detach the pen from the trip the line was on; an emptied trip goes in the purge.
         if (!l.idVia.trimmed().isEmpty())
             c.execute(QStringLiteral("delete from viajes_descarga where id_via = ? and id_corral = ?"),
-                      {fmt::CLng(l.idVia), rodeo});
+                { fmt::CLng(l.idVia), rodeo });
 
         const db::Recordset trip = c.query(
             QStringLiteral("select id from viajes where abs(hora - ?) < 0.000001 and receta = ? and turno = ? "
                            "and escenario = ? order by id"),
-            {horaOle(l.hora), recipe->id, l.turno, escenario});
+            { horaOle(l.hora), recipe->id, l.turno, escenario });
         qint64 idVia = 0;
         if (trip.isEmpty()) {
             idVia = Nuevo_Viaje(c, l.receta, hoy, l.hora, l.turno, recipe->id, escenario, rodeo, porc, true);
         } else {
             idVia = trip.at(0, 0).toInt();
-            const db::Value mine = c.scalar(
-                QStringLiteral("select count(*) from viajes_descarga where id_via = ? and id_corral = ?"),
-                {idVia, rodeo});
+            const db::Value mine
+                = c.scalar(QStringLiteral("select count(*) from viajes_descarga where id_via = ? and id_corral = ?"),
+                    { idVia, rodeo });
             if (mine.toInt() == 0)
                 Nueva_Descarga(c, idVia, rodeo, porc, 0, true);
             else
@@ -119,12 +118,12 @@ PlanResult guardarPlan(db::Connection& c, const QString& rodeo, const std::vecto
     for (const DistributionLine& l : lines)
         if (!l.idVia.trimmed().isEmpty())
             named.insert(fmt::CLng(l.idVia));
-    const db::Recordset mine =
-        c.query(QStringLiteral("select distinct id_via from viajes_descarga where id_corral = ?"), {rodeo});
+    const db::Recordset mine
+        = c.query(QStringLiteral("select distinct id_via from viajes_descarga where id_corral = ?"), { rodeo });
     for (const db::Row& r : mine.rows())
         if (!named.contains(r[0].toInt()))
             c.execute(QStringLiteral("delete from viajes_descarga where id_via = ? and id_corral = ?"),
-                      {r[0].toInt(), rodeo});
+                { r[0].toInt(), rodeo });
     t.commit();
     return result;
 }
@@ -132,7 +131,7 @@ PlanResult guardarPlan(db::Connection& c, const QString& rodeo, const std::vecto
 } // namespace
 
 PlanResult Guardar_Plan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
-                        std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy)
+    std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy)
 {
     // Trip keys written into the lines only stand when the save stands.
     const std::vector<DistributionLine> before = lines;
@@ -176,11 +175,11 @@ std::vector<TripEntry> Cargar_Viajes(db::Connection& c, const QString& rodeo, bo
         auto it = readings.constFind(key);
         if (it != readings.constEnd())
             return *it;
-        Reading rd{QString::fromLatin1(kInexistente), 0};
-        const db::Recordset r = c.query(
-            QStringLiteral("select e.descripcion, l.kgcab, l.porc from lectura_comederos l, escenarios e "
-                           "where e.id = l.escenario and l.id_cor = ? and l.escenario = ?"),
-            {pen, esc});
+        Reading rd { QString::fromLatin1(kInexistente), 0 };
+        const db::Recordset r
+            = c.query(QStringLiteral("select e.descripcion, l.kgcab, l.porc from lectura_comederos l, escenarios e "
+                                     "where e.id = l.escenario and l.id_cor = ? and l.escenario = ?"),
+                { pen, esc });
         if (!r.isEmpty()) {
             rd.name = r.at(0, 0).toString();
             rd.kg = fmt::roundHalfAway(r.at(0, 1).toDouble() * r.at(0, 2).toDouble() / 100.0, 2);
@@ -212,8 +211,8 @@ std::vector<TripEntry> Cargar_Viajes(db::Connection& c, const QString& rodeo, bo
         const double ms = recipe ? recipe->msActual : 0;
         const double kg = ms != 0 ? dry * row[7].toDouble() / ms : 0;
         total += fmt::roundHalfAway(kg, 0);
-        e.pens.push_back({fmt::Format(row[7].toDouble(), QStringLiteral("0.00")) + QStringLiteral(" %"),
-                          row[8].toString(), fmt::Format(kg, QStringLiteral("#,##0"))});
+        e.pens.push_back({ fmt::Format(row[7].toDouble(), QStringLiteral("0.00")) + QStringLiteral(" %"),
+            row[8].toString(), fmt::Format(kg, QStringLiteral("#,##0")) });
     }
     if (!out.empty())
         out.back().kg = fmt::Format(total, QStringLiteral("#,##0"));

@@ -17,8 +17,7 @@ namespace vf::feeding_plan {
 // operator row per operator user and the pen's first discharge with order 1. Returns the
 // new trip's key.
 qint64 Nuevo_Viaje(db::Connection& c, const QString& descripcion, const QDate& fecha, const QString& hora,
-                   const QString& turno, qint64 receta, qint64 escenario, const QString& rodeo, double porc,
-                   bool agrupa);
+    const QString& turno, qint64 receta, qint64 escenario, const QString& rodeo, double porc, bool agrupa);
 // Adds the pen's discharge; an order of 0 becomes the pen's priority (1 without a pen row).
 // Returns the order written.
 qint64 Nueva_Descarga(db::Connection& c, qint64 idVia, const QString& rodeo, double porc, qint64 orden, bool agrupa);
@@ -26,7 +25,7 @@ qint64 Nueva_Descarga(db::Connection& c, qint64 idVia, const QString& rodeo, dou
 struct PlanResult {
     enum class Status { Ok, SinEscenario, SinReceta };
     Status status = Status::Ok;
-    QString message;      // the refusal's text (exclamation icon)
+    QString message; // the refusal's text (exclamation icon)
     QStringList omitidas; // lines not saved because their kilos are 0
 };
 
@@ -35,7 +34,7 @@ struct PlanResult {
 // Runs inside the caller's transaction (as a savepoint); a refusal leaves the database
 // as it was and the caller rolls back.
 PlanResult Guardar_Plan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
-                        std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy);
+    std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy);
 
 // Deletes every trip that discharges into no pen and is not free (with its operators and
 // leftovers). Returns the trips deleted.
@@ -43,9 +42,9 @@ int purgarViajesVacios(db::Connection& c);
 
 // The pen screen's trip list.
 struct TripPen {
-    QString porc;   // "0.00 %"
+    QString porc; // "0.00 %"
     QString nombre; // the pen's name
-    QString kg;     // "#,##0"
+    QString kg; // "#,##0"
 };
 struct TripEntry {
     qint64 id = 0;

@@ -107,8 +107,8 @@ ResultadoGuardar Guardar_Alimentos(
         } else {
             const db::Recordset viejo = c.query(QStringLiteral("select ms from alimentos where id = ?"), { id });
             if (viejo.isEmpty()) // deleted meanwhile: no price or recalculation for a missing feed
-                throw AppError(3021, QStringLiteral("No hay ningún registro activo: el alimento %1 ya no existe")
-                                         .arg(f.descripcion));
+                throw AppError(3021,
+                    QStringLiteral("No hay ningún registro activo: el alimento %1 ya no existe").arg(f.descripcion));
             msViejo = viejo.at(0, 0).toDouble();
             cols << id;
             c.execute(QStringLiteral("update alimentos set descripcion = ?, ms = ?, PB = ?, PB_DEG = ?, PB_BY = ?, "

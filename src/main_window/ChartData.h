@@ -27,14 +27,14 @@ struct ChartData {
     QDate to;
     QString title;
     std::vector<QDate> days;
-    QStringList labels;                          // "dd/MM/yyyy"
+    QStringList labels; // "dd/MM/yyyy"
     std::array<std::vector<ChartPoint>, 3> series; // "Prescripto", "Carga", "Descarga"
-    double maxValue = 0;                         // largest value, whole
-    double yMax = 0;                             // maxValue + 20 %
+    double maxValue = 0; // largest value, whole
+    double yMax = 0; // maxValue + 20 %
 };
 
-inline const std::array<QString, 3> kChartSeriesNames = {QStringLiteral("Prescripto"), QStringLiteral("Carga"),
-                                                         QStringLiteral("Descarga")};
+inline const std::array<QString, 3> kChartSeriesNames
+    = { QStringLiteral("Prescripto"), QStringLiteral("Carga"), QStringLiteral("Descarga") };
 
 ChartData Cargar_Grafico(db::Connection& conn, QDate fechaDatosReales);
 

@@ -140,12 +140,21 @@ const CommandRoute* findRoute(const QString& key)
 const std::vector<FixedCommand>& fixedCommands()
 {
     static const std::vector<FixedCommand> f = {
-        {2, {}, false},   {3, {}, false},   {5, QStringLiteral("FrmDatUsuario"), true},
-        {58, {}, true},   {65, {}, false},  {500, {}, false},
-        {501, {}, false}, {502, {}, false}, {503, {}, false},
-        {504, {}, false}, {505, {}, false}, {506, {}, true},
-        {508, QStringLiteral("FrmTablero"), false}, {509, QStringLiteral("FrmCreacion"), false},
-        {510, QStringLiteral("FrmMixers"), false},
+        { 2, {}, false },
+        { 3, {}, false },
+        { 5, QStringLiteral("FrmDatUsuario"), true },
+        { 58, {}, true },
+        { 65, {}, false },
+        { 500, {}, false },
+        { 501, {}, false },
+        { 502, {}, false },
+        { 503, {}, false },
+        { 504, {}, false },
+        { 505, {}, false },
+        { 506, {}, true },
+        { 508, QStringLiteral("FrmTablero"), false },
+        { 509, QStringLiteral("FrmCreacion"), false },
+        { 510, QStringLiteral("FrmMixers"), false },
     };
     return f;
 }
@@ -213,12 +222,24 @@ bool Dispatcher::runFixed(int id, const QString& key, bool& endHandler)
     case 65:
         endHandler = true;
         break;
-    case 500: m_host.applySkin(1); break;
-    case 501: m_host.applySkin(0); break;
-    case 502: m_host.applySkin(2); break;
-    case 503: m_host.applySkin(3); break;
-    case 504: m_host.applySkin(4); break;
-    case 505: m_host.skinFromFile(); break;
+    case 500:
+        m_host.applySkin(1);
+        break;
+    case 501:
+        m_host.applySkin(0);
+        break;
+    case 502:
+        m_host.applySkin(2);
+        break;
+    case 503:
+        m_host.applySkin(3);
+        break;
+    case 504:
+        m_host.applySkin(4);
+        break;
+    case 505:
+        m_host.skinFromFile();
+        break;
     case 506:
         m_host.restaurarFondo();
         endHandler = true;
@@ -295,7 +316,7 @@ Dispatcher::Outcome Dispatcher::execute(int id, const QString& key, const QStrin
     const QString k = key.toLower();
     if (!allowed(id, k)) {
         msgBox(QStringLiteral("No tiene permiso para usar esta opción."), MsgIcon::Exclamation, MsgButtons::Ok,
-               programTitle());
+            programTitle());
         return Outcome::Denied;
     }
     if (!routed(id, k))
@@ -312,12 +333,12 @@ Dispatcher::Outcome Dispatcher::execute(int id, const QString& key, const QStrin
             m_host.rebuildMessageBar();
     } catch (const db::DbError& e) {
         msgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description()
-                   + QStringLiteral(") en procedimiento CommandBars_Execute de Formulario MdiPrincipal"),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en CommandBars_Execute "));
+                + QStringLiteral(") en procedimiento CommandBars_Execute de Formulario MdiPrincipal"),
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en CommandBars_Execute "));
     } catch (const std::exception& e) {
         msgBox(QStringLiteral("Error (") + QString::fromUtf8(e.what())
-                   + QStringLiteral(") en procedimiento CommandBars_Execute de Formulario MdiPrincipal"),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en CommandBars_Execute "));
+                + QStringLiteral(") en procedimiento CommandBars_Execute de Formulario MdiPrincipal"),
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en CommandBars_Execute "));
     }
     return Outcome::Done;
 }

@@ -17,24 +17,24 @@ enum AfterStep : unsigned {
     AfterNone = 0,
     AfterMessageBar = 1u << 0,
     AfterProjection = 1u << 1, // Proyeccion_Cargada := 0 and the stock projection shown
-    AfterPanels = 1u << 2,     // status bar and, when on, the home chart
-    AfterPens = 1u << 3,       // Comprobar_Corrales
-    AfterScores = 1u << 4,     // operators' scores, when on
+    AfterPanels = 1u << 2, // status bar and, when on, the home chart
+    AfterPens = 1u << 3, // Comprobar_Corrales
+    AfterScores = 1u << 4, // operators' scores, when on
     AfterStatusBar = 1u << 5,
     AfterStartupTimer = 1u << 6, // T2 armed again
-    AfterChangeUser = 1u << 7,   // ribbon and Inicializar_Usuarios again
+    AfterChangeUser = 1u << 7, // ribbon and Inicializar_Usuarios again
 };
 
 // One row of the key table: the screen a key opens and what is set around it.
 struct CommandRoute {
-    QString key;           // lower case
-    QString screen;        // registered screen name; empty for the main window's own actions
+    QString key; // lower case
+    QString screen; // registered screen name; empty for the main window's own actions
     bool modal = true;
     unsigned after = AfterMessageBar;
-    QString tablaAgregar;  // set before showing when `setTabla`
+    QString tablaAgregar; // set before showing when `setTabla`
     bool setTabla = false;
-    int windowIcon = 0;    // image number; -1: the command's own id
-    QString option;        // preset of the screen
+    int windowIcon = 0; // image number; -1: the command's own id
+    QString option; // preset of the screen
     int modoMantenimiento = -1;
     int proyeccionCargada = -1; // set before showing when >= 0
 };
@@ -46,7 +46,7 @@ const CommandRoute* findRoute(const QString& key);
 // Fixed command ids and the screens they need.
 struct FixedCommand {
     int id;
-    QString screen;     // empty: an action of the main window (or of a later service)
+    QString screen; // empty: an action of the main window (or of a later service)
     bool onlyWithoutKey; // acts only when the command has no key (5, 58, 506)
 };
 const std::vector<FixedCommand>& fixedCommands();
@@ -91,9 +91,10 @@ public:
 class Dispatcher {
 public:
     Dispatcher(DispatcherHost& host, const ScreenRegistry& screens, const Rights& rights)
-        : m_host(host), m_screens(screens), m_rights(&rights)
-    {
-    }
+        : m_host(host)
+        , m_screens(screens)
+        , m_rights(&rights)
+    { }
     void setRights(const Rights& rights) { m_rights = &rights; }
 
     enum class Outcome { Done, Denied, NotAvailable, Nothing };

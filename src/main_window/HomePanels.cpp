@@ -22,11 +22,11 @@ QString ddmmyyyy(QDate d)
 std::vector<SucesoRow> Cargar_Sucesos(db::Connection& conn, QDate today)
 {
     std::vector<SucesoRow> out;
-    const db::Recordset rs = conn.query(
-        QStringLiteral("Select * from sucesos where fecha between ? and ? order by fecha desc"),
-        {today.addDays(-7), today});
+    const db::Recordset rs
+        = conn.query(QStringLiteral("Select * from sucesos where fecha between ? and ? order by fecha desc"),
+            { today.addDays(-7), today });
     for (const db::Row& r : rs.rows())
-        out.push_back({r[0].variant(), r[1].toDate(), r[2].toString()});
+        out.push_back({ r[0].variant(), r[1].toDate(), r[2].toString() });
     return out;
 }
 
@@ -38,16 +38,16 @@ void Comprobar_Corrales(db::Connection& conn)
         if (r[0].toDouble() != 0)
             continue;
         const QString id = r[1].toString();
-        conn.execute(QStringLiteral("update lectura_comederos set kgcab = 0, porc = 100 where id_cor = ?"), {id});
-        conn.execute(QStringLiteral("delete from viajes_descarga where id_corral = ?"), {id});
+        conn.execute(QStringLiteral("update lectura_comederos set kgcab = 0, porc = 100 where id_cor = ?"), { id });
+        conn.execute(QStringLiteral("delete from viajes_descarga where id_corral = ?"), { id });
     }
     t.commit();
 }
 
 QString Buscar_Categoria(db::Connection& conn, const QVariant& idCat)
 {
-    const db::Recordset rs =
-        conn.query(QStringLiteral("select * from Categorias_hacienda where id_cat = ?"), {idCat});
+    const db::Recordset rs
+        = conn.query(QStringLiteral("select * from Categorias_hacienda where id_cat = ?"), { idCat });
     if (rs.isEmpty() || rs.fieldCount() < 2)
         return QStringLiteral("Sin Asignar");
     return rs.at(0, 1).toString();
@@ -56,21 +56,22 @@ QString Buscar_Categoria(db::Connection& conn, const QVariant& idCat)
 std::vector<PenAlarmRow> Alarma_Corrales(db::Connection& conn)
 {
     std::vector<PenAlarmRow> out;
-    const db::Recordset pens =
-        conn.query(QStringLiteral("select id, id_cat, Descripcion, Cabezas from Rodeos where cabezas > 0"));
+    const db::Recordset pens
+        = conn.query(QStringLiteral("select id, id_cat, Descripcion, Cabezas from Rodeos where cabezas > 0"));
     for (const db::Row& p : pens.rows()) {
         const QString id = p[0].toString();
         const db::Recordset planned = conn.query(
-            QStringLiteral("select viajes.Id from viajes inner join viajes_descarga on viajes.Id = viajes_descarga.id_via "
-                           "where viajes_descarga.id_corral = ?"),
-            {id});
+            QStringLiteral(
+                "select viajes.Id from viajes inner join viajes_descarga on viajes.Id = viajes_descarga.id_via "
+                "where viajes_descarga.id_corral = ?"),
+            { id });
         if (!planned.isEmpty())
             continue;
-        PenAlarmRow pen{p[2].toString(), p[3].toDouble(), Buscar_Categoria(conn, p[1].variant()), 2, {}};
-        const db::Recordset lots =
-            conn.query(QStringLiteral("select id_cat, N_tropa, Cabezas from detalle_Rodeos where id_hac = ?"), {id});
+        PenAlarmRow pen { p[2].toString(), p[3].toDouble(), Buscar_Categoria(conn, p[1].variant()), 2, {} };
+        const db::Recordset lots = conn.query(
+            QStringLiteral("select id_cat, N_tropa, Cabezas from detalle_Rodeos where id_hac = ?"), { id });
         for (const db::Row& l : lots.rows())
-            pen.children.push_back({l[1].toString(), l[2].toDouble(), Buscar_Categoria(conn, l[0].variant()), 6, {}});
+            pen.children.push_back({ l[1].toString(), l[2].toDouble(), Buscar_Categoria(conn, l[0].variant()), 6, {} });
         out.push_back(std::move(pen));
     }
     return out;
@@ -110,7 +111,7 @@ ScorePanel Buscar_Puntaje_OP(db::Connection& conn, QDate fechaDatosReales)
                            "Usuario u, Alimentos a where v.id = lc.id_viaje and lc.id_alim = a.id and "
                            "lc.Operario = u.ID and lc.Operario = ? and lc.Kg_Real <> 0 and lc.kg_sug > 0 and "
                            "v.fecha between ? and ? and a.rigurosidad > 0"),
-            {opId, from, to});
+            { opId, from, to });
         for (const db::Row& r : loads.rows()) {
             if (std::round(r[0].toDouble()) == 0)
                 continue;
@@ -121,7 +122,7 @@ ScorePanel Buscar_Puntaje_OP(db::Connection& conn, QDate fechaDatosReales)
             QStringLiteral("select ld.Kg_Sug, ld.Kg_Real from Lectura_Viajes v, Lectura_desCarga ld, Usuario u "
                            "where v.id = ld.id_viaje and ld.Operario = u.ID and ld.Operario = ? and "
                            "ld.Kg_Real <> 0 and ld.kg_sug > 0 and v.fecha between ? and ?"),
-            {opId, from, to});
+            { opId, from, to });
         for (const db::Row& r : drops.rows()) {
             if (std::round(r[0].toDouble()) == 0)
                 continue;

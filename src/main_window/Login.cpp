@@ -18,20 +18,20 @@ void reportOpenError(const db::DbError& e)
     switch (e.category()) {
     case db::ErrorCategory::MissingObject:
         msgBox(QStringLiteral("La Version de la base de datos no corresponde con la version del sistema"),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error de Versiones"));
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error de Versiones"));
         return;
     case db::ErrorCategory::NotADatabase:
-        msgBox(QStringLiteral("No existe conexion a una base de datos valida"), MsgIcon::Information,
-               MsgButtons::Ok, QStringLiteral("Sin Conexion"));
+        msgBox(QStringLiteral("No existe conexion a una base de datos valida"), MsgIcon::Information, MsgButtons::Ok,
+            QStringLiteral("Sin Conexion"));
         return;
     case db::ErrorCategory::FileMissing:
     case db::ErrorCategory::Busy:
         msgBox(QStringLiteral("Se perdió la conexión con la base de datos"), MsgIcon::Information, MsgButtons::Ok,
-               QStringLiteral("Base no Disponible"));
+            QStringLiteral("Base no Disponible"));
         return;
     default:
         msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok,
-               QStringLiteral("Error N º ") + QString::number(e.number()));
+            QStringLiteral("Error N º ") + QString::number(e.number()));
     }
 }
 
@@ -55,7 +55,7 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
     const std::optional<QString> path = startup::readConexion(s.dataFile(startup::kConexionFile));
     if (!path) {
         msgBox(QStringLiteral("No se encontro el archivo de conexion con la base de datos"), MsgIcon::Information,
-               MsgButtons::Ok, QStringLiteral("Servidor no Disponible"));
+            MsgButtons::Ok, QStringLiteral("Servidor no Disponible"));
         return out;
     }
     s.rutaBase = path->isEmpty() || QFileInfo(*path).isAbsolute() ? *path : s.dataFile(*path);
@@ -67,8 +67,9 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
         if (lock == s.rutaBase)
             lock = s.rutaBase + QStringLiteral("-journal");
         if (QFileInfo::exists(lock)) {
-            msgBox(QStringLiteral("La base esta siendo utilizada via Dropbox o Google Drive, intente denuevo mas tarde"),
-                   MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral(" "));
+            msgBox(
+                QStringLiteral("La base esta siendo utilizada via Dropbox o Google Drive, intente denuevo mas tarde"),
+                MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral(" "));
             return out;
         }
     }
@@ -94,8 +95,8 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
 
 std::optional<SignedInUser> checkCredentials(db::Connection& conn, const QString& nick, const QString& password)
 {
-    const db::Recordset rs = conn.queryNative(
-        QStringLiteral("SELECT * FROM usuario WHERE nick = ? COLLATE BINARY"), {nick});
+    const db::Recordset rs
+        = conn.queryNative(QStringLiteral("SELECT * FROM usuario WHERE nick = ? COLLATE BINARY"), { nick });
     for (int r = 0; r < rs.rowCount(); ++r) {
         if (rs.at(r, 6).isNull())
             continue; // no stored password equals any typed one
@@ -106,7 +107,7 @@ std::optional<SignedInUser> checkCredentials(db::Connection& conn, const QString
         if (!u.operador && !startup::isPasswordHash(stored)) {
             conn.executeNative(QStringLiteral("UPDATE usuario SET clave = ? WHERE nick = ? COLLATE BINARY "
                                               "AND clave = ? COLLATE BINARY"),
-                               {startup::hashPassword(password), nick, stored});
+                { startup::hashPassword(password), nick, stored });
         }
         return u;
     }
@@ -117,14 +118,14 @@ SignInOutcome signIn(Session& s, const QString& nick, const QString& password)
 {
     if (!s.conexionBase()) {
         msgBox(QStringLiteral("No esta conectado a ningina base de datos"), MsgIcon::Exclamation, MsgButtons::Ok,
-               QStringLiteral(" "));
+            QStringLiteral(" "));
         return SignInOutcome::NoConnection;
     }
     try {
         const std::optional<SignedInUser> u = checkCredentials(s.db(), nick, password);
         if (!u) {
             msgBox(QStringLiteral("Nick o Password Incorrecto"), MsgIcon::Question, MsgButtons::Ok,
-                   QStringLiteral("Acceso al Sistema"));
+                QStringLiteral("Acceso al Sistema"));
             return SignInOutcome::Wrong;
         }
         s.usuario = *u;
@@ -132,8 +133,8 @@ SignInOutcome signIn(Session& s, const QString& nick, const QString& password)
         return SignInOutcome::SignedIn;
     } catch (const db::DbError& e) {
         msgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description()
-                   + QStringLiteral(") en procedimiento CmdAceptar_Click de Formulario frmAcceso"),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en CmdAceptar_Click "));
+                + QStringLiteral(") en procedimiento CmdAceptar_Click de Formulario frmAcceso"),
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en CmdAceptar_Click "));
         return SignInOutcome::Error;
     }
 }
@@ -143,8 +144,8 @@ bool hasUsers(db::Connection& conn)
     return !conn.queryNative(QStringLiteral("SELECT 1 FROM usuario LIMIT 1")).isEmpty();
 }
 
-QString createFirstAdministrator(db::Connection& conn, const QString& nick, const QString& password,
-                                 const QString& repeated)
+QString createFirstAdministrator(
+    db::Connection& conn, const QString& nick, const QString& password, const QString& repeated)
 {
     if (nick.trimmed().isEmpty())
         return QStringLiteral("Ingrese el nick del administrador.");
@@ -167,11 +168,11 @@ QString createFirstAdministrator(db::Connection& conn, const QString& nick, cons
             return rs.isEmpty() ? qint64(0) : rs.at(0, 0).toInt();
         };
         perfil = 1 + std::max(maxOf(QStringLiteral("Tipo_De_Usuario")), maxOf(QStringLiteral("DetallePerfil")));
-        conn.insertRow(QStringLiteral("Tipo_De_Usuario"), {perfil, QStringLiteral("Administrador")});
+        conn.insertRow(QStringLiteral("Tipo_De_Usuario"), { perfil, QStringLiteral("Administrador") });
     }
     conn.insertRow(QStringLiteral("usuario"),
-                   {perfil, QStringLiteral("Administrador"), nick.trimmed(), 0, QString(), QString(),
-                    startup::hashPassword(password), nick.trimmed(), false, true});
+        { perfil, QStringLiteral("Administrador"), nick.trimmed(), 0, QString(), QString(),
+            startup::hashPassword(password), nick.trimmed(), false, true });
     t.commit();
     return {};
 }

@@ -15,9 +15,9 @@ namespace vf::mw {
 
 // Abrir_Base: what the login dialog shows after opening the database.
 struct AbrirBaseResult {
-    bool connected = false;   // the shared connection is open
-    QStringList nicks;        // the stored nicks, for the nick box
-    QString empresa;          // "Velmor F - " + company name, or empty
+    bool connected = false; // the shared connection is open
+    QStringList nicks; // the stored nicks, for the nick box
+    QString empresa; // "Velmor F - " + company name, or empty
     bool sinUsuarios = false; // `usuario` holds no user yet
 };
 
@@ -41,8 +41,8 @@ SignInOutcome signIn(Session& s, const QString& nick, const QString& password);
 // with a profile of its own that has every right.
 bool hasUsers(db::Connection& conn);
 // Returns an error text for the user, empty on success.
-QString createFirstAdministrator(db::Connection& conn, const QString& nick, const QString& password,
-                                 const QString& repeated);
+QString createFirstAdministrator(
+    db::Connection& conn, const QString& nick, const QString& password, const QString& repeated);
 
 // Copies the database path the user chose into "conexion.txt"; a cancelled choice
 // (empty path) writes nothing.

@@ -14,8 +14,8 @@ namespace {
 void reportError(int number, const QString& description)
 {
     msgBox(QStringLiteral("Error ") + QString::number(number) + QStringLiteral(" (") + description
-               + QStringLiteral(") en procedimiento Inicializar_Usuarios de Formulario MdiPrincipal"),
-           MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Inicializar_Usuarios "));
+            + QStringLiteral(") en procedimiento Inicializar_Usuarios de Formulario MdiPrincipal"),
+        MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Inicializar_Usuarios "));
 }
 } // namespace
 
@@ -45,7 +45,7 @@ InicioResult Inicializar_Usuarios(Session& s, SharedSettings& settings, const QS
         return InicioResult::SchemaFailed;
     }
     try {
-        conn->execute(QStringLiteral("UPDATE version SET version = ?"), {version});
+        conn->execute(QStringLiteral("UPDATE version SET version = ?"), { version });
         const db::Recordset emp = conn->query(QStringLiteral("Select * from mi_empresa"));
         if (!emp.isEmpty())
             copiarMiEmpresa(emp.row(0), settings);

@@ -19,9 +19,9 @@ public:
     bool downloadArmed() const { return m_downloadArmed; }
 
     struct Due {
-        bool startup = false;      // run T2's work now
-        int minuteTicks = 0;       // TimeDesc ticks that passed
-        bool refresh = false;      // a tick reached the interval with the connection open
+        bool startup = false; // run T2's work now
+        int minuteTicks = 0; // TimeDesc ticks that passed
+        bool refresh = false; // a tick reached the interval with the connection open
     };
     Due poll(bool connectionOpen);
 

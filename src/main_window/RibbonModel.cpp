@@ -33,7 +33,7 @@ RibbonItem button(int id, const QString& caption, const QString& key = {})
 RibbonGroup& openGroup(RibbonTab& tab, Counters& c, const QString& caption = {})
 {
     count(c.groups);
-    tab.groups.push_back(RibbonGroup{c.groups, caption, {}});
+    tab.groups.push_back(RibbonGroup { c.groups, caption, {} });
     return tab.groups.back();
 }
 
@@ -43,7 +43,7 @@ void addReports(db::Connection& conn, RibbonTab& tab, Counters& c)
     const db::Recordset roots = conn.query(QStringLiteral("Select * from reportes where hijo is null order by id"));
     for (const db::Row& root : roots.rows()) {
         const db::Recordset kids = conn.query(
-            QStringLiteral("select * from reportes where hijo = ? order by Nombre"), {root[0].variant()});
+            QStringLiteral("select * from reportes where hijo = ? order by Nombre"), { root[0].variant() });
         if (kids.isEmpty()) {
             g.items.push_back(button(int(root[2].toInt()), root[1].toString(), QStringLiteral("reportes")));
             continue;
@@ -71,11 +71,11 @@ void buildTabs(db::Connection& conn, const Rights& rights, bool usarMenuHacienda
         RibbonGroup* group = &openGroup(t, c);
 
         const db::Recordset commands = conn.query(
-            QStringLiteral("Select * from detalle_menue where menue = ? order by menue, clave"), {menu[0].variant()});
+            QStringLiteral("Select * from detalle_menue where menue = ? order by menue, clave"), { menu[0].variant() });
         for (const db::Row& cmd : commands.rows()) {
-            const db::Recordset entries = conn.query(
-                QStringLiteral("Select * from submenu where menue = ? and clave = ? order by clave"),
-                {menu[0].variant(), cmd[1].variant()});
+            const db::Recordset entries
+                = conn.query(QStringLiteral("Select * from submenu where menue = ? and clave = ? order by clave"),
+                    { menu[0].variant(), cmd[1].variant() });
             const QString nombre = cmd[2].toString();
             const int id = int(cmd[4].toInt()) + 1;
             if (entries.isEmpty() && nombre == QLatin1String("-")) {
@@ -108,17 +108,17 @@ void buildTabs(db::Connection& conn, const Rights& rights, bool usarMenuHacienda
 RibbonModel CreateRibbonBar(db::Connection* conn, const Rights& rights, bool usarMenuHacienda)
 {
     RibbonModel m;
-    m.applicationMenu = {button(36, QStringLiteral("Cambiar Puerto")),  button(508, QStringLiteral("Tablero de Control")),
-                         button(58, QStringLiteral("Cambiar Fondo")),   button(506, QStringLiteral("Fondo Original")),
-                         button(509, QStringLiteral("Crear Reporte")),  button(510, QStringLiteral("Mixers")),
-                         button(3, QStringLiteral("Salir"))};
+    m.applicationMenu = { button(36, QStringLiteral("Cambiar Puerto")),
+        button(508, QStringLiteral("Tablero de Control")), button(58, QStringLiteral("Cambiar Fondo")),
+        button(506, QStringLiteral("Fondo Original")), button(509, QStringLiteral("Crear Reporte")),
+        button(510, QStringLiteral("Mixers")), button(3, QStringLiteral("Salir")) };
     m.applicationMenu.back().beginGroup = true;
     m.about = button(65, QStringLiteral("&About"));
     m.vistas = button(0, QStringLiteral("Vistas"));
     m.vistas.type = ItemType::Popup;
-    m.vistas.entries = {button(500, QStringLiteral("Blue")), button(501, QStringLiteral("Vista")),
-                        button(502, QStringLiteral("Silver")), button(503, QStringLiteral("XP")),
-                        button(504, QStringLiteral("Sistema"))};
+    m.vistas.entries = { button(500, QStringLiteral("Blue")), button(501, QStringLiteral("Vista")),
+        button(502, QStringLiteral("Silver")), button(503, QStringLiteral("XP")),
+        button(504, QStringLiteral("Sistema")) };
     if (!conn) {
         m.connectionLost = true;
         return m;

@@ -46,7 +46,7 @@ struct RibbonModel {
     RibbonItem vistas;
     std::vector<RibbonTab> tabs;
     bool connectionLost = false; // the shared connection was closed during the build
-    QString error;               // the message of a build that stopped; what was built stays
+    QString error; // the message of a build that stopped; what was built stays
 };
 
 // CreateRibbonBar: the ribbon from `menue`, `detalle_menue`, `submenu` and `reportes`,

@@ -6,8 +6,8 @@
 
 namespace vf::mw {
 
-StatusBarTexts Actualizar_Barra_Estado(db::Connection& conn, const QString& usuarioNombre, QDate today,
-                                       const QString& supportContact)
+StatusBarTexts Actualizar_Barra_Estado(
+    db::Connection& conn, const QString& usuarioNombre, QDate today, const QString& supportContact)
 {
     StatusBarTexts t;
     t.user = QStringLiteral("Usuario: ") + usuarioNombre;

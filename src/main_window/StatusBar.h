@@ -19,8 +19,8 @@ struct StatusBarTexts {
     QDate fechaDatosReales;
 };
 
-StatusBarTexts Actualizar_Barra_Estado(db::Connection& conn, const QString& usuarioNombre, QDate today,
-                                       const QString& supportContact);
+StatusBarTexts Actualizar_Barra_Estado(
+    db::Connection& conn, const QString& usuarioNombre, QDate today, const QString& supportContact);
 
 // CreateMessageBar: the message and its action button (id 0: none).
 struct MessageBarModel {

@@ -13,9 +13,8 @@ namespace vf::pens {
 namespace {
 
 // Pen totals from the lines; SUM skips nulls, a pen without lines gets 0.
-const char* const kPenKilos =
-    "UPDATE rodeos SET produccion = COALESCE((SELECT SUM(d.Kg_Tot) FROM detalle_rodeos d "
-    "WHERE d.Id_Hac = rodeos.id), 0)";
+const char* const kPenKilos = "UPDATE rodeos SET produccion = COALESCE((SELECT SUM(d.Kg_Tot) FROM detalle_rodeos d "
+                              "WHERE d.Id_Hac = rodeos.id), 0)";
 
 } // namespace
 
@@ -42,7 +41,7 @@ bool Conteo_Stock_Carne(db::Connection& c)
             throw;
         const auto info = errors::infoOf(e);
         errors::showCritical(info.description + QStringLiteral(" en Procedimiento Conteo_Stock_Carne de Módulo Stock"),
-                             errors::titleError(info.number));
+            errors::titleError(info.number));
         return false;
     }
 }
@@ -51,14 +50,14 @@ int avanzarEngorde(db::Connection& c, const QDate& hoy)
 {
     db::Transaction t(c);
     const double hoyOle = db::toOle(hoy);
-    db::Recordset rs = c.queryNative(
-        QStringLiteral("SELECT ID_det, Engorde_D, Actualizado, cabezas, Kg_Cab FROM detalle_rodeos "
-                       "WHERE Actualizado < ?"),
-        {hoyOle});
+    db::Recordset rs
+        = c.queryNative(QStringLiteral("SELECT ID_det, Engorde_D, Actualizado, cabezas, Kg_Cab FROM detalle_rodeos "
+                                       "WHERE Actualizado < ?"),
+            { hoyOle });
     int advanced = 0;
     if (!rs.isEmpty()) {
-        db::Statement up = c.prepareNative(QStringLiteral(
-            "UPDATE detalle_rodeos SET Kg_Cab = ?, Kg_Tot = ?, Actualizado = ? WHERE ID_det = ?"));
+        db::Statement up = c.prepareNative(
+            QStringLiteral("UPDATE detalle_rodeos SET Kg_Cab = ?, Kg_Tot = ?, Actualizado = ? WHERE ID_det = ?"));
         for (const db::Row& r : rs.rows()) {
             // Whole days, halves to the even day.
             const double days = fmt::roundHalfEven(hoyOle - r[2].toDouble(), 0);
@@ -69,7 +68,7 @@ int avanzarEngorde(db::Connection& c, const QDate& hoy)
             if (!r[3].isNull() && !r[4].isNull())
                 kgTot = fmt::roundHalfAway(r[3].toDouble() * kgCab.toDouble(), 4);
             up.reset();
-            up.bindAll({kgCab, kgTot, hoyOle, r[0].toInt()});
+            up.bindAll({ kgCab, kgTot, hoyOle, r[0].toInt() });
             up.execute();
             ++advanced;
         }
@@ -89,10 +88,9 @@ bool Calcular_Engorde_Diario(db::Connection& c)
         avanzarEngorde(c, today());
         return true;
     } catch (const std::exception& e) {
-        errors::showCritical(errors::numero(errors::infoOf(e)) +
-                                 errors::enProcedimientoModulo(QStringLiteral("Calcular_Engorde_Diario"),
-                                                               QStringLiteral("Module1")),
-                             QStringLiteral(" Error en Procedimiento Calcular_Engorde_Diario "));
+        errors::showCritical(errors::numero(errors::infoOf(e))
+                + errors::enProcedimientoModulo(QStringLiteral("Calcular_Engorde_Diario"), QStringLiteral("Module1")),
+            QStringLiteral(" Error en Procedimiento Calcular_Engorde_Diario "));
         return false;
     }
 }
@@ -101,7 +99,8 @@ bool Reordena_Rodeos(db::Connection& c, const QString& rodeo, qint64 prioridad)
 {
     const bool nested = c.inTransaction();
     try {
-        c.executeNative(QStringLiteral("UPDATE viajes_descarga SET orden = ? WHERE id_corral = ?"), {prioridad, rodeo});
+        c.executeNative(
+            QStringLiteral("UPDATE viajes_descarga SET orden = ? WHERE id_corral = ?"), { prioridad, rodeo });
         return true;
     } catch (const std::exception& e) {
         if (nested)

@@ -13,14 +13,14 @@ namespace vf::pens {
 
 QString Buscar_Hotelero(db::Connection& c, qint64 owner)
 {
-    const db::Recordset rs = c.query(QStringLiteral("select Razon from proveedores where nro_prov = ?"), {owner});
+    const db::Recordset rs = c.query(QStringLiteral("select Razon from proveedores where nro_prov = ?"), { owner });
     return rs.isEmpty() ? QStringLiteral("Propio") : rs.at(0, 0).toString();
 }
 
 BatchList Cargar_Existencia_Corral(db::Connection& c, const QString& rodeo, const QDate& hoy)
 {
     BatchList out;
-    const db::Recordset rs = c.query(QStringLiteral("select * from detalle_rodeos where Id_Hac = ?"), {rodeo});
+    const db::Recordset rs = c.query(QStringLiteral("select * from detalle_rodeos where Id_Hac = ?"), { rodeo });
     qint64 heads = 0;
     double kilos = 0;
     QHash<qint64, QString> cats;
@@ -35,8 +35,8 @@ BatchList Cargar_Existencia_Corral(db::Connection& c, const QString& rodeo, cons
             cats.insert(cat, buscar_Cat(c, cat));
         b.categoria = cats.value(cat);
         b.idDet = r[1].toInt();
-        b.estadia = QString::number(b.fechaIngreso.isValid() ? b.fechaIngreso.daysTo(hoy) : 0) +
-                    QStringLiteral(" dias");
+        b.estadia
+            = QString::number(b.fechaIngreso.isValid() ? b.fechaIngreso.daysTo(hoy) : 0) + QStringLiteral(" dias");
         b.cabezas = fmt::Format(r[5].toDouble(), QStringLiteral("#,##0"));
         b.kgCab = fmt::Format(r[6].toDouble(), QStringLiteral("#,##0.00"));
         b.kgTot = fmt::Format(r[7].toDouble(), QStringLiteral("#,##0.00"));
@@ -59,24 +59,25 @@ QString guardaIngreso(db::Connection& c, const BatchRow& row)
     if (!row.fechaIngreso.isValid())
         return {};
     const double day = db::toOle(row.fechaIngreso);
-    const db::Recordset rs = c.query(
-        QStringLiteral("select r.ID from Remitos_Carne r, Detalle_Rem_Carne d where r.ID = d.Id_Mov and "
-                       "r.Ingreso <> 0 and r.Fec_Ing >= ? and r.Fec_Ing < ? and d.N_tropa = ?"),
-        {day, day + 1, row.tropa});
+    const db::Recordset rs
+        = c.query(QStringLiteral("select r.ID from Remitos_Carne r, Detalle_Rem_Carne d where r.ID = d.Id_Mov and "
+                                 "r.Ingreso <> 0 and r.Fec_Ing >= ? and r.Fec_Ing < ? and d.N_tropa = ?"),
+            { day, day + 1, row.tropa });
     if (rs.isEmpty())
         return {};
-    return QStringLiteral("Existe un ingreso de hacienda en el dia ") + row.fecha +
-           QStringLiteral(" que corresponde a la tropa ") + row.tropa +
-           QStringLiteral(", primero debe eliminar el ingreso");
+    return QStringLiteral("Existe un ingreso de hacienda en el dia ") + row.fecha
+        + QStringLiteral(" que corresponde a la tropa ") + row.tropa
+        + QStringLiteral(", primero debe eliminar el ingreso");
 }
 
 void eliminarLote(db::Connection& c, const QString& rodeo, qint64 idDet)
 {
     db::Transaction t(c);
-    c.execute(QStringLiteral("delete from detalle_rodeos where ID_det = ?"), {idDet});
-    const db::Value heads =
-        c.scalar(QStringLiteral("select sum(cabezas) from detalle_rodeos where Id_Hac = ?"), {rodeo});
-    c.execute(QStringLiteral("update rodeos set cabezas = ? where id = ?"), {heads.isNull() ? 0 : heads.toInt(), rodeo});
+    c.execute(QStringLiteral("delete from detalle_rodeos where ID_det = ?"), { idDet });
+    const db::Value heads
+        = c.scalar(QStringLiteral("select sum(cabezas) from detalle_rodeos where Id_Hac = ?"), { rodeo });
+    c.execute(
+        QStringLiteral("update rodeos set cabezas = ? where id = ?"), { heads.isNull() ? 0 : heads.toInt(), rodeo });
     recontarRodeos(c);
     t.commit();
 }

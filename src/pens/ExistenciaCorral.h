@@ -13,23 +13,23 @@ class Connection;
 namespace vf::pens {
 
 struct BatchRow {
-    QString fecha;     // 0 "Fecha Ingreso", dd/MM/yyyy
-    QString tropa;     // 1
+    QString fecha; // 0 "Fecha Ingreso", dd/MM/yyyy
+    QString tropa; // 1
     QString categoria; // 2
-    qint64 idDet = 0;  // 3
-    QString estadia;   // 4 "<n> dias"
-    QString cabezas;   // 5 "#,##0"
-    QString kgCab;     // 6 "#,##0.00"
-    QString kgTot;     // 7
-    QString engorde;   // 8
-    QString hotelero;  // 9
+    qint64 idDet = 0; // 3
+    QString estadia; // 4 "<n> dias"
+    QString cabezas; // 5 "#,##0"
+    QString kgCab; // 6 "#,##0.00"
+    QString kgTot; // 7
+    QString engorde; // 8
+    QString hotelero; // 9
     QDate fechaIngreso;
 };
 
 struct BatchList {
     std::vector<BatchRow> rows;
     QString totalCabezas; // footer of "Cabezas"
-    QString totalKg;      // footer of "Kg Totales"
+    QString totalKg; // footer of "Kg Totales"
 };
 
 BatchList Cargar_Existencia_Corral(db::Connection& c, const QString& rodeo, const QDate& hoy);

@@ -30,9 +30,9 @@ Pregunta preguntaGuardar(ModoRodeo modo);
 struct RodeoSaveResult {
     enum class Status { Ok, Refused, Failed };
     Status status = Status::Ok;
-    QString message;     // refusal or error text
+    QString message; // refusal or error text
     MsgIcon icon = MsgIcon::None;
-    QString storedId;    // the pen's id after the save
+    QString storedId; // the pen's id after the save
     QStringList omitidas; // distribution lines not saved for their 0 kilos
 };
 
@@ -40,8 +40,7 @@ struct RodeoSaveResult {
 // distribution placed on shared trips, in one transaction; trips left empty are purged
 // after the commit. `lineas` gets the trip keys on success. Shows nothing.
 RodeoSaveResult Guardar_Rodeo(db::Connection& c, ModoRodeo modo, const QString& idActual, const RodeoForm& f,
-                              const std::vector<feeding_plan::ScenarioRow>& escenarios,
-                              std::vector<feeding_plan::DistributionLine>& lineas,
-                              const feeding_plan::RecipeList& recetas, const QDate& hoy);
+    const std::vector<feeding_plan::ScenarioRow>& escenarios, std::vector<feeding_plan::DistributionLine>& lineas,
+    const feeding_plan::RecipeList& recetas, const QDate& hoy);
 
 } // namespace vf::pens

@@ -15,7 +15,7 @@ namespace {
 
 QString lookup(db::Connection& c, const QString& sql, qint64 key, const char* missing)
 {
-    const db::Recordset rs = c.query(sql, {key});
+    const db::Recordset rs = c.query(sql, { key });
     return rs.isEmpty() ? QString::fromUtf8(missing) : rs.at(0, 1).toString();
 }
 
@@ -25,7 +25,7 @@ ComboList combo(db::Connection& c, const QString& sql, const QVariantList& param
     out.emptyText = QString::fromUtf8(empty);
     const db::Recordset rs = c.query(sql, params);
     for (const db::Row& r : rs.rows())
-        out.entries.push_back({r[1].toString(), r[0].toInt()});
+        out.entries.push_back({ r[1].toString(), r[0].toInt() });
     return out;
 }
 
@@ -39,14 +39,17 @@ QHash<qint64, QString> names(db::Connection& c, const QString& sql)
     return out;
 }
 
-QString siNo(bool b) { return b ? QStringLiteral("SI") : QStringLiteral("NO"); }
+QString siNo(bool b)
+{
+    return b ? QStringLiteral("SI") : QStringLiteral("NO");
+}
 
 } // namespace
 
 QString buscar_Cat(db::Connection& c, qint64 idCat)
 {
     return lookup(c, QStringLiteral("select * from categorias_hacienda where id_cat = ? order by categoria"), idCat,
-                  "No Categorizado");
+        "No Categorizado");
 }
 
 QString Buscar_Actividad(db::Connection& c, qint64 id)
@@ -87,8 +90,8 @@ std::vector<PenListRow> Cargar_Datos(db::Connection& c)
 
 ComboList Cargar_Categorias(db::Connection& c)
 {
-    return combo(c, QStringLiteral("select * from categorias_hacienda order by categoria"), {},
-                 "No Existen Categorias");
+    return combo(
+        c, QStringLiteral("select * from categorias_hacienda order by categoria"), {}, "No Existen Categorias");
 }
 
 ComboList Cargar_Actividad(db::Connection& c)
@@ -98,8 +101,8 @@ ComboList Cargar_Actividad(db::Connection& c)
 
 ComboList Cargar_Corral(db::Connection& c, qint64 actividad)
 {
-    return combo(c, QStringLiteral("select * from Corral where id_actividad = ? order by descripcion"), {actividad},
-                 "No Existen Corrales para esta Actividades");
+    return combo(c, QStringLiteral("select * from Corral where id_actividad = ? order by descripcion"), { actividad },
+        "No Existen Corrales para esta Actividades");
 }
 
 qint64 proximaPrioridad(db::Connection& c)
@@ -110,7 +113,7 @@ qint64 proximaPrioridad(db::Connection& c)
 
 std::optional<RodeoForm> leerRodeo(db::Connection& c, const QString& id)
 {
-    const db::Recordset rs = c.query(QStringLiteral("select * from rodeos where id = ?"), {id});
+    const db::Recordset rs = c.query(QStringLiteral("select * from rodeos where id = ?"), { id });
     if (rs.isEmpty())
         return std::nullopt;
     const db::Row& r = rs.row(0);
@@ -131,13 +134,13 @@ std::optional<RodeoForm> leerRodeo(db::Connection& c, const QString& id)
 
 bool tieneLotes(db::Connection& c, const QString& id)
 {
-    return !c.query(QStringLiteral("select ID_det from detalle_rodeos where Id_Hac = ?"), {id}).isEmpty();
+    return !c.query(QStringLiteral("select ID_det from detalle_rodeos where Id_Hac = ?"), { id }).isEmpty();
 }
 
 bool algunoConHacienda(db::Connection& c, const QStringList& ids)
 {
     for (const QString& id : ids)
-        if (c.scalar(QStringLiteral("select cabezas from rodeos where id = ?"), {id}).toInt() > 0)
+        if (c.scalar(QStringLiteral("select cabezas from rodeos where id = ?"), { id }).toInt() > 0)
             return true;
     return false;
 }
@@ -146,9 +149,9 @@ void eliminarRodeos(db::Connection& c, const QStringList& ids)
 {
     db::Transaction t(c);
     for (const QString& id : ids) {
-        c.execute(QStringLiteral("delete from lectura_comederos where id_cor = ?"), {id});
-        c.execute(QStringLiteral("delete from viajes_descarga where id_corral = ?"), {id});
-        c.execute(QStringLiteral("delete from rodeos where id = ?"), {id});
+        c.execute(QStringLiteral("delete from lectura_comederos where id_cor = ?"), { id });
+        c.execute(QStringLiteral("delete from viajes_descarga where id_corral = ?"), { id });
+        c.execute(QStringLiteral("delete from rodeos where id = ?"), { id });
     }
     feeding_plan::purgarViajesVacios(c);
     t.commit();
@@ -166,12 +169,12 @@ void Sincronizar_Cabezas(db::Connection& c)
 
 void grabarCabezas(db::Connection& c, const QString& id, qint64 cabezas)
 {
-    c.execute(QStringLiteral("update rodeos set cabezas = ? where id = ?"), {cabezas, id});
+    c.execute(QStringLiteral("update rodeos set cabezas = ? where id = ?"), { cabezas, id });
 }
 
 bool grabarPrioridad(db::Connection& c, const QString& id, qint64 prioridad)
 {
-    c.execute(QStringLiteral("update rodeos set Prioridad = ? where id = ?"), {prioridad, id});
+    c.execute(QStringLiteral("update rodeos set Prioridad = ? where id = ?"), { prioridad, id });
     return Reordena_Rodeos(c, id, prioridad);
 }
 

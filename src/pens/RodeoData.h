@@ -20,9 +20,9 @@ struct PenListRow {
 // Every pen in numeric order of its number.
 std::vector<PenListRow> Cargar_Datos(db::Connection& c);
 
-QString buscar_Cat(db::Connection& c, qint64 idCat);        // "No Categorizado"
-QString Buscar_Actividad(db::Connection& c, qint64 id);     // "Sin Actividad"
-QString Buscar_Corral(db::Connection& c, qint64 idCorral);  // "Sin Corral asignado"
+QString buscar_Cat(db::Connection& c, qint64 idCat); // "No Categorizado"
+QString Buscar_Actividad(db::Connection& c, qint64 id); // "Sin Actividad"
+QString Buscar_Corral(db::Connection& c, qint64 idCorral); // "Sin Corral asignado"
 
 // The entries of a combo box; without rows, only `emptyText` shows.
 struct ComboEntry {

@@ -34,11 +34,11 @@ struct Recipe {
     {
         const auto rs = c.queryNative(QStringLiteral("SELECT rowid, Id_Alim, Cantidad, CTC FROM detalle_dieta "
                                                      "WHERE id_dieta = ? ORDER BY rowid"),
-                                      {idDieta});
+            { idDieta });
         for (const auto& r : rs.rows()) {
             if (r.at(2).isNull())
                 throw AppError(94, QStringLiteral("Uso no válido de Null"));
-            Line l{r.at(0).toInt(), r.at(1).toInt(), r.at(2).toDouble(), r.at(3).toDouble()};
+            Line l { r.at(0).toInt(), r.at(1).toInt(), r.at(2).toDouble(), r.at(3).toDouble() };
             d += l.cantidad;
             if (l.alim != kAgua && !ms.contains(l.alim))
                 ms.insert(l.alim, Buscar_MS_A(c, l.alim));
@@ -79,7 +79,7 @@ struct Recipe {
 
 double Buscar_MS_A(db::Connection& c, qint64 idAlim)
 {
-    const auto rs = c.query(QStringLiteral("Select ms, descripcion from Alimentos where id = ?"), {idAlim});
+    const auto rs = c.query(QStringLiteral("Select ms, descripcion from Alimentos where id = ?"), { idAlim });
     return rs.isEmpty() ? 0.0 : roundHalfAway(rs.at(0, 0).toDouble(), 2);
 }
 
@@ -112,7 +112,8 @@ std::optional<double> Calcular(db::Connection& c, qint64 idDieta, double msNomin
         water->ctc = ctc;
     }
     if (agua == Agua::Guardar && water && water->ctc != storedWater)
-        c.executeNative(QStringLiteral("UPDATE detalle_dieta SET CTC = ? WHERE rowid = ?"), {water->ctc, water->rowid});
+        c.executeNative(
+            QStringLiteral("UPDATE detalle_dieta SET CTC = ? WHERE rowid = ?"), { water->ctc, water->rowid });
     return msActual;
 }
 
@@ -126,8 +127,8 @@ std::optional<double> Calcular_Informando(db::Connection& c, qint64 idDieta, dou
     }
 }
 
-QStringList Actualizar_Dietas(db::Connection& c, double msAnterior, double msNueva, qint64 idAlimento,
-                              qint64 idConcentrado)
+QStringList Actualizar_Dietas(
+    db::Connection& c, double msAnterior, double msNueva, qint64 idAlimento, qint64 idConcentrado)
 {
     Q_UNUSED(msAnterior);
     const qint64 id = idAlimento > 0 ? idAlimento : idConcentrado;
@@ -135,7 +136,7 @@ QStringList Actualizar_Dietas(db::Connection& c, double msAnterior, double msNue
         QStringLiteral("SELECT d.ms, det.CTC, d.id_dieta, d.nominal, det.rowid, d.Descripcion "
                        "FROM dietas d, detalle_dieta det WHERE d.id_dieta = det.id_dieta AND det.Id_Alim = ? "
                        "ORDER BY det.rowid"),
-        {id});
+        { id });
     QStringList avisos;
     QSet<qint64> named;
     for (const auto& l : lines.rows()) {
@@ -143,23 +144,23 @@ QStringList Actualizar_Dietas(db::Connection& c, double msAnterior, double msNue
         const bool keepsAsFed = !l.at(0).isNull() && !l.at(0).toBool();
         if (keepsAsFed) {
             c.executeNative(QStringLiteral("UPDATE detalle_dieta SET Cantidad = ? WHERE rowid = ?"),
-                            {roundHalfAway(l.at(1).toDouble() * msNueva, 2), l.at(4).toInt()});
-            const double total =
-                c.scalar(QStringLiteral("select sum(cantidad) from detalle_dieta where id_dieta = ?"), {dieta})
-                    .toDouble();
+                { roundHalfAway(l.at(1).toDouble() * msNueva, 2), l.at(4).toInt() });
+            const double total
+                = c.scalar(QStringLiteral("select sum(cantidad) from detalle_dieta where id_dieta = ?"), { dieta })
+                      .toDouble();
             if (std::abs(total) < 1e-9) {
-                c.execute(QStringLiteral("update detalle_dieta set porc = 0 where id_dieta = ?"), {dieta});
+                c.execute(QStringLiteral("update detalle_dieta set porc = 0 where id_dieta = ?"), { dieta });
                 if (!named.contains(dieta)) {
                     named.insert(dieta);
                     avisos << QStringLiteral("La receta ") + l.at(5).toString()
-                                  + QStringLiteral(" quedó sin materia seca: sus porcentajes quedan en 0");
+                            + QStringLiteral(" quedó sin materia seca: sus porcentajes quedan en 0");
                 }
             } else {
                 const auto shares = c.queryNative(
-                    QStringLiteral("SELECT rowid, Cantidad FROM detalle_dieta WHERE id_dieta = ?"), {dieta});
+                    QStringLiteral("SELECT rowid, Cantidad FROM detalle_dieta WHERE id_dieta = ?"), { dieta });
                 for (const auto& s : shares.rows())
                     c.executeNative(QStringLiteral("UPDATE detalle_dieta SET porc = ? WHERE rowid = ?"),
-                                    {roundHalfAway(s.at(1).toDouble() * 100 / total, 2), s.at(0).toInt()});
+                        { roundHalfAway(s.at(1).toDouble() * 100 / total, 2), s.at(0).toInt() });
             }
         }
         const double nominal = l.at(3).toDouble();

@@ -21,7 +21,7 @@ double Buscar_MS_A(db::Connection& c, qint64 idAlim);
 
 enum class Agua {
     EnMemoria, // lists: the nominal's water is computed, nothing is written
-    Guardar,   // a recipe save or the recalculation after a feed change: the water line is written
+    Guardar, // a recipe save or the recalculation after a feed change: the water line is written
 };
 
 // Calcular: the recipe's actual dry matter in percent (the nominal's water taken into account
@@ -39,7 +39,7 @@ std::optional<double> Calcular_Informando(db::Connection& c, qint64 idDieta, dou
 // dry-matter kilograms and shares; recipes with a nominal get their water brought back to it.
 // Every error propagates, so the caller rolls its save back. Returns the warnings to show after
 // the save (a recipe left with 0 kg of dry matter gets shares of 0 and is named).
-QStringList Actualizar_Dietas(db::Connection& c, double msAnterior, double msNueva, qint64 idAlimento,
-                              qint64 idConcentrado = 0);
+QStringList Actualizar_Dietas(
+    db::Connection& c, double msAnterior, double msNueva, qint64 idAlimento, qint64 idConcentrado = 0);
 
 } // namespace vf::recipes

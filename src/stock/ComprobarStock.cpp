@@ -44,8 +44,8 @@ double sumVoucherLines(db::Connection& c, const QString& flag, const Filter& f, 
 {
     const auto rs = c.query(QStringLiteral("select sum(d.cantidad), avg(d.precio_uni) from detalle_Movimiento_stock d "
                                            "inner join Movimientos_stock m on d.id = m.id where m.")
-                                + flag + QStringLiteral(" <> 0") + f.where,
-                            f.params);
+            + flag + QStringLiteral(" <> 0") + f.where,
+        f.params);
     if (rs.isEmpty())
         return 0;
     if (avgPrice)
@@ -63,7 +63,7 @@ void recordPrice(db::Connection& c, const PriceHooks& hooks, qint64 feed, double
 void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, StockResult& out)
 {
     qint64 id = 0;
-    for (qint64 candidate : {r.idAlimento, r.idConcentrado, r.idMezcla})
+    for (qint64 candidate : { r.idAlimento, r.idConcentrado, r.idMezcla })
         if (candidate > 0) {
             id = candidate;
             break;
@@ -73,7 +73,7 @@ void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, St
     double incoming = sumVoucherLines(c, QStringLiteral("ingreso"), vouchers, &out.precio);
 
     if (r.idMezcla > 0) {
-        QVariantList p{r.idMezcla, 99};
+        QVariantList p { r.idMezcla, 99 };
         QString sql = QStringLiteral("select sum(Kg_Tot_Real) from lectura_viajes where id_receta = ? and turno = ?");
         if (r.fechaHasta.isValid()) {
             sql += QStringLiteral(" and Fecha < ?");
@@ -88,8 +88,8 @@ void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, St
             const Filter f = filterFor(id, QStringLiteral("l.id_alim"), r.fechaHasta, QStringLiteral("v.Fecha"));
             exits += c.scalar(QStringLiteral("select sum(l.Kg_Real) from lectura_carga l inner join lectura_viajes v "
                                              "on l.id_viaje = v.id where 1 = 1")
-                                  + f.where,
-                              f.params)
+                              + f.where,
+                          f.params)
                          .toDouble();
         } else {
             const Filter f = filterFor(id, QStringLiteral("id_alim"), {}, {});
@@ -108,8 +108,14 @@ void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, St
 
 } // namespace
 
-void setPriceHooks(PriceHooks hooks) { hooksSlot() = std::move(hooks); }
-const PriceHooks& priceHooks() { return hooksSlot(); }
+void setPriceHooks(PriceHooks hooks)
+{
+    hooksSlot() = std::move(hooks);
+}
+const PriceHooks& priceHooks()
+{
+    return hooksSlot();
+}
 
 StockOptions StockOptions::current()
 {
@@ -135,7 +141,7 @@ StockResult Comprobar_Stock_Informando(db::Connection& c, const StockRequest& re
     } catch (const std::exception& e) {
         const auto info = errors::infoOf(e);
         msgBox(info.description + errors::enProcedimiento(QStringLiteral("Comprobar_Stock")), MsgIcon::Critical,
-               MsgButtons::Ok, QStringLiteral(" Error ") + QString::number(info.number));
+            MsgButtons::Ok, QStringLiteral(" Error ") + QString::number(info.number));
     }
     return out;
 }
@@ -158,7 +164,7 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
 {
     const auto layers = c.query(QStringLiteral("select id, STK_FECHA, restante, precio_uni from stock_compra "
                                                "where id_alim = ? order by id"),
-                                {idAlimento});
+        { idAlimento });
     double applied = -1;
     if (layers.isEmpty())
         return applied;
@@ -174,10 +180,10 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
         if (restante <= kEpsilon) {
             applied = row.at(3).toDouble();
             recordPrice(c, options.hooks, idAlimento, applied, options.today);
-            c.execute(QStringLiteral("delete from stock_compra where id = ?"), {id});
+            c.execute(QStringLiteral("delete from stock_compra where id = ?"), { id });
         } else if (reference != stock) {
             c.execute(QStringLiteral("update stock_compra set restante = ?, STK_FECHA = ? where id = ?"),
-                      {restante, stock, id});
+                { restante, stock, id });
         }
     }
     tx.commit();
@@ -185,7 +191,7 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
 }
 
 bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAlimento, const QDate& fecha,
-                           double cantidad, double precioUnitario, bool compra, const StockOptions& options)
+    double cantidad, double precioUnitario, bool compra, const StockOptions& options)
 {
     if (!options.usarFifo || !compra || idAlimento <= 0 || !(precioUnitario > 0))
         return false;
@@ -194,7 +200,7 @@ bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAli
     const double stock = Comprobar_Stock(c, r, options).stock;
     if (stock > 0) {
         c.insertRow(QStringLiteral("stock_compra"),
-                    {QVariant(), idComprobante, idAlimento, QVariant(), fecha, stock, cantidad, stock, precioUnitario});
+            { QVariant(), idComprobante, idAlimento, QVariant(), fecha, stock, cantidad, stock, precioUnitario });
         return true;
     }
     recordPrice(c, options.hooks, idAlimento, precioUnitario, fecha);

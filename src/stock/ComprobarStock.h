@@ -33,15 +33,15 @@ struct StockOptions {
 };
 
 struct StockRequest {
-    qint64 idAlimento = 0;    // a feed (also reconciles its layers)
+    qint64 idAlimento = 0; // a feed (also reconciles its layers)
     qint64 idConcentrado = 0; // a concentrate
-    qint64 idMezcla = 0;      // a mix: adds its production trips (turno 99)
-    QDate fechaHasta;         // invalid: no bound; else only rows dated before that day
-    bool sinCargas = false;   // true: mixer loads are left out
+    qint64 idMezcla = 0; // a mix: adds its production trips (turno 99)
+    QDate fechaHasta; // invalid: no bound; else only rows dated before that day
+    bool sinCargas = false; // true: mixer loads are left out
 };
 
 struct StockResult {
-    double stock = 0;  // kilograms
+    double stock = 0; // kilograms
     double precio = 0; // average incoming unit price, or the last used-up layer's price
 };
 
@@ -50,8 +50,7 @@ StockResult Comprobar_Stock(db::Connection& c, const StockRequest& request, cons
 
 // The same for a screen: a failure shows "<description> en Procedimiento Comprobar_Stock"
 // titled " Error <n>" and gives what was computed until then.
-StockResult Comprobar_Stock_Informando(db::Connection& c, const StockRequest& request,
-                                       const StockOptions& options);
+StockResult Comprobar_Stock_Informando(db::Connection& c, const StockRequest& request, const StockOptions& options);
 
 // Shortcuts of the feed and concentrate screens (no date bound, with mixer loads).
 double stockAlimento(db::Connection& c, qint64 idAlimento, const StockOptions& options);
@@ -69,6 +68,6 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
 // feed's at once (Guardar_Precio_Alimento dated the voucher date, then Modificar_Concentrados).
 // Returns true when a layer was added.
 bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAlimento, const QDate& fecha,
-                           double cantidad, double precioUnitario, bool compra, const StockOptions& options);
+    double cantidad, double precioUnitario, bool compra, const StockOptions& options);
 
 } // namespace vf::stock

@@ -49,7 +49,7 @@ TEST(Respaldo, ExtractionKeepsFilesInsideTheFolder)
         f.write("datos");
     }
     const QString cab = dir.filePath(QStringLiteral("ajeno.cab"));
-    writeCab(cab, {QStringLiteral("sub\\nota.txt"), QStringLiteral("../fuera.txt")}, source);
+    writeCab(cab, { QStringLiteral("sub\\nota.txt"), QStringLiteral("../fuera.txt") }, source);
 
     const QString target = dir.filePath(QStringLiteral("destino/dentro"));
     QString error;

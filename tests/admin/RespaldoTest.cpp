@@ -35,13 +35,16 @@ std::unique_ptr<test::TempDb> feedsDb()
     db::Transaction tx(c);
     for (int i = 0; i < 2000; ++i)
         c.insertRow(QStringLiteral("alimentos"),
-                    {QVariant(), QStringLiteral("Alimento %1 ").arg(i) + QString(200, QLatin1Char('x')), 0.5});
+            { QVariant(), QStringLiteral("Alimento %1 ").arg(i) + QString(200, QLatin1Char('x')), 0.5 });
     c.execute(QStringLiteral("delete from alimentos where id > 1000"));
     tx.commit();
     return db;
 }
 
-qint64 feedCount(db::Connection& c) { return c.scalar(QStringLiteral("select count(*) from alimentos")).toInt(); }
+qint64 feedCount(db::Connection& c)
+{
+    return c.scalar(QStringLiteral("select count(*) from alimentos")).toInt();
+}
 
 // The shared connection on a test database, given back after the test.
 struct SharedDb {
@@ -63,10 +66,10 @@ TEST(Respaldo, CabinetNames)
 {
     EXPECT_EQ(nombreRespaldoAutomatico(QDate(2024, 3, 5)), QStringLiteral("BackUp_5-3-2024.cab"));
     EXPECT_EQ(nombreRespaldoAutomatico(QDate(2024, 11, 25)), QStringLiteral("BackUp_25-11-2024.cab"));
-    EXPECT_EQ(nombreRespaldoManual(QDateTime(QDate(2024, 3, 15), QTime(9, 5))),
-              QStringLiteral("BD_vie_15_3_2024_09_05.cab"));
+    EXPECT_EQ(
+        nombreRespaldoManual(QDateTime(QDate(2024, 3, 15), QTime(9, 5))), QStringLiteral("BD_vie_15_3_2024_09_05.cab"));
     EXPECT_EQ(nombreRespaldoManual(QDateTime(QDate(2024, 12, 1), QTime(23, 40))),
-              QStringLiteral("BD_dom_1_12_2024_23_40.cab"));
+        QStringLiteral("BD_dom_1_12_2024_23_40.cab"));
 }
 
 TEST(Respaldo, CabinetExtractsToTheSameDatabase)
@@ -83,10 +86,10 @@ TEST(Respaldo, CabinetExtractsToTheSameDatabase)
     }
     const QString cab = out.filePath(QStringLiteral("BackUp_5-3-2024.cab"));
     QString error;
-    ASSERT_TRUE(Respaldo_Cab({db->path(), other}, cab, &error)) << error.toStdString();
+    ASSERT_TRUE(Respaldo_Cab({ db->path(), other }, cab, &error)) << error.toStdString();
     // A second backup of the day replaces the first.
-    ASSERT_TRUE(Respaldo_Cab({db->path()}, cab, &error)) << error.toStdString();
-    EXPECT_EQ(Contenido_Cab(cab), QStringList{QStringLiteral("base.db")});
+    ASSERT_TRUE(Respaldo_Cab({ db->path() }, cab, &error)) << error.toStdString();
+    EXPECT_EQ(Contenido_Cab(cab), QStringList { QStringLiteral("base.db") });
     {
         QFile f(cab);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -94,16 +97,17 @@ TEST(Respaldo, CabinetExtractsToTheSameDatabase)
     }
 
     const QString back = out.filePath(QStringLiteral("extraido"));
-    EXPECT_EQ(Extraer_Cab(cab, back, &error), QStringList{QStringLiteral("base.db")}) << error.toStdString();
+    EXPECT_EQ(Extraer_Cab(cab, back, &error), QStringList { QStringLiteral("base.db") }) << error.toStdString();
     EXPECT_EQ(hashOf(QDir(back).filePath(QStringLiteral("base.db"))), hashOf(db->path()));
-    auto c = db::Connection::open(QDir(back).filePath(QStringLiteral("base.db")), db::OpenOptions{db->key});
+    auto c = db::Connection::open(QDir(back).filePath(QStringLiteral("base.db")), db::OpenOptions { db->key });
     EXPECT_EQ(feedCount(*c), feeds);
 
     // Failures leave no cabinet behind and say why.
-    EXPECT_FALSE(Respaldo_Cab({out.filePath(QStringLiteral("falta.db"))}, out.filePath(QStringLiteral("x.cab")), &error));
+    EXPECT_FALSE(
+        Respaldo_Cab({ out.filePath(QStringLiteral("falta.db")) }, out.filePath(QStringLiteral("x.cab")), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("x.cab"))));
-    EXPECT_FALSE(Respaldo_Cab({db->path()}, out.filePath(QStringLiteral("no/existe/x.cab")), &error));
+    EXPECT_FALSE(Respaldo_Cab({ db->path() }, out.filePath(QStringLiteral("no/existe/x.cab")), &error));
     EXPECT_TRUE(Extraer_Cab(other, back, &error).isEmpty());
 }
 
@@ -119,10 +123,10 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
     ASSERT_TRUE(r.conexion);
     EXPECT_EQ(feedCount(*r.conexion), feeds);
     EXPECT_LT(QFileInfo(db->path()).size(), before);
-    EXPECT_EQ(r.conexion->queryNative(QStringLiteral("PRAGMA integrity_check")).at(0, 0).toString(),
-              QStringLiteral("ok"));
+    EXPECT_EQ(
+        r.conexion->queryNative(QStringLiteral("PRAGMA integrity_check")).at(0, 0).toString(), QStringLiteral("ok"));
     // The copy stays in the folder and opens as a database of its own.
-    auto copy = db::Connection::open(work.filePath(kArchivoCompactado), db::OpenOptions{db->key});
+    auto copy = db::Connection::open(work.filePath(kArchivoCompactado), db::OpenOptions { db->key });
     EXPECT_EQ(feedCount(*copy), feeds);
 }
 
@@ -134,10 +138,10 @@ TEST(Respaldo, CompactionFailureKeepsTheDatabase)
         bool corrupt; // break the copy instead of throwing
     };
     const Case cases[] = {
-        {"before the copy", "copia", false},
-        {"before the check", "verificacion", false},
-        {"copy damaged", "verificacion", true},
-        {"before the replacement", "reemplazo", false},
+        { "before the copy", "copia", false },
+        { "before the check", "verificacion", false },
+        { "copy damaged", "verificacion", true },
+        { "before the replacement", "reemplazo", false },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -176,8 +180,9 @@ TEST(Respaldo, BackupOfTheSharedConnection)
     EXPECT_TRUE(r.reparada) << r.error.toStdString();
     EXPECT_EQ(r.aviso, Aviso_Backup(true, true));
     EXPECT_EQ(r.cabinete, QDir(shared.folder.path()).filePath(QStringLiteral("BackUp_15-3-2024.cab")));
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("Realizando Backup... Por Favor Espere"),
-                                  QStringLiteral("Compactando Base de Datos... Por Favor Espere")}));
+    EXPECT_EQ(steps,
+        (QStringList { QStringLiteral("Realizando Backup... Por Favor Espere"),
+            QStringLiteral("Compactando Base de Datos... Por Favor Espere") }));
     ASSERT_NE(session().conexionBase(), nullptr);
     EXPECT_EQ(feedCount(session().db()), 1000);
     EXPECT_TRUE(QFile::exists(QDir(shared.folder.path()).filePath(kArchivoCompactado)));
@@ -201,14 +206,18 @@ TEST(Respaldo, BackupOfTheSharedConnection)
 
 TEST(Respaldo, BackupTexts)
 {
-    EXPECT_EQ(Aviso_Backup(true, true), QStringLiteral("El archivo de BackUp y Reparación \r\nde la Base de Datos se ha "
-                                                       "realizado \r\ncorrectamente."));
-    EXPECT_EQ(Aviso_Backup(false, true), QStringLiteral("Fallo el archivo de BackUp, \r\npero la Reparación de la Base "
-                                                        "de Datos \r\nse ha realizado correctamente."));
-    EXPECT_EQ(Aviso_Backup(true, false), QStringLiteral("El archivo de BackUp se \r\nrealizó correctamente, pero "
-                                                        "\r\nfallo Reparación de la Base de Datos."));
-    EXPECT_EQ(Aviso_Backup(false, false), QStringLiteral("Fallo el archivo de BackUp y \r\nla Reparación de la Base de "
-                                                         "Datos."));
+    EXPECT_EQ(Aviso_Backup(true, true),
+        QStringLiteral("El archivo de BackUp y Reparación \r\nde la Base de Datos se ha "
+                       "realizado \r\ncorrectamente."));
+    EXPECT_EQ(Aviso_Backup(false, true),
+        QStringLiteral("Fallo el archivo de BackUp, \r\npero la Reparación de la Base "
+                       "de Datos \r\nse ha realizado correctamente."));
+    EXPECT_EQ(Aviso_Backup(true, false),
+        QStringLiteral("El archivo de BackUp se \r\nrealizó correctamente, pero "
+                       "\r\nfallo Reparación de la Base de Datos."));
+    EXPECT_EQ(Aviso_Backup(false, false),
+        QStringLiteral("Fallo el archivo de BackUp y \r\nla Reparación de la Base de "
+                       "Datos."));
 }
 
 TEST(Respaldo, MainWindowBackupMovesTheDueDate)
@@ -216,7 +225,8 @@ TEST(Respaldo, MainWindowBackupMovesTheDueDate)
     SharedDb shared;
     test::ScriptedServicesScope scripted; // today is 15/03/2024
     auto& c = session().db();
-    c.execute(QStringLiteral("update proximo_bk set fecha = ?, carpeta = ?"), {QDate(2024, 3, 1), shared.folder.path()});
+    c.execute(
+        QStringLiteral("update proximo_bk set fecha = ?, carpeta = ?"), { QDate(2024, 3, 1), shared.folder.path() });
     SharedSettings settings;
     settings.Dias_Backup = 7;
 
@@ -230,13 +240,15 @@ TEST(Respaldo, MainWindowBackupMovesTheDueDate)
     // Without repair: a failed cabinet is said at once and the due date stays.
     settings.Sin_Reparacion = true;
     const QString missing = shared.folder.filePath(QStringLiteral("no/existe"));
-    session().db().execute(QStringLiteral("update proximo_bk set fecha = ?, carpeta = ?"), {QDate(2024, 3, 1), missing});
+    session().db().execute(
+        QStringLiteral("update proximo_bk set fecha = ?, carpeta = ?"), { QDate(2024, 3, 1), missing });
     EXPECT_EQ(Realizar_Backup(session(), settings), QString());
     ASSERT_EQ(scripted.messages->shown.size(), 1u);
     EXPECT_EQ(scripted.messages->last().title, QStringLiteral("BackUp No finalizado"));
     EXPECT_EQ(scripted.messages->last().text, QStringLiteral("Fallo el archivo de BackUp \r\nde la Base de Datos"));
-    EXPECT_EQ(session().db().query(QStringLiteral("select fecha from proximo_bk")).at(0, 0).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(
+        session().db().query(QStringLiteral("select fecha from proximo_bk")).at(0, 0).toDate(), QDate(2024, 3, 1));
 
-    session().db().execute(QStringLiteral("update proximo_bk set carpeta = ?"), {shared.folder.path()});
+    session().db().execute(QStringLiteral("update proximo_bk set carpeta = ?"), { shared.folder.path() });
     EXPECT_EQ(Realizar_Backup(session(), settings), avisoRespaldoSinReparacion());
 }

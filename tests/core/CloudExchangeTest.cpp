@@ -40,11 +40,11 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Cloud, CloudBothModes, ::testing::Values(Modo::Web, Modo::Odbc),
-                         [](const auto& info) { return info.param == Modo::Odbc ? "Odbc" : "Web"; });
+    [](const auto& info) { return info.param == Modo::Odbc ? "Odbc" : "Web"; });
 
 TEST_F(CloudExchange, ClientNumberWithAnythingButDigitsIsRefusedWithoutARequest)
 {
-    for (const char* cliente : {"7a", "", " 7", "-7", "7.0"}) {
+    for (const char* cliente : { "7a", "", " 7", "-7", "7.0" }) {
         Ajustes_Nube a = web();
         a.Cliente_Nube = QString::fromLatin1(cliente);
         Consulta_Nube c(a);
@@ -95,18 +95,18 @@ TEST_F(CloudExchange, AccountRefusedOnErrorPagesAndForeignRows)
         const char* respuesta;
         bool aceptada;
     } cases[] = {
-        {500, "[{\"id\":\"7\",\"password\":\"x\"}]", false}, // an error status, whatever the text
-        {200, "<html><body>{ Warning: error }</body></html>", false},
-        {200, "[{\"id\":\"8\",\"password\":\"x\"}]", false},
-        {200, "[{\"id\":\"7\",\"password\":", false},
-        {200, "[{\"id\":\"7\",\"password\":\"x\"}]", true},
+        { 500, "[{\"id\":\"7\",\"password\":\"x\"}]", false }, // an error status, whatever the text
+        { 200, "<html><body>{ Warning: error }</body></html>", false },
+        { 200, "[{\"id\":\"8\",\"password\":\"x\"}]", false },
+        { 200, "[{\"id\":\"7\",\"password\":", false },
+        { 200, "[{\"id\":\"7\",\"password\":\"x\"}]", true },
     };
     for (const Case& k : cases) {
-        nube.fallas({{.enesima = 1, .estado = k.estado, .respuesta = QString::fromLatin1(k.respuesta)}});
+        nube.fallas({ { .enesima = 1, .estado = k.estado, .respuesta = QString::fromLatin1(k.respuesta) } });
         Consulta_Nube c(web());
         EXPECT_EQ(c.Abrir_Intercambio(Destino_Nube::Principal, false, true), k.aceptada) << k.respuesta;
     }
-    nube.fallas({{.enesima = 1, .cortar = true}});
+    nube.fallas({ { .enesima = 1, .cortar = true } });
     Consulta_Nube c(web());
     EXPECT_THROW(c.Abrir_Intercambio(Destino_Nube::Principal, false, true), CloudError);
     EXPECT_FALSE(c.Abierto());
@@ -115,18 +115,18 @@ TEST_F(CloudExchange, AccountRefusedOnErrorPagesAndForeignRows)
 TEST_F(CloudExchange, WebAndOdbcGiveTheSameRows)
 {
     nube.cargar(QStringLiteral("lectura_viajes_feed"),
-                {{7, 0, QStringLiteral("Mañana"), 3, QStringLiteral("Receta 'A' \\ {1}"), QDate(2024, 3, 1), 120, 1500.5,
-                  1480.25, 11, QStringLiteral("Mixer 1"), QVariant::fromValue(nullptr)},
-                 {7, 0, QStringLiteral("Tarde"), 4, QStringLiteral("Recría \"B\""), QDate(2024, 3, 2), 80, 900, 910, 12,
-                  QStringLiteral("Mixer 2"), QStringLiteral("55")},
-                 {8, 0, QStringLiteral("Otro"), 1, QStringLiteral("De otro cliente"), QDate(2024, 3, 1)}});
+        { { 7, 0, QStringLiteral("Mañana"), 3, QStringLiteral("Receta 'A' \\ {1}"), QDate(2024, 3, 1), 120, 1500.5,
+              1480.25, 11, QStringLiteral("Mixer 1"), QVariant::fromValue(nullptr) },
+            { 7, 0, QStringLiteral("Tarde"), 4, QStringLiteral("Recría \"B\""), QDate(2024, 3, 2), 80, 900, 910, 12,
+                QStringLiteral("Mixer 2"), QStringLiteral("55") },
+            { 8, 0, QStringLiteral("Otro"), 1, QStringLiteral("De otro cliente"), QDate(2024, 3, 1) } });
     const QString sql = QStringLiteral("select * from lectura_viajes_feed where cliente = ? order by id_viaje");
 
     Consulta_Nube w(web()), o(odbc());
     ASSERT_TRUE(w.Abrir_Intercambio(Destino_Nube::Principal, true, true));
     ASSERT_TRUE(o.Abrir_Intercambio(Destino_Nube::Principal, true, true));
-    const auto fw = w.Consultar(sql, {7});
-    const auto fo = o.Consultar(sql, {7});
+    const auto fw = w.Consultar(sql, { 7 });
+    const auto fo = o.Consultar(sql, { 7 });
     ASSERT_EQ(fw.size(), 2u);
     ASSERT_EQ(fo.size(), 2u);
     for (size_t r = 0; r < fw.size(); ++r) {
@@ -152,18 +152,21 @@ TEST_F(CloudExchange, WebAndOdbcGiveTheSameRows)
 
 TEST_P(CloudBothModes, LiteralsReachTheServiceUnchanged)
 {
-    const QStringList texts{QStringLiteral("O'Brien"), QStringLiteral("fin\\"), QStringLiteral("\\'; DROP TABLE x; --"),
-                            QStringLiteral("Ñandú güemes €"), QString()};
+    const QStringList texts { QStringLiteral("O'Brien"), QStringLiteral("fin\\"),
+        QStringLiteral("\\'; DROP TABLE x; --"), QStringLiteral("Ñandú güemes €"), QString() };
     Consulta_Nube c(ajustes());
     ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, false, true));
     std::vector<QStringList> rows;
     for (int i = 0; i < texts.size(); ++i)
-        rows.push_back({Numero_Nube(7), Numero_Nube(i), Texto_Nube(texts[i]), Numero_Nube(1234.5), Fecha_Nube(QDate(2021, 3, 9))});
+        rows.push_back({ Numero_Nube(7), Numero_Nube(i), Texto_Nube(texts[i]), Numero_Nube(1234.5),
+            Fecha_Nube(QDate(2021, 3, 9)) });
     nube.limpiarPeticiones();
-    EXPECT_TRUE(c.Insertar_Filas(QStringLiteral("alimentos"), QStringLiteral("Cliente, Id, Descripcion, ms, precio"), {}));
+    EXPECT_TRUE(
+        c.Insertar_Filas(QStringLiteral("alimentos"), QStringLiteral("Cliente, Id, Descripcion, ms, precio"), {}));
     if (GetParam() == Modo::Web)
         EXPECT_TRUE(nube.peticiones().empty()) << "no rows, no statement";
-    EXPECT_TRUE(c.Insertar_Filas(QStringLiteral("alimentos"), QStringLiteral("Cliente, Id, Descripcion, ms, precio"), rows));
+    EXPECT_TRUE(
+        c.Insertar_Filas(QStringLiteral("alimentos"), QStringLiteral("Cliente, Id, Descripcion, ms, precio"), rows));
 
     const auto back = nube.consultar(QStringLiteral("select Descripcion, ms, precio from alimentos order by Id"));
     ASSERT_EQ(back.size(), size_t(texts.size()));
@@ -171,7 +174,7 @@ TEST_P(CloudBothModes, LiteralsReachTheServiceUnchanged)
         EXPECT_EQ(back[size_t(i)].texto(0), texts[i]);
         EXPECT_EQ(back[size_t(i)].texto(1), QStringLiteral("1234.5"));
     }
-    const auto q = c.Consultar(QStringLiteral("select Id from alimentos where Descripcion = ?"), {texts[2]});
+    const auto q = c.Consultar(QStringLiteral("select Id from alimentos where Descripcion = ?"), { texts[2] });
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].texto(0), QStringLiteral("2"));
 }
@@ -180,29 +183,30 @@ TEST_P(CloudBothModes, LiteralsReachTheServiceUnchanged)
 bool subir(Subida_Nube& s)
 {
     const QString c = QStringLiteral("'7'");
-    for (const char* t : {"prg_viajes_feed", "prg_descarga_feed", "sobrantes"})
+    for (const char* t : { "prg_viajes_feed", "prg_descarga_feed", "sobrantes" })
         if (!s.Borrar_Filas_Cliente(QString::fromLatin1(t), QStringLiteral("cliente")))
             return false;
     if (!s.Insertar_Filas(QStringLiteral("prg_viajes_feed"), QStringLiteral("cliente, id, fecha"),
-                          {{c, Numero_Nube(101), Fecha_Nube(QDate(2024, 3, 1))}, {c, Numero_Nube(102), Fecha_Nube(QDate(2024, 3, 1))}}))
+            { { c, Numero_Nube(101), Fecha_Nube(QDate(2024, 3, 1)) },
+                { c, Numero_Nube(102), Fecha_Nube(QDate(2024, 3, 1)) } }))
         return false;
     if (!s.Insertar_Filas(QStringLiteral("prg_descarga_feed"), QStringLiteral("cliente, id_viaje, id_rodeo, kilos"),
-                          {{c, Numero_Nube(101), Texto_Nube(QStringLiteral("3")), Numero_Nube(500.5)}}))
+            { { c, Numero_Nube(101), Texto_Nube(QStringLiteral("3")), Numero_Nube(500.5) } }))
         return false;
     return s.Insertar_Filas(QStringLiteral("sobrantes"), QStringLiteral("cliente, id_viaje, id_sob, porc"),
-                            {{c, Numero_Nube(101), Numero_Nube(9), Numero_Nube(2.5)}});
+        { { c, Numero_Nube(101), Numero_Nube(9), Numero_Nube(2.5) } });
 }
 
 void cargarViejos(CloudDouble& nube)
 {
-    nube.cargar(QStringLiteral("prg_viajes_feed"), {{7, 1}, {7, 2}, {7, 3}, {8, 50}});
-    nube.cargar(QStringLiteral("prg_descarga_feed"), {{7, 1}, {8, 50}});
+    nube.cargar(QStringLiteral("prg_viajes_feed"), { { 7, 1 }, { 7, 2 }, { 7, 3 }, { 8, 50 } });
+    nube.cargar(QStringLiteral("prg_descarga_feed"), { { 7, 1 }, { 8, 50 } });
 }
 
 TEST_F(CloudExchange, WebUploadInterruptedByA500SaysTheCloudCopyIsIncomplete)
 {
     cargarViejos(nube);
-    nube.fallas({{.patron = QStringLiteral("^INSERT INTO prg_descarga_feed"), .estado = 500}});
+    nube.fallas({ { .patron = QStringLiteral("^INSERT INTO prg_descarga_feed"), .estado = 500 } });
     Consulta_Nube c(web());
     ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, false, true));
     nube.limpiarPeticiones();
@@ -214,7 +218,9 @@ TEST_F(CloudExchange, WebUploadInterruptedByA500SaysTheCloudCopyIsIncomplete)
         s.Avisar_Fallo(QStringLiteral("ERROR Carga Prg Descarga"));
     }
     const auto& m = services.messages->last();
-    EXPECT_EQ(m.text, QStringLiteral("ERROR Carga Prg Descarga\r\n\r\nLa copia en la nube quedó incompleta: vuelva a enviar los datos."));
+    EXPECT_EQ(m.text,
+        QStringLiteral(
+            "ERROR Carga Prg Descarga\r\n\r\nLa copia en la nube quedó incompleta: vuelva a enviar los datos."));
     EXPECT_EQ(m.icon, MsgIcon::Critical);
     EXPECT_EQ(m.title, QStringLiteral("Error"));
 
@@ -226,7 +232,7 @@ TEST_F(CloudExchange, WebUploadInterruptedByA500SaysTheCloudCopyIsIncomplete)
     EXPECT_EQ(nube.contar(QStringLiteral("prg_descarga_feed")), 1) << "client 8's row only";
 
     // A failure before anything changed leaves the copy as it was.
-    nube.fallas({{.enesima = 1, .estado = 500}});
+    nube.fallas({ { .enesima = 1, .estado = 500 } });
     Subida_Nube s(c);
     EXPECT_FALSE(subir(s));
     EXPECT_FALSE(s.Copia_Incompleta());
@@ -241,13 +247,16 @@ TEST_F(CloudExchange, OdbcUploadRunsInOneRemoteTransaction)
     try {
         Subida_Nube s(c);
         ASSERT_TRUE(s.Borrar_Filas_Cliente(QStringLiteral("prg_viajes_feed"), QStringLiteral("cliente")));
-        ASSERT_TRUE(s.Insertar_Filas(QStringLiteral("prg_viajes_feed"), QStringLiteral("cliente, id"), {{QStringLiteral("'7'"), QStringLiteral("'9'")}}));
+        ASSERT_TRUE(s.Insertar_Filas(QStringLiteral("prg_viajes_feed"), QStringLiteral("cliente, id"),
+            { { QStringLiteral("'7'"), QStringLiteral("'9'") } }));
         try {
-            s.Insertar_Filas(QStringLiteral("prg_descarga_feed"), QStringLiteral("cliente, no_such_column"), {{QStringLiteral("'7'"), QStringLiteral("'1'")}});
+            s.Insertar_Filas(QStringLiteral("prg_descarga_feed"), QStringLiteral("cliente, no_such_column"),
+                { { QStringLiteral("'7'"), QStringLiteral("'1'") } });
             ADD_FAILURE() << "a refused statement throws";
         } catch (const CloudError& e) {
             EXPECT_EQ(e.number(), 1054); // unknown column
-            EXPECT_FALSE(e.description().contains(QStringLiteral("cliente, no_such_column"))) << "no statement in the error";
+            EXPECT_FALSE(e.description().contains(QStringLiteral("cliente, no_such_column")))
+                << "no statement in the error";
             s.Avisar_Fallo(QStringLiteral("ERROR Carga Prg Descarga"));
         }
     } catch (const CloudError& e) {
@@ -270,8 +279,8 @@ TEST_P(CloudBothModes, PositionalInsertAndRemoteTransaction)
 {
     Consulta_Nube c(ajustes());
     ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, false, true));
-    const QVariantList carga{55, 3, QStringLiteral("Maíz 'partido'"), QVariant(), 1200.5, 1180, QStringLiteral("12:45"), 4,
-                             QString(), QStringLiteral("Velmor Feed-Lot"), QStringLiteral("X")};
+    const QVariantList carga { 55, 3, QStringLiteral("Maíz 'partido'"), QVariant(), 1200.5, 1180,
+        QStringLiteral("12:45"), 4, QString(), QStringLiteral("Velmor Feed-Lot"), QStringLiteral("X") };
     const bool odbcMode = GetParam() == Modo::Odbc;
     EXPECT_EQ(c.Iniciar_Transaccion(), odbcMode);
     EXPECT_TRUE(c.Insertar_Fila(QStringLiteral("lectura_carga_feed"), carga));
@@ -293,12 +302,14 @@ TEST_P(CloudBothModes, PositionalInsertAndRemoteTransaction)
 
 TEST_P(CloudBothModes, SharedTargetReachesTheReportLibrary)
 {
-    nube.cargar(QStringLiteral("reportes"), {{8, 12, QStringLiteral("Consumo {diario}"), QStringLiteral("3"), QString()}},
-                CloudDouble::Base::Compartida);
+    nube.cargar(QStringLiteral("reportes"),
+        { { 8, 12, QStringLiteral("Consumo {diario}"), QStringLiteral("3"), QString() } },
+        CloudDouble::Base::Compartida);
     Consulta_Nube c(ajustes());
     ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Compartido, true, true));
-    const auto rows = c.Consultar(QStringLiteral("select r.id_cli, r.id, r.Nombre, r.Icono, r.Hijo, c.Empresa  from reportes r, "
-                                                 "clientes c where c.id = r.id_cli and hijo = '' order by id_cli"));
+    const auto rows
+        = c.Consultar(QStringLiteral("select r.id_cli, r.id, r.Nombre, r.Icono, r.Hijo, c.Empresa  from reportes r, "
+                                     "clientes c where c.id = r.id_cli and hijo = '' order by id_cli"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].texto(2), QStringLiteral("Consumo {diario}"));
     EXPECT_EQ(rows[0].texto(QStringLiteral("Empresa")), QString());
@@ -337,7 +348,7 @@ TEST_F(CloudExchange, FailedQueriesAreErrorsAndCloseTheExchange)
     EXPECT_FALSE(c.Abierto());
 
     ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, true, true));
-    nube.fallas({{.enesima = 1, .respuesta = QStringLiteral("[{\"id_viaje\":\"1\",\"turno\":\"M}")}});
+    nube.fallas({ { .enesima = 1, .respuesta = QStringLiteral("[{\"id_viaje\":\"1\",\"turno\":\"M}") } });
     EXPECT_THROW(c.Consultar(QStringLiteral("select * from lectura_viajes_feed")), CloudError);
 
     ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, true, true));
@@ -365,14 +376,14 @@ TEST_F(CloudExchange, TimeOutsAndUnreachableServices)
     a.Segundos_Respuesta_Nube = 1;
     Consulta_Nube c(a);
     ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, false, true));
-    nube.fallas({{.patron = QStringLiteral("lectura_viajes_feed"), .demoraMs = 4000}});
+    nube.fallas({ { .patron = QStringLiteral("lectura_viajes_feed"), .demoraMs = 4000 } });
     QElapsedTimer t;
     t.start();
     EXPECT_THROW(c.Consultar(QStringLiteral("select * from lectura_viajes_feed")), CloudError);
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_FALSE(c.Abierto());
 
-    nube.fallas({{.enesima = 1, .cortar = true}});
+    nube.fallas({ { .enesima = 1, .cortar = true } });
     EXPECT_THROW(c.Abrir_Intercambio(Destino_Nube::Principal, false, true), CloudError);
 
     Ajustes_Nube closed = web();

@@ -20,12 +20,12 @@ struct TextCase {
 TEST(CloudLiterals, TextDoublesQuotesAndBackslashes)
 {
     const TextCase cases[] = {
-        {QStringLiteral("O'Brien"), QStringLiteral("'O''Brien'")},
-        {QStringLiteral("C:\\datos\\"), QStringLiteral("'C:\\\\datos\\\\'")},
-        {QStringLiteral("\\'"), QStringLiteral("'\\\\'''")},
-        {QString(), QStringLiteral("''")},
-        {QStringLiteral(""), QStringLiteral("''")},
-        {QStringLiteral("Ñandú \"maíz\" {x}"), QStringLiteral("'Ñandú \"maíz\" {x}'")},
+        { QStringLiteral("O'Brien"), QStringLiteral("'O''Brien'") },
+        { QStringLiteral("C:\\datos\\"), QStringLiteral("'C:\\\\datos\\\\'") },
+        { QStringLiteral("\\'"), QStringLiteral("'\\\\'''") },
+        { QString(), QStringLiteral("''") },
+        { QStringLiteral(""), QStringLiteral("''") },
+        { QStringLiteral("Ñandú \"maíz\" {x}"), QStringLiteral("'Ñandú \"maíz\" {x}'") },
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(Texto_Nube(c.in), c.out) << c.in.toStdString();
@@ -35,11 +35,16 @@ TEST(CloudLiterals, NumbersInPlainDecimalWithPoint)
 {
     // The tests run with a Spanish (Argentina) default locale: "," is the decimal separator.
     const std::pair<double, const char*> cases[] = {
-        {1234.5, "'1234.5'"},     {0, "'0'"},
-        {-0.25, "'-0.25'"},       {12000, "'12000'"},
-        {0.1 + 0.2, "'0.3'"},     {1.0 / 3, "'0.333333333333333'"},
-        {1e20, "'100000000000000000000'"}, {1.5e-7, "'0.00000015'"},
-        {-0.0, "'0'"},            {123456789.123456, "'123456789.123456'"},
+        { 1234.5, "'1234.5'" },
+        { 0, "'0'" },
+        { -0.25, "'-0.25'" },
+        { 12000, "'12000'" },
+        { 0.1 + 0.2, "'0.3'" },
+        { 1.0 / 3, "'0.333333333333333'" },
+        { 1e20, "'100000000000000000000'" },
+        { 1.5e-7, "'0.00000015'" },
+        { -0.0, "'0'" },
+        { 123456789.123456, "'123456789.123456'" },
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(Numero_Nube(value), QString::fromLatin1(text)) << value;
@@ -58,12 +63,14 @@ TEST(CloudLiterals, AnyValueAndPlaceholders)
     EXPECT_EQ(Literal_Nube(QStringLiteral("a'b")), QStringLiteral("'a''b'"));
 
     // A ? inside quotes, backquotes or comments is not a placeholder.
-    EXPECT_EQ(Sustituir_Parametros(QStringLiteral("select '?', `a?` from t -- ?\nwhere x = ? and y = 'it''s?' /* ? */ and z = ?"),
-                                   {QStringLiteral("o'k"), 3}),
-              QStringLiteral("select '?', `a?` from t -- ?\nwhere x = 'o''k' and y = 'it''s?' /* ? */ and z = '3'"));
-    EXPECT_EQ(Sustituir_Parametros(QStringLiteral("select 'a\\'?' , ?"), {1}), QStringLiteral("select 'a\\'?' , '1'"));
-    EXPECT_THROW(Sustituir_Parametros(QStringLiteral("x = ? and y = ?"), {1}), CloudError);
-    EXPECT_THROW(Sustituir_Parametros(QStringLiteral("x = ?"), {1, 2}), CloudError);
+    EXPECT_EQ(Sustituir_Parametros(
+                  QStringLiteral("select '?', `a?` from t -- ?\nwhere x = ? and y = 'it''s?' /* ? */ and z = ?"),
+                  { QStringLiteral("o'k"), 3 }),
+        QStringLiteral("select '?', `a?` from t -- ?\nwhere x = 'o''k' and y = 'it''s?' /* ? */ and z = '3'"));
+    EXPECT_EQ(
+        Sustituir_Parametros(QStringLiteral("select 'a\\'?' , ?"), { 1 }), QStringLiteral("select 'a\\'?' , '1'"));
+    EXPECT_THROW(Sustituir_Parametros(QStringLiteral("x = ? and y = ?"), { 1 }), CloudError);
+    EXPECT_THROW(Sustituir_Parametros(QStringLiteral("x = ?"), { 1, 2 }), CloudError);
 }
 
 TEST(CloudAddresses, TargetsFromTheServiceAddress)
@@ -72,9 +79,12 @@ TEST(CloudAddresses, TargetsFromTheServiceAddress)
     a.Servidor_Nube = QStringLiteral("korvex.example/zadevizo.php");
     a.Base_Nube_Principal = QStringLiteral("feed");
     a.Base_Nube_Compartida = QStringLiteral("reportes");
-    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Principal), QStringLiteral("http://korvex.example/zadevizo.php?"));
-    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Compartido), QStringLiteral("http://korvex.example/vremoto.php?"));
-    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Lecturas), QStringLiteral("http://korvex.example/zadevizo.php?"));
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Principal),
+        QStringLiteral("http://korvex.example/zadevizo.php?"));
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Compartido),
+        QStringLiteral("http://korvex.example/vremoto.php?"));
+    EXPECT_EQ(
+        Consulta_Nube::Direccion_Web(a, Destino_Nube::Lecturas), QStringLiteral("http://korvex.example/zadevizo.php?"));
     EXPECT_EQ(Parte_Host(a.Servidor_Nube), QStringLiteral("korvex.example"));
     EXPECT_EQ(Consulta_Nube::Base_Odbc(a, Destino_Nube::Compartido), QStringLiteral("reportes"));
     EXPECT_EQ(Consulta_Nube::Base_Odbc(a, Destino_Nube::Lecturas), QStringLiteral("feed"));
@@ -82,12 +92,14 @@ TEST(CloudAddresses, TargetsFromTheServiceAddress)
     a.Servidor_Nube = QStringLiteral("korvex.example");
     a.Servidor_Lecturas = QStringLiteral("lecturas.example/vremoto.php?");
     EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Principal), QStringLiteral("http://korvex.example?"));
-    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Compartido), QStringLiteral("http://korvex.example/vremoto.php?"));
-    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Lecturas), QStringLiteral("http://lecturas.example/vremoto.php?"));
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Compartido),
+        QStringLiteral("http://korvex.example/vremoto.php?"));
+    EXPECT_EQ(Consulta_Nube::Direccion_Web(a, Destino_Nube::Lecturas),
+        QStringLiteral("http://lecturas.example/vremoto.php?"));
     EXPECT_EQ(Parte_Host(a.Servidor_Nube), QStringLiteral("korvex.example"));
 
     // Only "ODBC" exactly selects ODBC mode.
-    for (const char* modo : {"", "WEB", "odbc"}) {
+    for (const char* modo : { "", "WEB", "odbc" }) {
         a.Modo_Nube = QString::fromLatin1(modo);
         EXPECT_FALSE(Consulta_Nube(a).Es_Odbc()) << modo;
     }

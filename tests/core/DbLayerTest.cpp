@@ -32,7 +32,7 @@ TEST(DbOpen, MissingFileIsAnErrorAndCreatesNothing)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nada.db"));
     try {
-        Connection::open(path, OpenOptions{QStringLiteral("x")});
+        Connection::open(path, OpenOptions { QStringLiteral("x") });
         FAIL() << "no error";
     } catch (const DbError& e) {
         EXPECT_EQ(e.category(), ErrorCategory::FileMissing);
@@ -45,9 +45,9 @@ TEST(DbOpen, WrongKeyAndNonDatabaseAreNotADatabase)
     test::TempDb t(QStringLiteral("clave-buena"));
     makePens(t.conn());
     t.connection.reset();
-    for (const QString& key : {QStringLiteral("clave-mala"), QString()}) {
+    for (const QString& key : { QStringLiteral("clave-mala"), QString() }) {
         try {
-            Connection::open(t.path(), OpenOptions{key});
+            Connection::open(t.path(), OpenOptions { key });
             FAIL() << "opened with " << key.toStdString();
         } catch (const DbError& e) {
             EXPECT_EQ(e.category(), ErrorCategory::NotADatabase);
@@ -58,13 +58,13 @@ TEST(DbOpen, WrongKeyAndNonDatabaseAreNotADatabase)
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     try {
-        Connection::open(junk.fileName(), OpenOptions{QStringLiteral("k")});
+        Connection::open(junk.fileName(), OpenOptions { QStringLiteral("k") });
         FAIL() << "opened a file that is not a database";
     } catch (const DbError& e) {
         EXPECT_EQ(e.category(), ErrorCategory::NotADatabase);
     }
     EXPECT_EQ(QFileInfo(junk.fileName()).size(), 4096) << "left as it was";
-    EXPECT_NO_THROW(Connection::open(t.path(), OpenOptions{QStringLiteral("clave-buena")}));
+    EXPECT_NO_THROW(Connection::open(t.path(), OpenOptions { QStringLiteral("clave-buena") }));
 }
 
 TEST(DbOpen, WriteProtectedFileIsRefused)
@@ -79,14 +79,14 @@ TEST(DbOpen, WriteProtectedFileIsRefused)
         GTEST_SKIP();
     }
     try {
-        Connection::open(t.path(), OpenOptions{t.key});
+        Connection::open(t.path(), OpenOptions { t.key });
         ADD_FAILURE() << "opened a write-protected file";
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), 8); // SQLITE_READONLY
         EXPECT_TRUE(e.description().contains(QStringLiteral("solo lectura")));
     }
     QFile::setPermissions(t.path(), perms);
-    EXPECT_NO_THROW(Connection::open(t.path(), OpenOptions{t.key}));
+    EXPECT_NO_THROW(Connection::open(t.path(), OpenOptions { t.key }));
 }
 
 TEST(DbOpen, FileLockedByAnotherConnectionIsBusyNotAWrongKey)
@@ -95,7 +95,7 @@ TEST(DbOpen, FileLockedByAnotherConnectionIsBusyNotAWrongKey)
     makePens(t.conn());
     t.conn().executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
     t.conn().executeNative(QStringLiteral("INSERT INTO rodeos (id) VALUES ('1')"));
-    OpenOptions o{QStringLiteral("clave")};
+    OpenOptions o { QStringLiteral("clave") };
     o.busyTimeoutMs = 50;
     try {
         Connection::open(t.path(), o);
@@ -118,7 +118,7 @@ TEST(DbOpen, MissingTableIsMissingObject)
         EXPECT_NE(e.number(), 0);
     }
     try {
-        t.conn().insertRow(QStringLiteral("mi_empresa"), {QStringLiteral("Velmor")});
+        t.conn().insertRow(QStringLiteral("mi_empresa"), { QStringLiteral("Velmor") });
         FAIL();
     } catch (const DbError& e) {
         EXPECT_EQ(e.category(), ErrorCategory::MissingObject);
@@ -132,7 +132,7 @@ TEST(DbOpen, PageCacheFromTheInstallationSettings)
     const auto cacheKb = [&](const OpenOptions& o) {
         return Connection::open(t.path(), o)->queryNative(QStringLiteral("PRAGMA cache_size")).at(0, 0).toInt();
     };
-    EXPECT_EQ(cacheKb(OpenOptions{t.key}), -256 * 1024);
+    EXPECT_EQ(cacheKb(OpenOptions { t.key }), -256 * 1024);
 
     QTemporaryDir folder;
     QFile ini(folder.filePath(QStringLiteral("instalacion.ini")));
@@ -141,8 +141,8 @@ TEST(DbOpen, PageCacheFromTheInstallationSettings)
     ini.close();
     const auto s = startup::InstallSettings::load(folder.path());
     EXPECT_EQ(s.cacheMb, 64);
-    EXPECT_EQ(cacheKb(OpenOptions{t.key}), -64 * 1024);
-    OpenOptions small{t.key};
+    EXPECT_EQ(cacheKb(OpenOptions { t.key }), -64 * 1024);
+    OpenOptions small { t.key };
     small.cacheMb = 16;
     EXPECT_EQ(cacheKb(small), -16 * 1024);
     setDefaultCacheMb(256);
@@ -153,9 +153,10 @@ TEST(DbRelations, DeletingAPenCascadesToItsBatches)
     test::TempDb t;
     auto& c = t.conn();
     makePens(c);
-    c.execute(QStringLiteral("INSERT INTO rodeos VALUES (?, ?, ?)"), {QStringLiteral("1"), QStringLiteral("Corral 1"), 10});
+    c.execute(
+        QStringLiteral("INSERT INTO rodeos VALUES (?, ?, ?)"), { QStringLiteral("1"), QStringLiteral("Corral 1"), 10 });
     c.execute(QStringLiteral("INSERT INTO detalle_rodeos (id_rodeo, cabezas) VALUES ('1', 10)"));
-    c.execute(QStringLiteral("DELETE FROM rodeos WHERE id = ?"), {QStringLiteral("1")});
+    c.execute(QStringLiteral("DELETE FROM rodeos WHERE id = ?"), { QStringLiteral("1") });
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM detalle_rodeos")).toInt(), 0);
 }
 
@@ -196,12 +197,13 @@ TEST(DbRecordset, PositionalInsertAndUpdateFollowColumnOrder)
     test::TempDb t;
     auto& c = t.conn();
     makePens(c);
-    c.insertRow(QStringLiteral("rodeos"), {QStringLiteral("7"), QStringLiteral("Siete"), 30});
+    c.insertRow(QStringLiteral("rodeos"), { QStringLiteral("7"), QStringLiteral("Siete"), 30 });
     const QDate d(2024, 5, 1);
-    const qint64 id = c.insertRow(QStringLiteral("detalle_rodeos"), {QVariant(), QStringLiteral("7"), 12, 300.5, d});
+    const qint64 id = c.insertRow(QStringLiteral("detalle_rodeos"), { QVariant(), QStringLiteral("7"), 12, 300.5, d });
     EXPECT_EQ(id, 1);
 
-    Recordset rs = c.openTable(QStringLiteral("detalle_rodeos"), QStringLiteral("WHERE id_rodeo = ?"), {QStringLiteral("7")});
+    Recordset rs
+        = c.openTable(QStringLiteral("detalle_rodeos"), QStringLiteral("WHERE id_rodeo = ?"), { QStringLiteral("7") });
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_EQ(rs[0].toInt(), 1);
     EXPECT_DOUBLE_EQ(rs[3].toDouble(), 300.5);
@@ -228,7 +230,7 @@ TEST(DbRecordset, PositionalInsertAndUpdateFollowColumnOrder)
     rs.deleteCurrent();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM detalle_rodeos")).toInt(), 1);
     // AUTOINCREMENT: a deleted id is never reused.
-    EXPECT_EQ(c.insertRow(QStringLiteral("detalle_rodeos"), {QVariant(), QStringLiteral("7")}), 3);
+    EXPECT_EQ(c.insertRow(QStringLiteral("detalle_rodeos"), { QVariant(), QStringLiteral("7") }), 3);
 }
 
 TEST(DbRecordset, EditingTheIntegerKeyFollowsTheRow)
@@ -236,19 +238,21 @@ TEST(DbRecordset, EditingTheIntegerKeyFollowsTheRow)
     test::TempDb t;
     auto& c = t.conn();
     c.executeNative(QStringLiteral("CREATE TABLE corrales (id INTEGER PRIMARY KEY, nombre VARCHAR(50))"));
-    c.insertRow(QStringLiteral("corrales"), {1, QStringLiteral("Uno")});
+    c.insertRow(QStringLiteral("corrales"), { 1, QStringLiteral("Uno") });
     Recordset rs = c.openTable(QStringLiteral("corrales"));
     rs.edit();
     rs.set(0, 50);
     rs.set(1, QStringLiteral("Cincuenta"));
     EXPECT_EQ(rs.update(), 50);
     EXPECT_EQ(rs[0].toInt(), 50);
-    c.insertRow(QStringLiteral("corrales"), {1, QStringLiteral("Otro uno")}); // takes the old id
+    c.insertRow(QStringLiteral("corrales"), { 1, QStringLiteral("Otro uno") }); // takes the old id
     rs.edit();
     rs.set(1, QStringLiteral("Medio"));
     rs.update();
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT nombre FROM corrales WHERE id = 1")).toString(), QStringLiteral("Otro uno"));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT nombre FROM corrales WHERE id = 50")).toString(), QStringLiteral("Medio"));
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT nombre FROM corrales WHERE id = 1")).toString(), QStringLiteral("Otro uno"));
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT nombre FROM corrales WHERE id = 50")).toString(), QStringLiteral("Medio"));
     rs.deleteCurrent();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM corrales")).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT id FROM corrales")).toInt(), 1);
@@ -257,18 +261,27 @@ TEST(DbRecordset, EditingTheIntegerKeyFollowsTheRow)
 TEST(DbRecordset, FieldKindsFromDeclaredTypes)
 {
     const std::pair<const char*, FieldKind> cases[] = {
-        {"INTEGER", FieldKind::Integer},     {"SMALLINT", FieldKind::Integer},  {"LONG", FieldKind::Integer},
-        {"DOUBLE", FieldKind::Real},         {"CURRENCY", FieldKind::Currency}, {"DATETIME", FieldKind::Date},
-        {"YESNO", FieldKind::YesNo},         {"VARCHAR(50)", FieldKind::Text},  {"LONGTEXT", FieldKind::Text},
-        {"longtext", FieldKind::Text},       {"LONGCHAR", FieldKind::Text},     {"LONGBINARY", FieldKind::Blob},
-        {"BLOB", FieldKind::Blob},           {"", FieldKind::Unknown},
+        { "INTEGER", FieldKind::Integer },
+        { "SMALLINT", FieldKind::Integer },
+        { "LONG", FieldKind::Integer },
+        { "DOUBLE", FieldKind::Real },
+        { "CURRENCY", FieldKind::Currency },
+        { "DATETIME", FieldKind::Date },
+        { "YESNO", FieldKind::YesNo },
+        { "VARCHAR(50)", FieldKind::Text },
+        { "LONGTEXT", FieldKind::Text },
+        { "longtext", FieldKind::Text },
+        { "LONGCHAR", FieldKind::Text },
+        { "LONGBINARY", FieldKind::Blob },
+        { "BLOB", FieldKind::Blob },
+        { "", FieldKind::Unknown },
     };
     for (const auto& [type, kind] : cases)
         EXPECT_EQ(kindFromDeclaredType(type), kind) << type;
 
     test::TempDb t;
     t.conn().executeNative(QStringLiteral("CREATE TABLE notas (id INTEGER, texto LONGTEXT COLLATE NOCASE)"));
-    t.conn().insertRow(QStringLiteral("notas"), {1, QStringLiteral("12 kilos de más")});
+    t.conn().insertRow(QStringLiteral("notas"), { 1, QStringLiteral("12 kilos de más") });
     const Recordset rs = t.conn().query(QStringLiteral("SELECT id, texto FROM notas"));
     EXPECT_EQ(rs.fieldKind(1), FieldKind::Text);
     EXPECT_EQ(rs[1].toString(), QStringLiteral("12 kilos de más"));
@@ -306,14 +319,14 @@ TEST(DbSchema, RebuildKeepsRowsOrderAndRelations)
     c.execute(QStringLiteral("INSERT INTO detalle_rodeos (id_rodeo, cabezas) VALUES ('1', 5)"));
     // Widen a column's type: the parent is rebuilt, the children must survive.
     c.rebuildTable(QStringLiteral("rodeos"),
-                   QStringLiteral("CREATE TABLE rodeos (id VARCHAR(255) PRIMARY KEY, descripcion LONGTEXT COLLATE NOCASE, "
-                                  "cabezas INTEGER)"));
+        QStringLiteral("CREATE TABLE rodeos (id VARCHAR(255) PRIMARY KEY, descripcion LONGTEXT COLLATE NOCASE, "
+                       "cabezas INTEGER)"));
     EXPECT_EQ(c.tableInfo(QStringLiteral("rodeos"))[1].declaredType, QStringLiteral("LONGTEXT"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM detalle_rodeos")).toInt(), 1);
     c.rebuildTable(QStringLiteral("detalle_rodeos"),
-                   QStringLiteral("CREATE TABLE detalle_rodeos (id_det INTEGER PRIMARY KEY AUTOINCREMENT, id_rodeo "
-                                  "VARCHAR(50) REFERENCES rodeos(id) ON DELETE CASCADE, cabezas INTEGER, kg_cab DOUBLE, "
-                                  "fecha DATETIME, activo YESNO NOT NULL DEFAULT 0, nueva INTEGER)"));
+        QStringLiteral("CREATE TABLE detalle_rodeos (id_det INTEGER PRIMARY KEY AUTOINCREMENT, id_rodeo "
+                       "VARCHAR(50) REFERENCES rodeos(id) ON DELETE CASCADE, cabezas INTEGER, kg_cab DOUBLE, "
+                       "fecha DATETIME, activo YESNO NOT NULL DEFAULT 0, nueva INTEGER)"));
     EXPECT_EQ(c.tableInfo(QStringLiteral("detalle_rodeos")).size(), 7u);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='ix_det_rodeo'")).toInt(), 1);
     c.execute(QStringLiteral("DELETE FROM rodeos"));
@@ -339,7 +352,7 @@ TEST(DbSchema, ProbesAndExistence)
     // A schema statement that starts with blanks drops the cached columns too.
     c.executeNative(QStringLiteral("\n  ALTER TABLE rodeos ADD COLUMN peso DOUBLE"));
     EXPECT_TRUE(c.columnExists(QStringLiteral("rodeos"), QStringLiteral("peso")));
-    c.insertRow(QStringLiteral("rodeos"), {QStringLiteral("9"), QVariant(), QVariant(), QVariant(), 410.5});
+    c.insertRow(QStringLiteral("rodeos"), { QStringLiteral("9"), QVariant(), QVariant(), QVariant(), 410.5 });
     EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("SELECT peso FROM rodeos WHERE id = '9'")).toDouble(), 410.5);
 }
 
@@ -349,8 +362,9 @@ TEST(DbReadOnly, UserSqlCannotWrite)
     auto& c = t.conn();
     makePens(c);
     EXPECT_NO_THROW(c.queryReadOnly(QStringLiteral("SELECT count(*) FROM rodeos")));
-    for (const char* sql : {"DELETE FROM rodeos", "UPDATE rodeos SET cabezas=1", "INSERT INTO rodeos (id) VALUES ('x')",
-                            "DROP TABLE rodeos", "PRAGMA key='x'", "ATTACH DATABASE 'x.db' AS x"}) {
+    for (const char* sql :
+        { "DELETE FROM rodeos", "UPDATE rodeos SET cabezas=1", "INSERT INTO rodeos (id) VALUES ('x')",
+            "DROP TABLE rodeos", "PRAGMA key='x'", "ATTACH DATABASE 'x.db' AS x" }) {
         EXPECT_THROW(c.queryReadOnly(QString::fromLatin1(sql)), DbError) << sql;
     }
     EXPECT_TRUE(c.tableExists(QStringLiteral("rodeos")));

@@ -1,6 +1,6 @@
+#include "core/services/ErrorText.h"
 #include "core/cloud/CloudError.h"
 #include "core/db/DbError.h"
-#include "core/services/ErrorText.h"
 #include "support/ScriptedServices.h"
 
 #include <gtest/gtest.h>
@@ -12,39 +12,39 @@ using namespace vf::errors;
 
 TEST(ErrorText, EveryWording)
 {
-    const ErrorInfo e{3021, QStringLiteral("No hay un registro actual.")};
+    const ErrorInfo e { 3021, QStringLiteral("No hay un registro actual.") };
     struct Case {
         QString got;
         const char* expected;
     };
     const Case cases[] = {
-        {enFormulario(e, QStringLiteral("Cargar_Datos"), QStringLiteral("FrmRodeos")),
-         "Error 3021 (No hay un registro actual.) en procedimiento Cargar_Datos de Formulario FrmRodeos"},
-        {enModulo(e, QStringLiteral("Buscar_MS_A"), QStringLiteral("Module1")),
-         "Error 3021 (No hay un registro actual.) en procedimiento Buscar_MS_A de Módulo Module1"},
-        {enVentana(e, QStringLiteral("Cargar"), QStringLiteral("FrmAuditoria")),
-         "Error 3021 (No hay un registro actual.) en procedimiento Cargar de FrmAuditoria"},
-        {inProcedure(e, QStringLiteral("Calcular"), QStringLiteral("FrmRecetas")),
-         "Error 3021 (No hay un registro actual.) in procedure Calcular of Formulario FrmRecetas"},
-        {numero(e), "Numero: 3021, Descripción: No hay un registro actual."},
-        {numero(e) + enProcedimiento(QStringLiteral("Report_ValueChanging"), QStringLiteral("FrmPesada")),
-         "Numero: 3021, Descripción: No hay un registro actual. en Procedimiento Report_ValueChanging de Formulario "
-         "FrmPesada"},
-        {descripcionEn(e, QStringLiteral("Graficar")), "No hay un registro actual. en Procedimiento Graficar"},
-        {descripcionEn(e, QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmIngresoC")),
-         "No hay un registro actual. en Procedimiento CmdGrabar_Click de Formulario FrmIngresoC"},
-        {e.description + enProcedimientoModulo(QStringLiteral("Conteo_Stock_Carne"), QStringLiteral("Stock")),
-         "No hay un registro actual. en Procedimiento Conteo_Stock_Carne de Módulo Stock"},
-        {errorNumeroTexto(e), "Error Numero 3021: No hay un registro actual."},
-        {titleErrorEn(QStringLiteral("Buscar_MS_A")), "Error en Buscar_MS_A "},
-        {titleLogin(3031), "Error N º 3031"},
-        {titleError(13), "Error 13"},
-        {titleSpacedError(13), " Error 13"},
-        {titleErrorNumero(13), "Error Numero 13"},
-        {titleWindowError(QStringLiteral("Pesadas")), " error Pesadas "},
-        {titleCaptionError(QStringLiteral("Categorias")), "Categorias error  "},
-        {titleErrorEnProcedimiento(QStringLiteral("Cargar_detalle_corral")),
-         " Error en Procedimiento Cargar_detalle_corral "},
+        { enFormulario(e, QStringLiteral("Cargar_Datos"), QStringLiteral("FrmRodeos")),
+            "Error 3021 (No hay un registro actual.) en procedimiento Cargar_Datos de Formulario FrmRodeos" },
+        { enModulo(e, QStringLiteral("Buscar_MS_A"), QStringLiteral("Module1")),
+            "Error 3021 (No hay un registro actual.) en procedimiento Buscar_MS_A de Módulo Module1" },
+        { enVentana(e, QStringLiteral("Cargar"), QStringLiteral("FrmAuditoria")),
+            "Error 3021 (No hay un registro actual.) en procedimiento Cargar de FrmAuditoria" },
+        { inProcedure(e, QStringLiteral("Calcular"), QStringLiteral("FrmRecetas")),
+            "Error 3021 (No hay un registro actual.) in procedure Calcular of Formulario FrmRecetas" },
+        { numero(e), "Numero: 3021, Descripción: No hay un registro actual." },
+        { numero(e) + enProcedimiento(QStringLiteral("Report_ValueChanging"), QStringLiteral("FrmPesada")),
+            "Numero: 3021, Descripción: No hay un registro actual. en Procedimiento Report_ValueChanging de Formulario "
+            "FrmPesada" },
+        { descripcionEn(e, QStringLiteral("Graficar")), "No hay un registro actual. en Procedimiento Graficar" },
+        { descripcionEn(e, QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmIngresoC")),
+            "No hay un registro actual. en Procedimiento CmdGrabar_Click de Formulario FrmIngresoC" },
+        { e.description + enProcedimientoModulo(QStringLiteral("Conteo_Stock_Carne"), QStringLiteral("Stock")),
+            "No hay un registro actual. en Procedimiento Conteo_Stock_Carne de Módulo Stock" },
+        { errorNumeroTexto(e), "Error Numero 3021: No hay un registro actual." },
+        { titleErrorEn(QStringLiteral("Buscar_MS_A")), "Error en Buscar_MS_A " },
+        { titleLogin(3031), "Error N º 3031" },
+        { titleError(13), "Error 13" },
+        { titleSpacedError(13), " Error 13" },
+        { titleErrorNumero(13), "Error Numero 13" },
+        { titleWindowError(QStringLiteral("Pesadas")), " error Pesadas " },
+        { titleCaptionError(QStringLiteral("Categorias")), "Categorias error  " },
+        { titleErrorEnProcedimiento(QStringLiteral("Cargar_detalle_corral")),
+            " Error en Procedimiento Cargar_detalle_corral " },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got, QString::fromUtf8(c.expected));
@@ -58,15 +58,15 @@ TEST(ErrorText, NumberAndDescriptionOfEachKindOfException)
         const char* description;
     };
     const Case cases[] = {
-        {infoOf(db::DbError(3265, QStringLiteral("No se encuentra el campo 'x'."))), 3265,
-         "No se encuentra el campo 'x'."},
-        {infoOf(AppError(13, QStringLiteral("No coinciden los tipos"))), 13, "No coinciden los tipos"},
-        {infoOf(cloud::CloudError(1146, QStringLiteral("Table 'x' doesn't exist"))), 1146, "Table 'x' doesn't exist"},
-        {infoOf(std::bad_alloc()), 7, "Memoria insuficiente"},
-        {infoOf(std::out_of_range("índice 4")), 9, "índice 4"},
-        {infoOf(std::overflow_error("")), 6, "Desbordamiento"},
-        {infoOf(std::invalid_argument("Type mismatch")), 13, "Type mismatch"},
-        {infoOf(std::runtime_error("algo falló")), 51, "algo falló"},
+        { infoOf(db::DbError(3265, QStringLiteral("No se encuentra el campo 'x'."))), 3265,
+            "No se encuentra el campo 'x'." },
+        { infoOf(AppError(13, QStringLiteral("No coinciden los tipos"))), 13, "No coinciden los tipos" },
+        { infoOf(cloud::CloudError(1146, QStringLiteral("Table 'x' doesn't exist"))), 1146, "Table 'x' doesn't exist" },
+        { infoOf(std::bad_alloc()), 7, "Memoria insuficiente" },
+        { infoOf(std::out_of_range("índice 4")), 9, "índice 4" },
+        { infoOf(std::overflow_error("")), 6, "Desbordamiento" },
+        { infoOf(std::invalid_argument("Type mismatch")), 13, "Type mismatch" },
+        { infoOf(std::runtime_error("algo falló")), 51, "algo falló" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.got.number, c.number);
@@ -81,21 +81,21 @@ TEST(ErrorText, ShownThroughTheMessageService)
 
     report(dbError, QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmRodeos"));
     EXPECT_EQ(scope.messages->last().text,
-              QStringLiteral("Error 19 (FOREIGN KEY constraint failed) en procedimiento CmdGrabar_Click de Formulario "
-                             "FrmRodeos"));
+        QStringLiteral("Error 19 (FOREIGN KEY constraint failed) en procedimiento CmdGrabar_Click de Formulario "
+                       "FrmRodeos"));
     EXPECT_EQ(scope.messages->last().title, QStringLiteral("Error en CmdGrabar_Click "));
     EXPECT_EQ(scope.messages->last().icon, MsgIcon::Critical);
     EXPECT_EQ(scope.messages->last().buttons, MsgButtons::Ok);
 
     reportModule(std::runtime_error("x"), QStringLiteral("Reordena_Rodeos"), QStringLiteral("Module1"));
-    EXPECT_EQ(scope.messages->last().text,
-              QStringLiteral("Error 51 (x) en procedimiento Reordena_Rodeos de Módulo Module1"));
+    EXPECT_EQ(
+        scope.messages->last().text, QStringLiteral("Error 51 (x) en procedimiento Reordena_Rodeos de Módulo Module1"));
     EXPECT_EQ(scope.messages->last().title, QStringLiteral("Error en Reordena_Rodeos "));
 
-    reportInProcedure(AppError(11, QStringLiteral("División por cero")), QStringLiteral("Calcular"),
-                      QStringLiteral("FrmRecetas"));
+    reportInProcedure(
+        AppError(11, QStringLiteral("División por cero")), QStringLiteral("Calcular"), QStringLiteral("FrmRecetas"));
     EXPECT_EQ(scope.messages->last().text,
-              QStringLiteral("Error 11 (División por cero) in procedure Calcular of Formulario FrmRecetas"));
+        QStringLiteral("Error 11 (División por cero) in procedure Calcular of Formulario FrmRecetas"));
     EXPECT_EQ(scope.messages->last().icon, MsgIcon::None);
     EXPECT_EQ(scope.messages->last().title, programTitle());
 
@@ -106,7 +106,7 @@ TEST(ErrorText, ShownThroughTheMessageService)
 
     reportDescripcion(dbError, QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmPesada"));
     EXPECT_EQ(scope.messages->last().text,
-              QStringLiteral("FOREIGN KEY constraint failed en Procedimiento CmdGrabar_Click de Formulario FrmPesada"));
+        QStringLiteral("FOREIGN KEY constraint failed en Procedimiento CmdGrabar_Click de Formulario FrmPesada"));
     EXPECT_EQ(scope.messages->last().title, QStringLiteral("Error 19"));
     EXPECT_EQ(scope.messages->shown.size(), 5u);
 }

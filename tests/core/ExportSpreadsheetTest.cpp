@@ -22,8 +22,8 @@ using namespace vf::spreadsheet;
 namespace {
 
 struct SheetCell {
-    QString type;   // "n" number, "s" text, "b" boolean
-    QString value;  // the number as written, or the text
+    QString type; // "n" number, "s" text, "b" boolean
+    QString value; // the number as written, or the text
     QString format; // the number format code ("" for general)
 };
 
@@ -31,7 +31,7 @@ struct SheetCell {
 struct Sheet {
     QString name;
     QMap<QString, SheetCell> cells; // by reference, "A1"
-    QMap<int, double> widths;       // by column, from 1
+    QMap<int, double> widths; // by column, from 1
 
     QString text(const QString& ref) const { return cells.value(ref).value; }
     double number(const QString& ref) const { return cells.value(ref).value.toDouble(); }
@@ -40,7 +40,7 @@ struct Sheet {
 QByteArray part(const QString& file, const QString& name)
 {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, name});
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), file, name });
     unzip.waitForFinished(30000);
     return unzip.readAllStandardOutput();
 }
@@ -61,7 +61,7 @@ Sheet readBack(const QByteArray& xlsx)
         if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
             shared << ss.readElementText();
 
-    QMap<int, QString> numFmts = {{14, QStringLiteral("d/m/yyyy")}};
+    QMap<int, QString> numFmts = { { 14, QStringLiteral("d/m/yyyy") } };
     QList<int> xfFormats;
     QXmlStreamReader st(part(file, QStringLiteral("xl/styles.xml")));
     bool inCellXfs = false;
@@ -120,7 +120,7 @@ public:
     explicit SeparatorsScope(QChar decimal)
         : m_saved(fmt::separators())
     {
-        fmt::setSeparators({decimal, decimal == u',' ? QLatin1Char('.') : QLatin1Char(',')});
+        fmt::setSeparators({ decimal, decimal == u',' ? QLatin1Char('.') : QLatin1Char(',') });
     }
     ~SeparatorsScope() { fmt::setSeparators(m_saved); }
 
@@ -140,23 +140,23 @@ TEST(ExportSpreadsheet, ReportCellTypesFromShownTexts)
         QString format;
     };
     const std::vector<Case> cases = {
-        {u',', QStringLiteral("1.234,50"), QStringLiteral("n"), 1234.5, {}},
-        {u',', QStringLiteral("-12,5"), QStringLiteral("n"), -12.5, {}},
-        {u'.', QStringLiteral("1,234.50"), QStringLiteral("n"), 1234.5, {}},
-        {u'.', QStringLiteral("12.5"), QStringLiteral("n"), 12.5, {}},
-        {u',', QStringLiteral("05/03/2021"), QStringLiteral("n"), 44260, QStringLiteral("dd/mm/yyyy")},
-        {u',', QStringLiteral("05/03/2021 10:30"), QStringLiteral("n"), 44260.4375,
-         QStringLiteral("dd/mm/yyyy hh:mm:ss")},
-        {u',', QStringLiteral("07:30"), QStringLiteral("n"), 0.3125, QStringLiteral("hh:mm:ss")},
-        {u',', QStringLiteral("Corral Norte"), QStringLiteral("s"), 0, {}},
-        {u',', QStringLiteral("20-12345678-9"), QStringLiteral("s"), 0, {}},
+        { u',', QStringLiteral("1.234,50"), QStringLiteral("n"), 1234.5, {} },
+        { u',', QStringLiteral("-12,5"), QStringLiteral("n"), -12.5, {} },
+        { u'.', QStringLiteral("1,234.50"), QStringLiteral("n"), 1234.5, {} },
+        { u'.', QStringLiteral("12.5"), QStringLiteral("n"), 12.5, {} },
+        { u',', QStringLiteral("05/03/2021"), QStringLiteral("n"), 44260, QStringLiteral("dd/mm/yyyy") },
+        { u',', QStringLiteral("05/03/2021 10:30"), QStringLiteral("n"), 44260.4375,
+            QStringLiteral("dd/mm/yyyy hh:mm:ss") },
+        { u',', QStringLiteral("07:30"), QStringLiteral("n"), 0.3125, QStringLiteral("hh:mm:ss") },
+        { u',', QStringLiteral("Corral Norte"), QStringLiteral("s"), 0, {} },
+        { u',', QStringLiteral("20-12345678-9"), QStringLiteral("s"), 0, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " with decimal " + QString(c.decimal).toStdString());
         SeparatorsScope sep(c.decimal);
         grid::ExportTable t;
         t.captions << QStringLiteral("Valor");
-        t.rows.push_back({false, {}, {c.text}, {}});
+        t.rows.push_back({ false, {}, { c.text }, {} });
         const Sheet s = reportSheet(t);
         const SheetCell cell = s.cells.value(QStringLiteral("A2"));
         EXPECT_EQ(cell.type, c.type);
@@ -180,7 +180,7 @@ TEST(ExportSpreadsheet, ReportFromGridSkipsHiddenColumnsAndWritesGroupCaptions)
         const char* corral;
         double kg;
         const char* fecha;
-    } rows[] = {{"C1", 410.5, "05/03/2021"}, {"C1", 398, "06/03/2021"}, {"C2", 512.25, "07/03/2021"}};
+    } rows[] = { { "C1", 410.5, "05/03/2021" }, { "C1", 398, "06/03/2021" }, { "C2", 512.25, "07/03/2021" } };
     for (const auto& r : rows) {
         grid::Record& rec = g.addRecord();
         rec.set(0, QString::fromLatin1(r.corral));
@@ -214,8 +214,8 @@ TEST(ExportSpreadsheet, ColumnWidthsFollowTheContent)
 {
     grid::ExportTable t;
     t.captions << QStringLiteral("Id") << QStringLiteral("Observaciones");
-    t.rows.push_back({false, {}, {QStringLiteral("1"), QString(40, QLatin1Char('x'))}, {}});
-    t.rows.push_back({true, QString(200, QLatin1Char('g')), {}, {}});
+    t.rows.push_back({ false, {}, { QStringLiteral("1"), QString(40, QLatin1Char('x')) }, {} });
+    t.rows.push_back({ true, QString(200, QLatin1Char('g')), {}, {} });
     const Sheet s = reportSheet(t);
     // Stored widths carry the cell padding: 8.43 characters is 9.14.
     EXPECT_LT(s.widths.value(1), 10); // a long group caption does not widen it
@@ -233,8 +233,8 @@ protected:
         db.conn().executeNative(QStringLiteral("INSERT INTO stock VALUES ('Silo', 20, 44260.5, 0, 'x')"));
     }
 
-    Sheet recordsetSheet(const db::Recordset& rs, const QString& title, const QString& second = {},
-                         const QString& third = {})
+    Sheet recordsetSheet(
+        const db::Recordset& rs, const QString& title, const QString& second = {}, const QString& third = {})
     {
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
@@ -291,7 +291,7 @@ TEST_F(ExportRecordset, ShownThroughTheDesktopFromATemporaryFile)
     const db::Recordset rs = db.conn().queryNative(QStringLiteral("SELECT * FROM stock"));
     const QString path = Exportar_Excel(rs, QStringLiteral("Hoja1"), QStringLiteral("Consumo/Corral"), {}, {});
     ASSERT_FALSE(path.isEmpty());
-    EXPECT_EQ(svc.desktop->opened, QStringList{path});
+    EXPECT_EQ(svc.desktop->opened, QStringList { path });
     EXPECT_TRUE(path.endsWith(QLatin1String(".xlsx")));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -312,7 +312,7 @@ TEST(ExportSpreadsheet, ExportButtonAsksSavesAndConfirms)
     test::ScriptedServicesScope svc;
     grid::ExportTable t;
     t.captions << QStringLiteral("A");
-    t.rows.push_back({false, {}, {QStringLiteral("uno")}, {}});
+    t.rows.push_back({ false, {}, { QStringLiteral("uno") }, {} });
 
     // Cancelled: nothing written, nothing said.
     EXPECT_FALSE(exportGridWithDialog(t, QStringLiteral("Auditoria.xls")));

@@ -1,6 +1,6 @@
 // Jet DDL on SQLite: the declared types it leaves, and the ALTER TABLE forms that need a rebuild.
-#include "core/db/Connection.h"
 #include "core/db/jet/JetDdl.h"
+#include "core/db/Connection.h"
 #include "support/TempDb.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +43,9 @@ TEST(JetDdl, TypesRoundTripThroughTableInfo)
         "j double, k single, l datetime, m date, n byte, o autoincrement NOT NULL PRIMARY KEY, p float, "
         "q long default 0, r yesno default true)"));
     EXPECT_EQ(str(columns(c, QStringLiteral("tipos"))),
-              "a VARCHAR(50), b VARCHAR(255), c LONGTEXT, d YESNO nn 0, e CURRENCY, f INTEGER, g SMALLINT, "
-              "h INTEGER, i SMALLINT, j DOUBLE, k DOUBLE, l DATETIME, m DATETIME, n SMALLINT, o INTEGER pk, p DOUBLE, "
-              "q INTEGER 0, r YESNO nn -1");
+        "a VARCHAR(50), b VARCHAR(255), c LONGTEXT, d YESNO nn 0, e CURRENCY, f INTEGER, g SMALLINT, "
+        "h INTEGER, i SMALLINT, j DOUBLE, k DOUBLE, l DATETIME, m DATETIME, n SMALLINT, o INTEGER pk, p DOUBLE, "
+        "q INTEGER 0, r YESNO nn -1");
 
     // Text compares without case; yes/no defaults to 0; the counter never reuses an id.
     c.execute(QStringLiteral("insert into tipos (a, c) values ('Maíz', 'Nota Larga')"));
@@ -99,17 +99,20 @@ TEST(JetDdl, AlterTableThatNeedsARebuildSaysSo)
     } catch (const jet::NeedsRebuild& e) {
         EXPECT_EQ(e.request().kind, jet::AlterRequest::AddColumns);
         EXPECT_TRUE(e.request().addableInPlace);
-        EXPECT_EQ(e.request().columns, QStringList({QStringLiteral("kg_cab CURRENCY"), QStringLiteral("Engorde_D CURRENCY")}));
+        EXPECT_EQ(e.request().columns,
+            QStringList({ QStringLiteral("kg_cab CURRENCY"), QStringLiteral("Engorde_D CURRENCY") }));
     }
     const struct {
         const char* sql;
         jet::AlterRequest::Kind kind;
     } needs[] = {
-        {"ALTER TABLE detalle_rodeos alter column N_tropa text(255) ;", jet::AlterRequest::AlterColumn},
-        {"ALTER TABLE Viajes_Automaticos DROP COLUMN MIXER;", jet::AlterRequest::DropColumn},
-        {"ALTER TABLE lectura_carga ADD constraint Relation26 PRIMARY KEY ([Id_mod]);", jet::AlterRequest::AddConstraint},
-        {"ALTER TABLE detalle_rem_carne ADD Id_Prop autoincrement NOT NULL PRIMARY KEY;", jet::AlterRequest::AddColumns},
-        {"ALTER TABLE x DROP CONSTRAINT Relation15", jet::AlterRequest::DropConstraint},
+        { "ALTER TABLE detalle_rodeos alter column N_tropa text(255) ;", jet::AlterRequest::AlterColumn },
+        { "ALTER TABLE Viajes_Automaticos DROP COLUMN MIXER;", jet::AlterRequest::DropColumn },
+        { "ALTER TABLE lectura_carga ADD constraint Relation26 PRIMARY KEY ([Id_mod]);",
+            jet::AlterRequest::AddConstraint },
+        { "ALTER TABLE detalle_rem_carne ADD Id_Prop autoincrement NOT NULL PRIMARY KEY;",
+            jet::AlterRequest::AddColumns },
+        { "ALTER TABLE x DROP CONSTRAINT Relation15", jet::AlterRequest::DropConstraint },
     };
     for (const auto& n : needs) {
         SCOPED_TRACE(n.sql);
@@ -122,7 +125,7 @@ TEST(JetDdl, AlterTableThatNeedsARebuildSaysSo)
 
     jet::executeDdl(c, twoColumns);
     EXPECT_EQ(str(columns(c, QStringLiteral("cambio_categoria"))),
-              "Id INTEGER pk, fecha DATETIME, kg_cab CURRENCY, Engorde_D CURRENCY");
+        "Id INTEGER pk, fecha DATETIME, kg_cab CURRENCY, Engorde_D CURRENCY");
 }
 
 TEST(JetDdl, RebuildsKeepRowsPositionsAndRelations)
@@ -141,7 +144,7 @@ TEST(JetDdl, RebuildsKeepRowsPositionsAndRelations)
     // A batch number with letters is stored as typed once the column is text.
     jet::executeDdl(c, QStringLiteral("ALTER TABLE detalle_rodeos alter column N_tropa text(255) ;"));
     EXPECT_EQ(str(columns(c, QStringLiteral("detalle_rodeos"))),
-              "Id_Hac VARCHAR(255), ID_det INTEGER pk, N_tropa VARCHAR(255), cabezas INTEGER 0");
+        "Id_Hac VARCHAR(255), ID_det INTEGER pk, N_tropa VARCHAR(255), cabezas INTEGER 0");
     EXPECT_EQ(str(c.scalar(QStringLiteral("select N_tropa from detalle_rodeos where ID_det = 2")).toString()), "6");
     c.execute(QStringLiteral("insert into detalle_rodeos (Id_Hac, N_tropa) values ('1', '12A')"));
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from detalle_rodeos where n_tropa = '12a'")).toInt(), 1);
@@ -154,7 +157,8 @@ TEST(JetDdl, RebuildsKeepRowsPositionsAndRelations)
     c.execute(QStringLiteral("insert into Detalle_Rem_Carne values (1, 3)"));
     c.execute(QStringLiteral("insert into Detalle_Rem_Carne values (1, 4)"));
     jet::executeDdl(c, QStringLiteral("ALTER TABLE detalle_rem_carne ADD Id_Prop autoincrement NOT NULL PRIMARY KEY;"));
-    EXPECT_EQ(str(columns(c, QStringLiteral("Detalle_Rem_Carne"))), "Id_Mov INTEGER 0, Cabezas INTEGER 0, Id_Prop INTEGER pk");
+    EXPECT_EQ(str(columns(c, QStringLiteral("Detalle_Rem_Carne"))),
+        "Id_Mov INTEGER 0, Cabezas INTEGER 0, Id_Prop INTEGER pk");
     c.execute(QStringLiteral("insert into Detalle_Rem_Carne (Id_Mov, Cabezas) values (2, 1)"));
     EXPECT_EQ(c.scalar(QStringLiteral("select Id_Prop from Detalle_Rem_Carne where Id_Mov = 2")).toInt(), 3);
 
@@ -175,26 +179,28 @@ TEST(JetDdl, AutomaticTripTemplatesAsCopiesOfTheReadingTables)
 {
     test::TempDb t;
     auto& c = t.conn();
-    c.execute(QStringLiteral("create table Lectura_viajes (Id long NOT NULL PRIMARY KEY, Fecha datetime, Turno text(50), "
-                             "Kg_Tot_Real long, cerrado yesno)"));
+    c.execute(
+        QStringLiteral("create table Lectura_viajes (Id long NOT NULL PRIMARY KEY, Fecha datetime, Turno text(50), "
+                       "Kg_Tot_Real long, cerrado yesno)"));
     c.execute(QStringLiteral("ALTER TABLE Lectura_viajes ADD Mixer Text(255) ;"));
     c.execute(QStringLiteral("create table Lectura_carga (Id_mod long, Id_Viaje long, kg_real long)"));
     c.execute(QStringLiteral("insert into Lectura_viajes (Id, Fecha, Turno) values (1, #03 15 2024#, 'Mañana')"));
 
-    for (const char* s : {"SELECT * INTO Viajes_Automaticos From Lectura_viajes Where 1 = 0",
-                          "ALTER TABLE Viajes_Automaticos ALTER COLUMN Id autoincrement NOT NULL PRIMARY KEY;",
-                          "ALTER TABLE Viajes_Automaticos DROP COLUMN MIXER;",
-                          "ALTER TABLE Viajes_Automaticos add Actualizado datetime;",
-                          "SELECT * INTO Cargas_Automaticos From Lectura_carga Where 1 = 0",
-                          "ALTER TABLE Cargas_Automaticos ADD CONSTRAINT Relation15 FOREIGN KEY ([Id_Viaje]) REFERENCES "
-                          "Viajes_Automaticos ([Id]) ON UPDATE CASCADE ON DELETE CASCADE;"}) {
+    for (const char* s : { "SELECT * INTO Viajes_Automaticos From Lectura_viajes Where 1 = 0",
+             "ALTER TABLE Viajes_Automaticos ALTER COLUMN Id autoincrement NOT NULL PRIMARY KEY;",
+             "ALTER TABLE Viajes_Automaticos DROP COLUMN MIXER;",
+             "ALTER TABLE Viajes_Automaticos add Actualizado datetime;",
+             "SELECT * INTO Cargas_Automaticos From Lectura_carga Where 1 = 0",
+             "ALTER TABLE Cargas_Automaticos ADD CONSTRAINT Relation15 FOREIGN KEY ([Id_Viaje]) REFERENCES "
+             "Viajes_Automaticos ([Id]) ON UPDATE CASCADE ON DELETE CASCADE;" }) {
         SCOPED_TRACE(s);
         ASSERT_NO_THROW(jet::executeDdl(c, QString::fromUtf8(s)));
     }
     EXPECT_EQ(str(columns(c, QStringLiteral("Viajes_Automaticos"))),
-              "Id INTEGER pk, Fecha DATETIME, Turno VARCHAR(50), Kg_Tot_Real INTEGER, cerrado YESNO nn 0, "
-              "Actualizado DATETIME");
-    EXPECT_EQ(str(columns(c, QStringLiteral("Cargas_Automaticos"))), "Id_mod INTEGER, Id_Viaje INTEGER, kg_real INTEGER");
+        "Id INTEGER pk, Fecha DATETIME, Turno VARCHAR(50), Kg_Tot_Real INTEGER, cerrado YESNO nn 0, "
+        "Actualizado DATETIME");
+    EXPECT_EQ(
+        str(columns(c, QStringLiteral("Cargas_Automaticos"))), "Id_mod INTEGER, Id_Viaje INTEGER, kg_real INTEGER");
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from Viajes_Automaticos")).toInt(), 0);
     // The copy keeps the text comparison of its source.
     c.execute(QStringLiteral("insert into Viajes_Automaticos (Turno) values ('Tarde')"));
@@ -209,7 +215,7 @@ TEST(JetDdl, CurrencyIsWrittenWithFourDecimals)
     test::TempDb t;
     auto& c = t.conn();
     c.execute(QStringLiteral("create table precios (Id autoincrement primary key, Precio currency, ms double)"));
-    c.insertRow(QStringLiteral("precios"), {QVariant(), 1.23456, 1.23456});
+    c.insertRow(QStringLiteral("precios"), { QVariant(), 1.23456, 1.23456 });
     Recordset rs = c.openTable(QStringLiteral("precios"));
     rs.moveFirst();
     EXPECT_DOUBLE_EQ(rs.field(1).toDouble(), 1.2346);

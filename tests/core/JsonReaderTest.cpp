@@ -4,7 +4,6 @@
 
 #include <QLocale>
 
-
 using namespace vf::json;
 
 namespace {
@@ -42,8 +41,8 @@ QString dump(const Value& v)
 struct Case {
     const char* name;
     QString text;
-    QString read;    // dump of the result; "nothing" for no document
-    QString errors;  // exact error text
+    QString read; // dump of the result; "nothing" for no document
+    QString errors; // exact error text
 };
 
 QString run(const QString& text)
@@ -59,66 +58,66 @@ const QString CRLF = QStringLiteral("\r\n");
 TEST(JsonReader, DocumentsAndFaults)
 {
     const std::vector<Case> cases = {
-        {"flat row as the service sends it", QStringLiteral(R"([{"id":"7","nombre":"Maíz"}])"),
-         QStringLiteral(R"([{id="7";nombre="Maíz"}])"), {}},
-        {"empty array", QStringLiteral("[]"), QStringLiteral("[]"), {}},
-        {"all value kinds", QStringLiteral(R"({"a":1,"b":-2.5e1,"c":true,"d":false,"e":null,"f":[],"g":{}})"),
-         QStringLiteral("{a=1;b=-25;c=true;d=false;e=null;f=[];g={}}"), {}},
-        {"single quotes and unquoted keys", QStringLiteral("{clave: 'x\"y', 'otra' : \"z'w\"}"),
-         QStringLiteral("{clave=\"x\"y\";otra=\"z'w\"}"), {}},
-        {"members need no comma", QStringLiteral(R"({"a":1 "b":2})"), QStringLiteral("{a=1;b=2}"), {}},
-        {"blanks dropped from keys, quoted colon kept", QStringLiteral("{\" a b\" : 1, \"x:y\":2, u v:3}"),
-         QStringLiteral("{ab=1;x:y=2;uv=3}"), {}},
-        {"leading paren and comments", QStringLiteral("( // reply\n/* rows */ [1, /*x*/ 2] )"),
-         QStringLiteral("[1,2]"), {}},
-        {"text after the document ignored", QStringLiteral("[1] garbage {"), QStringLiteral("[1]"), {}},
-        {"escapes", QStringLiteral(R"(["\"\\\/\'\b\f\n\r\t", "\u00e1\x", "\ud83d\ude00"])"),
-         QStringLiteral("[\"\"\\/'\b\f\n\r\t\",\"áx\",\"") + QString::fromUtf8("😀") + QStringLiteral("\"]"), {}},
-        {"\\u without four hex digits keeps the u", QStringLiteral(R"(["\u12g4"])"), QStringLiteral("[\"u12g4\"]"),
-         {}},
-        {"unterminated string runs to the end without fault", QStringLiteral("[\"abc"),
-         QStringLiteral("[\"abc\"]"), QStringLiteral("Missing ']': [\"abc") + CRLF},
-        {"numbers", QStringLiteral("[12.5, 1e3, -0.25, +4, .5, 5., 1E-2]"),
-         QStringLiteral("[12.5,1000,-0.25,4,0.5,5,0.01]"), {}},
-        {"number at the very end", QStringLiteral("[1, 2"), QStringLiteral("[1,2]"),
-         QStringLiteral("Missing ']': [1, 2") + CRLF},
+        { "flat row as the service sends it", QStringLiteral(R"([{"id":"7","nombre":"Maíz"}])"),
+            QStringLiteral(R"([{id="7";nombre="Maíz"}])"), {} },
+        { "empty array", QStringLiteral("[]"), QStringLiteral("[]"), {} },
+        { "all value kinds", QStringLiteral(R"({"a":1,"b":-2.5e1,"c":true,"d":false,"e":null,"f":[],"g":{}})"),
+            QStringLiteral("{a=1;b=-25;c=true;d=false;e=null;f=[];g={}}"), {} },
+        { "single quotes and unquoted keys", QStringLiteral("{clave: 'x\"y', 'otra' : \"z'w\"}"),
+            QStringLiteral("{clave=\"x\"y\";otra=\"z'w\"}"), {} },
+        { "members need no comma", QStringLiteral(R"({"a":1 "b":2})"), QStringLiteral("{a=1;b=2}"), {} },
+        { "blanks dropped from keys, quoted colon kept", QStringLiteral("{\" a b\" : 1, \"x:y\":2, u v:3}"),
+            QStringLiteral("{ab=1;x:y=2;uv=3}"), {} },
+        { "leading paren and comments", QStringLiteral("( // reply\n/* rows */ [1, /*x*/ 2] )"),
+            QStringLiteral("[1,2]"), {} },
+        { "text after the document ignored", QStringLiteral("[1] garbage {"), QStringLiteral("[1]"), {} },
+        { "escapes", QStringLiteral(R"(["\"\\\/\'\b\f\n\r\t", "\u00e1\x", "\ud83d\ude00"])"),
+            QStringLiteral("[\"\"\\/'\b\f\n\r\t\",\"áx\",\"") + QString::fromUtf8("😀") + QStringLiteral("\"]"), {} },
+        { "\\u without four hex digits keeps the u", QStringLiteral(R"(["\u12g4"])"), QStringLiteral("[\"u12g4\"]"),
+            {} },
+        { "unterminated string runs to the end without fault", QStringLiteral("[\"abc"), QStringLiteral("[\"abc\"]"),
+            QStringLiteral("Missing ']': [\"abc") + CRLF },
+        { "numbers", QStringLiteral("[12.5, 1e3, -0.25, +4, .5, 5., 1E-2]"),
+            QStringLiteral("[12.5,1000,-0.25,4,0.5,5,0.01]"), {} },
+        { "number at the very end", QStringLiteral("[1, 2"), QStringLiteral("[1,2]"),
+            QStringLiteral("Missing ']': [1, 2") + CRLF },
 
-        {"empty text", QString(), QStringLiteral("nothing"), QStringLiteral("Invalid JSON")},
-        {"blank text", QStringLiteral("  \r\n "), QStringLiteral("nothing"), QStringLiteral("Invalid JSON")},
-        {"a scalar", QStringLiteral("\"x\""), QStringLiteral("nothing"), QStringLiteral("Invalid JSON")},
-        {"an error page", QStringLiteral("<html>500</html>"), QStringLiteral("nothing"),
-         QStringLiteral("Invalid JSON")},
+        { "empty text", QString(), QStringLiteral("nothing"), QStringLiteral("Invalid JSON") },
+        { "blank text", QStringLiteral("  \r\n "), QStringLiteral("nothing"), QStringLiteral("Invalid JSON") },
+        { "a scalar", QStringLiteral("\"x\""), QStringLiteral("nothing"), QStringLiteral("Invalid JSON") },
+        { "an error page", QStringLiteral("<html>500</html>"), QStringLiteral("nothing"),
+            QStringLiteral("Invalid JSON") },
 
-        {"repeated key keeps members before it", QStringLiteral(R"({"a":1,"b":2,"a":3,"c":4})"),
-         QStringLiteral("{a=1;b=2}"),
-         QStringLiteral("This key is already associated with an element of this collection: a") + CRLF},
-        {"keys compared with case", QStringLiteral(R"({"a":1,"A":2})"), QStringLiteral("{a=1;A=2}"), {}},
-        {"missing ] reports the last 20 characters",
-         QStringLiteral(R"(["uno", "dos", "tres", "cuatro")"),
-         QStringLiteral(R"(["uno","dos","tres","cuatro"])"),
-         QStringLiteral(R"(Missing ']': s", "tres", "cuatro")") + CRLF},
-        {"missing }", QStringLiteral(R"({"a":1)"), QStringLiteral("{a=1}"),
-         QStringLiteral(R"(Missing '}': {"a":1)") + CRLF},
-        {"capitalised True is no value", QStringLiteral(R"({"a":True})"), QStringLiteral("{}"),
-         QStringLiteral("Type mismatch: a") + CRLF},
+        { "repeated key keeps members before it", QStringLiteral(R"({"a":1,"b":2,"a":3,"c":4})"),
+            QStringLiteral("{a=1;b=2}"),
+            QStringLiteral("This key is already associated with an element of this collection: a") + CRLF },
+        { "keys compared with case", QStringLiteral(R"({"a":1,"A":2})"), QStringLiteral("{a=1;A=2}"), {} },
+        { "missing ] reports the last 20 characters", QStringLiteral(R"(["uno", "dos", "tres", "cuatro")"),
+            QStringLiteral(R"(["uno","dos","tres","cuatro"])"),
+            QStringLiteral(R"(Missing ']': s", "tres", "cuatro")") + CRLF },
+        { "missing }", QStringLiteral(R"({"a":1)"), QStringLiteral("{a=1}"),
+            QStringLiteral(R"(Missing '}': {"a":1)") + CRLF },
+        { "capitalised True is no value", QStringLiteral(R"({"a":True})"), QStringLiteral("{}"),
+            QStringLiteral("Type mismatch: a") + CRLF },
         // the unread "tru}" is then taken as the next key, whose value is missing
-        {"broken boolean keeps an empty value", QStringLiteral(R"({"a":tru})"), QStringLiteral("{a=~}"),
-         QStringLiteral(R"(Invalid Boolean at position 6 : tru})") + CRLF + QStringLiteral("Type mismatch: tru}")
-             + CRLF},
-        {"broken null ends the list", QStringLiteral("[nul, 1]"), QStringLiteral("[~]"),
-         QStringLiteral("Invalid null value at position 2 : nul, 1]") + CRLF},
-        {"broken boolean in nested lists", QStringLiteral("[[fals]]"), QStringLiteral("[[~],~]"),
-         QStringLiteral("Invalid Boolean at position 3 : fals]]") + CRLF
-             + QStringLiteral("Invalid Boolean at position 3 : fals]]") + CRLF},
-        {"ill-formed number in an array", QStringLiteral("[1, 1.2.3, 4]"), QStringLiteral("[1]"),
-         QStringLiteral("Type mismatch: , 4]") + CRLF},
-        {"huge number", QStringLiteral("[1e999]"), QStringLiteral("[]"), QStringLiteral("Overflow: ]") + CRLF},
-        {"trailing comma in an array", QStringLiteral("[1,]"), QStringLiteral("[1]"),
-         QStringLiteral("Type mismatch: ]") + CRLF},
-        {"closing quote not followed by a colon", QStringLiteral(R"({"ab" 1})"), QStringLiteral("{ab=1}"),
-         QStringLiteral("Invalid Key at position 7 : ab") + CRLF},
-        {"nested fault leaves the list on the bad character", QStringLiteral(R"([{"a":x}, 2])"),
-         QStringLiteral("[{}]"), QStringLiteral("Type mismatch: a") + CRLF + QStringLiteral("Type mismatch: x}, 2]") + CRLF},
+        { "broken boolean keeps an empty value", QStringLiteral(R"({"a":tru})"), QStringLiteral("{a=~}"),
+            QStringLiteral(R"(Invalid Boolean at position 6 : tru})") + CRLF + QStringLiteral("Type mismatch: tru}")
+                + CRLF },
+        { "broken null ends the list", QStringLiteral("[nul, 1]"), QStringLiteral("[~]"),
+            QStringLiteral("Invalid null value at position 2 : nul, 1]") + CRLF },
+        { "broken boolean in nested lists", QStringLiteral("[[fals]]"), QStringLiteral("[[~],~]"),
+            QStringLiteral("Invalid Boolean at position 3 : fals]]") + CRLF
+                + QStringLiteral("Invalid Boolean at position 3 : fals]]") + CRLF },
+        { "ill-formed number in an array", QStringLiteral("[1, 1.2.3, 4]"), QStringLiteral("[1]"),
+            QStringLiteral("Type mismatch: , 4]") + CRLF },
+        { "huge number", QStringLiteral("[1e999]"), QStringLiteral("[]"), QStringLiteral("Overflow: ]") + CRLF },
+        { "trailing comma in an array", QStringLiteral("[1,]"), QStringLiteral("[1]"),
+            QStringLiteral("Type mismatch: ]") + CRLF },
+        { "closing quote not followed by a colon", QStringLiteral(R"({"ab" 1})"), QStringLiteral("{ab=1}"),
+            QStringLiteral("Invalid Key at position 7 : ab") + CRLF },
+        { "nested fault leaves the list on the bad character", QStringLiteral(R"([{"a":x}, 2])"),
+            QStringLiteral("[{}]"),
+            QStringLiteral("Type mismatch: a") + CRLF + QStringLiteral("Type mismatch: x}, 2]") + CRLF },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +172,8 @@ TEST(JsonReader, LargeObjectKeepsOrderAndFindsKeys)
     EXPECT_EQ(v.object().keys().first(), QStringLiteral("k40"));
     EXPECT_EQ(v["k1"].toNumber(), 1);
     EXPECT_EQ(v["k33"].toNumber(), 33);
-    EXPECT_EQ(Errores_Json(),
-              QStringLiteral("This key is already associated with an element of this collection: k7\r\n"));
+    EXPECT_EQ(
+        Errores_Json(), QStringLiteral("This key is already associated with an element of this collection: k7\r\n"));
 }
 
 TEST(JsonReader, ObjectAtPositionLeavesPositionAfterBrace)

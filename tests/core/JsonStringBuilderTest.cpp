@@ -67,15 +67,15 @@ TEST(JsonStringBuilder, Find)
         cStringBuilder::Compare mode;
         int expected;
     } cases[] = {
-        {u"corral", 1, cStringBuilder::Compare::Binary, 8},
-        {u"corral", 1, cStringBuilder::Compare::Text, 1},
-        {u"corral", 2, cStringBuilder::Compare::Text, 8},
-        {u"C", -5, cStringBuilder::Compare::Binary, 1},
-        {u"l", 1, cStringBuilder::Compare::Binary, 6},
-        {u"l", 7, cStringBuilder::Compare::Binary, 13}, // the last character
-        {u"l ", 13, cStringBuilder::Compare::Binary, 0},
-        {u"x", 1, cStringBuilder::Compare::Binary, 0},
-        {u"l", 14, cStringBuilder::Compare::Binary, 0},
+        { u"corral", 1, cStringBuilder::Compare::Binary, 8 },
+        { u"corral", 1, cStringBuilder::Compare::Text, 1 },
+        { u"corral", 2, cStringBuilder::Compare::Text, 8 },
+        { u"C", -5, cStringBuilder::Compare::Binary, 1 },
+        { u"l", 1, cStringBuilder::Compare::Binary, 6 },
+        { u"l", 7, cStringBuilder::Compare::Binary, 13 }, // the last character
+        { u"l ", 13, cStringBuilder::Compare::Binary, 0 },
+        { u"x", 1, cStringBuilder::Compare::Binary, 0 },
+        { u"l", 14, cStringBuilder::Compare::Binary, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.what).toStdString() + " from " + std::to_string(c.start));

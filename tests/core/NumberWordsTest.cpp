@@ -11,9 +11,10 @@ namespace {
 
 class SeparatorsScope {
 public:
-    explicit SeparatorsScope(QChar decimal) : m_saved(vf::fmt::separators())
+    explicit SeparatorsScope(QChar decimal)
+        : m_saved(vf::fmt::separators())
     {
-        vf::fmt::setSeparators({decimal, decimal == u',' ? QLatin1Char('.') : QLatin1Char(',')});
+        vf::fmt::setSeparators({ decimal, decimal == u',' ? QLatin1Char('.') : QLatin1Char(',') });
     }
     ~SeparatorsScope() { vf::fmt::setSeparators(m_saved); }
 
@@ -36,34 +37,34 @@ TEST(NumberWords, MagnitudesInBothGenders)
         const char* masculine;
         const char* feminine;
     } table[] = {
-        {"1", "un", "una"},
-        {"16", "dieciseis", "dieciseis"},
-        {"21", "veintiun", "veintiuna"},
-        {"22", "veintidos", "veintidos"},
-        {"100", "cien", "cien"},
-        {"101", "ciento un", "ciento una"},
-        {"200", "doscientos", "doscientas"},
-        {"1000", "mil", "mil"},
-        {"1001", "mil un", "mil una"},
-        {"21000", "veintiún mil", "veintiuna mil"},
-        {"22000", "veintidós mil", "veintidós mil"},
-        {"1000000", "un millón", "un millón"},
-        {"1500000", "un millón quinientos mil", "un millón quinientas mil"},
-        {"2000000", "dos millones", "dos millones"},
-        {"21000000", "veintiún millones", "veintiún millones"},
-        {"200000000", "doscientos millones", "doscientos millones"},
-        {"201000000", "doscientos un millones", "doscientos un millones"},
-        {"1000000000", "mil millones", "mil millones"},
+        { "1", "un", "una" },
+        { "16", "dieciseis", "dieciseis" },
+        { "21", "veintiun", "veintiuna" },
+        { "22", "veintidos", "veintidos" },
+        { "100", "cien", "cien" },
+        { "101", "ciento un", "ciento una" },
+        { "200", "doscientos", "doscientas" },
+        { "1000", "mil", "mil" },
+        { "1001", "mil un", "mil una" },
+        { "21000", "veintiún mil", "veintiuna mil" },
+        { "22000", "veintidós mil", "veintidós mil" },
+        { "1000000", "un millón", "un millón" },
+        { "1500000", "un millón quinientos mil", "un millón quinientas mil" },
+        { "2000000", "dos millones", "dos millones" },
+        { "21000000", "veintiún millones", "veintiún millones" },
+        { "200000000", "doscientos millones", "doscientos millones" },
+        { "201000000", "doscientos un millones", "doscientos un millones" },
+        { "1000000000", "mil millones", "mil millones" },
         // beyond the table
-        {"0", "cero", "cero"},
-        {"15", "quince", "quince"},
-        {"30", "treinta", "treinta"},
-        {"99", "noventa y nueve", "noventa y nueve"},
-        {"115", "ciento quince", "ciento quince"},
-        {"999999", "novecientos noventa y nueve mil novecientos noventa y nueve",
-         "novecientas noventa y nueve mil novecientas noventa y nueve"},
-        {"2021000", "dos millones veintiún mil", "dos millones veintiuna mil"},
-        {"-120", "menos ciento veinte", "menos ciento veinte"},
+        { "0", "cero", "cero" },
+        { "15", "quince", "quince" },
+        { "30", "treinta", "treinta" },
+        { "99", "noventa y nueve", "noventa y nueve" },
+        { "115", "ciento quince", "ciento quince" },
+        { "999999", "novecientos noventa y nueve mil novecientos noventa y nueve",
+            "novecientas noventa y nueve mil novecientas noventa y nueve" },
+        { "2021000", "dos millones veintiún mil", "dos millones veintiuna mil" },
+        { "-120", "menos ciento veinte", "menos ciento veinte" },
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.n);
@@ -94,15 +95,15 @@ TEST(NumberWords, AmountsWithCurrencyAndCents)
     EXPECT_EQ(pesos(QStringLiteral("-3")), "menos tres pesos");
 
     // The fraction keeps its own gender.
-    EXPECT_EQ(t.Numero2Letra(QStringLiteral("201.21"), 0, 2, QStringLiteral("libra"), QStringLiteral("centavo"),
-                             false, true)
-                  .toStdString(),
-              "doscientas una libras con veintiun centavos");
+    EXPECT_EQ(
+        t.Numero2Letra(QStringLiteral("201.21"), 0, 2, QStringLiteral("libra"), QStringLiteral("centavo"), false, true)
+            .toStdString(),
+        "doscientas una libras con veintiun centavos");
 
     const QString padded = t.Numero2Letra(QStringLiteral("5"), 20, 0, QStringLiteral("peso"), {}, true, true);
     EXPECT_EQ(padded, QStringLiteral("cinco pesos").leftJustified(20));
-    EXPECT_EQ(t.Numero2Letra(QStringLiteral("5"), 4, 0, QStringLiteral("peso"), {}, true, true),
-              QStringLiteral("cinc"));
+    EXPECT_EQ(
+        t.Numero2Letra(QStringLiteral("5"), 4, 0, QStringLiteral("peso"), {}, true, true), QStringLiteral("cinc"));
 
     EXPECT_THROW(pesos(QStringLiteral("doce")), std::invalid_argument);
 }
@@ -118,10 +119,10 @@ TEST(NumberWords, CommaAsTheUsersDecimalSign)
     EXPECT_EQ(t.ConvDecimal(QStringLiteral("120.5"), dec, grp), QStringLiteral("120,5"));
     EXPECT_EQ(t.ConvDecimal(QStringLiteral("1.234.567"), dec, grp), QStringLiteral("1234567"));
     EXPECT_EQ(t.ConvDecimal(QStringLiteral(".5"), dec, grp), QStringLiteral(",5"));
-    EXPECT_EQ(t.Numero2Letra(QStringLiteral("120,5"), 0, 2, QStringLiteral("peso"), QStringLiteral("centavo"),
-                             true, true)
-                  .toStdString(),
-              "ciento veinte pesos con cincuenta centavos");
+    EXPECT_EQ(
+        t.Numero2Letra(QStringLiteral("120,5"), 0, 2, QStringLiteral("peso"), QStringLiteral("centavo"), true, true)
+            .toStdString(),
+        "ciento veinte pesos con cincuenta centavos");
 }
 
 TEST(NumberWords, Pluralizar)
@@ -130,8 +131,8 @@ TEST(NumberWords, Pluralizar)
     EXPECT_EQ(t.Pluralizar(QStringLiteral("1"), QStringLiteral(" dólar "), false), QStringLiteral(" dólar "));
     EXPECT_EQ(t.Pluralizar(QStringLiteral("2"), QStringLiteral("dólar"), false), QStringLiteral(" dólares "));
     EXPECT_EQ(t.Pluralizar(QStringLiteral(""), QStringLiteral("peso"), false), QStringLiteral(" pesos "));
-    EXPECT_EQ(t.Pluralizar(QStringLiteral("3"), QStringLiteral("peso  fuerte"), true),
-              QStringLiteral(" pesos fuertes "));
+    EXPECT_EQ(
+        t.Pluralizar(QStringLiteral("3"), QStringLiteral("peso  fuerte"), true), QStringLiteral(" pesos fuertes "));
     EXPECT_EQ(t.Pluralizar(QStringLiteral("3"), QStringLiteral("  "), false), QStringLiteral("  "));
     EXPECT_THROW(t.Pluralizar(QStringLiteral("x"), QStringLiteral("peso"), false), std::invalid_argument);
 }

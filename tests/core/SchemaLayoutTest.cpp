@@ -64,7 +64,7 @@ void expectTablesMatch(db::Connection& c, int stage)
                                            "LIKE 'sqlite%'"))
                   .at(0, 0)
                   .toInt(),
-              expected);
+        expected);
 }
 
 int columnCount(db::Connection& c, const char* table)
@@ -117,13 +117,12 @@ TEST(SchemaLayout, PositionsReadersRelyOn)
     const struct {
         const char* table;
         int columns;
-    } counts[] = {{"mi_empresa", 40},          {"detalle_reporte", 45},   {"lectura_descarga", 18},
-                  {"Descargas_Automaticos", 18}, {"Cargas_Automaticos", 13}, {"Viajes_Automaticos", 12},
-                  {"Detalle_Rem_Carne", 19},   {"detalle_rodeos", 14},    {"Cambio_categoria", 11},
-                  {"rodeos", 12},              {"alimentos", 27},         {"Remitos_Carne", 26},
-                  {"Pesadas", 17},             {"Proveedores", 13},       {"usuario", 11},
-                  {"prescripcion_rodeos", 11}, {"Prescripcion_Viajes", 11}, {"stock_compra", 9},
-                  {"historial_modificaciones", 9}, {"lectura_viajes", 12},  {"viajes", 9}};
+    } counts[] = { { "mi_empresa", 40 }, { "detalle_reporte", 45 }, { "lectura_descarga", 18 },
+        { "Descargas_Automaticos", 18 }, { "Cargas_Automaticos", 13 }, { "Viajes_Automaticos", 12 },
+        { "Detalle_Rem_Carne", 19 }, { "detalle_rodeos", 14 }, { "Cambio_categoria", 11 }, { "rodeos", 12 },
+        { "alimentos", 27 }, { "Remitos_Carne", 26 }, { "Pesadas", 17 }, { "Proveedores", 13 }, { "usuario", 11 },
+        { "prescripcion_rodeos", 11 }, { "Prescripcion_Viajes", 11 }, { "stock_compra", 9 },
+        { "historial_modificaciones", 9 }, { "lectura_viajes", 12 }, { "viajes", 9 } };
     for (const auto& e : counts)
         EXPECT_EQ(columnCount(c, e.table), e.columns) << e.table;
 
@@ -131,22 +130,22 @@ TEST(SchemaLayout, PositionsReadersRelyOn)
         const char* table;
         int pos;
         const char* name;
-    } names[] = {{"mi_empresa", 36, "recalcula"},   {"mi_empresa", 37, "menuhac"},  {"mi_empresa", 38, "no_inc_rod"},
-                 {"mi_empresa", 39, "Descarga_Auto"}, {"rodeos", 3, "produce_leche"}, {"rodeos", 7, "produccion"},
-                 {"rodeos", 11, "rfid"},           {"stock_compra", 4, "fecha"},  {"stock_compra", 5, "STK_FECHA"},
-                 {"usuario", 10, "id"},            {"usuario", 0, "tipo"},        {"precio_x_Alimento", 0, "id_ali"},
-                 {"precio_x_Alimento", 5, "id_pre"}, {"viajes", 6, "orden"},      {"viajes", 8, "libre"},
-                 {"detalle_reporte", 43, "SQL10"}, {"detalle_reporte", 44, "subSqlDb"},
-                 {"lectura_descarga", 17, "ignora"}, {"lectura_viajes", 11, "Mixer"},
-                 {"Viajes_Automaticos", 11, "Actualizado"}, {"Descargas_Automaticos", 17, "ignora"},
-                 {"Detalle_Rem_Carne", 17, "Motivo_Muerte"}, {"Detalle_Rem_Carne", 18, "Id_Prop"},
-                 {"historial_modificaciones", 8, "hora"}, {"Prescripcion_Viajes", 10, "ms_receta"},
-                 {"categorias_hacienda", 3, "cepv"}};
+    } names[] = { { "mi_empresa", 36, "recalcula" }, { "mi_empresa", 37, "menuhac" },
+        { "mi_empresa", 38, "no_inc_rod" }, { "mi_empresa", 39, "Descarga_Auto" }, { "rodeos", 3, "produce_leche" },
+        { "rodeos", 7, "produccion" }, { "rodeos", 11, "rfid" }, { "stock_compra", 4, "fecha" },
+        { "stock_compra", 5, "STK_FECHA" }, { "usuario", 10, "id" }, { "usuario", 0, "tipo" },
+        { "precio_x_Alimento", 0, "id_ali" }, { "precio_x_Alimento", 5, "id_pre" }, { "viajes", 6, "orden" },
+        { "viajes", 8, "libre" }, { "detalle_reporte", 43, "SQL10" }, { "detalle_reporte", 44, "subSqlDb" },
+        { "lectura_descarga", 17, "ignora" }, { "lectura_viajes", 11, "Mixer" },
+        { "Viajes_Automaticos", 11, "Actualizado" }, { "Descargas_Automaticos", 17, "ignora" },
+        { "Detalle_Rem_Carne", 17, "Motivo_Muerte" }, { "Detalle_Rem_Carne", 18, "Id_Prop" },
+        { "historial_modificaciones", 8, "hora" }, { "Prescripcion_Viajes", 10, "ms_receta" },
+        { "categorias_hacienda", 3, "cepv" } };
     for (const auto& e : names)
         EXPECT_EQ(columnAt(c, e.table, e.pos), QLatin1String(e.name)) << e.table << " " << e.pos;
 
-    for (const char* t6 : {"detalle_rodeos", "Detalle_Rem_Carne", "lectura_detalle_descarga", "Pesadas",
-                           "Prescripcion_detalle_rodeos"})
+    for (const char* t6 :
+        { "detalle_rodeos", "Detalle_Rem_Carne", "lectura_detalle_descarga", "Pesadas", "Prescripcion_detalle_rodeos" })
         EXPECT_EQ(typeOf(c, t6, "N_tropa"), QStringLiteral("VARCHAR(255)")) << t6;
     EXPECT_EQ(typeOf(c, "Detalle_trat_sanit", "Ntropa"), QStringLiteral("VARCHAR(255)"));
     EXPECT_EQ(typeOf(c, "viajes", "hora"), QStringLiteral("DATETIME"));
@@ -162,10 +161,12 @@ TEST(SchemaLayout, ConventionsOfStoredValues)
     c.execute(QStringLiteral("insert into Liquidaciones (Numero) values ('A-1')"));
     EXPECT_EQ(c.scalar(QStringLiteral("select Compra from Liquidaciones")).variant().toInt(), 0);
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from Liquidaciones where Numero = 'a-1'")).toInt(), 1);
-    c.insertRow(QStringLiteral("usuario"), {1, QStringLiteral("Perez"), QStringLiteral("Juan"), 1, QString(),
-                                            QString(), QStringLiteral("Clave"), QStringLiteral("Juan")});
+    c.insertRow(QStringLiteral("usuario"),
+        { 1, QStringLiteral("Perez"), QStringLiteral("Juan"), 1, QString(), QString(), QStringLiteral("Clave"),
+            QStringLiteral("Juan") });
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from usuario where nick = 'juan'")).toInt(), 0);
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from usuario where nick = 'Juan' and clave = 'Clave'")).toInt(), 1);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("select count(*) from usuario where nick = 'Juan' and clave = 'Clave'")).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("select id from usuario")).toInt(), 1);
     // Counters never reuse the number of a deleted row.
     c.execute(QStringLiteral("delete from Liquidaciones"));
@@ -197,7 +198,7 @@ TEST(SchemaLayout, SeedRowsOfANewDatabase)
     EXPECT_EQ(prov.at(0, 3).toInt(), 0);
 
     EXPECT_EQ(c.scalar(QStringLiteral("select descripcion from escenarios where id = 1")).toString(),
-              QStringLiteral("General"));
+        QStringLiteral("General"));
     EXPECT_EQ(c.scalar(QStringLiteral("select ms from alimentos where id = 1")).toDouble(), 0.0);
     EXPECT_TRUE(c.scalar(QStringLiteral("select rigurosidad from alimentos where id = 1")).isNull());
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from medidas where id = 3")).toInt(), 1);
@@ -227,7 +228,7 @@ TEST(SchemaMenu, CatalogueReachesEveryDispatcherKey)
     const db::Recordset cmds = c.query(QStringLiteral("select ClaveTex, ID_ico from detalle_menue"));
     const db::Recordset entries = c.query(QStringLiteral("select ClaveTex, ID_ico from submenu"));
     QSet<qint64> keyedIds;
-    for (const auto* rs : {&cmds, &entries})
+    for (const auto* rs : { &cmds, &entries })
         for (const auto& r : rs->rows()) {
             const QString k = r[0].toString().toLower();
             if (k.isEmpty() || k.startsWith(QLatin1String("line")))
@@ -239,17 +240,18 @@ TEST(SchemaMenu, CatalogueReachesEveryDispatcherKey)
         EXPECT_EQ(seen.value(k), 1) << k.toStdString();
     // Keys outside the dispatcher's table would do nothing ("inghac" and "eghac" open drop-downs).
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        EXPECT_TRUE(keys.contains(it.key()) || it.key() == QLatin1String("inghac") || it.key() == QLatin1String("eghac"))
+        EXPECT_TRUE(
+            keys.contains(it.key()) || it.key() == QLatin1String("inghac") || it.key() == QLatin1String("eghac"))
             << it.key().toStdString();
     // A keyed command must not carry an id whose fixed action runs first.
-    for (qint64 id : {2, 3, 500, 501, 502, 503, 504, 505, 508, 509, 510})
+    for (qint64 id : { 2, 3, 500, 501, 502, 503, 504, 505, 508, 509, 510 })
         EXPECT_FALSE(keyedIds.contains(id)) << id;
     // Id 5 (the user's own data) and 505 (a skin from a file) come from keyless commands.
-    for (int icon : {4, 504})
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from detalle_menue where ID_ico = ? and ClaveTex = ''"),
-                           {icon})
-                      .toInt(),
-                  1)
+    for (int icon : { 4, 504 })
+        EXPECT_EQ(
+            c.scalar(QStringLiteral("select count(*) from detalle_menue where ID_ico = ? and ClaveTex = ''"), { icon })
+                .toInt(),
+            1)
             << icon;
 }
 
@@ -262,14 +264,14 @@ TEST(SchemaMenu, BaseCatalogueLeavesRoomForTheUpgrade)
         EXPECT_LT(m.clave, 49) << m.nombre;
         EXPECT_GE(m.tab, 1);
         EXPECT_LE(m.tab, 6);
-        for (const char* added : {"Grafico de Horarios", "Resultado por Tropa", "Bonificacion Operarios"})
+        for (const char* added : { "Grafico de Horarios", "Resultado por Tropa", "Bonificacion Operarios" })
             EXPECT_STRNE(m.nombre, added);
     }
     for (const auto& e : baseMenuEntries()) {
         EXPECT_LE(e.id, 53) << e.nombre;
         EXPECT_TRUE(claves.contains(e.clave));
-        for (const char* added : {"Alta de Corrales", "Opciones Ignorar", "Precios Por Categoria", "Precio Por Estadia",
-                                  "Corrales"})
+        for (const char* added :
+            { "Alta de Corrales", "Opciones Ignorar", "Precios Por Categoria", "Precio Por Estadia", "Corrales" })
             EXPECT_STRNE(e.nombre, added);
     }
     int conlis = 0;
@@ -299,20 +301,20 @@ TEST(SchemaMenu, MenusAfterTheUpgrade)
     ASSERT_EQ(mant.rowCount(), 1);
     EXPECT_EQ(mant.at(0, 0).toInt(), 5);
     EXPECT_EQ(mant.at(0, 1).toInt(), 9);
-    for (const char* name : {"Alta de Corrales", "Opciones Ignorar", "Precios Por Categoria", "Precio Por Estadia",
-                             "Turnos", "Mixers"})
+    for (const char* name :
+        { "Alta de Corrales", "Opciones Ignorar", "Precios Por Categoria", "Precio Por Estadia", "Turnos", "Mixers" })
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from submenu where nombre = ? and menue = 5 and clave = 9"),
-                           {QString::fromUtf8(name)})
+                       { QString::fromUtf8(name) })
                       .toInt(),
-                  1)
+            1)
             << name;
     EXPECT_EQ(c.scalar(QStringLiteral("select ID_ico from submenu where nombre = 'Mixers'")).toInt(), 78);
     EXPECT_EQ(c.scalar(QStringLiteral("select Nombre from detalle_menue where clave = 55")).toString(),
-              QStringLiteral("Recategorizacion"));
+        QStringLiteral("Recategorizacion"));
     EXPECT_EQ(c.scalar(QStringLiteral("select Nombre from detalle_menue where ClaveTex = 'inghac'")).toString(),
-              QStringLiteral("Compra/Cesión"));
+        QStringLiteral("Compra/Cesión"));
     EXPECT_EQ(c.scalar(QStringLiteral("select Nombre from detalle_menue where ClaveTex = 'evo'")).toString(),
-              QStringLiteral("Informe Recorrida"));
+        QStringLiteral("Informe Recorrida"));
     // The lists commands go to the lists tab with the next free numbers.
     const db::Recordset lists = c.query(QStringLiteral("select menue, clave from detalle_menue where ClaveTex in "
                                                        "('grafhor', 'rextro', 'bonop') order by clave"));

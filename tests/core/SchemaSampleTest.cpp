@@ -16,7 +16,8 @@ QByteArray digest(db::Connection& c)
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const auto& t : schema::tables()) {
-        const db::Recordset rs = c.queryNative(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(schema::quoted(t.name)));
+        const db::Recordset rs
+            = c.queryNative(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(schema::quoted(t.name)));
         for (const auto& row : rs.rows())
             for (const auto& v : row)
                 h.addData(v.toString().toUtf8() + '|');
@@ -49,14 +50,16 @@ TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
     EXPECT_EQ(count(c, "SELECT count(*) FROM alimentos WHERE concentrado <> 0"), o.concentrates);
     EXPECT_EQ(count(c, "SELECT count(*) FROM dietas"), o.recipes);
     // Every day has its trips, each with loads and discharges.
-    const db::Recordset perDay = c.queryNative(QStringLiteral("SELECT min(n), max(n), count(*) FROM (SELECT count(*) AS n "
-                                                              "FROM lectura_viajes GROUP BY Fecha)"));
+    const db::Recordset perDay
+        = c.queryNative(QStringLiteral("SELECT min(n), max(n), count(*) FROM (SELECT count(*) AS n "
+                                       "FROM lectura_viajes GROUP BY Fecha)"));
     EXPECT_GE(perDay.at(0, 0).toInt(), 3);
     EXPECT_LE(perDay.at(0, 1).toInt(), o.maxTripsPerDay);
     EXPECT_EQ(perDay.at(0, 2).toInt(), o.lastDay.addYears(-o.years).daysTo(o.lastDay));
-    EXPECT_EQ(count(c, "SELECT count(*) FROM lectura_viajes v WHERE NOT EXISTS (SELECT 1 FROM lectura_carga l WHERE "
-                       "l.id_viaje = v.id) OR NOT EXISTS (SELECT 1 FROM lectura_descarga d WHERE d.id_viaje = v.id)"),
-              0);
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM lectura_viajes v WHERE NOT EXISTS (SELECT 1 FROM lectura_carga l WHERE "
+                  "l.id_viaje = v.id) OR NOT EXISTS (SELECT 1 FROM lectura_descarga d WHERE d.id_viaje = v.id)"),
+        0);
     EXPECT_EQ(count(c, "SELECT count(*) FROM Prescripcion"), o.prescriptionDays);
     EXPECT_GT(count(c, "SELECT count(*) FROM Remitos_Carne WHERE Ingreso <> 0"), 0);
     EXPECT_GT(count(c, "SELECT count(*) FROM Liquidaciones"), 0);

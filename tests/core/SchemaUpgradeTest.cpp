@@ -46,8 +46,8 @@ void downgrade(db::Connection& c, int stage)
 QString menuDump(db::Connection& c)
 {
     QStringList out;
-    for (const char* sql : {"SELECT * FROM menue ORDER BY id_menu", "SELECT * FROM detalle_menue ORDER BY clave",
-                            "SELECT * FROM submenu ORDER BY id_submenu"}) {
+    for (const char* sql : { "SELECT * FROM menue ORDER BY id_menu", "SELECT * FROM detalle_menue ORDER BY clave",
+             "SELECT * FROM submenu ORDER BY id_submenu" }) {
         const db::Recordset rs = c.queryNative(QString::fromLatin1(sql));
         for (const auto& r : rs.rows()) {
             QStringList cells;
@@ -99,7 +99,7 @@ TEST(SchemaCheck, NewDatabaseRepairsEveryStepOnce)
     auto t = test::baseSchemaDb();
     const CheckResult r = Comprobar_Tablas(t->conn());
     ASSERT_TRUE(r.ok) << r.description.toStdString();
-    const std::vector<int> expected{0, 2, 4, 5, 6, 7, 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27};
+    const std::vector<int> expected { 0, 2, 4, 5, 6, 7, 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27 };
     EXPECT_EQ(r.repairedSteps, expected);
     EXPECT_TRUE(s.messages->shown.empty());
 }
@@ -114,7 +114,7 @@ TEST(SchemaCheck, MissingRecalculaRestartsOnce)
     rebuildAs(c, old.name, createTableSql(old, kCurrent));
     const CheckResult r = Comprobar_Tablas(c);
     ASSERT_TRUE(r.ok) << r.description.toStdString();
-    EXPECT_EQ(r.repairedSteps, std::vector<int>{0});
+    EXPECT_EQ(r.repairedSteps, std::vector<int> { 0 });
     EXPECT_EQ(c.tableInfo(QStringLiteral("mi_empresa")).back().name, QStringLiteral("recalcula"));
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from mi_empresa where recalcula = 0")).toInt(), 1);
     EXPECT_TRUE(s.messages->shown.empty());
@@ -129,23 +129,23 @@ TEST(SchemaCheck, CattleMenuMovesTheTabsAboveIt)
     auto& c = t->conn();
     ASSERT_TRUE(Comprobar_Tablas(c).ok);
     for (const auto& tab : baseMenuTabs())
-        EXPECT_EQ(c.scalar(QStringLiteral("select id_menu from menue where clave = ?"), {QString::fromUtf8(tab.key)})
+        EXPECT_EQ(c.scalar(QStringLiteral("select id_menu from menue where clave = ?"), { QString::fromUtf8(tab.key) })
                       .toInt(),
-                  tab.id >= 3 ? tab.id + 1 : tab.id)
+            tab.id >= 3 ? tab.id + 1 : tab.id)
             << tab.key;
     for (const auto& m : baseMenuCommands())
-        EXPECT_EQ(c.scalar(QStringLiteral("select menue from detalle_menue where clave = ?"), {m.clave}).toInt(),
-                  m.tab >= 3 ? m.tab + 1 : m.tab)
+        EXPECT_EQ(c.scalar(QStringLiteral("select menue from detalle_menue where clave = ?"), { m.clave }).toInt(),
+            m.tab >= 3 ? m.tab + 1 : m.tab)
             << m.nombre;
     for (const auto& e : baseMenuEntries())
-        EXPECT_EQ(c.scalar(QStringLiteral("select menue from submenu where id_submenu = ?"), {e.id}).toInt(),
-                  e.tab >= 3 ? e.tab + 1 : e.tab)
+        EXPECT_EQ(c.scalar(QStringLiteral("select menue from submenu where id_submenu = ?"), { e.id }).toInt(),
+            e.tab >= 3 ? e.tab + 1 : e.tab)
             << e.nombre;
     EXPECT_EQ(c.scalar(QStringLiteral("select Descripción_Menue from menue where id_menu = 3")).toString(),
-              QStringLiteral("&Hacienda"));
-    for (const char* name : {"detalle_rodeos", "Liquidaciones", "Detalle_liq", "Gastos", "Remitos_Carne",
-                             "Detalle_Rem_Carne", "Tratamientos_Sanitarios", "Detalle_trat_sanit", "Pesadas",
-                             "Productos", "Proveedores"})
+        QStringLiteral("&Hacienda"));
+    for (const char* name :
+        { "detalle_rodeos", "Liquidaciones", "Detalle_liq", "Gastos", "Remitos_Carne", "Detalle_Rem_Carne",
+            "Tratamientos_Sanitarios", "Detalle_trat_sanit", "Pesadas", "Productos", "Proveedores" })
         EXPECT_TRUE(c.tableExists(QString::fromLatin1(name))) << name;
 }
 
@@ -169,8 +169,9 @@ TEST(SchemaCheck, CattleTablesWithoutTheirTabReportAndStop)
     EXPECT_TRUE(r.reported);
     EXPECT_EQ(r.failedStep, 3);
     ASSERT_EQ(s.messages->shown.size(), 1u);
-    EXPECT_EQ(s.messages->last().text, QStringLiteral("table \"detalle_rodeos\" already exists en procedimiento "
-                                                      "Comprobar_Tablas "));
+    EXPECT_EQ(s.messages->last().text,
+        QStringLiteral("table \"detalle_rodeos\" already exists en procedimiento "
+                       "Comprobar_Tablas "));
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Error 1"));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
     EXPECT_EQ(menuDump(c), menusBefore);
@@ -193,14 +194,14 @@ TEST(SchemaCheck, OldDeploymentUpgradesToTheNewSchema)
     rebuildAs(c, loads.name, unkeyed);
     ASSERT_EQ(c.tableInfo(QStringLiteral("Detalle_Rem_Carne")).size(), 17u);
 
-    c.executeScript(QStringLiteral(
-        "INSERT INTO rodeos (id, descripcion) VALUES ('12', 'Corral 12');"
-        "INSERT INTO detalle_rodeos (Id_Hac, cabezas, N_tropa) VALUES ('12', 40, 123);"
-        "INSERT INTO Remitos_Carne (ID, Remito) VALUES (5, '0001-00000005');"
-        "INSERT INTO Detalle_Rem_Carne (Id_Mov, Cabezas, N_tropa) VALUES (5, 20, 123), (5, 20, 124);"
-        "INSERT INTO Pesadas (Id_Corr, N_tropa) VALUES ('12', 123);"
-        "INSERT INTO lectura_viajes (id, turno) VALUES (-1, '1');"
-        "INSERT INTO lectura_carga (id_viaje, id_alim, id_mod) VALUES (-1, 1, 10), (-1, 2, 11);"));
+    c.executeScript(
+        QStringLiteral("INSERT INTO rodeos (id, descripcion) VALUES ('12', 'Corral 12');"
+                       "INSERT INTO detalle_rodeos (Id_Hac, cabezas, N_tropa) VALUES ('12', 40, 123);"
+                       "INSERT INTO Remitos_Carne (ID, Remito) VALUES (5, '0001-00000005');"
+                       "INSERT INTO Detalle_Rem_Carne (Id_Mov, Cabezas, N_tropa) VALUES (5, 20, 123), (5, 20, 124);"
+                       "INSERT INTO Pesadas (Id_Corr, N_tropa) VALUES ('12', 123);"
+                       "INSERT INTO lectura_viajes (id, turno) VALUES (-1, '1');"
+                       "INSERT INTO lectura_carga (id_viaje, id_alim, id_mod) VALUES (-1, 1, 10), (-1, 2, 11);"));
 
     const CheckResult r = Comprobar_Tablas(c);
     ASSERT_TRUE(r.ok) << r.description.toStdString();
@@ -209,17 +210,18 @@ TEST(SchemaCheck, OldDeploymentUpgradesToTheNewSchema)
     EXPECT_EQ(menuDump(c), menuDump(fresh->conn()));
 
     EXPECT_EQ(storageClass(c, QStringLiteral("SELECT typeof(N_tropa) || ':' || N_tropa FROM detalle_rodeos")),
-              QStringLiteral("text:123"));
+        QStringLiteral("text:123"));
     EXPECT_EQ(storageClass(c, QStringLiteral("SELECT typeof(N_tropa) || ':' || N_tropa FROM Pesadas")),
-              QStringLiteral("text:123"));
-    const db::Recordset lines =
-        c.queryNative(QStringLiteral("SELECT N_tropa, Id_Prop FROM Detalle_Rem_Carne ORDER BY Id_Prop"));
+        QStringLiteral("text:123"));
+    const db::Recordset lines
+        = c.queryNative(QStringLiteral("SELECT N_tropa, Id_Prop FROM Detalle_Rem_Carne ORDER BY Id_Prop"));
     ASSERT_EQ(lines.rowCount(), 2);
     EXPECT_EQ(lines.at(0, 0).variant().toString(), QStringLiteral("123"));
     EXPECT_EQ(lines.at(0, 1).toInt(), 1);
     EXPECT_EQ(lines.at(1, 1).toInt(), 2);
     EXPECT_EQ(c.scalar(QStringLiteral("select sum(id_mod) from lectura_carga")).toInt(), 21);
-    EXPECT_THROW(c.execute(QStringLiteral("insert into lectura_carga (id_viaje, id_mod) values (-1, 10)")), db::DbError);
+    EXPECT_THROW(
+        c.execute(QStringLiteral("insert into lectura_carga (id_viaje, id_mod) values (-1, 10)")), db::DbError);
 }
 
 TEST(SchemaCheck, NumericPrescriptionBatchNumberBecomesText)
@@ -228,14 +230,16 @@ TEST(SchemaCheck, NumericPrescriptionBatchNumberBecomesText)
     auto t = test::currentSchemaDb();
     auto& c = t->conn();
     rebuildAs(c, QStringLiteral("Prescripcion_detalle_rodeos"),
-              createTableSql(table(QStringLiteral("Prescripcion_detalle_rodeos")), 5));
-    c.executeScript(QStringLiteral("INSERT INTO Prescripcion (id) VALUES (1);"
-                                   "INSERT INTO Prescripcion_detalle_rodeos (Id_Prescripcion, N_tropa) VALUES (1, 123);"));
+        createTableSql(table(QStringLiteral("Prescripcion_detalle_rodeos")), 5));
+    c.executeScript(
+        QStringLiteral("INSERT INTO Prescripcion (id) VALUES (1);"
+                       "INSERT INTO Prescripcion_detalle_rodeos (Id_Prescripcion, N_tropa) VALUES (1, 123);"));
     const CheckResult r = Comprobar_Tablas(c);
     ASSERT_TRUE(r.ok) << r.description.toStdString();
     EXPECT_TRUE(r.repairedSteps.empty());
-    EXPECT_EQ(storageClass(c, QStringLiteral("SELECT typeof(N_tropa) || ':' || N_tropa FROM Prescripcion_detalle_rodeos")),
-              QStringLiteral("text:123"));
+    EXPECT_EQ(
+        storageClass(c, QStringLiteral("SELECT typeof(N_tropa) || ':' || N_tropa FROM Prescripcion_detalle_rodeos")),
+        QStringLiteral("text:123"));
     auto fresh = test::currentSchemaDb();
     EXPECT_EQ(test::schemaDump(c), test::schemaDump(fresh->conn()));
 }
@@ -250,13 +254,13 @@ TEST(SchemaCheck, TripTemplatesCopyTheReadingTablesAsTheyStand)
                                    "Viajes_Automaticos; ALTER TABLE lectura_viajes ADD COLUMN Extra VARCHAR(20);"));
     const CheckResult r = Comprobar_Tablas(c);
     ASSERT_TRUE(r.ok) << r.description.toStdString();
-    EXPECT_EQ(r.repairedSteps, std::vector<int>{26});
+    EXPECT_EQ(r.repairedSteps, std::vector<int> { 26 });
     QStringList names;
     for (const auto& ci : c.tableInfo(QStringLiteral("Viajes_Automaticos")))
         names << ci.name;
     EXPECT_EQ(names.join(QLatin1Char(',')),
-              QStringLiteral("id,turno,id_receta,des_receta,Fecha,cab_Tot,Kg_Tot_Sug,Kg_Tot_Real,id_prg,id_pres,"
-                             "Kg_Tot_Pres,Extra,Actualizado"));
+        QStringLiteral("id,turno,id_receta,des_receta,Fecha,cab_Tot,Kg_Tot_Sug,Kg_Tot_Real,id_prg,id_pres,"
+                       "Kg_Tot_Pres,Extra,Actualizado"));
     EXPECT_TRUE(c.tableInfo(QStringLiteral("Viajes_Automaticos")).front().primaryKey);
     EXPECT_EQ(c.tableInfo(QStringLiteral("Descargas_Automaticos")).size(), 18u);
 }
@@ -270,8 +274,9 @@ TEST(SchemaCheck, PersonZeroExistsExactlyOnce)
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from proveedores")).toInt(), 1);
     c.execute(QStringLiteral("delete from proveedores where nro_prov = 0"));
     ASSERT_TRUE(Comprobar_Tablas(c).ok);
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from proveedores where nro_prov = 0 and razon = 'Propio'")).toInt(),
-              1);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("select count(*) from proveedores where nro_prov = 0 and razon = 'Propio'")).toInt(),
+        1);
 }
 
 // A repair that cannot make its probe pass (the column is there, the probe fails on another
@@ -320,33 +325,32 @@ TEST(SchemaRelations, ParentsCarryTheirChildren)
 {
     auto t = test::currentSchemaDb();
     auto& c = t->conn();
-    c.executeScript(QStringLiteral(
-        "INSERT INTO rodeos (id) VALUES ('7');"
-        "INSERT INTO detalle_rodeos (Id_Hac, N_tropa) VALUES ('7', 'A1'), ('7', 'A2');"
-        "INSERT INTO lectura_viajes (id) VALUES (-3);"
-        "INSERT INTO lectura_carga (id_viaje, id_mod) VALUES (-3, 30);"
-        "INSERT INTO lectura_descarga (id_viaje, id_mod) VALUES (-3, 31);"
-        "INSERT INTO lectura_detalle_descarga (Id_mod) VALUES (31);"
-        "INSERT INTO lectura_carga_detalle_conc (Id_Mod) VALUES (30);"
-        "INSERT INTO Prescripcion (id) VALUES (4);"
-        "INSERT INTO Prescripcion_detalle_rodeos (Id_Prescripcion) VALUES (4);"
-        "INSERT INTO prescripcion_rodeos (id_prescripcion, id) VALUES (4, '7');"
-        "INSERT INTO Viajes_Automaticos (id) VALUES (2);"
-        "INSERT INTO Cargas_Automaticos (id_viaje) VALUES (2);"
-        "INSERT INTO Descargas_Automaticos (id_viaje) VALUES (2);"
-        "INSERT INTO Remitos_Carne (ID) VALUES (9);"
-        "INSERT INTO Detalle_Rem_Carne (Id_Mov) VALUES (9);"
-        "INSERT INTO Liquidaciones (ID_Liq) VALUES (3);"
-        "INSERT INTO Detalle_liq (ID_Liq) VALUES (3);"
-        "INSERT INTO Tratamientos_Sanitarios (ID) VALUES (6);"
-        "INSERT INTO Detalle_trat_sanit (Id) VALUES (6);"
-        "INSERT INTO dietas (id_dieta) VALUES (8);"
-        "INSERT INTO detalle_dieta (id_dieta) VALUES (8);"
-        "INSERT INTO viajes (id) VALUES (5);"
-        "INSERT INTO viajes_descarga (id_via) VALUES (5);"
-        "INSERT INTO viajes_Operarios (id_viaje) VALUES (5);"
-        "INSERT INTO Movimientos_stock (id) VALUES (11);"
-        "INSERT INTO detalle_Movimiento_stock (id) VALUES (11);"));
+    c.executeScript(QStringLiteral("INSERT INTO rodeos (id) VALUES ('7');"
+                                   "INSERT INTO detalle_rodeos (Id_Hac, N_tropa) VALUES ('7', 'A1'), ('7', 'A2');"
+                                   "INSERT INTO lectura_viajes (id) VALUES (-3);"
+                                   "INSERT INTO lectura_carga (id_viaje, id_mod) VALUES (-3, 30);"
+                                   "INSERT INTO lectura_descarga (id_viaje, id_mod) VALUES (-3, 31);"
+                                   "INSERT INTO lectura_detalle_descarga (Id_mod) VALUES (31);"
+                                   "INSERT INTO lectura_carga_detalle_conc (Id_Mod) VALUES (30);"
+                                   "INSERT INTO Prescripcion (id) VALUES (4);"
+                                   "INSERT INTO Prescripcion_detalle_rodeos (Id_Prescripcion) VALUES (4);"
+                                   "INSERT INTO prescripcion_rodeos (id_prescripcion, id) VALUES (4, '7');"
+                                   "INSERT INTO Viajes_Automaticos (id) VALUES (2);"
+                                   "INSERT INTO Cargas_Automaticos (id_viaje) VALUES (2);"
+                                   "INSERT INTO Descargas_Automaticos (id_viaje) VALUES (2);"
+                                   "INSERT INTO Remitos_Carne (ID) VALUES (9);"
+                                   "INSERT INTO Detalle_Rem_Carne (Id_Mov) VALUES (9);"
+                                   "INSERT INTO Liquidaciones (ID_Liq) VALUES (3);"
+                                   "INSERT INTO Detalle_liq (ID_Liq) VALUES (3);"
+                                   "INSERT INTO Tratamientos_Sanitarios (ID) VALUES (6);"
+                                   "INSERT INTO Detalle_trat_sanit (Id) VALUES (6);"
+                                   "INSERT INTO dietas (id_dieta) VALUES (8);"
+                                   "INSERT INTO detalle_dieta (id_dieta) VALUES (8);"
+                                   "INSERT INTO viajes (id) VALUES (5);"
+                                   "INSERT INTO viajes_descarga (id_via) VALUES (5);"
+                                   "INSERT INTO viajes_Operarios (id_viaje) VALUES (5);"
+                                   "INSERT INTO Movimientos_stock (id) VALUES (11);"
+                                   "INSERT INTO detalle_Movimiento_stock (id) VALUES (11);"));
 
     c.execute(QStringLiteral("update rodeos set id = '8' where id = '7'"));
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from detalle_rodeos where Id_Hac = '8'")).toInt(), 2);
@@ -355,17 +359,17 @@ TEST(SchemaRelations, ParentsCarryTheirChildren)
         const char* parentDelete;
         std::vector<const char*> children;
     } cases[] = {
-        {"delete from rodeos", {"detalle_rodeos"}},
-        {"delete from lectura_viajes", {"lectura_carga", "lectura_descarga", "lectura_detalle_descarga",
-                                        "lectura_carga_detalle_conc"}},
-        {"delete from Prescripcion", {"Prescripcion_detalle_rodeos", "prescripcion_rodeos"}},
-        {"delete from Viajes_Automaticos", {"Cargas_Automaticos", "Descargas_Automaticos"}},
-        {"delete from Remitos_Carne", {"Detalle_Rem_Carne"}},
-        {"delete from Liquidaciones", {"Detalle_liq"}},
-        {"delete from Tratamientos_Sanitarios", {"Detalle_trat_sanit"}},
-        {"delete from dietas", {"detalle_dieta"}},
-        {"delete from viajes", {"viajes_descarga", "viajes_Operarios"}},
-        {"delete from Movimientos_stock", {"detalle_Movimiento_stock"}},
+        { "delete from rodeos", { "detalle_rodeos" } },
+        { "delete from lectura_viajes",
+            { "lectura_carga", "lectura_descarga", "lectura_detalle_descarga", "lectura_carga_detalle_conc" } },
+        { "delete from Prescripcion", { "Prescripcion_detalle_rodeos", "prescripcion_rodeos" } },
+        { "delete from Viajes_Automaticos", { "Cargas_Automaticos", "Descargas_Automaticos" } },
+        { "delete from Remitos_Carne", { "Detalle_Rem_Carne" } },
+        { "delete from Liquidaciones", { "Detalle_liq" } },
+        { "delete from Tratamientos_Sanitarios", { "Detalle_trat_sanit" } },
+        { "delete from dietas", { "detalle_dieta" } },
+        { "delete from viajes", { "viajes_descarga", "viajes_Operarios" } },
+        { "delete from Movimientos_stock", { "detalle_Movimiento_stock" } },
     };
     for (const auto& k : cases) {
         for (const char* child : k.children)

@@ -16,11 +16,12 @@ TEST(Distribucion, KilosAreHeadsTimesFinalDryMatterTimesShareOverRecipeDryMatter
     const RecipeList recipes = Cargar_Recetas(w.conn());
     ASSERT_EQ(recipes.size(), 1u);
     EXPECT_DOUBLE_EQ(recipes[0].msActual, 45.0);
-    std::vector<DistributionLine> lines{test::PlanWorld::linea(QStringLiteral("06:30"), QStringLiteral("60,00"), {})};
+    std::vector<DistributionLine> lines { test::PlanWorld::linea(
+        QStringLiteral("06:30"), QStringLiteral("60,00"), {}) };
     struct Case {
         const char* heads;
         const char* kg;
-    } cases[] = {{"120", "1.440"}, {"1.200", "14.400"}, {"", "0"}, {"abc", "0"}};
+    } cases[] = { { "120", "1.440" }, { "1.200", "14.400" }, { "", "0" }, { "abc", "0" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heads);
         Calcular_Distribucion(lines, test::PlanWorld::escenarios(), recipes, QString::fromUtf8(c.heads));
@@ -44,8 +45,8 @@ TEST(Distribucion, TypedKilosSetThePercentageAndTotalsGoPerScenario)
     EXPECT_EQ(l.porc, QStringLiteral("50,00"));
     EXPECT_EQ(l.kgTotales, QStringLiteral("1.200"));
 
-    std::vector<DistributionLine> lines{test::PlanWorld::linea("06:30", "40,00", "960"),
-                                        test::PlanWorld::linea("12:00", "60,00", "1.440")};
+    std::vector<DistributionLine> lines { test::PlanWorld::linea("06:30", "40,00", "960"),
+        test::PlanWorld::linea("12:00", "60,00", "1.440") };
     const auto totals = totalesDistribucion(lines);
     ASSERT_EQ(totals.size(), 1u);
     EXPECT_DOUBLE_EQ(totals[0].porc, 100.0);
@@ -58,13 +59,9 @@ TEST(Distribucion, HourEntries)
         const char* typed;
         const char* text;
         const char* message;
-    } cases[] = {{"930", "09:30", ""},
-                 {"45", "00:45", ""},
-                 {"1230", "12:30", ""},
-                 {"2575", "00:00", "Ingrese una Hora Valida"},
-                 {"2530", "00:00", "Ingrese una Hora Valida"},
-                 {"75", "00:00", "Ingrese una Hora Valida"},
-                 {"12:30", "00:00", "solo puede ingresar 4 digitos"}};
+    } cases[] = { { "930", "09:30", "" }, { "45", "00:45", "" }, { "1230", "12:30", "" },
+        { "2575", "00:00", "Ingrese una Hora Valida" }, { "2530", "00:00", "Ingrese una Hora Valida" },
+        { "75", "00:00", "Ingrese una Hora Valida" }, { "12:30", "00:00", "solo puede ingresar 4 digitos" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const HoraEditada h = editarHora(QString::fromUtf8(c.typed));
@@ -76,7 +73,7 @@ TEST(Distribucion, HourEntries)
 TEST(Escenarios, DefaultRowDuplicateCheckAndDerivedValues)
 {
     test::PlanWorld w;
-    w.conn().insertRow(QStringLiteral("escenarios"), {QVariant(), QStringLiteral("Seco")});
+    w.conn().insertRow(QStringLiteral("escenarios"), { QVariant(), QStringLiteral("Seco") });
     auto rows = Cargar_Escenarios(w.conn(), QStringLiteral("0"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].escenario, QStringLiteral("General"));
@@ -121,15 +118,15 @@ TEST(Distribucion, RecipeListTakesTheNominalsWaterWithoutWritingItAndToldWhenACa
     test::PlanWorld w;
     db::Connection& c = w.conn();
     const qint64 maiz = c.scalar(QStringLiteral("select id from alimentos where descripcion = 'Maiz'")).toInt();
-    const qint64 seco = c.insertRow(QStringLiteral("alimentos"), {QVariant(), QStringLiteral("Sin MS"), 0.0});
+    const qint64 seco = c.insertRow(QStringLiteral("alimentos"), { QVariant(), QStringLiteral("Sin MS"), 0.0 });
     // 4,5 kg of dry matter in 10 kg of corn plus 1 kg of water: 40,91 %; the nominal 40 asks for 1,25 kg.
-    const qint64 humeda =
-        c.insertRow(QStringLiteral("dietas"), {QVariant(), QStringLiteral("Humeda"), QDate(2024, 1, 1), true, 40.0});
-    c.insertRow(QStringLiteral("detalle_dieta"), {humeda, maiz, 4.5, 100.0, 1, 10.0});
-    c.insertRow(QStringLiteral("detalle_dieta"), {humeda, 1, 0.0, 0.0, 2, 1.0});
-    const qint64 rota =
-        c.insertRow(QStringLiteral("dietas"), {QVariant(), QStringLiteral("Rota"), QDate(2024, 1, 1), true, 0.0});
-    c.insertRow(QStringLiteral("detalle_dieta"), {rota, seco, 2.0, 100.0, 1, 0.0});
+    const qint64 humeda = c.insertRow(
+        QStringLiteral("dietas"), { QVariant(), QStringLiteral("Humeda"), QDate(2024, 1, 1), true, 40.0 });
+    c.insertRow(QStringLiteral("detalle_dieta"), { humeda, maiz, 4.5, 100.0, 1, 10.0 });
+    c.insertRow(QStringLiteral("detalle_dieta"), { humeda, 1, 0.0, 0.0, 2, 1.0 });
+    const qint64 rota
+        = c.insertRow(QStringLiteral("dietas"), { QVariant(), QStringLiteral("Rota"), QDate(2024, 1, 1), true, 0.0 });
+    c.insertRow(QStringLiteral("detalle_dieta"), { rota, seco, 2.0, 100.0, 1, 0.0 });
 
     test::ScriptedServicesScope s;
     const RecipeList recipes = Cargar_Recetas(c);
@@ -137,7 +134,8 @@ TEST(Distribucion, RecipeListTakesTheNominalsWaterWithoutWritingItAndToldWhenACa
     EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Engorde"))->msActual, 45.0);
     EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Humeda"))->msActual, 40.0);
     EXPECT_DOUBLE_EQ(
-        c.scalar(QStringLiteral("select CTC from detalle_dieta where id_dieta = ? and Id_Alim = 1"), {humeda}).toDouble(),
+        c.scalar(QStringLiteral("select CTC from detalle_dieta where id_dieta = ? and Id_Alim = 1"), { humeda })
+            .toDouble(),
         1.0);
     // A feed line with dry matter whose feed has none: told, and the recipe has no dry matter.
     EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Rota"))->msActual, 0.0);

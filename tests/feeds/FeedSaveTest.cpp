@@ -157,8 +157,8 @@ TEST(FeedLoad, PricesStockAndLayersByDescription)
     const qint64 b = t.feed(QStringLiteral("Soja"), 0.9), a = t.feed(QStringLiteral("Maiz"), 0.88);
     t.feed(QStringLiteral("Nucleo"), 0.9, true);
     t.price(a, QDate(2023, 12, 1), 9, true);
-    t.c.insertRow(
-        QStringLiteral("stock_compra"), { QVariant(), 0, a, QVariant(), QDate(2024, 2, 1), 1400.0, 1000.0, 400.0, 11.0 });
+    t.c.insertRow(QStringLiteral("stock_compra"),
+        { QVariant(), 0, a, QVariant(), QDate(2024, 2, 1), 1400.0, 1000.0, 400.0, 11.0 });
     int steps = 0;
     // The stock runs first: a purchase layer it uses up sets the price the grid shows.
     const auto v = Cargar_Alimentos(

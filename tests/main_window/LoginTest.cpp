@@ -14,12 +14,13 @@ using namespace vf::test;
 namespace {
 void addUser(db::Connection& c, const QString& nick, const QString& clave, bool operario = false, int perfil = 1)
 {
-    c.insertRow(QStringLiteral("usuario"), {perfil, QStringLiteral("Perez"), QStringLiteral("Juan"), 20123456,
-                                            QString(), QString(), clave, nick, operario, false});
+    c.insertRow(QStringLiteral("usuario"),
+        { perfil, QStringLiteral("Perez"), QStringLiteral("Juan"), 20123456, QString(), QString(), clave, nick,
+            operario, false });
 }
 QString storedClave(db::Connection& c, const QString& nick)
 {
-    return c.queryNative(QStringLiteral("SELECT clave FROM usuario WHERE nick = ?"), {nick}).at(0, 0).toString();
+    return c.queryNative(QStringLiteral("SELECT clave FROM usuario WHERE nick = ?"), { nick }).at(0, 0).toString();
 }
 } // namespace
 
@@ -30,7 +31,7 @@ TEST(Login, OpenFillsNicksAndCompany)
     env.db.conn().executeNative(QStringLiteral("INSERT INTO mi_empresa (c0) VALUES ('FEEDLOT SUR')"));
     const mw::AbrirBaseResult r = mw::Abrir_Base(session(), env.db.key);
     EXPECT_TRUE(r.connected);
-    EXPECT_EQ(r.nicks, QStringList{QStringLiteral("jperez")});
+    EXPECT_EQ(r.nicks, QStringList { QStringLiteral("jperez") });
     EXPECT_EQ(r.empresa, QStringLiteral("Velmor F - feedlot sur"));
     EXPECT_EQ(session().rutaBase, env.db.path());
     EXPECT_TRUE(env.scripted.messages->shown.empty());
@@ -46,16 +47,17 @@ TEST(Login, OpenErrorsByCategory)
         bool connected;
     };
     const std::vector<Case> cases = {
-        {"no mi_empresa", [](MwEnv&, QString&) {},
-         "La Version de la base de datos no corresponde con la version del sistema", "Error de Versiones", true},
-        {"wrong password", [](MwEnv&, QString& key) { key = QStringLiteral("87654321"); },
-         "No existe conexion a una base de datos valida", "Sin Conexion", false},
-        {"database file missing",
-         [](MwEnv& e, QString&) { startup::writeConexion(session().dataFile(startup::kConexionFile), e.db.path() + "x"); },
-         "Se perdió la conexión con la base de datos", "Base no Disponible", false},
-        {"conexion.txt missing",
-         [](MwEnv&, QString&) { QFile::remove(session().dataFile(startup::kConexionFile)); },
-         "No se encontro el archivo de conexion con la base de datos", "Servidor no Disponible", false},
+        { "no mi_empresa", [](MwEnv&, QString&) {},
+            "La Version de la base de datos no corresponde con la version del sistema", "Error de Versiones", true },
+        { "wrong password", [](MwEnv&, QString& key) { key = QStringLiteral("87654321"); },
+            "No existe conexion a una base de datos valida", "Sin Conexion", false },
+        { "database file missing",
+            [](MwEnv& e, QString&) {
+                startup::writeConexion(session().dataFile(startup::kConexionFile), e.db.path() + "x");
+            },
+            "Se perdió la conexión con la base de datos", "Base no Disponible", false },
+        { "conexion.txt missing", [](MwEnv&, QString&) { QFile::remove(session().dataFile(startup::kConexionFile)); },
+            "No se encontro el archivo de conexion con la base de datos", "Servidor no Disponible", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +71,7 @@ TEST(Login, OpenErrorsByCategory)
         EXPECT_EQ(env.scripted.messages->last().text, QString::fromUtf8(c.text));
         EXPECT_EQ(env.scripted.messages->last().title, QString::fromUtf8(c.title));
         if (c.connected) { // the version message still lets the user sign in
-            EXPECT_EQ(r.nicks, QStringList{QStringLiteral("ana")});
+            EXPECT_EQ(r.nicks, QStringList { QStringLiteral("ana") });
             EXPECT_EQ(mw::signIn(session(), QStringLiteral("ana"), QStringLiteral("pw")), mw::SignInOutcome::SignedIn);
         }
     }
@@ -89,7 +91,7 @@ TEST(Login, CloudFolderLockRefusesTheDatabase)
     lock.close();
     EXPECT_FALSE(mw::Abrir_Base(session(), env.db.key).connected);
     EXPECT_EQ(env.scripted.messages->last().text,
-              QStringLiteral("La base esta siendo utilizada via Dropbox o Google Drive, intente denuevo mas tarde"));
+        QStringLiteral("La base esta siendo utilizada via Dropbox o Google Drive, intente denuevo mas tarde"));
     EXPECT_EQ(session().conexionBase(), nullptr);
     QFile::remove(lock.fileName());
     EXPECT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
@@ -107,9 +109,9 @@ TEST(Login, WrongPasswordAndPatternCharactersMatchOnlyThemselves)
         const char* pw;
         bool ok;
     } cases[] = {
-        {"a%b_c'd", "x%_'y", true}, {"a%b_c'd", "xzzy", false}, {"a%", "x%_'y", false},
-        {"axbycd", "x%_'y", false}, {"%", "%", false},          {"A%B_C'D", "x%_'y", false},
-        {"' or '1'='1", "' or '1'='1", false}, {"sinclave", "", false}, // no stored password: nothing matches
+        { "a%b_c'd", "x%_'y", true }, { "a%b_c'd", "xzzy", false }, { "a%", "x%_'y", false },
+        { "axbycd", "x%_'y", false }, { "%", "%", false }, { "A%B_C'D", "x%_'y", false },
+        { "' or '1'='1", "' or '1'='1", false }, { "sinclave", "", false }, // no stored password: nothing matches
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nick);
@@ -160,15 +162,22 @@ TEST(Login, FirstAdministratorOnAnEmptyDatabase)
     const mw::AbrirBaseResult r = mw::Abrir_Base(session(), env.db.key);
     ASSERT_TRUE(r.sinUsuarios);
     db::Connection& c = session().db();
-    EXPECT_FALSE(mw::createFirstAdministrator(c, QStringLiteral("root"), QStringLiteral("a"), QStringLiteral("b")).isEmpty());
-    EXPECT_FALSE(mw::createFirstAdministrator(c, QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("a")).isEmpty());
+    EXPECT_FALSE(
+        mw::createFirstAdministrator(c, QStringLiteral("root"), QStringLiteral("a"), QStringLiteral("b")).isEmpty());
+    EXPECT_FALSE(
+        mw::createFirstAdministrator(c, QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("a")).isEmpty());
     EXPECT_FALSE(mw::hasUsers(c));
-    EXPECT_TRUE(mw::createFirstAdministrator(c, QStringLiteral("root"), QStringLiteral("Cl4ve"), QStringLiteral("Cl4ve")).isEmpty());
-    EXPECT_FALSE(mw::createFirstAdministrator(c, QStringLiteral("otro"), QStringLiteral("x"), QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(
+        mw::createFirstAdministrator(c, QStringLiteral("root"), QStringLiteral("Cl4ve"), QStringLiteral("Cl4ve"))
+            .isEmpty());
+    EXPECT_FALSE(
+        mw::createFirstAdministrator(c, QStringLiteral("otro"), QStringLiteral("x"), QStringLiteral("x")).isEmpty());
     EXPECT_TRUE(startup::isPasswordHash(storedClave(c, QStringLiteral("root"))));
     ASSERT_EQ(mw::signIn(session(), QStringLiteral("root"), QStringLiteral("Cl4ve")), mw::SignInOutcome::SignedIn);
     const qint64 perfil = session().usuario.perfil;
     EXPECT_EQ(perfil, 2);
-    EXPECT_TRUE(c.queryNative(QStringLiteral("SELECT * FROM DetallePerfil WHERE Id_Tipo_Usuario = ?"), {perfil}).isEmpty());
-    EXPECT_FALSE(c.queryNative(QStringLiteral("SELECT * FROM Tipo_De_Usuario WHERE Id_Tipo_Usuario = ?"), {perfil}).isEmpty());
+    EXPECT_TRUE(
+        c.queryNative(QStringLiteral("SELECT * FROM DetallePerfil WHERE Id_Tipo_Usuario = ?"), { perfil }).isEmpty());
+    EXPECT_FALSE(
+        c.queryNative(QStringLiteral("SELECT * FROM Tipo_De_Usuario WHERE Id_Tipo_Usuario = ?"), { perfil }).isEmpty());
 }

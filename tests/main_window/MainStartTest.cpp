@@ -1,6 +1,6 @@
+#include "main_window/MainStart.h"
 #include "main_window/ChartData.h"
 #include "main_window/HomePanels.h"
-#include "main_window/MainStart.h"
 #include "main_window/MainTimers.h"
 #include "main_window/StatusBar.h"
 
@@ -26,10 +26,10 @@ db::Row row40(std::initializer_list<std::pair<int, QVariant>> values)
 TEST(SharedSettingsRow, ConversionsOfTheSettingsRow)
 {
     SharedSettings s;
-    copiarMiEmpresa(row40({{0, "Sur SA"}, {2, 4221}, {4, 3}, {8, -1}, {14, 7}, {23, "ODBC"}, {24, -1},
-                           {25, "15 minutos"}, {29, 0}, {30, "/imp"}, {31, "a.csv"}, {33, "delpro"},
-                           {37, -1}, {38, 2}, {39, 0}}),
-                    s);
+    copiarMiEmpresa(row40({ { 0, "Sur SA" }, { 2, 4221 }, { 4, 3 }, { 8, -1 }, { 14, 7 }, { 23, "ODBC" }, { 24, -1 },
+                        { 25, "15 minutos" }, { 29, 0 }, { 30, "/imp" }, { 31, "a.csv" }, { 33, "delpro" }, { 37, -1 },
+                        { 38, 2 }, { 39, 0 } }),
+        s);
     EXPECT_EQ(s.Empresa_Denominacion.toString(), QStringLiteral("Sur SA"));
     EXPECT_FALSE(s.Empresa_Direccion.isValid());
     EXPECT_EQ(s.Empresa_Telefono, QStringLiteral("4221"));
@@ -48,17 +48,17 @@ TEST(SharedSettingsRow, ConversionsOfTheSettingsRow)
     struct Case {
         QVariant modo;
         const char* expected;
-    } modos[] = {{"ODBC", "ODBC"}, {"odbc", "WEB"}, {QVariant(), "WEB"}, {"WEB", "WEB"}};
+    } modos[] = { { "ODBC", "ODBC" }, { "odbc", "WEB" }, { QVariant(), "WEB" }, { "WEB", "WEB" } };
     for (const Case& c : modos) {
-        copiarMiEmpresa(row40({{23, c.modo}}), s);
+        copiarMiEmpresa(row40({ { 23, c.modo } }), s);
         EXPECT_EQ(s.Modo_Nube, QString::fromLatin1(c.expected));
     }
-    copiarMiEmpresa(row40({{24, 0}, {25, "30"}, {29, -1}, {30, "/imp"}, {33, QVariant()}}), s);
+    copiarMiEmpresa(row40({ { 24, 0 }, { 25, "30" }, { 29, -1 }, { 30, "/imp" }, { 33, QVariant() } }), s);
     EXPECT_EQ(s.Minutos_Descarga, 0); // periodic download off
     EXPECT_EQ(s.Ruta_Importacion, QStringLiteral("/imp"));
 
     // A short row stops at the first missing column; earlier columns are copied.
-    db::Row shortRow = row40({{0, "Otra"}, {37, -1}});
+    db::Row shortRow = row40({ { 0, "Otra" }, { 37, -1 } });
     shortRow.resize(36);
     SharedSettings t;
     EXPECT_THROW(copiarMiEmpresa(shortRow, t), db::DbError);
@@ -71,11 +71,12 @@ TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmpt
     MwEnv env;
     db::Connection& c = env.db.conn();
     c.executeNative(QStringLiteral("INSERT INTO version VALUES ('0.9.1')"));
-    session().setConexionBase(db::Connection::open(env.db.path(), db::OpenOptions{env.db.key}));
+    session().setConexionBase(db::Connection::open(env.db.path(), db::OpenOptions { env.db.key }));
     SharedSettings s;
     s.Cliente_Nube = QStringLiteral("previo");
     EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::Ok);
-    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT version FROM version")).at(0, 0).toString(), QStringLiteral("1.2.3"));
+    EXPECT_EQ(
+        c.queryNative(QStringLiteral("SELECT version FROM version")).at(0, 0).toString(), QStringLiteral("1.2.3"));
     EXPECT_EQ(s.Cliente_Nube, QStringLiteral("previo"));
     EXPECT_EQ(s.Agregar_Continuo, QStringLiteral("No"));
     c.executeNative(QStringLiteral("INSERT INTO configuraciones VALUES (0, -1)"));
@@ -90,7 +91,7 @@ TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmpt
     EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::SchemaFailed);
     laterServices().comprobarTablas = nullptr;
     EXPECT_EQ(env.scripted.messages->last().text,
-              QStringLiteral("Error 3265 (falta) en procedimiento Inicializar_Usuarios de Formulario MdiPrincipal"));
+        QStringLiteral("Error 3265 (falta) en procedimiento Inicializar_Usuarios de Formulario MdiPrincipal"));
     EXPECT_EQ(env.scripted.messages->last().title, QStringLiteral("Error en Inicializar_Usuarios "));
 }
 
@@ -99,15 +100,18 @@ TEST(StatusBar, RealDataPaneAndFechaDatosReales)
     TempDb db;
     createMainWindowTables(db.conn());
     const QDate today(2024, 10, 20);
-    StatusBarTexts t = Actualizar_Barra_Estado(db.conn(), QStringLiteral("Perez, Juan"), today, QStringLiteral("Soporte"));
+    StatusBarTexts t
+        = Actualizar_Barra_Estado(db.conn(), QStringLiteral("Perez, Juan"), today, QStringLiteral("Soporte"));
     EXPECT_EQ(t.user, QStringLiteral("Usuario: Perez, Juan"));
     EXPECT_EQ(t.userTip, QStringLiteral("Usuario:Perez, Juan"));
     EXPECT_EQ(t.date, QStringLiteral("domingo 20 de octubre de 2024"));
     EXPECT_EQ(t.realData, QStringLiteral("No existen registros de datos reales"));
     EXPECT_EQ(t.fechaDatosReales, today);
 
-    db.conn().execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, 1)"), {QDate(2024, 10, 5)});
-    db.conn().execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, 1)"), {QDate(2024, 9, 30)});
+    db.conn().execute(
+        QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, 1)"), { QDate(2024, 10, 5) });
+    db.conn().execute(
+        QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, 1)"), { QDate(2024, 9, 30) });
     t = Actualizar_Barra_Estado(db.conn(), QString(), today, QString());
     EXPECT_EQ(t.realData, QStringLiteral("Datos reales actualizados al 05/10/2024"));
     EXPECT_EQ(t.fechaDatosReales, QDate(2024, 10, 6));
@@ -143,11 +147,13 @@ TEST(HomeChart, DaysWithoutTripsNullsAndTheAxisBound)
     EXPECT_EQ(empty.yMax, 0);
 
     auto trip = [&](int day, double pres, double carga, std::optional<double> descarga) {
-        c.execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, ?)"), {QDate(2024, 3, day), pres});
+        c.execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, ?)"),
+            { QDate(2024, 3, day), pres });
         const qint64 id = c.lastInsertId();
-        c.execute(QStringLiteral("INSERT INTO lectura_carga (id_viaje, Kg_Real) VALUES (?, ?)"), {id, carga});
+        c.execute(QStringLiteral("INSERT INTO lectura_carga (id_viaje, Kg_Real) VALUES (?, ?)"), { id, carga });
         if (descarga)
-            c.execute(QStringLiteral("INSERT INTO lectura_descarga (id_viaje, Kg_Real) VALUES (?, ?)"), {id, *descarga});
+            c.execute(
+                QStringLiteral("INSERT INTO lectura_descarga (id_viaje, Kg_Real) VALUES (?, ?)"), { id, *descarga });
     };
     trip(1, 1000, 990, 980);
     trip(2, 1100, 1234, 1000);
@@ -187,8 +193,13 @@ INSERT INTO detalle_rodeos VALUES ('12', 1, 'T-1', 25);
 INSERT INTO detalle_rodeos VALUES ('12', 5, 'T-2', 15);
 )"));
     Comprobar_Corrales(c);
-    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT kgcab, porc FROM lectura_comederos WHERE id_cor = '10'")).at(0, 1).toDouble(), 100);
-    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT kgcab FROM lectura_comederos WHERE id_cor = '11'")).at(0, 0).toDouble(), 8.5);
+    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT kgcab, porc FROM lectura_comederos WHERE id_cor = '10'"))
+                  .at(0, 1)
+                  .toDouble(),
+        100);
+    EXPECT_EQ(
+        c.queryNative(QStringLiteral("SELECT kgcab FROM lectura_comederos WHERE id_cor = '11'")).at(0, 0).toDouble(),
+        8.5);
     EXPECT_EQ(c.queryNative(QStringLiteral("SELECT COUNT(*) FROM viajes_descarga")).at(0, 0).toInt(), 1);
     EXPECT_EQ(c.transactionDepth(), 0);
 
@@ -216,10 +227,14 @@ INSERT INTO usuario (tipo, apellido, nombre, operario, id) VALUES (1, 'Diaz', 'L
 INSERT INTO alimentos (id, descripcion, rigurosidad) VALUES (1, 'maiz', 2);
 INSERT INTO alimentos (id, descripcion, rigurosidad) VALUES (2, 'heno', 0);
 )"));
-    c.execute(QStringLiteral("INSERT INTO lectura_viajes (id, Fecha, kg_tot_pres) VALUES (1, ?, 0)"), {QDate(2024, 3, 5)});
-    c.executeNative(QStringLiteral("INSERT INTO lectura_carga (id_viaje, id_alim, Operario, Kg_Sug, Kg_Real) VALUES (1, 1, 5, 1000, 950)"));
-    c.executeNative(QStringLiteral("INSERT INTO lectura_carga (id_viaje, id_alim, Operario, Kg_Sug, Kg_Real) VALUES (1, 2, 5, 1000, 10)"));
-    c.executeNative(QStringLiteral("INSERT INTO lectura_descarga (id_viaje, Operario, Kg_Sug, Kg_Real) VALUES (1, 5, 500, 450)"));
+    c.execute(
+        QStringLiteral("INSERT INTO lectura_viajes (id, Fecha, kg_tot_pres) VALUES (1, ?, 0)"), { QDate(2024, 3, 5) });
+    c.executeNative(QStringLiteral(
+        "INSERT INTO lectura_carga (id_viaje, id_alim, Operario, Kg_Sug, Kg_Real) VALUES (1, 1, 5, 1000, 950)"));
+    c.executeNative(QStringLiteral(
+        "INSERT INTO lectura_carga (id_viaje, id_alim, Operario, Kg_Sug, Kg_Real) VALUES (1, 2, 5, 1000, 10)"));
+    c.executeNative(
+        QStringLiteral("INSERT INTO lectura_descarga (id_viaje, Operario, Kg_Sug, Kg_Real) VALUES (1, 5, 500, 450)"));
     const ScorePanel p = Buscar_Puntaje_OP(c, QDate(2024, 3, 8));
     EXPECT_EQ(p.caption, QStringLiteral("Puntaje desde 01/03/2024 hasta 07/03/2024"));
     ASSERT_EQ(p.rows.size(), 2u);

@@ -91,11 +91,11 @@ TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
     EXPECT_EQ(session().conexionBase(), nullptr); // handed over to the main window
     EXPECT_TRUE(QFile::exists(session().dataFile(startup::kSeteosAccesoFile)));
     EXPECT_EQ(session().usuario.perfil, 1); // the delivered, unrestricted profile; no second one
-    EXPECT_EQ(db::Connection::open(env.db->path(), db::OpenOptions{env.db->key})
+    EXPECT_EQ(db::Connection::open(env.db->path(), db::OpenOptions { env.db->key })
                   ->queryNative(QStringLiteral("SELECT count(*) FROM Tipo_De_Usuario"))
                   .at(0, 0)
                   .toInt(),
-              1);
+        1);
 
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
     ASSERT_TRUE(w.load()) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
@@ -116,7 +116,8 @@ TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
     QAction* a = w.ribbon()->actionFor(pens->caption);
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->isEnabled());
-    EXPECT_TRUE(env.scripted.messages->shown.size() == 1u) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(env.scripted.messages->shown.size() == 1u)
+        << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
     w.close();
 }
 
@@ -124,16 +125,19 @@ TEST(MainWindowUi, ARestrictionDisablesExactlyThatCommand)
 {
     CurrentDbEnv env;
     {
-        db::Connection& c = *db::Connection::open(env.db->path(), db::OpenOptions{env.db->key}).release();
+        db::Connection& c = *db::Connection::open(env.db->path(), db::OpenOptions { env.db->key }).release();
         std::unique_ptr<db::Connection> own(&c);
-        c.executeNative(QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (5, 'Playero')"));
-        c.insertRow(QStringLiteral("usuario"), {5, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
-                                                QString(), QStringLiteral("pw"), QStringLiteral("ana"), false, false});
+        c.executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (5, 'Playero')"));
+        c.insertRow(QStringLiteral("usuario"),
+            { 5, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), QStringLiteral("pw"),
+                QStringLiteral("ana"), false, false });
         const db::Recordset cmds = c.queryNative(
             QStringLiteral("SELECT clave, Nombre, ClaveTex FROM detalle_menue d WHERE lower(ClaveTex) = 'hac'"));
         ASSERT_FALSE(cmds.isEmpty());
-        c.executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (5, ?, 0)"),
-                        {cmds.at(0, 0).variant()});
+        c.executeNative(
+            QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (5, ?, 0)"),
+            { cmds.at(0, 0).variant() });
     }
     screens().add(QStringLiteral("FrmRodeos"), [](const ScreenRequest&) { FAIL() << "a denied screen opened"; });
     screens().add(QStringLiteral("FrmAlimentos"), [](const ScreenRequest&) {});
@@ -162,12 +166,15 @@ TEST(MainWindowUi, ScreensOpenedWithoutTheRibbonKeepToTheRights)
 {
     CurrentDbEnv env;
     {
-        auto c = db::Connection::open(env.db->path(), db::OpenOptions{env.db->key});
-        c->executeNative(QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (5, 'Playero')"));
-        c->insertRow(QStringLiteral("usuario"), {5, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
-                                                 QString(), QStringLiteral("pw"), QStringLiteral("ana"), false, false});
-        c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
-                                        "SELECT 5, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) IN ('proy', 'consprop')"));
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (5, 'Playero')"));
+        c->insertRow(QStringLiteral("usuario"),
+            { 5, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), QStringLiteral("pw"),
+                QStringLiteral("ana"), false, false });
+        c->executeNative(
+            QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
+                           "SELECT 5, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) IN ('proy', 'consprop')"));
     }
     int projections = 0;
     int audits = 0;
@@ -195,9 +202,10 @@ TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
 {
     CurrentDbEnv env;
     {
-        auto c = db::Connection::open(env.db->path(), db::OpenOptions{env.db->key});
-        c->insertRow(QStringLiteral("usuario"), {1, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
-                                                 QString(), QStringLiteral("pw"), QStringLiteral("ana"), false, false});
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->insertRow(QStringLiteral("usuario"),
+            { 1, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), QStringLiteral("pw"),
+                QStringLiteral("ana"), false, false });
     }
     ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
@@ -220,9 +228,9 @@ TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
 namespace {
 void addUser(const TempDb& db, int perfil, const QString& nick, const QString& pw)
 {
-    auto c = db::Connection::open(db.path(), db::OpenOptions{db.key});
-    c->insertRow(QStringLiteral("usuario"), {perfil, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(),
-                                             QString(), pw, nick, false, false});
+    auto c = db::Connection::open(db.path(), db::OpenOptions { db.key });
+    c->insertRow(QStringLiteral("usuario"),
+        { perfil, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), pw, nick, false, false });
 }
 } // namespace
 
@@ -254,8 +262,9 @@ TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
     CurrentDbEnv env;
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     {
-        auto c = db::Connection::open(env.db->path(), db::OpenOptions{env.db->key});
-        c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (2, -508, 0)"));
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(
+            QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (2, -508, 0)"));
     }
     addUser(*env.db, 2, QStringLiteral("playero"), QStringLiteral("x"));
     mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
@@ -269,7 +278,7 @@ TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
     EXPECT_TRUE(login.passwordBox()->text().isEmpty());
 
     const QString conexion = session().dataFile(startup::kConexionFile);
-    env.scripted.files->answers = {QStringLiteral("/otra/base.db")};
+    env.scripted.files->answers = { QStringLiteral("/otra/base.db") };
     login.conectar(); // nobody signed in: refused before the file dialog
     EXPECT_EQ(env.scripted.files->answers.size(), 1u);
     login.nickBox()->setEditText(QStringLiteral("playero"));
@@ -280,7 +289,7 @@ TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
 
     login.nickBox()->setEditText(QStringLiteral("ana"));
     login.passwordBox()->setText(QStringLiteral("pw"));
-    env.scripted.files->answers = {QString()}; // cancelled
+    env.scripted.files->answers = { QString() }; // cancelled
     login.conectar();
     EXPECT_EQ(startup::readConexion(conexion).value(), env.db->path());
     EXPECT_NE(session().conexionBase(), nullptr);
@@ -299,14 +308,14 @@ TEST(MainWindowUi, BackgroundPictureByContentAndTheBuiltInOne)
     red.fill(Qt::red);
     const QString jpg = env.data.filePath(QStringLiteral("campo.jpg"));
     ASSERT_TRUE(red.save(jpg, "JPG"));
-    env.scripted.files->answers = {jpg};
+    env.scripted.files->answers = { jpg };
     w.dispatcher().execute(58, {});
     EXPECT_EQ(w.modoFondo(), 1);
     const QString logo = session().dataFile(QStringLiteral("logo.bmp"));
     ASSERT_TRUE(QFile::exists(logo));
     EXPECT_EQ(w.home()->picture().size(), QSize(40, 30));
 
-    env.scripted.files->answers = {QString()}; // cancelled: logo.bmp stays for the next start
+    env.scripted.files->answers = { QString() }; // cancelled: logo.bmp stays for the next start
     w.dispatcher().execute(58, {});
     EXPECT_EQ(w.modoFondo(), 0);
     EXPECT_TRUE(QFile::exists(logo));
@@ -331,8 +340,8 @@ TEST(MainWindowUi, ServicesOfferedToOtherSubsystemsWhileOpen)
         ASSERT_TRUE(w.load());
         ASSERT_TRUE(mainWindowServices().mostrarAlarmaStock);
         AlarmTable t;
-        t.columns = {{QStringLiteral("Alimento"), 100, false}, {QStringLiteral("Dias"), 50, true}};
-        t.rows = {{3, {QStringLiteral("Maiz"), QStringLiteral("0")}}};
+        t.columns = { { QStringLiteral("Alimento"), 100, false }, { QStringLiteral("Dias"), 50, true } };
+        t.rows = { { 3, { QStringLiteral("Maiz"), QStringLiteral("0") } } };
         mainWindowServices().mostrarAlarmaStock(t);
         ASSERT_EQ(w.home()->report()->topLevelItemCount(), 1);
         EXPECT_EQ(w.home()->report()->topLevelItem(0)->text(0), QStringLiteral("Maiz"));
@@ -364,7 +373,7 @@ TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     addUser(*env.db, 6, QStringLiteral("beto"), QStringLiteral("pw2"));
     {
-        auto c = db::Connection::open(env.db->path(), db::OpenOptions{env.db->key});
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
         c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
                                         "SELECT 6, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) = 'carali'"));
     }
@@ -424,13 +433,13 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     env.scripted.clock->advanceSecs(2);
     w.pollTimers();
     EXPECT_EQ(trips, 2);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("Velmor"), QStringLiteral("2.1.0")}));
+    EXPECT_EQ(calls, (QStringList { QStringLiteral("Velmor"), QStringLiteral("2.1.0") }));
 
     updateServer.close(); // no connection: only the synchronisation tool's check
     calls.clear();
     w.armStartupTimer();
     env.scripted.clock->advanceSecs(2);
     w.pollTimers();
-    EXPECT_EQ(calls, QStringList{QStringLiteral("2.1.0")});
+    EXPECT_EQ(calls, QStringList { QStringLiteral("2.1.0") });
     w.close();
 }

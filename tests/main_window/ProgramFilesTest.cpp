@@ -1,7 +1,7 @@
+#include "core/startup/ProgramFiles.h"
 #include "core/startup/HayConexion.h"
 #include "core/startup/InstallSettings.h"
 #include "core/startup/PasswordHash.h"
-#include "core/startup/ProgramFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +19,12 @@ TEST(ConexionFile, PathIsTheTrimmedTextAfterTheFirstEquals)
         const char* text;
         const char* path;
     } cases[] = {
-        {"Conexion = /datos/base.db\r\n", "/datos/base.db"},
-        {"Conexion =/datos/base.db\r\n", "/datos/base.db"}, // no space: the first character stays
-        {"Conexion = C:\\a=b\\base.mdb", "C:\\a=b\\base.mdb"},
-        {"Conexion = /datos/\r\nbase.db", "/datos/base.db"}, // lines joined without separators
-        {"/sin/igual.db", "/sin/igual.db"},
-        {"", ""},
+        { "Conexion = /datos/base.db\r\n", "/datos/base.db" },
+        { "Conexion =/datos/base.db\r\n", "/datos/base.db" }, // no space: the first character stays
+        { "Conexion = C:\\a=b\\base.mdb", "C:\\a=b\\base.mdb" },
+        { "Conexion = /datos/\r\nbase.db", "/datos/base.db" }, // lines joined without separators
+        { "/sin/igual.db", "/sin/igual.db" },
+        { "", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -88,8 +88,8 @@ TEST(InstallSettings, GeneratesAnOwnerOnlyPasswordOnceAndKeepsIt)
     EXPECT_TRUE(digits);
     const auto perms = QFile::permissions(a.filePath());
     EXPECT_TRUE(perms & QFileDevice::ReadOwner);
-    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                          | QFileDevice::WriteOther));
+    EXPECT_FALSE(
+        perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
     const InstallSettings b = InstallSettings::load(dir.path());
     EXPECT_EQ(b.databasePassword(), a.databasePassword());
     EXPECT_FALSE(b.supportContact.isEmpty());

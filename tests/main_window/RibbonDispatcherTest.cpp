@@ -85,10 +85,10 @@ struct Opened {
 struct DispatchEnv {
     DispatchEnv()
     {
-        for (const char* s : {"FrmRodeos", "FrmAgregar", "FrmTablero", "FrmMixers", "FrmReportes", "FrmStockIn",
-                              "FrmEgresoxAlim", "FrmDatUsuario", "FrmProyStk"})
+        for (const char* s : { "FrmRodeos", "FrmAgregar", "FrmTablero", "FrmMixers", "FrmReportes", "FrmStockIn",
+                 "FrmEgresoxAlim", "FrmDatUsuario", "FrmProyStk" })
             registry.add(QString::fromLatin1(s), [this, s](const ScreenRequest& r) {
-                opened.push_back({QString::fromLatin1(s), r});
+                opened.push_back({ QString::fromLatin1(s), r });
             });
     }
     ScreenRegistry registry;
@@ -105,9 +105,9 @@ TEST(Ribbon, BuiltFromTheMenuTablesWithTheProfileRestrictions)
     TempDb db;
     createMainWindowTables(db.conn());
     seedMenus(db.conn());
-    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 3, 0)"));   // Alimentos
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 3, 0)")); // Alimentos
     db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 4, 102)")); // Escenarios
-    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (8, 1, 0)"));   // another profile
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (8, 1, 0)")); // another profile
 
     const Rights rights = Rights::load(db.conn(), 7);
     const RibbonModel m = CreateRibbonBar(&db.conn(), rights, false);
@@ -160,7 +160,7 @@ TEST(Ribbon, ClosedConnectionAndGroupLimit)
     createMainWindowTables(db.conn());
     db.conn().executeNative(QStringLiteral("INSERT INTO menue VALUES (1, 'Tab', 't')"));
     for (int i = 1; i <= 100; ++i)
-        db.conn().executeNative(QStringLiteral("INSERT INTO detalle_menue VALUES (1, ?, '-', '', 0, 2, '', 0)"), {i});
+        db.conn().executeNative(QStringLiteral("INSERT INTO detalle_menue VALUES (1, ?, '-', '', 0, 2, '', 0)"), { i });
     const RibbonModel m = CreateRibbonBar(&db.conn(), Rights::unrestricted(), true);
     EXPECT_TRUE(m.error.startsWith(QStringLiteral("Error 9 (")));
     EXPECT_TRUE(m.error.endsWith(QStringLiteral("en procedimiento CreateRibbonBar del Formulario MdiPrincipal")));
@@ -172,9 +172,9 @@ TEST(Dispatcher, RefusesWhatTheProfileMayNotUseWhateverThePath)
     TempDb db;
     createMainWindowTables(db.conn());
     seedMenus(db.conn());
-    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 1, 0)"));    // Corrales "hac"
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 1, 0)")); // Corrales "hac"
     db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, -508, 0)")); // settings
-    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 5, 0)"));    // Mis Datos, no key
+    db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (7, 5, 0)")); // Mis Datos, no key
     DispatchEnv env;
     env.rights = Rights::load(db.conn(), 7);
     Dispatcher d(env.host, env.registry, env.rights);
@@ -189,7 +189,7 @@ TEST(Dispatcher, RefusesWhatTheProfileMayNotUseWhateverThePath)
     EXPECT_EQ(d.execute(21, QStringLiteral("Turnos")), Dispatcher::Outcome::Done);
     ASSERT_EQ(env.opened.size(), 1u);
     EXPECT_EQ(env.opened[0].screen, QStringLiteral("FrmAgregar"));
-    EXPECT_EQ(env.host.calls, (QStringList{"tabla=turnos", "messageBar"}));
+    EXPECT_EQ(env.host.calls, (QStringList { "tabla=turnos", "messageBar" }));
 }
 
 TEST(Dispatcher, RoutesKeysAndIdsAndMissingScreensAreUnavailable)
@@ -214,28 +214,29 @@ TEST(Dispatcher, RoutesKeysAndIdsAndMissingScreensAreUnavailable)
         const char* screen;
     };
     const std::vector<Case> cases = {
-        {11, "HAC", "", {"messageBar"}, "FrmRodeos"},
-        {58, "", "", {"cambiarFondo"}, ""},
-        {58, "hac", "", {"messageBar"}, "FrmRodeos"}, // a key wins over the background change
-        {506, "", "", {"restaurarFondo"}, ""},
-        {5, "", "", {}, "FrmDatUsuario"},
-        {500, "", "", {"skin1", "messageBar"}, ""},
-        {504, "", "", {"skin4", "messageBar"}, ""},
-        {508, "", "", {"beforeSettings", "afterSettings", "messageBar"}, "FrmTablero"},
-        {510, "", "", {"messageBar"}, "FrmMixers"},
-        {0, "egxali", "", {"statusBar", "T2", "messageBar"}, "FrmEgresoxAlim"},
-        {0, "compra", "", {"projection", "messageBar"}, "FrmStockIn"},
-        {0, "proy", "", {"proy=1", "messageBar"}, "FrmProyStk"},
-        {0, "cu", "", {"login", "ribbon", "inicializar", "projection", "messageBar"}, ""},
-        {0, "sal", "", {"close"}, ""},
-        {0, "cc", "", {"messageBar"}, ""},
-        {65, "", "", {}, ""},
+        { 11, "HAC", "", { "messageBar" }, "FrmRodeos" },
+        { 58, "", "", { "cambiarFondo" }, "" },
+        { 58, "hac", "", { "messageBar" }, "FrmRodeos" }, // a key wins over the background change
+        { 506, "", "", { "restaurarFondo" }, "" },
+        { 5, "", "", {}, "FrmDatUsuario" },
+        { 500, "", "", { "skin1", "messageBar" }, "" },
+        { 504, "", "", { "skin4", "messageBar" }, "" },
+        { 508, "", "", { "beforeSettings", "afterSettings", "messageBar" }, "FrmTablero" },
+        { 510, "", "", { "messageBar" }, "FrmMixers" },
+        { 0, "egxali", "", { "statusBar", "T2", "messageBar" }, "FrmEgresoxAlim" },
+        { 0, "compra", "", { "projection", "messageBar" }, "FrmStockIn" },
+        { 0, "proy", "", { "proy=1", "messageBar" }, "FrmProyStk" },
+        { 0, "cu", "", { "login", "ribbon", "inicializar", "projection", "messageBar" }, "" },
+        { 0, "sal", "", { "close" }, "" },
+        { 0, "cc", "", { "messageBar" }, "" },
+        { 65, "", "", {}, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.key);
         env.host.calls.clear();
         env.opened.clear();
-        EXPECT_EQ(d.execute(c.id, QString::fromLatin1(c.key), QString::fromLatin1(c.caption)), Dispatcher::Outcome::Done);
+        EXPECT_EQ(
+            d.execute(c.id, QString::fromLatin1(c.key), QString::fromLatin1(c.caption)), Dispatcher::Outcome::Done);
         EXPECT_EQ(env.host.calls, c.calls);
         if (*c.screen) {
             ASSERT_EQ(env.opened.size(), 1u);
@@ -261,17 +262,17 @@ TEST(Dispatcher, RoutesKeysAndIdsAndMissingScreensAreUnavailable)
     env.host.backup = true;
     env.host.calls.clear();
     EXPECT_EQ(d.execute(3, QString()), Dispatcher::Outcome::Done);
-    EXPECT_EQ(env.host.calls, (QStringList{"backup", "messageBar"}));
+    EXPECT_EQ(env.host.calls, (QStringList { "backup", "messageBar" }));
 }
 
 TEST(Dispatcher, AnErrorInsideAScreenIsReportedNotFatal)
 {
     DispatchEnv env;
-    env.registry.add(QStringLiteral("FrmRodeos"), [](const ScreenRequest&) {
-        throw db::DbError(3021, QStringLiteral("No hay registro actual"));
-    });
+    env.registry.add(QStringLiteral("FrmRodeos"),
+        [](const ScreenRequest&) { throw db::DbError(3021, QStringLiteral("No hay registro actual")); });
     Dispatcher d(env.host, env.registry, env.rights);
     EXPECT_EQ(d.execute(0, QStringLiteral("hac")), Dispatcher::Outcome::Done);
     EXPECT_EQ(env.scripted.messages->last().text,
-              QStringLiteral("Error 3021 (No hay registro actual) en procedimiento CommandBars_Execute de Formulario MdiPrincipal"));
+        QStringLiteral(
+            "Error 3021 (No hay registro actual) en procedimiento CommandBars_Execute de Formulario MdiPrincipal"));
 }

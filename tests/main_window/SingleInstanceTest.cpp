@@ -44,14 +44,15 @@ TEST(SingleInstanceChild, FirstCopy)
 
 TEST(SingleInstance, SecondCopyAsksAndNoBringsTheFirstToTheFront)
 {
-    for (const MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
+    for (const MsgResult answer : { MsgResult::Yes, MsgResult::No }) {
         SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
         const QString name = testName() + (answer == MsgResult::Yes ? QStringLiteral("-y") : QStringLiteral("-n"));
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kRoleVar), name);
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceChild.*")});
+        child.start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=SingleInstanceChild.*") });
         ASSERT_TRUE(child.waitForStarted());
         QByteArray out;
         QElapsedTimer t;
@@ -68,7 +69,7 @@ TEST(SingleInstance, SecondCopyAsksAndNoBringsTheFirstToTheFront)
         const InstanceDecision d = Comprobar_Instancia(second);
         ASSERT_EQ(scripted.messages->shown.size(), 1u);
         EXPECT_EQ(scripted.messages->last().text,
-                  QStringLiteral("El programa ya se encuentra abierto en esta pc, ¿desea abrir una nueva ventana?"));
+            QStringLiteral("El programa ya se encuentra abierto en esta pc, ¿desea abrir una nueva ventana?"));
         EXPECT_EQ(scripted.messages->last().title, QStringLiteral("Velmor FeedLot"));
         EXPECT_EQ(scripted.messages->last().buttons, MsgButtons::YesNo);
         EXPECT_EQ(d, answer == MsgResult::Yes ? InstanceDecision::Continue : InstanceDecision::Exit);

@@ -16,11 +16,11 @@ TEST(Skins, DisabledTextStandsApartFromEnabledText)
 {
     const QPalette before = QApplication::palette();
     const QString style = QApplication::style()->name();
-    for (int indice : {0, 1, 2, 3}) {
+    for (int indice : { 0, 1, 2, 3 }) {
         SCOPED_TRACE(indice);
         mw::applySkin(indice);
         const QPalette p = QApplication::palette();
-        for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+        for (QPalette::ColorRole role : { QPalette::Text, QPalette::ButtonText, QPalette::WindowText }) {
             const QColor on = p.color(QPalette::Active, role);
             const QColor off = p.color(QPalette::Disabled, role);
             const int distance = std::abs(on.red() - off.red()) + std::abs(on.green() - off.green())

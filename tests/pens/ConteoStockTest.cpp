@@ -26,35 +26,37 @@ protected:
     void SetUp() override
     {
         tmp = test::currentSchemaDb();
-        for (const char* id : {"1", "2", "3"})
-            conn().insertRow(QStringLiteral("rodeos"), {QString::fromLatin1(id), 1, QStringLiteral("Corral"), false,
-                                                        QString(), false, 77});
+        for (const char* id : { "1", "2", "3" })
+            conn().insertRow(QStringLiteral("rodeos"),
+                { QString::fromLatin1(id), 1, QStringLiteral("Corral"), false, QString(), false, 77 });
     }
     db::Connection& conn() { return tmp->conn(); }
     qint64 addLote(const Lote& l)
     {
         return conn().insertRow(QStringLiteral("detalle_rodeos"),
-                                {QString::fromLatin1(l.pen), QVariant(), 1, QString(), QString(), l.cabezas, l.kgCab,
-                                 QVariant(), QStringLiteral("T1"), 0, 0, l.engorde, QDate(2024, 1, 1), l.actualizado});
+            { QString::fromLatin1(l.pen), QVariant(), 1, QString(), QString(), l.cabezas, l.kgCab, QVariant(),
+                QStringLiteral("T1"), 0, 0, l.engorde, QDate(2024, 1, 1), l.actualizado });
     }
     db::Row pen(const char* id)
     {
-        return conn().query(QStringLiteral("select cabezas, produccion from rodeos where id = ?"),
-                            {QString::fromLatin1(id)}).row(0);
+        return conn()
+            .query(QStringLiteral("select cabezas, produccion from rodeos where id = ?"), { QString::fromLatin1(id) })
+            .row(0);
     }
     db::Row lote(qint64 id)
     {
-        return conn().query(QStringLiteral("select Kg_Cab, Kg_Tot, Actualizado from detalle_rodeos where ID_det = ?"),
-                            {id}).row(0);
+        return conn()
+            .query(QStringLiteral("select Kg_Cab, Kg_Tot, Actualizado from detalle_rodeos where ID_det = ?"), { id })
+            .row(0);
     }
     std::unique_ptr<test::TempDb> tmp;
 };
 
 TEST_F(ConteoStock, RecountKeepsPensInStepWithTheirLines)
 {
-    const qint64 a = addLote({"1", 12, 300.5, QVariant(), QVariant()});
-    addLote({"2", 10, db::nullValue(), QVariant(), QVariant()}); // heads without kilos per head
-    addLote({"2", 5, 200.0, QVariant(), QVariant()});
+    const qint64 a = addLote({ "1", 12, 300.5, QVariant(), QVariant() });
+    addLote({ "2", 10, db::nullValue(), QVariant(), QVariant() }); // heads without kilos per head
+    addLote({ "2", 5, 200.0, QVariant(), QVariant() });
     test::ScriptedServicesScope s;
     ASSERT_TRUE(pens::Conteo_Stock_Carne(conn()));
     EXPECT_DOUBLE_EQ(lote(a)[1].toDouble(), 3606.0);
@@ -71,7 +73,7 @@ TEST_F(ConteoStock, RecountKeepsPensInStepWithTheirLines)
 
 TEST_F(ConteoStock, RecountErrorRollsEverythingBackAndSaysSo)
 {
-    const qint64 a = addLote({"1", 12, 300.5, QVariant(), QVariant()});
+    const qint64 a = addLote({ "1", 12, 300.5, QVariant(), QVariant() });
     conn().executeNative(QStringLiteral("CREATE TRIGGER boom BEFORE UPDATE OF cabezas ON rodeos WHEN NEW.id = '3' "
                                         "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END"));
     test::ScriptedServicesScope s;
@@ -80,14 +82,15 @@ TEST_F(ConteoStock, RecountErrorRollsEverythingBackAndSaysSo)
     EXPECT_EQ(pen("1")[0].toInt(), 77);
     EXPECT_FALSE(conn().inTransaction());
     ASSERT_EQ(s.messages->shown.size(), 1u);
-    EXPECT_TRUE(s.messages->last().text.endsWith(QStringLiteral(" en Procedimiento Conteo_Stock_Carne de Módulo Stock")));
+    EXPECT_TRUE(
+        s.messages->last().text.endsWith(QStringLiteral(" en Procedimiento Conteo_Stock_Carne de Módulo Stock")));
     EXPECT_TRUE(s.messages->last().title.startsWith(QStringLiteral("Error ")));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
 }
 
 TEST_F(ConteoStock, RecountInsideACallersTransactionIsASavepoint)
 {
-    addLote({"1", 12, 300.5, QVariant(), QVariant()});
+    addLote({ "1", 12, 300.5, QVariant(), QVariant() });
     db::Transaction outer(conn());
     pens::recontarRodeos(conn());
     EXPECT_EQ(conn().transactionDepth(), 1);
@@ -97,13 +100,13 @@ TEST_F(ConteoStock, RecountInsideACallersTransactionIsASavepoint)
 
 TEST_F(ConteoStock, NestedFailuresReachTheCallerWithoutAMessageInsideItsTransaction)
 {
-    const qint64 a = addLote({"1", 12, 300.5, 1.0, QDate(2024, 3, 1)});
+    const qint64 a = addLote({ "1", 12, 300.5, 1.0, QDate(2024, 3, 1) });
     conn().executeNative(QStringLiteral("CREATE TRIGGER boom BEFORE UPDATE ON rodeos "
                                         "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END"));
     conn().executeNative(QStringLiteral("CREATE TRIGGER boom2 BEFORE UPDATE ON viajes_descarga "
                                         "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END"));
-    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), {QVariant(), QStringLiteral("R")});
-    conn().insertRow(QStringLiteral("viajes_descarga"), {trip, QStringLiteral("1"), 50.0, 1, true});
+    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), { QVariant(), QStringLiteral("R") });
+    conn().insertRow(QStringLiteral("viajes_descarga"), { trip, QStringLiteral("1"), 50.0, 1, true });
     test::ScriptedServicesScope s;
     db::Transaction outer(conn());
     EXPECT_THROW(pens::Conteo_Stock_Carne(conn()), db::DbError);
@@ -121,11 +124,11 @@ TEST_F(ConteoStock, NestedFailuresReachTheCallerWithoutAMessageInsideItsTransact
 TEST_F(ConteoStock, DailyGainAdvancesWholeDaysOnce)
 {
     const QDate hoy(2024, 3, 15);
-    const qint64 a = addLote({"1", 10, 300.0, 1.2, hoy.addDays(-3)});
-    const qint64 sinGanancia = addLote({"1", 2, 250.0, db::nullValue(), hoy.addDays(-5)});
-    const qint64 deHoy = addLote({"2", 4, 100.0, 1.0, hoy});
-    const qint64 futuro = addLote({"2", 4, 100.0, 1.0, hoy.addDays(2)});
-    const qint64 sinFecha = addLote({"2", 4, 100.0, 1.0, db::nullValue()});
+    const qint64 a = addLote({ "1", 10, 300.0, 1.2, hoy.addDays(-3) });
+    const qint64 sinGanancia = addLote({ "1", 2, 250.0, db::nullValue(), hoy.addDays(-5) });
+    const qint64 deHoy = addLote({ "2", 4, 100.0, 1.0, hoy });
+    const qint64 futuro = addLote({ "2", 4, 100.0, 1.0, hoy.addDays(2) });
+    const qint64 sinFecha = addLote({ "2", 4, 100.0, 1.0, db::nullValue() });
 
     EXPECT_EQ(pens::avanzarEngorde(conn(), hoy), 2);
     EXPECT_NEAR(lote(a)[0].toDouble(), 303.6, 1e-9);
@@ -133,7 +136,7 @@ TEST_F(ConteoStock, DailyGainAdvancesWholeDaysOnce)
     EXPECT_EQ(lote(a)[2].toDate(), hoy);
     EXPECT_DOUBLE_EQ(lote(sinGanancia)[0].toDouble(), 250.0);
     EXPECT_EQ(lote(sinGanancia)[2].toDate(), hoy);
-    for (qint64 id : {deHoy, futuro, sinFecha})
+    for (qint64 id : { deHoy, futuro, sinFecha })
         EXPECT_DOUBLE_EQ(lote(id)[0].toDouble(), 100.0);
     EXPECT_NEAR(pen("1")[1].toDouble(), 3036.0 + 500.0, 1e-9);
     EXPECT_DOUBLE_EQ(pen("3")[1].toDouble(), 0.0);
@@ -148,16 +151,16 @@ TEST_F(ConteoStock, DailyGainAdvancesWholeDaysOnce)
 TEST_F(ConteoStock, DailyGainUsesTheProgramClock)
 {
     test::ScriptedServicesScope s; // today is 15/03/2024
-    const qint64 a = addLote({"1", 10, 300.0, 1.2, QDate(2024, 3, 12)});
+    const qint64 a = addLote({ "1", 10, 300.0, 1.2, QDate(2024, 3, 12) });
     ASSERT_TRUE(pens::Calcular_Engorde_Diario(conn()));
     EXPECT_NEAR(lote(a)[0].toDouble(), 303.6, 1e-9);
 }
 
 TEST_F(ConteoStock, ReordenaGivesEveryDischargeOfThePenItsPriority)
 {
-    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), {QVariant(), QStringLiteral("R")});
-    conn().insertRow(QStringLiteral("viajes_descarga"), {trip, QStringLiteral("1"), 50.0, 1, true});
-    conn().insertRow(QStringLiteral("viajes_descarga"), {trip, QStringLiteral("2"), 50.0, 2, true});
+    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), { QVariant(), QStringLiteral("R") });
+    conn().insertRow(QStringLiteral("viajes_descarga"), { trip, QStringLiteral("1"), 50.0, 1, true });
+    conn().insertRow(QStringLiteral("viajes_descarga"), { trip, QStringLiteral("2"), 50.0, 2, true });
     test::ScriptedServicesScope s;
     EXPECT_TRUE(pens::Reordena_Rodeos(conn(), QStringLiteral("1"), 4));
     EXPECT_TRUE(pens::Reordena_Rodeos(conn(), QStringLiteral("3"), 9)); // no discharges: nothing

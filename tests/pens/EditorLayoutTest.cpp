@@ -44,8 +44,8 @@ TEST(EditorLayout, RecategorisationGroupsPensInOrderWithItsColumnsInView)
         c.insertRow(QStringLiteral("rodeos"),
             { QString::fromLatin1(pen), 0, QStringLiteral("Lote"), false, QString(), false, 0, QVariant(), 0, 0, 1 });
         c.insertRow(QStringLiteral("detalle_rodeos"),
-            { QString::fromLatin1(pen), QVariant(), 0, QStringLiteral("M"), QStringLiteral("AA"), 10, 180.0,
-                QVariant(), QStringLiteral("T1") });
+            { QString::fromLatin1(pen), QVariant(), 0, QStringLiteral("M"), QStringLiteral("AA"), 10, 180.0, QVariant(),
+                QStringLiteral("T1") });
     }
     test::ScriptedServicesScope s;
     pens::ui::FrmCambioCat f(c);

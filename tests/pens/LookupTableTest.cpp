@@ -247,7 +247,8 @@ TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
     ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
     EXPECT_EQ(column(QStringLiteral("select descripcion from Corral order by id_corral")),
         (QStringList { QStringLiteral("Viejo 2"), QStringLiteral("Nuevo"), QStringLiteral("Suelto 2") }));
-    EXPECT_TRUE(conn().scalar(QStringLiteral("select id_actividad from Corral where descripcion = 'Suelto 2'")).isNull());
+    EXPECT_TRUE(
+        conn().scalar(QStringLiteral("select id_actividad from Corral where descripcion = 'Suelto 2'")).isNull());
 }
 
 TEST_F(LookupTableTest, AFailedWriteLeavesEverythingAsItWas)

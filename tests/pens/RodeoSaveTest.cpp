@@ -1,7 +1,7 @@
 // Pen save, pen deletion, head-count synchronisation and the pens list.
 #include "pens/ExistenciaCorral.h"
-#include "pens/RodeoData.h"
 #include "pens/GuardarRodeo.h"
+#include "pens/RodeoData.h"
 
 #include "feeding_plan/Distribucion.h"
 
@@ -26,10 +26,10 @@ protected:
     void SetUp() override
     {
         tmp = test::currentSchemaDb();
-        cat = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Novillo"), 1.0});
-        const qint64 feed = conn().insertRow(QStringLiteral("alimentos"), {QVariant(), QStringLiteral("Maiz"), 0.5});
-        const qint64 rec = conn().insertRow(QStringLiteral("dietas"), {QVariant(), QStringLiteral("Engorde")});
-        conn().insertRow(QStringLiteral("detalle_dieta"), {rec, feed, 5.0});
+        cat = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo"), 1.0 });
+        const qint64 feed = conn().insertRow(QStringLiteral("alimentos"), { QVariant(), QStringLiteral("Maiz"), 0.5 });
+        const qint64 rec = conn().insertRow(QStringLiteral("dietas"), { QVariant(), QStringLiteral("Engorde") });
+        conn().insertRow(QStringLiteral("detalle_dieta"), { rec, feed, 5.0 });
     }
     db::Connection& conn() { return tmp->conn(); }
     RodeoForm form(const QString& id, const QString& cab = QStringLiteral("10")) const
@@ -42,10 +42,7 @@ protected:
         f.prioridad = QStringLiteral("3");
         return f;
     }
-    static std::vector<ScenarioRow> scen()
-    {
-        return {{"0", "General", "10,00", "100,00", "10,00", "1"}};
-    }
+    static std::vector<ScenarioRow> scen() { return { { "0", "General", "10,00", "100,00", "10,00", "1" } }; }
     static std::vector<DistributionLine> oneLine()
     {
         DistributionLine l;
@@ -55,10 +52,10 @@ protected:
         l.receta = QStringLiteral("Engorde");
         l.porc = QStringLiteral("100,00");
         l.kgTotales = QStringLiteral("200");
-        return {l};
+        return { l };
     }
     RodeoSaveResult save(ModoRodeo m, const QString& current, const RodeoForm& f,
-                         std::vector<DistributionLine> lines = {DistributionLine{}})
+        std::vector<DistributionLine> lines = { DistributionLine {} })
     {
         return Guardar_Rodeo(conn(), m, current, f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
     }
@@ -76,11 +73,11 @@ TEST_F(RodeoSave, ChecksComeFirst)
         RodeoCheck::Campo campo;
         const char* message;
     } cases[] = {
-        {"5", "", true, RodeoCheck::Campo::Nombre, "El campo Descripcion no puede ser nulo"},
-        {"", "A", true, RodeoCheck::Campo::Id, "El campo id Corral no puede ser nulo"},
-        {"0", "A", true, RodeoCheck::Campo::Id, "El campo id Corral no puede ser cero"},
-        {"5", "A", false, RodeoCheck::Campo::Categoria, "Seleccione una categoria"},
-        {"5", "A", true, RodeoCheck::Campo::Ninguno, ""},
+        { "5", "", true, RodeoCheck::Campo::Nombre, "El campo Descripcion no puede ser nulo" },
+        { "", "A", true, RodeoCheck::Campo::Id, "El campo id Corral no puede ser nulo" },
+        { "0", "A", true, RodeoCheck::Campo::Id, "El campo id Corral no puede ser cero" },
+        { "5", "A", false, RodeoCheck::Campo::Categoria, "Seleccione una categoria" },
+        { "5", "A", true, RodeoCheck::Campo::Ninguno, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -100,8 +97,8 @@ TEST_F(RodeoSave, AddsAPenWithItsPlanAndRefusesANumberInUse)
     f.produceLeche = true;
     f.rfid = QStringLiteral("ABC");
     auto lines = oneLine();
-    const RodeoSaveResult r =
-        Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
+    const RodeoSaveResult r
+        = Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
     ASSERT_EQ(r.status, RodeoSaveResult::Status::Ok) << r.message.toStdString();
     EXPECT_FALSE(lines[0].idVia.isEmpty());
     const auto back = leerRodeo(conn(), QStringLiteral("12"));
@@ -123,13 +120,13 @@ TEST_F(RodeoSave, RenumberingMovesThePlanAndIsRefusedWithCattle)
 {
     auto lines = oneLine();
     ASSERT_EQ(Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", form("12"), scen(), lines,
-                            feeding_plan::Cargar_Recetas(conn()), kHoy)
+                  feeding_plan::Cargar_Recetas(conn()), kHoy)
                   .status,
-              RodeoSaveResult::Status::Ok);
+        RodeoSaveResult::Status::Ok);
     const QString trip = lines[0].idVia;
     RodeoForm f = form(QStringLiteral("15"));
-    const RodeoSaveResult r = Guardar_Rodeo(conn(), ModoRodeo::Modificar, "12", f, scen(), lines,
-                                            feeding_plan::Cargar_Recetas(conn()), kHoy);
+    const RodeoSaveResult r = Guardar_Rodeo(
+        conn(), ModoRodeo::Modificar, "12", f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
     ASSERT_EQ(r.status, RodeoSaveResult::Status::Ok) << r.message.toStdString();
     EXPECT_EQ(r.storedId, QStringLiteral("15"));
     EXPECT_FALSE(leerRodeo(conn(), QStringLiteral("12")));
@@ -139,11 +136,11 @@ TEST_F(RodeoSave, RenumberingMovesThePlanAndIsRefusedWithCattle)
     EXPECT_EQ(count(QStringLiteral("select count(*) from viajes_descarga where id_corral = '15'")), 1);
     EXPECT_EQ(lines[0].idVia, trip); // its trip stays
 
-    conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("15"), QVariant(), cat});
+    conn().insertRow(QStringLiteral("detalle_rodeos"), { QStringLiteral("15"), QVariant(), cat });
     const RodeoSaveResult refused = save(ModoRodeo::Modificar, "15", form(QStringLiteral("16")));
     EXPECT_EQ(refused.status, RodeoSaveResult::Status::Refused);
     EXPECT_EQ(refused.message,
-              QStringLiteral("No puede modificar el id de este corral ya que tiene movimientos de hacienda asignados"));
+        QStringLiteral("No puede modificar el id de este corral ya que tiene movimientos de hacienda asignados"));
     EXPECT_TRUE(leerRodeo(conn(), QStringLiteral("15")));
 
     const RodeoSaveResult gone = save(ModoRodeo::Modificar, "99", form(QStringLiteral("99")));
@@ -158,9 +155,9 @@ TEST_F(RodeoSave, ARefusedOrFailedPlanLeavesNoPenAndNoTrip)
         RodeoSaveResult::Status status;
         const char* message;
     } cases[] = {
-        {"Nada", false, RodeoSaveResult::Status::Refused,
-         "No selecciono Receta para una distribucion de alimentos, no se guardaran los cambios"},
-        {"Engorde", true, RodeoSaveResult::Status::Failed, "in procedure CmdGrabar_Click of Formulario Frmrodeos"},
+        { "Nada", false, RodeoSaveResult::Status::Refused,
+            "No selecciono Receta para una distribucion de alimentos, no se guardaran los cambios" },
+        { "Engorde", true, RodeoSaveResult::Status::Failed, "in procedure CmdGrabar_Click of Formulario Frmrodeos" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -169,13 +166,13 @@ TEST_F(RodeoSave, ARefusedOrFailedPlanLeavesNoPenAndNoTrip)
                                                 "BEGIN SELECT RAISE(ABORT, 'fallo'); END"));
         auto lines = oneLine();
         lines[0].receta = QString::fromUtf8(c.receta);
-        const RodeoSaveResult r = Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", form("7"), scen(), lines,
-                                                feeding_plan::Cargar_Recetas(conn()), kHoy);
+        const RodeoSaveResult r = Guardar_Rodeo(
+            conn(), ModoRodeo::Agregar, "0", form("7"), scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
         EXPECT_EQ(r.status, c.status);
         EXPECT_TRUE(r.message.endsWith(QString::fromUtf8(c.message))) << r.message.toStdString();
         EXPECT_TRUE(lines[0].idVia.isEmpty());
         EXPECT_FALSE(conn().inTransaction());
-        for (const char* table : {"rodeos", "lectura_comederos", "viajes", "viajes_Operarios", "viajes_descarga"})
+        for (const char* table : { "rodeos", "lectura_comederos", "viajes", "viajes_Operarios", "viajes_descarga" })
             EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QLatin1String(table)), 0) << table;
     }
 }
@@ -184,13 +181,13 @@ TEST_F(RodeoSave, DeletingPensTakesTheirReadingsDischargesAndEmptiedTrips)
 {
     auto lines = oneLine();
     ASSERT_EQ(Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", form("1", "0"), scen(), lines,
-                            feeding_plan::Cargar_Recetas(conn()), kHoy)
+                  feeding_plan::Cargar_Recetas(conn()), kHoy)
                   .status,
-              RodeoSaveResult::Status::Ok);
+        RodeoSaveResult::Status::Ok);
     ASSERT_EQ(save(ModoRodeo::Agregar, "0", form("2", "30")).status, RodeoSaveResult::Status::Ok);
-    EXPECT_TRUE(algunoConHacienda(conn(), {QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_FALSE(algunoConHacienda(conn(), {QStringLiteral("1")}));
-    eliminarRodeos(conn(), {QStringLiteral("1")});
+    EXPECT_TRUE(algunoConHacienda(conn(), { QStringLiteral("1"), QStringLiteral("2") }));
+    EXPECT_FALSE(algunoConHacienda(conn(), { QStringLiteral("1") }));
+    eliminarRodeos(conn(), { QStringLiteral("1") });
     EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lectura_comederos where id_cor = '1'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from viajes_descarga")), 0);
@@ -200,7 +197,7 @@ TEST_F(RodeoSave, DeletingPensTakesTheirReadingsDischargesAndEmptiedTrips)
 TEST_F(RodeoSave, PensListLookupsPriorityAndSynchronisation)
 {
     EXPECT_EQ(proximaPrioridad(conn()), 1);
-    for (const char* id : {"10", "9", "100"})
+    for (const char* id : { "10", "9", "100" })
         ASSERT_EQ(save(ModoRodeo::Agregar, "0", form(QString::fromLatin1(id))).status, RodeoSaveResult::Status::Ok);
     conn().execute(QStringLiteral("update rodeos set Prioridad = 5 where id = '9'"));
     EXPECT_EQ(proximaPrioridad(conn()), 6);
@@ -214,8 +211,8 @@ TEST_F(RodeoSave, PensListLookupsPriorityAndSynchronisation)
     EXPECT_EQ(buscar_Cat(conn(), 999), QStringLiteral("No Categorizado"));
     EXPECT_EQ(Cargar_Actividad(conn()).emptyText, QStringLiteral("No Existen Actividades"));
 
-    conn().insertRow(QStringLiteral("detalle_produccion_lactea"), {QVariant(), QStringLiteral("9"), 40});
-    conn().insertRow(QStringLiteral("detalle_produccion_lactea"), {QVariant(), QStringLiteral("9"), 42});
+    conn().insertRow(QStringLiteral("detalle_produccion_lactea"), { QVariant(), QStringLiteral("9"), 40 });
+    conn().insertRow(QStringLiteral("detalle_produccion_lactea"), { QVariant(), QStringLiteral("9"), 42 });
     Sincronizar_Cabezas(conn());
     EXPECT_EQ(leerRodeo(conn(), QStringLiteral("9"))->cabezas, QStringLiteral("42"));
     EXPECT_EQ(leerRodeo(conn(), QStringLiteral("10"))->cabezas, QStringLiteral("10"));
@@ -226,8 +223,8 @@ TEST_F(RodeoSave, BatchLinesListAndDeleteWithTheIntakeGuard)
     ASSERT_EQ(save(ModoRodeo::Agregar, "0", form("1", "0")).status, RodeoSaveResult::Status::Ok);
     auto addLine = [&](int heads, const char* tropa, qint64 owner) {
         return conn().insertRow(QStringLiteral("detalle_rodeos"),
-                                {QStringLiteral("1"), QVariant(), cat, QString(), QString(), heads, 300.0,
-                                 heads * 300.0, QString::fromLatin1(tropa), 0, owner, 1.0, kHoy.addDays(-10)});
+            { QStringLiteral("1"), QVariant(), cat, QString(), QString(), heads, 300.0, heads * 300.0,
+                QString::fromLatin1(tropa), 0, owner, 1.0, kHoy.addDays(-10) });
     };
     addLine(30, "A1", 0);
     const qint64 second = addLine(20, "B2", 777);
@@ -240,18 +237,19 @@ TEST_F(RodeoSave, BatchLinesListAndDeleteWithTheIntakeGuard)
     EXPECT_EQ(list.totalKg, QStringLiteral("15.000,00"));
 
     // An exit note of that day and batch does not guard; an intake note does.
-    const qint64 exitNote = conn().insertRow(QStringLiteral("Remitos_Carne"), {QVariant(), 0, kHoy.addDays(-10)});
-    conn().execute(QStringLiteral("update Remitos_Carne set Egreso = -1, Ingreso = 0 where ID = ?"), {exitNote});
-    conn().insertRow(QStringLiteral("Detalle_Rem_Carne"), {exitNote, QString(), cat, QStringLiteral("1"), QString(),
-                                                            20, 300.0, 6000.0, QString(), QStringLiteral("B2")});
+    const qint64 exitNote = conn().insertRow(QStringLiteral("Remitos_Carne"), { QVariant(), 0, kHoy.addDays(-10) });
+    conn().execute(QStringLiteral("update Remitos_Carne set Egreso = -1, Ingreso = 0 where ID = ?"), { exitNote });
+    conn().insertRow(QStringLiteral("Detalle_Rem_Carne"),
+        { exitNote, QString(), cat, QStringLiteral("1"), QString(), 20, 300.0, 6000.0, QString(),
+            QStringLiteral("B2") });
     EXPECT_TRUE(guardaIngreso(conn(), list.rows[1]).isEmpty());
-    const qint64 inNote = conn().insertRow(QStringLiteral("Remitos_Carne"), {QVariant(), 0, kHoy.addDays(-10)});
-    conn().execute(QStringLiteral("update Remitos_Carne set Ingreso = -1 where ID = ?"), {inNote});
-    conn().insertRow(QStringLiteral("Detalle_Rem_Carne"), {inNote, QString(), cat, QStringLiteral("1"), QString(),
-                                                            30, 300.0, 9000.0, QString(), QStringLiteral("A1")});
+    const qint64 inNote = conn().insertRow(QStringLiteral("Remitos_Carne"), { QVariant(), 0, kHoy.addDays(-10) });
+    conn().execute(QStringLiteral("update Remitos_Carne set Ingreso = -1 where ID = ?"), { inNote });
+    conn().insertRow(QStringLiteral("Detalle_Rem_Carne"),
+        { inNote, QString(), cat, QStringLiteral("1"), QString(), 30, 300.0, 9000.0, QString(), QStringLiteral("A1") });
     EXPECT_EQ(guardaIngreso(conn(), list.rows[0]),
-              QStringLiteral("Existe un ingreso de hacienda en el dia ") + list.rows[0].fecha +
-                  QStringLiteral(" que corresponde a la tropa A1, primero debe eliminar el ingreso"));
+        QStringLiteral("Existe un ingreso de hacienda en el dia ") + list.rows[0].fecha
+            + QStringLiteral(" que corresponde a la tropa A1, primero debe eliminar el ingreso"));
 
     eliminarLote(conn(), QStringLiteral("1"), second);
     const auto pen = conn().query(QStringLiteral("select cabezas, produccion from rodeos where id = '1'")).row(0);

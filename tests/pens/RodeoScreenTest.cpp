@@ -36,17 +36,18 @@ protected:
     {
         resetSharedSettings();
         tmp = test::currentSchemaDb();
-        cat = conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Novillo"), 1.0});
-        const qint64 feed = conn().insertRow(QStringLiteral("alimentos"), {QVariant(), QStringLiteral("Maiz"), 0.45});
-        const qint64 rec = conn().insertRow(QStringLiteral("dietas"), {QVariant(), QStringLiteral("Engorde")});
-        conn().insertRow(QStringLiteral("detalle_dieta"), {rec, feed, 4.5});
+        cat = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo"), 1.0 });
+        const qint64 feed = conn().insertRow(QStringLiteral("alimentos"), { QVariant(), QStringLiteral("Maiz"), 0.45 });
+        const qint64 rec = conn().insertRow(QStringLiteral("dietas"), { QVariant(), QStringLiteral("Engorde") });
+        conn().insertRow(QStringLiteral("detalle_dieta"), { rec, feed, 4.5 });
     }
     void TearDown() override { resetSharedSettings(); }
     db::Connection& conn() { return tmp->conn(); }
     void addPen(const char* id, int heads, int prio)
     {
-        conn().insertRow(QStringLiteral("rodeos"), {QString::fromLatin1(id), cat, QStringLiteral("Corral"), false,
-                                                    QString(), false, heads, QVariant(), 0, 0, prio});
+        conn().insertRow(QStringLiteral("rodeos"),
+            { QString::fromLatin1(id), cat, QStringLiteral("Corral"), false, QString(), false, heads, QVariant(), 0, 0,
+                prio });
     }
     template <class T> T* get(pens::ui::FrmRodeos& f, const char* name)
     {
@@ -138,8 +139,8 @@ TEST_F(RodeoScreen, EliminarRefusesPensWithCattleAndAsksFirst)
 TEST_F(RodeoScreen, PanelsComputeKilosAndRefuseADuplicateScenario)
 {
     addPen("1", 120, 1);
-    conn().insertRow(QStringLiteral("lectura_comederos"), {QStringLiteral("1"), 1, 10.0, 90.0});
-    conn().insertRow(QStringLiteral("escenarios"), {QVariant(), QStringLiteral("Seco")});
+    conn().insertRow(QStringLiteral("lectura_comederos"), { QStringLiteral("1"), 1, 10.0, 90.0 });
+    conn().insertRow(QStringLiteral("escenarios"), { QVariant(), QStringLiteral("Seco") });
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
@@ -173,7 +174,8 @@ TEST_F(RodeoScreen, PanelsComputeKilosAndRefuseADuplicateScenario)
 TEST_F(RodeoScreen, HeadsOfAPenWithBatchesAreNotTypedInTheGrid)
 {
     addPen("1", 30, 1);
-    conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("1"), QVariant(), cat, QString(), QString(), 30});
+    conn().insertRow(
+        QStringLiteral("detalle_rodeos"), { QStringLiteral("1"), QVariant(), cat, QString(), QString(), 30 });
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     auto* pens = get<grid::GridView>(f, "Report");
@@ -189,10 +191,10 @@ TEST_F(RodeoScreen, DeletingABatchLineAsksFirstAndRecounts)
 {
     sharedSettings().Usar_Menu_Hacienda = true;
     addPen("1", 50, 1);
-    for (int heads : {30, 20})
-        conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("1"), QVariant(), cat, QString(), QString(),
-                                                            heads, 300.0, heads * 300.0, QStringLiteral("T"), 0, 0,
-                                                            1.0, QDate(2024, 3, 1)});
+    for (int heads : { 30, 20 })
+        conn().insertRow(QStringLiteral("detalle_rodeos"),
+            { QStringLiteral("1"), QVariant(), cat, QString(), QString(), heads, 300.0, heads * 300.0,
+                QStringLiteral("T"), 0, 0, 1.0, QDate(2024, 3, 1) });
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     EXPECT_FALSE(get<QPushButton>(f, "CmdSincro")->isVisibleTo(&f));
@@ -241,7 +243,7 @@ TEST_F(RodeoScreen, GridsShowTheirLayoutsTotalsAndTrips)
     emit dist->buttonClicked(rowOf(dist, 0), 7, 0); // insert a line
     ASSERT_EQ(lines(dist), 2);
     const QString scenario = text(scen, 0, 1);
-    for (int i : {0, 1}) {
+    for (int i : { 0, 1 }) {
         type(dist, i, 0, i == 0 ? QStringLiteral("0630") : QStringLiteral("1800"));
         type(dist, i, 1, scenario);
         type(dist, i, 3, QStringLiteral("Engorde"));
@@ -315,10 +317,10 @@ TEST_F(RodeoScreen, ImprimirPreviewsThePensGridAsShown)
     click(f, "CmdImprimir");
     ui::print::setPreviewHandler(std::move(previous));
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     p.waitForFinished(20000);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* shown : {"Listado de Corrales", "Nombre del Corral", "Sin Actividad", "Novillo", "25"})
+    for (const char* shown : { "Listado de Corrales", "Nombre del Corral", "Sin Actividad", "Novillo", "25" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Codigo para exportar")));
 }
@@ -328,7 +330,7 @@ TEST_F(RodeoScreen, ImprimirPreviewsThePensGridAsShown)
 TEST_F(RodeoScreen, LookupEditorsKeepTheChosenEntries)
 {
     addPen("1", 0, 1);
-    conn().insertRow(QStringLiteral("categorias_hacienda"), {QVariant(), QStringLiteral("Vaca"), 1.0});
+    conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Vaca"), 1.0 });
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
@@ -340,11 +342,11 @@ TEST_F(RodeoScreen, LookupEditorsKeepTheChosenEntries)
     EXPECT_EQ(box->currentText(), QStringLiteral("Novillo"));
     s.messages->answer(MsgResult::Yes);
     click(f, "cmdgrabar");
-    EXPECT_EQ(f.findChild<grid::GridView*>(QStringLiteral("Report"))->model().record(0)->text(2),
-              QStringLiteral("Novillo"));
+    EXPECT_EQ(
+        f.findChild<grid::GridView*>(QStringLiteral("Report"))->model().record(0)->text(2), QStringLiteral("Novillo"));
 
     click(f, "CmdModificar");
-    inEditor = [&] { conn().execute(QStringLiteral("delete from categorias_hacienda where id_cat = ?"), {cat}); };
+    inEditor = [&] { conn().execute(QStringLiteral("delete from categorias_hacienda where id_cat = ?"), { cat }); };
     click(f, "CmdCat");
     screens().remove(QStringLiteral("FrmCategorias"));
     EXPECT_EQ(box->currentText(), QStringLiteral("Seleccione..."));
@@ -359,14 +361,14 @@ TEST_F(RodeoScreen, GridCellsShowTheirTextsWhole)
 {
     sharedSettings().Usar_Menu_Hacienda = true;
     addPen("100", 75, 1);
-    conn().insertRow(QStringLiteral("detalle_rodeos"), {QStringLiteral("100"), QVariant(), cat, QString(), QString(),
-                                                        75, 412.5, 30937.5, QStringLiteral("1002"), 0, 0, 1.25,
-                                                        QDate(2023, 6, 24)});
+    conn().insertRow(QStringLiteral("detalle_rodeos"),
+        { QStringLiteral("100"), QVariant(), cat, QString(), QString(), 75, 412.5, 30937.5, QStringLiteral("1002"), 0,
+            0, 1.25, QDate(2023, 6, 24) });
     const qint64 rec = conn().scalar(QStringLiteral("select id_dieta from dietas")).toInt();
     const qint64 trip = conn().insertRow(QStringLiteral("viajes"), {});
     conn().execute(QStringLiteral("update viajes set hora = ?, receta = ?, turno = '1', escenario = 1 where id = ?"),
-                   {QTime(6, 30), rec, trip});
-    conn().insertRow(QStringLiteral("viajes_descarga"), {trip, QStringLiteral("100"), 100.0, 1, true});
+        { QTime(6, 30), rec, trip });
+    conn().insertRow(QStringLiteral("viajes_descarga"), { trip, QStringLiteral("100"), 100.0, 1, true });
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     f.resize(1366, 700);
@@ -392,7 +394,7 @@ TEST_F(RodeoScreen, GridCellsShowTheirTextsWhole)
     fits("Report", 0, 6, 0);
     fits("ReportDist", 0, 0, 1);
     fits("ReportDist", 0, 5, 1);
-    for (int item : {0, 4, 6, 7})
+    for (int item : { 0, 4, 6, 7 })
         fits("ReportEX", 0, item, 2);
 }
 

@@ -20,23 +20,24 @@ struct RecipeDb {
 
     void feed(qint64 id, double ms)
     {
-        c.insertRow(QStringLiteral("alimentos"), {id, QStringLiteral("Alimento %1").arg(id), ms});
+        c.insertRow(QStringLiteral("alimentos"), { id, QStringLiteral("Alimento %1").arg(id), ms });
     }
     // flag: the `ms` column ("Recalcula KGTC"); nominal 0 means none.
     qint64 recipe(const QString& name, bool flag, double nominal)
     {
-        return c.insertRow(QStringLiteral("dietas"), {QVariant(), name, QDate(2024, 1, 1), flag, nominal});
+        return c.insertRow(QStringLiteral("dietas"), { QVariant(), name, QDate(2024, 1, 1), flag, nominal });
     }
     int order = 0;
     void line(qint64 dieta, qint64 alim, double cantidad, double ctc = 0, double porc = 0)
     {
-        c.insertRow(QStringLiteral("detalle_dieta"), {dieta, alim, cantidad, porc, ++order, ctc, 0.0});
+        c.insertRow(QStringLiteral("detalle_dieta"), { dieta, alim, cantidad, porc, ++order, ctc, 0.0 });
     }
     double cell(qint64 dieta, qint64 alim, const char* column)
     {
-        return c.scalar(QStringLiteral("select ") + QLatin1String(column)
-                            + QStringLiteral(" from detalle_dieta where id_dieta = ? and Id_Alim = ?"),
-                        {dieta, alim})
+        return c
+            .scalar(QStringLiteral("select ") + QLatin1String(column)
+                    + QStringLiteral(" from detalle_dieta where id_dieta = ? and Id_Alim = ?"),
+                { dieta, alim })
             .toDouble();
     }
     double water(qint64 dieta) { return cell(dieta, kAgua, "CTC"); }
@@ -64,11 +65,11 @@ TEST(RecipeCalcular, DryMatterAndNominalWater)
         double waterSaved;
     };
     const Case cases[] = {
-        {"no nominal", 0, 0, 56.00, 0},
-        {"nominal adds water", 50, 0, 50.00, 3.00},
-        {"already at the nominal", 50, 3, 50.00, 3.00},
-        {"difference below a tenth", 56.1, 0, 56.00, 0},
-        {"wetter than the nominal: water cut to 0", 60, 8, 56.00, 0},
+        { "no nominal", 0, 0, 56.00, 0 },
+        { "nominal adds water", 50, 0, 50.00, 3.00 },
+        { "already at the nominal", 50, 3, 50.00, 3.00 },
+        { "difference below a tenth", 56.1, 0, 56.00, 0 },
+        { "wetter than the nominal: water cut to 0", 60, 8, 56.00, 0 },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -104,7 +105,7 @@ TEST(RecipeCalcular, RecipesWithoutWaterLinesOrDryMatter)
     EXPECT_EQ(Calcular(r.c, twoWaters, 50, Agua::Guardar), 50.00);
     const auto waters = r.c.query(QStringLiteral("select CTC from detalle_dieta where id_dieta = ? and Id_Alim = 1 "
                                                  "order by orden"),
-                                  {twoWaters});
+        { twoWaters });
     EXPECT_DOUBLE_EQ(waters.at(0, 0).toDouble(), 2.00);
     EXPECT_DOUBLE_EQ(waters.at(1, 0).toDouble(), 1.00);
 
@@ -122,7 +123,7 @@ TEST(RecipeCalcular, RecipesWithoutWaterLinesOrDryMatter)
     EXPECT_EQ(Calcular_Informando(r.c, bad, 0), std::nullopt);
     ASSERT_EQ(scripted.messages->shown.size(), 1u);
     EXPECT_EQ(scripted.messages->last().text,
-              QStringLiteral("Error 11 (División por cero) en procedimiento Calcular de Módulo Module1"));
+        QStringLiteral("Error 11 (División por cero) en procedimiento Calcular de Módulo Module1"));
     EXPECT_EQ(scripted.messages->last().icon, MsgIcon::None);
 }
 

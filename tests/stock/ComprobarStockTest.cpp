@@ -25,10 +25,10 @@ struct StockDb {
     {
         const bool out = kind == QLatin1String("egreso");
         const qint64 id = c.insertRow(QStringLiteral("Movimientos_stock"),
-                                      {QVariant(), kind, QStringLiteral("1"), day, !out, out,
-                                       kind == QLatin1String("compra"), kind == QLatin1String("produccion"),
-                                       kind == QLatin1String("recuento") || out, QString(), QString()});
-        c.insertRow(QStringLiteral("detalle_Movimiento_stock"), {id, feed, kg, price, kg * price, QStringLiteral("x")});
+            { QVariant(), kind, QStringLiteral("1"), day, !out, out, kind == QLatin1String("compra"),
+                kind == QLatin1String("produccion"), kind == QLatin1String("recuento") || out, QString(), QString() });
+        c.insertRow(
+            QStringLiteral("detalle_Movimiento_stock"), { id, feed, kg, price, kg * price, QStringLiteral("x") });
         return id;
     }
     qint64 nextTrip = 1;
@@ -36,17 +36,17 @@ struct StockDb {
     {
         const qint64 id = nextTrip++;
         c.insertRow(QStringLiteral("lectura_viajes"),
-                    {id, turno, receta, QString(), day, 0, 0.0, produced, 0, 0, 0.0, QString()});
+            { id, turno, receta, QString(), day, 0, 0.0, produced, 0, 0, 0.0, QString() });
         return id;
     }
     void load(qint64 tripId, qint64 feed, double kg)
     {
-        c.insertRow(QStringLiteral("lectura_carga"), {tripId, feed, QString(), 0.0, 0.0, kg});
+        c.insertRow(QStringLiteral("lectura_carga"), { tripId, feed, QString(), 0.0, 0.0, kg });
     }
     void layer(qint64 feed, double stkFecha, double restante, double price)
     {
         c.insertRow(QStringLiteral("stock_compra"),
-                    {QVariant(), 0, feed, QVariant(), kDay, stkFecha, 100.0, restante, price});
+            { QVariant(), 0, feed, QVariant(), kDay, stkFecha, 100.0, restante, price });
     }
     struct Layer {
         double stkFecha, restante, price;
@@ -56,15 +56,15 @@ struct StockDb {
         std::vector<Layer> v;
         const auto rs = c.query(QStringLiteral("select STK_FECHA, restante, precio_uni from stock_compra where "
                                                "id_alim = ? order by id"),
-                                {feed});
+            { feed });
         for (const auto& r : rs.rows())
-            v.push_back({r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble()});
+            v.push_back({ r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble() });
         return v;
     }
     // Sets the feed's stock to exactly `kg` with one purchase (no other movements).
     void setStock(qint64 feed, double kg)
     {
-        c.execute(QStringLiteral("delete from detalle_Movimiento_stock where id_alim = ?"), {feed});
+        c.execute(QStringLiteral("delete from detalle_Movimiento_stock where id_alim = ?"), { feed });
         voucher(QStringLiteral("compra"), kDay, feed, kg);
     }
 };
@@ -83,7 +83,7 @@ struct PriceLog {
         o.usarFifo = fifo;
         o.today = QDate(2024, 6, 1);
         o.hooks.guardarPrecio = [this](db::Connection&, qint64 f, double p, const QDate& d) {
-            prices.push_back({f, p, d});
+            prices.push_back({ f, p, d });
         };
         o.hooks.modificarConcentrados = [this](db::Connection&, qint64 f) { concentrates.push_back(f); };
         return o;
@@ -146,13 +146,13 @@ TEST(ComprobarStock, FifoLayersFollowConsumption)
     };
     // L1: 100 kg of older stock before its price 10; L2: 400 kg before 12; L3: 1000 kg before 15.
     const std::vector<Case> cases = {
-        {"nothing consumed", 1000, {{1000, 100, 10}, {1000, 400, 12}, {1000, 1000, 15}}, {}},
-        {"some consumed", 950, {{950, 50, 10}, {950, 350, 12}, {950, 950, 15}}, {}},
-        {"first layer used up", 880, {{880, 280, 12}, {880, 880, 15}}, {10}},
-        {"first layer exactly used up", 900, {{900, 300, 12}, {900, 900, 15}}, {10}},
-        {"stock rose", 1200, {{1200, 100, 10}, {1200, 400, 12}, {1200, 1000, 15}}, {}},
-        {"more than two layers' worth", 400, {{400, 400, 15}}, {10, 12}},
-        {"everything", -50, {}, {10, 12, 15}},
+        { "nothing consumed", 1000, { { 1000, 100, 10 }, { 1000, 400, 12 }, { 1000, 1000, 15 } }, {} },
+        { "some consumed", 950, { { 950, 50, 10 }, { 950, 350, 12 }, { 950, 950, 15 } }, {} },
+        { "first layer used up", 880, { { 880, 280, 12 }, { 880, 880, 15 } }, { 10 } },
+        { "first layer exactly used up", 900, { { 900, 300, 12 }, { 900, 900, 15 } }, { 10 } },
+        { "stock rose", 1200, { { 1200, 100, 10 }, { 1200, 400, 12 }, { 1200, 1000, 15 } }, {} },
+        { "more than two layers' worth", 400, { { 400, 400, 15 } }, { 10, 12 } },
+        { "everything", -50, {}, { 10, 12, 15 } },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -223,7 +223,7 @@ TEST(ComprobarStock, PurchaseLineLayers)
     ASSERT_EQ(log.prices.size(), 1u);
     EXPECT_DOUBLE_EQ(log.prices[0].price, 12.5);
     EXPECT_EQ(log.prices[0].date, day);
-    EXPECT_EQ(log.concentrates, std::vector<qint64>{2});
+    EXPECT_EQ(log.concentrates, std::vector<qint64> { 2 });
     EXPECT_TRUE(s.layers(2).empty());
 
     // Stock 800: a pending layer.

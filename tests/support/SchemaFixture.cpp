@@ -76,13 +76,13 @@ QString schemaDump(db::Connection& c)
         for (const auto& col : cols.rows())
             lines << QStringLiteral("  col %1 %2 %3 notnull=%4 default=%5 pk=%6")
                          .arg(col[0].toString(), col[1].toString(), col[2].toString(), col[3].toString(),
-                              col[4].toString(), col[5].toString());
+                             col[4].toString(), col[5].toString());
         QStringList fks;
         const db::Recordset fkList = c.queryNative(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(q));
         for (const auto& fk : fkList.rows())
             fks << QStringLiteral("  fk %1 -> %2.%3 update=%4 delete=%5")
                        .arg(fk[3].toString().toLower(), fk[2].toString().toLower(), fk[4].toString().toLower(),
-                            fk[5].toString(), fk[6].toString());
+                           fk[5].toString(), fk[6].toString());
         fks.sort();
         lines << fks;
         QStringList ixs;
@@ -95,8 +95,8 @@ QString schemaDump(db::Connection& c)
                 ixCols << ic[2].toString().toLower();
             const bool automatic = ix[1].toString().startsWith(QLatin1String("sqlite_autoindex"));
             ixs << QStringLiteral("  index %1 unique=%2 (%3)")
-                       .arg(automatic ? QStringLiteral("(automatic)") : ix[1].toString().toLower(),
-                            ix[2].toString(), ixCols.join(QLatin1Char(',')));
+                       .arg(automatic ? QStringLiteral("(automatic)") : ix[1].toString().toLower(), ix[2].toString(),
+                           ixCols.join(QLatin1Char(',')));
         }
         ixs.sort();
         lines << ixs;

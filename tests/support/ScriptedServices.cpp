@@ -4,7 +4,7 @@ namespace vf::test {
 
 MsgResult ScriptedMessages::show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
 {
-    shown.push_back({text, icon, buttons, title});
+    shown.push_back({ text, icon, buttons, title });
     if (!answers.empty()) {
         MsgResult r = answers.front();
         answers.pop_front();
@@ -31,10 +31,12 @@ QString ScriptedFiles::next()
 }
 
 ScriptedServicesScope::ScriptedServicesScope()
-    : messages(std::make_shared<ScriptedMessages>()), files(std::make_shared<ScriptedFiles>()),
-      desktop(std::make_shared<RecordingDesktop>()), clock(std::make_shared<FakeClock>())
+    : messages(std::make_shared<ScriptedMessages>())
+    , files(std::make_shared<ScriptedFiles>())
+    , desktop(std::make_shared<RecordingDesktop>())
+    , clock(std::make_shared<FakeClock>())
 {
-    installServices(ServiceSet{messages, files, desktop, clock});
+    installServices(ServiceSet { messages, files, desktop, clock });
 }
 
 ScriptedServicesScope::~ScriptedServicesScope()

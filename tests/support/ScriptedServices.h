@@ -51,7 +51,9 @@ public:
 
 class FakeClock : public Clock {
 public:
-    explicit FakeClock(QDateTime t = QDateTime(QDate(2024, 3, 15), QTime(10, 0))) : current(std::move(t)) {}
+    explicit FakeClock(QDateTime t = QDateTime(QDate(2024, 3, 15), QTime(10, 0)))
+        : current(std::move(t))
+    { }
     QDateTime now() const override { return current; }
     void advanceSecs(qint64 s) { current = current.addSecs(s); }
     QDateTime current;

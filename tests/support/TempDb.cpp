@@ -2,7 +2,8 @@
 
 namespace vf::test {
 
-TempDb::TempDb(const QString& k) : key(k)
+TempDb::TempDb(const QString& k)
+    : key(k)
 {
     db::OpenOptions o;
     o.key = key;

@@ -16,12 +16,18 @@ namespace {
 const char* reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -54,14 +60,30 @@ void phpString(QByteArray& out, const QByteArray& utf8)
     for (QChar c : s) {
         const char16_t u = c.unicode();
         switch (u) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (u < 0x20 || u > 0x7e)
                 out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QLatin1Char('0')).toLatin1();
@@ -116,7 +138,9 @@ QString readResource(const QString& name)
 
 // ---- HttpListener ----
 
-HttpListener::HttpListener(Handler handler, QObject* parent) : QObject(parent), m_handler(std::move(handler))
+HttpListener::HttpListener(Handler handler, QObject* parent)
+    : QObject(parent)
+    , m_handler(std::move(handler))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpListener::onConnection);
 }
@@ -227,7 +251,9 @@ QStringList tablesOf(const QString& script)
 
 } // namespace
 
-DatabasePool::DatabasePool(QString socket, int spare, int workers) : m_socket(std::move(socket)), m_spare(spare)
+DatabasePool::DatabasePool(QString socket, int spare, int workers)
+    : m_socket(std::move(socket))
+    , m_spare(spare)
 {
     m_mainScript = readResource(QStringLiteral(":/cloud_double/principal.sql"));
     m_sharedScript = readResource(QStringLiteral(":/cloud_double/compartida.sql"));
@@ -332,8 +358,10 @@ void DatabasePool::work()
 
 bool DatabasePool::create(MariaDbConnection& admin, int id, QString* error)
 {
-    for (const auto& [db, script] : {std::pair{mainName(id), &m_mainScript}, std::pair{sharedName(id), &m_sharedScript}}) {
-        const auto r = admin.run("CREATE DATABASE `" + db.toUtf8() + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
+    for (const auto& [db, script] :
+        { std::pair { mainName(id), &m_mainScript }, std::pair { sharedName(id), &m_sharedScript } }) {
+        const auto r
+            = admin.run("CREATE DATABASE `" + db.toUtf8() + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
         if (!r.ok) {
             *error = r.error;
             return false;
@@ -348,8 +376,10 @@ bool DatabasePool::create(MariaDbConnection& admin, int id, QString* error)
 bool DatabasePool::clean(MariaDbConnection& admin, int id)
 {
     // Emptied in place; a pair whose tables a test changed is made anew.
-    for (const auto& [db, tables] : {std::pair{mainName(id), &m_mainTables}, std::pair{sharedName(id), &m_sharedTables}}) {
-        const auto count = admin.run("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" + db.toUtf8() + "'");
+    for (const auto& [db, tables] :
+        { std::pair { mainName(id), &m_mainTables }, std::pair { sharedName(id), &m_sharedTables } }) {
+        const auto count
+            = admin.run("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" + db.toUtf8() + "'");
         if (!count.ok || count.rows.empty() || count.rows[0][0].value_or("0").toInt() != tables->size())
             return false;
         for (const QString& t : *tables) {
@@ -364,7 +394,10 @@ bool DatabasePool::clean(MariaDbConnection& admin, int id)
 // ---- DoubleSession ----
 
 DoubleSession::DoubleSession(int id, const QString& socket, DatabasePool& pool, QObject* parent)
-    : QObject(parent), m_id(id), m_socket(socket), m_pool(pool)
+    : QObject(parent)
+    , m_id(id)
+    , m_socket(socket)
+    , m_pool(pool)
 {
     m_http = std::make_unique<HttpListener>([this](const HttpRequest& r) { return handle(r); }, this);
 }
@@ -443,9 +476,10 @@ HttpReply DoubleSession::service(const HttpRequest& r, MariaDbConnection& db, bo
         if (logged) {
             ++m_counted;
             for (Fault& f : m_faults) {
-                const bool match = f.nth > 0 ? f.nth == m_counted
-                                             : (f.remaining != 0 && f.pattern.isValid() && !f.pattern.pattern().isEmpty()
-                                                && f.pattern.match(QString::fromUtf8(r.body)).hasMatch());
+                const bool match = f.nth > 0
+                    ? f.nth == m_counted
+                    : (f.remaining != 0 && f.pattern.isValid() && !f.pattern.pattern().isEmpty()
+                        && f.pattern.match(QString::fromUtf8(r.body)).hasMatch());
                 if (match) {
                     if (f.remaining > 0)
                         --f.remaining;
@@ -459,8 +493,8 @@ HttpReply DoubleSession::service(const HttpRequest& r, MariaDbConnection& db, bo
             fault = QStringLiteral("drop");
         } else if (hit && (hit->status || !hit->body.isNull())) {
             reply = textReply(hit->status ? hit->status : 200,
-                              hit->body.isNull() ? QStringLiteral("<html><body>Error simulado del servidor</body></html>")
-                                                 : QString::fromUtf8(hit->body));
+                hit->body.isNull() ? QStringLiteral("<html><body>Error simulado del servidor</body></html>")
+                                   : QString::fromUtf8(hit->body));
             fault = QStringLiteral("status");
         } else {
             const MariaDbConnection::Result res = db.run(r.body);
@@ -503,8 +537,8 @@ bool DoubleSession::setFaults(const QByteArray& json, QString* error)
         Fault f;
         f.nth = o.value(QStringLiteral("nth")).toInt();
         if (o.contains(QStringLiteral("match")))
-            f.pattern = QRegularExpression(o.value(QStringLiteral("match")).toString(),
-                                           QRegularExpression::CaseInsensitiveOption);
+            f.pattern = QRegularExpression(
+                o.value(QStringLiteral("match")).toString(), QRegularExpression::CaseInsensitiveOption);
         f.remaining = o.value(QStringLiteral("times")).toInt(-1);
         f.status = o.value(QStringLiteral("status")).toInt();
         if (o.contains(QStringLiteral("body")))
@@ -524,7 +558,7 @@ HttpReply DoubleSession::control(const HttpRequest& r)
     if (what == "log") {
         if (r.method == "DELETE") {
             m_log = {};
-            return jsonReply(QJsonObject{});
+            return jsonReply(QJsonObject {});
         }
         return jsonReply(m_log);
     }
@@ -533,17 +567,17 @@ HttpReply DoubleSession::control(const HttpRequest& r)
         if (r.method == "DELETE") {
             m_faults.clear();
             m_counted = 0;
-            return jsonReply(QJsonObject{});
+            return jsonReply(QJsonObject {});
         }
         if (!setFaults(r.body, &error))
             return textReply(400, error);
-        return jsonReply(QJsonObject{});
+        return jsonReply(QJsonObject {});
     }
     if (what == "auth") {
         const QJsonObject o = QJsonDocument::fromJson(r.body).object();
         m_user = o.value(QStringLiteral("user")).toString().toUtf8();
         m_password = o.value(QStringLiteral("password")).toString().toUtf8();
-        return jsonReply(QJsonObject{});
+        return jsonReply(QJsonObject {});
     }
     if (what == "sql") {
         const QString db = QUrlQuery(QString::fromUtf8(r.query)).queryItemValue(QStringLiteral("db"));
@@ -551,14 +585,15 @@ HttpReply DoubleSession::control(const HttpRequest& r)
     }
     if (what == "close") {
         QTimer::singleShot(0, this, [this] { drop(); });
-        return jsonReply(QJsonObject{});
+        return jsonReply(QJsonObject {});
     }
     return textReply(404, QStringLiteral("unknown control"));
 }
 
 // ---- DoubleServer ----
 
-DoubleServer::DoubleServer(QObject* parent) : QObject(parent)
+DoubleServer::DoubleServer(QObject* parent)
+    : QObject(parent)
 {
     m_idle.setSingleShot(true);
     // Ends an abandoned double: no open session and no control request for a while.
@@ -597,7 +632,7 @@ bool DoubleServer::start(const QString& runFolder, const QString& stateFile, int
         MariaDbConnection admin;
         if (!admin.open(m_maria.socket(), {}, error))
             return false;
-        for (const char* host : {"127.0.0.1", "localhost"}) {
+        for (const char* host : { "127.0.0.1", "localhost" }) {
             const QByteArray h(host);
             const auto r1 = admin.run("CREATE USER 'vf'@'" + h + "' IDENTIFIED BY '" + m_password.toUtf8() + "'");
             const auto r2 = admin.run("GRANT ALL ON *.* TO 'vf'@'" + h + "'");
@@ -613,8 +648,8 @@ bool DoubleServer::start(const QString& runFolder, const QString& stateFile, int
     m_odbcFolder = runFolder + QStringLiteral("/odbc");
     QDir().mkpath(m_odbcFolder);
     QString driver;
-    for (const char* p : {"/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libmaodbc.so",
-                          "/usr/lib/odbc/libmaodbc.so", "/usr/lib64/libmaodbc.so"})
+    for (const char* p : { "/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so",
+             "/usr/lib/aarch64-linux-gnu/odbc/libmaodbc.so", "/usr/lib/odbc/libmaodbc.so", "/usr/lib64/libmaodbc.so" })
         if (QFile::exists(QString::fromLatin1(p))) {
             driver = QString::fromLatin1(p);
             break;
@@ -623,28 +658,28 @@ bool DoubleServer::start(const QString& runFolder, const QString& stateFile, int
         QFile f(m_odbcFolder + QStringLiteral("/odbcinst.ini"));
         f.open(QIODevice::WriteOnly);
         f.write("[MySQL ODBC 3.51 Driver]\nDescription=MariaDB Connector/ODBC\nDriver=" + driver.toUtf8()
-                + "\nThreading=0\n");
+            + "\nThreading=0\n");
         QFile o(m_odbcFolder + QStringLiteral("/odbc.ini"));
         o.open(QIODevice::WriteOnly);
     }
 
     m_pool = std::make_unique<DatabasePool>(m_maria.socket(), 4, 4);
 
-    m_http = std::make_unique<HttpListener>([this](const HttpRequest& r) {
-        touch();
-        return control(r);
-    }, this);
+    m_http = std::make_unique<HttpListener>(
+        [this](const HttpRequest& r) {
+            touch();
+            return control(r);
+        },
+        this);
     if (!m_http->listen()) {
         *error = QStringLiteral("no control port");
         return false;
     }
 
-    QJsonObject state{{QStringLiteral("control_port"), m_http->port()},
-                      {QStringLiteral("mysql_port"), m_maria.port()},
-                      {QStringLiteral("socket"), m_maria.socket()},
-                      {QStringLiteral("odbcsysini"), m_odbcFolder},
-                      {QStringLiteral("odbc_driver"), driver},
-                      {QStringLiteral("pid"), qint64(QCoreApplication::applicationPid())}};
+    QJsonObject state { { QStringLiteral("control_port"), m_http->port() },
+        { QStringLiteral("mysql_port"), m_maria.port() }, { QStringLiteral("socket"), m_maria.socket() },
+        { QStringLiteral("odbcsysini"), m_odbcFolder }, { QStringLiteral("odbc_driver"), driver },
+        { QStringLiteral("pid"), qint64(QCoreApplication::applicationPid()) } };
     QSaveFile f(stateFile);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write ") + stateFile;
@@ -662,7 +697,7 @@ bool DoubleServer::start(const QString& runFolder, const QString& stateFile, int
 HttpReply DoubleServer::control(const HttpRequest& r)
 {
     if (r.path == "/ping")
-        return jsonReply(QJsonObject{{QStringLiteral("ok"), true}});
+        return jsonReply(QJsonObject { { QStringLiteral("ok"), true } });
     if (r.path == "/sessions" && r.method == "POST") {
         // Closed sessions are forgotten here, on the next creation.
         for (auto it = m_sessions.begin(); it != m_sessions.end();)
@@ -674,20 +709,16 @@ HttpReply DoubleServer::control(const HttpRequest& r)
         auto s = std::make_unique<DoubleSession>(id, m_maria.socket(), *m_pool, this);
         if (!s->create(&error))
             return textReply(500, error);
-        QJsonObject o{{QStringLiteral("id"), id},
-                      {QStringLiteral("port"), s->port()},
-                      {QStringLiteral("main"), s->mainDatabase()},
-                      {QStringLiteral("shared"), s->sharedDatabase()},
-                      {QStringLiteral("mysql_port"), m_maria.port()},
-                      {QStringLiteral("user"), QStringLiteral("vf")},
-                      {QStringLiteral("password"), m_password},
-                      {QStringLiteral("odbcsysini"), m_odbcFolder}};
+        QJsonObject o { { QStringLiteral("id"), id }, { QStringLiteral("port"), s->port() },
+            { QStringLiteral("main"), s->mainDatabase() }, { QStringLiteral("shared"), s->sharedDatabase() },
+            { QStringLiteral("mysql_port"), m_maria.port() }, { QStringLiteral("user"), QStringLiteral("vf") },
+            { QStringLiteral("password"), m_password }, { QStringLiteral("odbcsysini"), m_odbcFolder } };
         m_sessions.emplace(id, std::move(s));
         return jsonReply(o);
     }
     if (r.path == "/shutdown") {
         QTimer::singleShot(0, this, [this] { shutdown(); });
-        return jsonReply(QJsonObject{});
+        return jsonReply(QJsonObject {});
     }
     return textReply(404, QStringLiteral("unknown"));
 }

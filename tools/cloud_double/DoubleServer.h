@@ -104,11 +104,11 @@ public:
 
 private:
     struct Fault {
-        int nth = 0;                 // the Nth service request after the faults were set
-        QRegularExpression pattern;  // or every request whose body matches
-        int remaining = -1;          // times left for a pattern fault; -1: always
+        int nth = 0; // the Nth service request after the faults were set
+        QRegularExpression pattern; // or every request whose body matches
+        int remaining = -1; // times left for a pattern fault; -1: always
         int status = 0;
-        QByteArray body;             // the reply's text instead of the default error page
+        QByteArray body; // the reply's text instead of the default error page
         int delayMs = 0;
         bool drop = false;
     };

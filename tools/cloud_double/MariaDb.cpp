@@ -25,7 +25,8 @@ QString program(const char* name)
 {
     QString p = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (p.isEmpty())
-        p = QStandardPaths::findExecutable(QString::fromLatin1(name), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        p = QStandardPaths::findExecutable(
+            QString::fromLatin1(name), { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin") });
     return p;
 }
 
@@ -52,13 +53,14 @@ bool MariaDbServer::start(const QString& folder, QString* error)
     const bool root = geteuid() == 0;
     // A temporary folder of its own: servers started side by side would share /tmp's names.
     QDir().mkpath(folder + QStringLiteral("/tmp"));
-    QStringList common{QStringLiteral("--tmpdir=") + folder + QStringLiteral("/tmp"), QStringLiteral("--lower-case-table-names=1"), QStringLiteral("--innodb-file-per-table=0"),
-                       QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--innodb-log-file-size=16M")};
+    QStringList common { QStringLiteral("--tmpdir=") + folder + QStringLiteral("/tmp"),
+        QStringLiteral("--lower-case-table-names=1"), QStringLiteral("--innodb-file-per-table=0"),
+        QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--innodb-log-file-size=16M") };
     {
         QProcess p;
-        QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                         QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
-                         QStringLiteral("--skip-name-resolve")};
+        QStringList args { QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+            QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
+            QStringLiteral("--skip-name-resolve") };
         if (root)
             args << QStringLiteral("--user=root");
         args << common;
@@ -72,22 +74,15 @@ bool MariaDbServer::start(const QString& folder, QString* error)
 
     for (int attempt = 0; attempt < 3; ++attempt) {
         m_port = freePort();
-        QStringList args{QStringLiteral("--no-defaults"),
-                         QStringLiteral("--datadir=") + data,
-                         QStringLiteral("--socket=") + m_socket,
-                         QStringLiteral("--port=") + QString::number(m_port),
-                         QStringLiteral("--bind-address=127.0.0.1"),
-                         QStringLiteral("--skip-name-resolve"),
-                         QStringLiteral("--pid-file=") + folder + QStringLiteral("/mysql.pid"),
-                         QStringLiteral("--log-error=") + folder + QStringLiteral("/mysql.err"),
-                         QStringLiteral("--sql-mode="),
-                         QStringLiteral("--character-set-server=utf8mb4"),
-                         QStringLiteral("--collation-server=utf8mb4_general_ci"),
-                         QStringLiteral("--default-storage-engine=InnoDB"),
-                         QStringLiteral("--innodb-flush-log-at-trx-commit=0"),
-                         QStringLiteral("--innodb-doublewrite=0"),
-                         QStringLiteral("--skip-log-bin"),
-                         QStringLiteral("--max-connections=1000")};
+        QStringList args { QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+            QStringLiteral("--socket=") + m_socket, QStringLiteral("--port=") + QString::number(m_port),
+            QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--skip-name-resolve"),
+            QStringLiteral("--pid-file=") + folder + QStringLiteral("/mysql.pid"),
+            QStringLiteral("--log-error=") + folder + QStringLiteral("/mysql.err"), QStringLiteral("--sql-mode="),
+            QStringLiteral("--character-set-server=utf8mb4"), QStringLiteral("--collation-server=utf8mb4_general_ci"),
+            QStringLiteral("--default-storage-engine=InnoDB"), QStringLiteral("--innodb-flush-log-at-trx-commit=0"),
+            QStringLiteral("--innodb-doublewrite=0"), QStringLiteral("--skip-log-bin"),
+            QStringLiteral("--max-connections=1000") };
         if (root)
             args << QStringLiteral("--user=root");
         args << common;
@@ -137,8 +132,8 @@ bool MariaDbConnection::open(const QString& socket, const QString& database, QSt
     const QByteArray sock = QFile::encodeName(socket);
     const QByteArray db = database.toUtf8();
     mysql_options(m_db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(m_db, "localhost", "root", "", db.isEmpty() ? nullptr : db.constData(), 0,
-                            sock.constData(), 0)) {
+    if (!mysql_real_connect(
+            m_db, "localhost", "root", "", db.isEmpty() ? nullptr : db.constData(), 0, sock.constData(), 0)) {
         *error = QString::fromUtf8(mysql_error(m_db));
         close();
         return false;

@@ -67,8 +67,8 @@ int start(const QString& stateFile, int idle, bool neverFail)
     run.setAutoRemove(false);
     QProcess p;
     p.setProgram(QCoreApplication::applicationFilePath());
-    p.setArguments({QStringLiteral("serve"), QStringLiteral("--run-dir"), run.path(), QStringLiteral("--state"),
-                    QFileInfo(stateFile).absoluteFilePath(), QStringLiteral("--idle"), QString::number(idle)});
+    p.setArguments({ QStringLiteral("serve"), QStringLiteral("--run-dir"), run.path(), QStringLiteral("--state"),
+        QFileInfo(stateFile).absoluteFilePath(), QStringLiteral("--idle"), QString::number(idle) });
     p.setStandardOutputFile(run.path() + QStringLiteral("/serve.log"));
     p.setStandardErrorFile(run.path() + QStringLiteral("/serve.log"));
     p.setStandardInputFile(QProcess::nullDevice());
@@ -118,11 +118,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("start, stop or serve"));
-    parser.addOption({QStringLiteral("state"), QStringLiteral("state file"), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("run-dir"), QStringLiteral("run folder"), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("idle"), QStringLiteral("stop after this many idle seconds (0: never)"),
-                      QStringLiteral("seconds"), QStringLiteral("0")});
-    parser.addOption({QStringLiteral("never-fail"), QStringLiteral("exit 0 even when the double cannot start")});
+    parser.addOption({ QStringLiteral("state"), QStringLiteral("state file"), QStringLiteral("file") });
+    parser.addOption({ QStringLiteral("run-dir"), QStringLiteral("run folder"), QStringLiteral("dir") });
+    parser.addOption({ QStringLiteral("idle"), QStringLiteral("stop after this many idle seconds (0: never)"),
+        QStringLiteral("seconds"), QStringLiteral("0") });
+    parser.addOption({ QStringLiteral("never-fail"), QStringLiteral("exit 0 even when the double cannot start") });
     parser.process(app);
     const QString command = parser.positionalArguments().value(0);
     const QString state = parser.value(QStringLiteral("state"));

@@ -43,15 +43,15 @@ struct Campo {
 };
 
 const Campo kCampos[] = {
-    {"Base_Nube_Principal", &Ajustes_Nube::Base_Nube_Principal},
-    {"Base_Nube_Compartida", &Ajustes_Nube::Base_Nube_Compartida},
-    {"Base_Lecturas", &Ajustes_Nube::Base_Lecturas},
-    {"Usuario_Base_Nube", &Ajustes_Nube::Usuario_Base_Nube},
-    {"Clave_Base_Nube", &Ajustes_Nube::Clave_Base_Nube},
-    {"Driver_Odbc_Nube", &Ajustes_Nube::Driver_Odbc_Nube},
-    {"Usuario_Http_Nube", &Ajustes_Nube::Usuario_Http_Nube},
-    {"Clave_Http_Nube", &Ajustes_Nube::Clave_Http_Nube},
-    {"Servidor_Lecturas", &Ajustes_Nube::Servidor_Lecturas},
+    { "Base_Nube_Principal", &Ajustes_Nube::Base_Nube_Principal },
+    { "Base_Nube_Compartida", &Ajustes_Nube::Base_Nube_Compartida },
+    { "Base_Lecturas", &Ajustes_Nube::Base_Lecturas },
+    { "Usuario_Base_Nube", &Ajustes_Nube::Usuario_Base_Nube },
+    { "Clave_Base_Nube", &Ajustes_Nube::Clave_Base_Nube },
+    { "Driver_Odbc_Nube", &Ajustes_Nube::Driver_Odbc_Nube },
+    { "Usuario_Http_Nube", &Ajustes_Nube::Usuario_Http_Nube },
+    { "Clave_Http_Nube", &Ajustes_Nube::Clave_Http_Nube },
+    { "Servidor_Lecturas", &Ajustes_Nube::Servidor_Lecturas },
 };
 
 } // namespace

@@ -10,15 +10,15 @@ namespace vf::cloud {
 // settings, kept in a settings file of their own. None has a built-in account.
 struct Ajustes_Nube {
     // Settings row.
-    QString Modo_Nube;     // "ODBC" selects ODBC mode (exact); anything else, web mode
+    QString Modo_Nube; // "ODBC" selects ODBC mode (exact); anything else, web mode
     QString Servidor_Nube; // host, optionally "/" and the main endpoint's path
-    QString Cliente_Nube;  // client number (digits)
-    QString Clave_Nube;    // account password
+    QString Cliente_Nube; // client number (digits)
+    QString Clave_Nube; // account password
 
     // ODBC mode.
-    QString Base_Nube_Principal;  // main remote database
+    QString Base_Nube_Principal; // main remote database
     QString Base_Nube_Compartida; // report library's database
-    QString Base_Lecturas;        // bunk-readings database
+    QString Base_Lecturas; // bunk-readings database
     QString Usuario_Base_Nube;
     QString Clave_Base_Nube;
     QString Driver_Odbc_Nube = QStringLiteral("MySQL ODBC 3.51 Driver");

@@ -12,9 +12,10 @@ namespace vf::cloud {
 class CloudError : public std::runtime_error {
 public:
     CloudError(int number, QString description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(std::move(description))
-    {
-    }
+        : std::runtime_error(description.toStdString())
+        , m_number(number)
+        , m_description(std::move(description))
+    { }
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
@@ -27,10 +28,10 @@ private:
 // Error numbers of failures that carry no number of their own.
 enum : int {
     ErrorRespuestaInvalida = 9001, // a reply the JSON reader cannot read
-    ErrorEstadoHttp = 9002,        // a query answered with a status other than 200
+    ErrorEstadoHttp = 9002, // a query answered with a status other than 200
     ErrorIntercambioCerrado = 9003,
     ErrorOdbc = 9004,
-    ErrorParametros = 9005,   // placeholders and values do not match
+    ErrorParametros = 9005, // placeholders and values do not match
 };
 
 } // namespace vf::cloud

@@ -27,7 +27,9 @@ struct Consulta_Nube::Estado {
 
 Consulta_Nube::Consulta_Nube() = default;
 
-Consulta_Nube::Consulta_Nube(Ajustes_Nube ajustes) : m_fijos(std::move(ajustes)) {}
+Consulta_Nube::Consulta_Nube(Ajustes_Nube ajustes)
+    : m_fijos(std::move(ajustes))
+{ }
 
 Consulta_Nube::~Consulta_Nube() = default;
 
@@ -206,8 +208,7 @@ std::vector<Fila_Nube> Consulta_Nube::Consultar(const QString& sql, const QVaria
         const TransporteWeb::Respuesta r = m_estado->web->enviar(text);
         m_ultimoEstado = r.estado;
         if (r.estado != 200)
-            throw CloudError(ErrorEstadoHttp,
-                             QStringLiteral("El servidor respondió con el estado %1").arg(r.estado));
+            throw CloudError(ErrorEstadoHttp, QStringLiteral("El servidor respondió con el estado %1").arg(r.estado));
         return Filas_Respuesta_Web(r.texto);
     } catch (...) {
         Cerrar_Intercambio();
@@ -237,15 +238,15 @@ bool Consulta_Nube::Borrar_Filas_Cliente(const QString& tabla, const QString& co
 {
     exigirAbierto();
     return Ejecutar(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") + columnaCliente
-                    + QStringLiteral(" = ") + m_estado->cliente);
+        + QStringLiteral(" = ") + m_estado->cliente);
 }
 
-bool Consulta_Nube::Insertar_Filas(const QString& tabla, const QString& columnas,
-                                   const std::vector<QStringList>& filas)
+bool Consulta_Nube::Insertar_Filas(const QString& tabla, const QString& columnas, const std::vector<QStringList>& filas)
 {
     if (filas.empty())
         return true;
-    QString sql = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas + QStringLiteral(") values ");
+    QString sql
+        = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas + QStringLiteral(") values ");
     bool first = true;
     for (const QStringList& f : filas) {
         if (!first)
@@ -285,7 +286,8 @@ bool Consulta_Nube::Insertar_Fila(const QString& tabla, const QVariantList& valo
 {
     const QStringList cols = Columnas_Tabla(tabla);
     if (valores.size() > cols.size())
-        throw CloudError(ErrorParametros, QStringLiteral("La tabla remota %1 tiene %2 columnas").arg(tabla).arg(cols.size()));
+        throw CloudError(
+            ErrorParametros, QStringLiteral("La tabla remota %1 tiene %2 columnas").arg(tabla).arg(cols.size()));
     QStringList names, literals;
     for (qsizetype i = 0; i < valores.size(); ++i) {
         if (!valores[i].isValid())
@@ -295,8 +297,9 @@ bool Consulta_Nube::Insertar_Fila(const QString& tabla, const QVariantList& valo
     }
     if (names.isEmpty())
         return Ejecutar(QStringLiteral("INSERT INTO ") + identificador(tabla) + QStringLiteral(" () VALUES ()"));
-    return Ejecutar(QStringLiteral("INSERT INTO ") + identificador(tabla) + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                    + QStringLiteral(") VALUES (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return Ejecutar(QStringLiteral("INSERT INTO ") + identificador(tabla) + QStringLiteral(" (")
+        + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + literals.join(QLatin1Char(','))
+        + QLatin1Char(')'));
 }
 
 bool Consulta_Nube::Iniciar_Transaccion()
@@ -343,8 +346,8 @@ std::vector<Fila_Nube> Filas_Respuesta_Web(const QString& respuesta)
         const QString errors = json::Errores_Json();
         if (errors.size() > before) {
             const QString first = errors.mid(before).section(QStringLiteral("\r\n"), 0, 0);
-            throw CloudError(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor no es válida (") + first
-                                                         + QLatin1Char(')'));
+            throw CloudError(ErrorRespuestaInvalida,
+                QStringLiteral("La respuesta del servidor no es válida (") + first + QLatin1Char(')'));
         }
         Fila_Nube fila;
         for (const json::Object::Member& m : v.object())

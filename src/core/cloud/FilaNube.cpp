@@ -49,7 +49,7 @@ bool Fila_Nube::esNulo(qsizetype posicion) const
 
 void Fila_Nube::agregar(QString nombre, QVariant valor, QString texto)
 {
-    m_columnas.push_back({std::move(nombre), std::move(valor), std::move(texto)});
+    m_columnas.push_back({ std::move(nombre), std::move(valor), std::move(texto) });
 }
 
 } // namespace vf::cloud

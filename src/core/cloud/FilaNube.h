@@ -14,7 +14,7 @@ public:
     struct Columna {
         QString nombre;
         QVariant valor; // web: the JSON reader's value; ODBC: typed by the column (null: a null QVariant)
-        QString texto;  // the value as text ("12.5", "2021-03-09", "07:30:00"); "" for null
+        QString texto; // the value as text ("12.5", "2021-03-09", "07:30:00"); "" for null
     };
 
     qsizetype size() const { return qsizetype(m_columnas.size()); }

@@ -137,7 +137,8 @@ QString Sustituir_Parametros(const QString& sql, const QVariantList& valores)
             i = stop - 1;
         } else if (c == QLatin1Char('?')) {
             if (next >= valores.size())
-                throw CloudError(ErrorParametros, QStringLiteral("Faltan valores para los parámetros de la instrucción"));
+                throw CloudError(
+                    ErrorParametros, QStringLiteral("Faltan valores para los parámetros de la instrucción"));
             out += Literal_Nube(valores[next++]);
         } else {
             out += c;

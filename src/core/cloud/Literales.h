@@ -15,7 +15,10 @@ QString Texto_Nube(const QString& texto);
 // whatever the user's decimal separator.
 QString Numero_Nube(double numero);
 QString Numero_Nube(qint64 numero);
-inline QString Numero_Nube(int numero) { return Numero_Nube(qint64(numero)); }
+inline QString Numero_Nube(int numero)
+{
+    return Numero_Nube(qint64(numero));
+}
 // 'yyyy-MM-dd'; '' for an invalid date.
 QString Fecha_Nube(const QDate& fecha);
 

@@ -4,7 +4,8 @@
 
 namespace vf::cloud {
 
-Subida_Nube::Subida_Nube(Consulta_Nube& consulta) : m_consulta(consulta)
+Subida_Nube::Subida_Nube(Consulta_Nube& consulta)
+    : m_consulta(consulta)
 {
     m_transaccion = consulta.Iniciar_Transaccion();
     m_conTransaccion = m_transaccion;
@@ -79,7 +80,8 @@ QString Subida_Nube::Estado_Copia() const
 void Subida_Nube::Avisar_Fallo(const QString& mensaje)
 {
     Deshacer();
-    msgBox(mensaje + QStringLiteral("\r\n\r\n") + Estado_Copia(), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
+    msgBox(mensaje + QStringLiteral("\r\n\r\n") + Estado_Copia(), MsgIcon::Critical, MsgButtons::Ok,
+        QStringLiteral("Error"));
 }
 
 } // namespace vf::cloud

@@ -14,7 +14,7 @@ namespace vf::cloud {
 class Subida_Nube {
 public:
     explicit Subida_Nube(Consulta_Nube& consulta); // begins the remote transaction (ODBC)
-    ~Subida_Nube();                                // rolls back what was not confirmed
+    ~Subida_Nube(); // rolls back what was not confirmed
     Subida_Nube(const Subida_Nube&) = delete;
     Subida_Nube& operator=(const Subida_Nube&) = delete;
 
@@ -42,7 +42,7 @@ private:
     bool paso(const QString& que, const std::function<bool()>& f);
 
     Consulta_Nube& m_consulta;
-    bool m_transaccion = false;    // open now
+    bool m_transaccion = false; // open now
     bool m_conTransaccion = false; // the upload ran in one
     bool m_confirmada = false;
     bool m_cambios = false;

@@ -15,9 +15,9 @@ namespace vf::cloud::detail {
 class TransporteWeb {
 public:
     struct Opciones {
-        QString direccion;       // full request address, "?" included
-        bool directo = false;    // no proxy
-        QString usuario, clave;  // HTTP account offered when the service asks; may be empty
+        QString direccion; // full request address, "?" included
+        bool directo = false; // no proxy
+        QString usuario, clave; // HTTP account offered when the service asks; may be empty
         int segundosConexion = 15;
         int segundosRespuesta = 120;
     };

@@ -15,9 +15,9 @@ namespace {
 // The first diagnostic record of a handle as an error.
 CloudError diagnostico(SQLSMALLINT type, SQLHANDLE handle, const QString& fallback)
 {
-    SQLCHAR state[8] = {0};
+    SQLCHAR state[8] = { 0 };
     SQLINTEGER native = 0;
-    SQLCHAR message[1024] = {0};
+    SQLCHAR message[1024] = { 0 };
     SQLSMALLINT len = 0;
     if (handle && SQL_SUCCEEDED(SQLGetDiagRecA(type, handle, 1, state, &native, message, sizeof message, &len))) {
         const int number = native != 0 ? int(native) : ErrorOdbc;
@@ -138,11 +138,12 @@ QString TransporteOdbc::textoConexion(const Opciones& o)
         + QStringLiteral(";Port=") + QString::number(o.puerto) + QStringLiteral(";Database=") + valor(o.base)
         + QStringLiteral(";User=") + valor(o.usuario) + QStringLiteral(";Password=") + valor(o.clave)
         + QStringLiteral(";Option=3;CHARSET=utf8mb4;CONN_TIMEOUT=") + QString::number(qMax(1, o.segundosConexion))
-        + QStringLiteral(";READ_TIMEOUT=") + QString::number(qMax(1, o.segundosRespuesta)) + QStringLiteral(";WRITE_TIMEOUT=")
-        + QString::number(qMax(1, o.segundosRespuesta)) + QLatin1Char(';');
+        + QStringLiteral(";READ_TIMEOUT=") + QString::number(qMax(1, o.segundosRespuesta))
+        + QStringLiteral(";WRITE_TIMEOUT=") + QString::number(qMax(1, o.segundosRespuesta)) + QLatin1Char(';');
 }
 
-TransporteOdbc::TransporteOdbc(const Opciones& o) : m_segundosRespuesta(qMax(1, o.segundosRespuesta))
+TransporteOdbc::TransporteOdbc(const Opciones& o)
+    : m_segundosRespuesta(qMax(1, o.segundosRespuesta))
 {
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
@@ -156,12 +157,13 @@ TransporteOdbc::TransporteOdbc(const Opciones& o) : m_segundosRespuesta(qMax(1, 
         throw CloudError(ErrorOdbc, QStringLiteral("No se pudo iniciar el acceso ODBC"));
     }
     m_dbc = dbc;
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(1, o.segundosConexion))), 0);
+    SQLSetConnectAttr(
+        dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(1, o.segundosConexion))), 0);
     QByteArray text = textoConexion(o).toUtf8();
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    const SQLRETURN rc = SQLDriverConnectA(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQLSMALLINT(text.size()),
-                                           out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc = SQLDriverConnectA(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+        SQLSMALLINT(text.size()), out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
     text.fill('\0');
     if (!SQL_SUCCEEDED(rc)) {
         CloudError e = diagnostico(SQL_HANDLE_DBC, dbc, QStringLiteral("No se pudo conectar con el servidor"));
@@ -197,11 +199,11 @@ std::vector<Fila_Nube> TransporteOdbc::consultar(const QString& sql)
     };
     std::vector<Col> info(size_t(qMax<SQLSMALLINT>(cols, 0)));
     for (SQLSMALLINT i = 0; i < cols; ++i) {
-        SQLCHAR name[256] = {0};
+        SQLCHAR name[256] = { 0 };
         SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
         SQLDescribeColA(h, SQLUSMALLINT(i + 1), name, sizeof name, &nameLen, &type, &size, &digits, &nullable);
-        info[size_t(i)] = {QString::fromUtf8(reinterpret_cast<const char*>(name)), clase(type)};
+        info[size_t(i)] = { QString::fromUtf8(reinterpret_cast<const char*>(name)), clase(type) };
     }
     std::vector<Fila_Nube> filas;
     for (;;) {
@@ -256,7 +258,8 @@ void TransporteOdbc::iniciar()
 {
     if (m_transaccion)
         return;
-    if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+    if (!SQL_SUCCEEDED(
+            SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
         throw diagnostico(SQL_HANDLE_DBC, m_dbc, QStringLiteral("No se pudo iniciar la transacción remota"));
     m_transaccion = true;
 }

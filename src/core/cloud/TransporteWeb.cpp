@@ -24,7 +24,9 @@ void iniciarCurl()
 } // namespace
 
 TransporteWeb::TransporteWeb(const Opciones& o)
-    : m_direccion(o.direccion.toUtf8()), m_usuario(o.usuario.toUtf8()), m_clave(o.clave.toUtf8())
+    : m_direccion(o.direccion.toUtf8())
+    , m_usuario(o.usuario.toUtf8())
+    , m_clave(o.clave.toUtf8())
 {
     iniciarCurl();
     CURL* c = curl_easy_init();
@@ -68,7 +70,7 @@ TransporteWeb::Respuesta TransporteWeb::enviar(const QString& sql)
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-    char error[CURL_ERROR_SIZE] = {0};
+    char error[CURL_ERROR_SIZE] = { 0 };
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);

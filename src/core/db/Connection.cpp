@@ -48,7 +48,7 @@ QString quoteIdent(const QString& name)
 } // namespace
 
 namespace {
-std::atomic<int> g_defaultCacheMb{256};
+std::atomic<int> g_defaultCacheMb { 256 };
 } // namespace
 
 int defaultCacheMb()
@@ -77,8 +77,8 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
 {
     const QFileInfo fi(path);
     if (!create && !fi.exists())
-        throw DbError(SQLITE_CANTOPEN, QStringLiteral("No se encuentra el archivo '%1'.").arg(path),
-                      ErrorCategory::FileMissing);
+        throw DbError(
+            SQLITE_CANTOPEN, QStringLiteral("No se encuentra el archivo '%1'.").arg(path), ErrorCategory::FileMissing);
     if (create && fi.exists())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("El archivo '%1' ya existe.").arg(path), ErrorCategory::Other);
 
@@ -102,8 +102,8 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     // SQLite falls back to reading only when the file is write-protected; every
     // save would then fail, so such a file is refused here.
     if (sqlite3_db_readonly(c->m_db, "main") == 1)
-        throw DbError(SQLITE_READONLY, QStringLiteral("El archivo '%1' es de solo lectura.").arg(path),
-                      ErrorCategory::Other);
+        throw DbError(
+            SQLITE_READONLY, QStringLiteral("El archivo '%1' es de solo lectura.").arg(path), ErrorCategory::Other);
     sqlite3_busy_timeout(c->m_db, options.busyTimeoutMs);
     // The first read tells a wrong key or a file that is not a database; a file
     // another program holds locked is neither.
@@ -112,7 +112,7 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), ErrorCategory::Busy);
         throw DbError(rc, QStringLiteral("La clave no es correcta o el archivo no es una base de datos."),
-                      ErrorCategory::NotADatabase);
+            ErrorCategory::NotADatabase);
     }
     c->executeScript(QStringLiteral("PRAGMA foreign_keys=ON; PRAGMA cache_size=-%1").arg(options.cacheMb * 1024));
     if (options.jetDialect)
@@ -180,7 +180,7 @@ sqlite3_stmt* Connection::acquire(const QString& translated, bool& cached)
         throw DbError(SQLITE_MISUSE, QStringLiteral("Sentencia vacía"), ErrorCategory::Other, translated);
     cached = false;
     if (it == m_stmtCache.end() && m_stmtCache.size() < kStatementCacheLimit) {
-        m_stmtCache.insert(translated, CachedStmt{stmt, true});
+        m_stmtCache.insert(translated, CachedStmt { stmt, true });
         cached = true;
     }
     return stmt;
@@ -195,7 +195,7 @@ void Connection::release(sqlite3_stmt* stmt, bool cached)
     // A statement that has just sorted a large set runs markedly slower when it is reset and
     // run again (2-3x on a 1,000,000-row GROUP BY), so it is prepared afresh next time.
     const bool largeSort = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 1) > 0
-                           && sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1) > 200000;
+        && sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1) > 200000;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     for (auto it = m_stmtCache.begin(); it != m_stmtCache.end(); ++it) {
@@ -433,7 +433,8 @@ bool Connection::probe(const QString& sql)
 
 bool Connection::tableExists(const QString& table)
 {
-    Statement st = prepareNative(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+    Statement st
+        = prepareNative(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
     st.bind(1, table);
     return st.step();
 }
@@ -478,11 +479,11 @@ void Connection::dropSchemaCache()
 }
 
 void Connection::rebuildTable(const QString& table, const QString& createSql,
-                              const QHash<QString, QString>& columnExpressions, bool translateCreate)
+    const QHash<QString, QString>& columnExpressions, bool translateCreate)
 {
     if (m_depth > 0)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La reconstrucción de %1 no puede correr dentro de una transacción.")
-                                         .arg(table));
+        throw DbError(SQLITE_MISUSE,
+            QStringLiteral("La reconstrucción de %1 no puede correr dentro de una transacción.").arg(table));
     const auto oldCols = tableInfo(table); // copy: the cache is dropped below
     if (oldCols.empty())
         throw DbError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table), ErrorCategory::MissingObject);
@@ -547,8 +548,8 @@ void Connection::rebuildTable(const QString& table, const QString& createSql,
             sqlite3_finalize(chk);
             if (broken)
                 throw DbError(SQLITE_CONSTRAINT_FOREIGNKEY,
-                              QStringLiteral("La reconstrucción de %1 rompe una relación.").arg(table),
-                              ErrorCategory::Constraint);
+                    QStringLiteral("La reconstrucción de %1 rompe una relación.").arg(table),
+                    ErrorCategory::Constraint);
         }
         executeScript(QStringLiteral("COMMIT"));
     } catch (...) {

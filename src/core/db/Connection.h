@@ -24,10 +24,10 @@ int defaultCacheMb();
 void setDefaultCacheMb(int mb);
 
 struct OpenOptions {
-    QString key;                // the database password (PRAGMA key)
+    QString key; // the database password (PRAGMA key)
     int cacheMb = defaultCacheMb(); // page cache: SQLCipher decrypts every page it reads
     int busyTimeoutMs = 5000;
-    bool jetDialect = true;     // translate statements and register the Jet functions
+    bool jetDialect = true; // translate statements and register the Jet functions
 };
 
 struct ColumnInfo {
@@ -72,8 +72,7 @@ public:
 
     // An editable snapshot of a table's rows ("SELECT * FROM table [WHERE ...] [ORDER BY ...]"),
     // fields by table position; addNew/edit/set/update write through INSERT/UPDATE.
-    Recordset openTable(const QString& table, const QString& whereAndOrder = {},
-                        const QVariantList& params = {});
+    Recordset openTable(const QString& table, const QString& whereAndOrder = {}, const QVariantList& params = {});
     // Positional insert: values[i] goes to column i; an invalid QVariant keeps the default.
     qint64 insertRow(const QString& table, const QVariantList& values);
 
@@ -88,7 +87,7 @@ public:
     bool inTransaction() const { return m_depth > 0; }
 
     // Schema helpers.
-    bool probe(const QString& sql);              // prepares, fetches nothing
+    bool probe(const QString& sql); // prepares, fetches nothing
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
     const std::vector<ColumnInfo>& tableInfo(const QString& table);
@@ -98,7 +97,7 @@ public:
     // Must be called outside any transaction. With translateCreate false the CREATE text is
     // SQLite's own and skips the Jet translation.
     void rebuildTable(const QString& table, const QString& createSql,
-                      const QHash<QString, QString>& columnExpressions = {}, bool translateCreate = true);
+        const QHash<QString, QString>& columnExpressions = {}, bool translateCreate = true);
 
     // Dialect hook, installed by the Jet dialect; identity when not set.
     using Translator = std::function<QString(const QString&)>;
@@ -110,8 +109,7 @@ public:
 
 private:
     Connection() = default;
-    static std::unique_ptr<Connection> openImpl(const QString& path, const OpenOptions& options,
-                                                bool create);
+    static std::unique_ptr<Connection> openImpl(const QString& path, const OpenOptions& options, bool create);
     sqlite3_stmt* acquire(const QString& translated, bool& cached);
     void release(sqlite3_stmt* stmt, bool cached);
     [[noreturn]] void fail(int rc, const QString& sql = {}) const;
@@ -136,7 +134,11 @@ private:
 // Rolls back unless committed; nests as a savepoint inside another transaction.
 class Transaction {
 public:
-    explicit Transaction(Connection& c) : m_conn(c) { m_conn.begin(); }
+    explicit Transaction(Connection& c)
+        : m_conn(c)
+    {
+        m_conn.begin();
+    }
     ~Transaction();
     void commit();
     void rollback();

@@ -8,17 +8,16 @@ namespace vf::db {
 // What the login and the upgrade need to tell apart.
 enum class ErrorCategory {
     Other,
-    FileMissing,   // the database file does not exist
-    NotADatabase,  // wrong key, or not a database file at all
+    FileMissing, // the database file does not exist
+    NotADatabase, // wrong key, or not a database file at all
     MissingObject, // a table or column the statement names is missing
-    Constraint,    // key, unique or relation violated
+    Constraint, // key, unique or relation violated
     Busy,
 };
 
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, QString description, ErrorCategory category = ErrorCategory::Other,
-            QString sql = {});
+    DbError(int number, QString description, ErrorCategory category = ErrorCategory::Other, QString sql = {});
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }

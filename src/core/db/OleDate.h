@@ -8,7 +8,7 @@
 // the fraction being the time of day, so that Jet's date arithmetic works.
 namespace vf::db {
 
-inline const QDate kOleEpoch{1899, 12, 30};
+inline const QDate kOleEpoch { 1899, 12, 30 };
 
 double toOle(const QDate& d);
 double toOle(const QDateTime& dt);

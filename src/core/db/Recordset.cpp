@@ -141,8 +141,8 @@ qint64 Recordset::update()
             for (const auto& c : cols)
                 sets << c + QStringLiteral("=?");
             vals << id;
-            m_conn->executeNative(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(',')),
-                            vals);
+            m_conn->executeNative(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(',')), vals);
             // A new value of the INTEGER PRIMARY KEY is the row's new id.
             const auto& info = m_conn->tableInfo(m_table);
             int keys = 0;
@@ -153,12 +153,14 @@ qint64 Recordset::update()
                     keyPos = int(i);
                 }
             }
-            if (keys == 1 && info[size_t(keyPos)].declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            if (keys == 1
+                && info[size_t(keyPos)].declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                 for (const auto& p : m_pending)
                     if (p.first == keyPos && p.second.isValid() && !isNullMarker(p.second))
                         id = p.second.toLongLong();
             m_rowIds[m_pos] = id;
-            Statement st = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
+            Statement st
+                = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
             st.bind(1, id);
             if (st.step())
                 for (int i = 0; i < st.columnCount() && i < int(m_names.size()); ++i)
@@ -182,7 +184,7 @@ void Recordset::deleteCurrent()
         throw DbError(3251, QStringLiteral("El conjunto de registros no es actualizable."));
     if (m_pos < 0 || m_pos >= int(m_rows.size()))
         throw DbError(3021, QStringLiteral("No hay un registro actual."));
-    m_conn->executeNative(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)), {m_rowIds[m_pos]});
+    m_conn->executeNative(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)), { m_rowIds[m_pos] });
     m_rows.erase(m_rows.begin() + m_pos);
     m_rowIds.erase(m_rowIds.begin() + m_pos);
 }

@@ -65,9 +65,9 @@ public:
     void edit();
     void set(int i, const QVariant& v);
     void set(const QString& name, const QVariant& v);
-    qint64 update();       // returns the row id (new rows: the generated id)
+    qint64 update(); // returns the row id (new rows: the generated id)
     void cancelUpdate();
-    void deleteCurrent();  // deletes the current row from the table and the snapshot
+    void deleteCurrent(); // deletes the current row from the table and the snapshot
 
     static Recordset fromStatement(Statement& st);
 

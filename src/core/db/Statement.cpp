@@ -10,12 +10,18 @@
 namespace vf::db {
 
 Statement::Statement(Connection* c, sqlite3_stmt* s, bool cached, QString sql)
-    : m_conn(c), m_stmt(s), m_cached(cached), m_sql(std::move(sql))
-{
-}
+    : m_conn(c)
+    , m_stmt(s)
+    , m_cached(cached)
+    , m_sql(std::move(sql))
+{ }
 
 Statement::Statement(Statement&& o) noexcept
-    : m_conn(o.m_conn), m_stmt(o.m_stmt), m_cached(o.m_cached), m_done(o.m_done), m_sql(std::move(o.m_sql))
+    : m_conn(o.m_conn)
+    , m_stmt(o.m_stmt)
+    , m_cached(o.m_cached)
+    , m_done(o.m_done)
+    , m_sql(std::move(o.m_sql))
 {
     o.m_stmt = nullptr;
 }
@@ -81,8 +87,8 @@ Statement& Statement::bindAll(const QVariantList& values)
     const int expected = sqlite3_bind_parameter_count(m_stmt);
     if (values.size() != expected)
         throw DbError(SQLITE_RANGE,
-                      QStringLiteral("La sentencia espera %1 parámetros y recibió %2").arg(expected).arg(values.size()),
-                      ErrorCategory::Other, m_sql);
+            QStringLiteral("La sentencia espera %1 parámetros y recibió %2").arg(expected).arg(values.size()),
+            ErrorCategory::Other, m_sql);
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values[i]);
     return *this;
@@ -105,8 +111,7 @@ bool Statement::step()
 
 int Statement::execute()
 {
-    while (step()) {
-    }
+    while (step()) { }
     return sqlite3_changes(m_conn->handle());
 }
 

@@ -21,8 +21,8 @@ public:
 
     Statement& bind(int index, const QVariant& value); // 1-based, like '?' numbers
     Statement& bindAll(const QVariantList& values);
-    bool step();      // true while a row is available
-    int execute();    // runs to the end, returns changed rows
+    bool step(); // true while a row is available
+    int execute(); // runs to the end, returns changed rows
     void reset();
 
     int columnCount() const;

@@ -9,7 +9,7 @@
 namespace vf::db {
 
 namespace {
-struct NullTag {};
+struct NullTag { };
 
 bool ieq(const char* a, const char* b)
 {
@@ -166,8 +166,8 @@ QDateTime Value::toDateTime() const
         return {};
     if (m_value.typeId() == QMetaType::QString) {
         const QString s = m_value.toString().trimmed();
-        for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss",
-                              "yyyy-MM-dd", "HH:mm:ss", "HH:mm"}) {
+        for (const char* f : { "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss",
+                 "yyyy-MM-dd", "HH:mm:ss", "HH:mm" }) {
             QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
             if (dt.isValid())
                 return dt;

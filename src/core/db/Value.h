@@ -24,9 +24,9 @@ class Value {
 public:
     Value() = default;
     explicit Value(QVariant v, FieldKind kind = FieldKind::Unknown)
-        : m_value(std::move(v)), m_kind(kind)
-    {
-    }
+        : m_value(std::move(v))
+        , m_kind(kind)
+    { }
 
     bool isNull() const { return !m_value.isValid() || m_value.isNull(); }
     FieldKind kind() const { return m_kind; }

@@ -35,11 +35,12 @@ constexpr double kMaxWidth = 80.0;
 class Workbook {
 public:
     Workbook()
-        : m_tmp(QFile::encodeName(m_dir.path())), m_file(QFile::encodeName(m_dir.filePath(QStringLiteral("book.xlsx"))))
+        : m_tmp(QFile::encodeName(m_dir.path()))
+        , m_file(QFile::encodeName(m_dir.filePath(QStringLiteral("book.xlsx"))))
     {
         if (!m_dir.isValid())
             return;
-        lxw_workbook_options options{};
+        lxw_workbook_options options {};
         options.tmpdir = m_tmp.data();
         m_book = workbook_new_opt(m_file.constData(), &options);
         if (m_book) {
@@ -70,7 +71,8 @@ public:
         const QByteArray n = name.toUtf8();
         const lxw_error check = workbook_validate_sheet_name(m_book, n.constData());
         if (check != LXW_NO_ERROR) {
-            *error = QStringLiteral("Nombre de hoja no válido \"%1\": %2").arg(name, QString::fromUtf8(lxw_strerror(check)));
+            *error = QStringLiteral("Nombre de hoja no válido \"%1\": %2")
+                         .arg(name, QString::fromUtf8(lxw_strerror(check)));
             return nullptr;
         }
         lxw_worksheet* ws = workbook_add_worksheet(m_book, n.constData());
@@ -118,7 +120,10 @@ private:
 // widest content for the widths set at the end.
 class SheetWriter {
 public:
-    SheetWriter(Workbook& book, lxw_worksheet* ws) : m_book(book), m_ws(ws) {}
+    SheetWriter(Workbook& book, lxw_worksheet* ws)
+        : m_book(book)
+        , m_ws(ws)
+    { }
 
     bool measuring = true;
 
@@ -149,13 +154,14 @@ public:
         const QTime t = dt.time();
         const bool withTime = t.isValid() && t != QTime(0, 0);
         if (d.year() < 1900) { // before the spreadsheet's calendar
-            text(row, col, dt.toString(withTime ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : QStringLiteral("dd/MM/yyyy")));
+            text(
+                row, col, dt.toString(withTime ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : QStringLiteral("dd/MM/yyyy")));
             return;
         }
-        lxw_datetime x{d.year(), d.month(), d.day(), withTime ? t.hour() : 0, withTime ? t.minute() : 0,
-                       withTime ? t.second() : 0.0};
-        check(worksheet_write_datetime(m_ws, lxw_row_t(row), lxw_col_t(col), &x,
-                                       withTime ? m_book.dateTime() : m_book.date()));
+        lxw_datetime x { d.year(), d.month(), d.day(), withTime ? t.hour() : 0, withTime ? t.minute() : 0,
+            withTime ? t.second() : 0.0 };
+        check(worksheet_write_datetime(
+            m_ws, lxw_row_t(row), lxw_col_t(col), &x, withTime ? m_book.dateTime() : m_book.date()));
         measure(col, withTime ? 19 : 10);
     }
 
@@ -292,8 +298,8 @@ void writeField(SheetWriter& w, int row, int col, const db::Value& v, db::FieldK
     }
 }
 
-bool writeWorkbook(const QString& sheetName, QIODevice& out, QString* error,
-                   const std::function<void(SheetWriter&)>& fill)
+bool writeWorkbook(
+    const QString& sheetName, QIODevice& out, QString* error, const std::function<void(SheetWriter&)>& fill)
 {
     QString ignored;
     QString& err = error ? *error : ignored;
@@ -338,8 +344,8 @@ bool Planilla_Reporte(const grid::ExportTable& table, QIODevice& out, QString* e
     });
 }
 
-bool Planilla_Recordset(const db::Recordset& rs, const QString& sheetName, const QString& title,
-                        const QString& second, const QString& third, QIODevice& out, QString* error)
+bool Planilla_Recordset(const db::Recordset& rs, const QString& sheetName, const QString& title, const QString& second,
+    const QString& third, QIODevice& out, QString* error)
 {
     return writeWorkbook(sheetName, out, error, [&](SheetWriter& w) {
         // The title block does not size the columns of the table below it.
@@ -383,8 +389,8 @@ bool ExportarReport_Excel(const QString& path, const grid::ExportTable& table)
     return true;
 }
 
-QString Exportar_Excel(const db::Recordset& rs, const QString& sheetName, const QString& title,
-                       const QString& second, const QString& third)
+QString Exportar_Excel(const db::Recordset& rs, const QString& sheetName, const QString& title, const QString& second,
+    const QString& third)
 {
     static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
     QString base = title.trimmed();
@@ -408,8 +414,8 @@ QString Exportar_Excel(const db::Recordset& rs, const QString& sheetName, const 
     if (!services().desktop->open(path)) {
         critical(QStringLiteral("No se pudo abrir la planilla con el programa de planillas de cálculo. "
                                 "Quedó guardada en ")
-                     + QDir::toNativeSeparators(path),
-                 QStringLiteral("Error"));
+                + QDir::toNativeSeparators(path),
+            QStringLiteral("Error"));
     }
     return path;
 }

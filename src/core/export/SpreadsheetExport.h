@@ -21,8 +21,8 @@ bool Planilla_Reporte(const grid::ExportTable& table, QIODevice& out, QString* e
 // The recordset layout on the named sheet: A1 the title, A2 the second text
 // (with no title: A2 "Consumo Totalizado " + third), row 4 the field names in
 // upper case, from row 5 the rows from the recordset's position to its end.
-bool Planilla_Recordset(const db::Recordset& rs, const QString& sheetName, const QString& title,
-                        const QString& second, const QString& third, QIODevice& out, QString* error = nullptr);
+bool Planilla_Recordset(const db::Recordset& rs, const QString& sheetName, const QString& title, const QString& second,
+    const QString& third, QIODevice& out, QString* error = nullptr);
 
 // Saves the grid layout at the path (replacing the file as a whole); a
 // failure is shown with the critical icon and gives false.
@@ -31,8 +31,8 @@ bool ExportarReport_Excel(const QString& path, const grid::ExportTable& table);
 // Writes the recordset layout to a new file in the temporary folder and opens
 // it with the desktop's spreadsheet program; failures are shown with the
 // critical icon and the title "Error". Returns the file written (empty on failure).
-QString Exportar_Excel(const db::Recordset& rs, const QString& sheetName, const QString& title,
-                       const QString& second, const QString& third);
+QString Exportar_Excel(const db::Recordset& rs, const QString& sheetName, const QString& title, const QString& second,
+    const QString& third);
 
 // The export button of the grid screens: asks where to save (starting from the
 // default file name, ".xls" names become ".xlsx"), exports and confirms with

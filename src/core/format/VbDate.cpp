@@ -48,10 +48,10 @@ bool parseTime(const QRegularExpressionMatch& m, int first, QTime* out)
 bool parseDateText(const QString& text, DateTimeParts* out)
 {
 #define VF_TIME R"((\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d+)?)?\s*([AaPp]\.?\s?[Mm]\.?)?)"
-    static const QRegularExpression dmy(QStringLiteral(
-        R"(^\s*(\d{1,2})([/\-.])(\d{1,2})\2(\d{4}|\d{2})(?:(?:\s+|T)(?:)" VF_TIME R"())?\s*$)"));
-    static const QRegularExpression ymd(QStringLiteral(
-        R"(^\s*(\d{4})([/\-.])(\d{1,2})\2(\d{1,2})(?:(?:\s+|T)(?:)" VF_TIME R"())?\s*$)"));
+    static const QRegularExpression dmy(
+        QStringLiteral(R"(^\s*(\d{1,2})([/\-.])(\d{1,2})\2(\d{4}|\d{2})(?:(?:\s+|T)(?:)" VF_TIME R"())?\s*$)"));
+    static const QRegularExpression ymd(
+        QStringLiteral(R"(^\s*(\d{4})([/\-.])(\d{1,2})\2(\d{1,2})(?:(?:\s+|T)(?:)" VF_TIME R"())?\s*$)"));
     static const QRegularExpression timeOnly(QStringLiteral(R"(^\s*)" VF_TIME R"(\s*$)"));
 #undef VF_TIME
     QRegularExpressionMatch m = dmy.match(text);
@@ -64,7 +64,7 @@ bool parseDateText(const QString& text, DateTimeParts* out)
         QTime t;
         if (!parseTime(m, 1, &t))
             return false;
-        *out = {db::kOleEpoch, t};
+        *out = { db::kOleEpoch, t };
         return true;
     } else {
         return false;
@@ -72,7 +72,7 @@ bool parseDateText(const QString& text, DateTimeParts* out)
     QTime t;
     if (!d.isValid() || !parseTime(m, 5, &t))
         return false;
-    *out = {d, t};
+    *out = { d, t };
     return true;
 }
 
@@ -115,16 +115,26 @@ enum class Interval { Bad, Year, Quarter, Month, DayOfYear, Day, WeekDay, Week, 
 Interval intervalOf(const QString& s)
 {
     const QString k = s.trimmed().toLower();
-    if (k == QLatin1String("yyyy")) return Interval::Year;
-    if (k == QLatin1String("q")) return Interval::Quarter;
-    if (k == QLatin1String("m")) return Interval::Month;
-    if (k == QLatin1String("y")) return Interval::DayOfYear;
-    if (k == QLatin1String("d")) return Interval::Day;
-    if (k == QLatin1String("w")) return Interval::WeekDay;
-    if (k == QLatin1String("ww")) return Interval::Week;
-    if (k == QLatin1String("h")) return Interval::Hour;
-    if (k == QLatin1String("n")) return Interval::Minute;
-    if (k == QLatin1String("s")) return Interval::Second;
+    if (k == QLatin1String("yyyy"))
+        return Interval::Year;
+    if (k == QLatin1String("q"))
+        return Interval::Quarter;
+    if (k == QLatin1String("m"))
+        return Interval::Month;
+    if (k == QLatin1String("y"))
+        return Interval::DayOfYear;
+    if (k == QLatin1String("d"))
+        return Interval::Day;
+    if (k == QLatin1String("w"))
+        return Interval::WeekDay;
+    if (k == QLatin1String("ww"))
+        return Interval::Week;
+    if (k == QLatin1String("h"))
+        return Interval::Hour;
+    if (k == QLatin1String("n"))
+        return Interval::Minute;
+    if (k == QLatin1String("s"))
+        return Interval::Second;
     return Interval::Bad;
 }
 
@@ -222,17 +232,26 @@ QDateTime DateAdd(const QString& interval, double number, const QDateTime& date)
     const QDate d = date.date();
     const QTime t = date.time();
     switch (intervalOf(interval)) {
-    case Interval::Year: return QDateTime(d.addYears(int(n)), t);
-    case Interval::Quarter: return QDateTime(d.addMonths(int(n * 3)), t);
-    case Interval::Month: return QDateTime(d.addMonths(int(n)), t);
+    case Interval::Year:
+        return QDateTime(d.addYears(int(n)), t);
+    case Interval::Quarter:
+        return QDateTime(d.addMonths(int(n * 3)), t);
+    case Interval::Month:
+        return QDateTime(d.addMonths(int(n)), t);
     case Interval::DayOfYear:
     case Interval::Day:
-    case Interval::WeekDay: return QDateTime(d.addDays(n), t);
-    case Interval::Week: return QDateTime(d.addDays(n * 7), t);
-    case Interval::Hour: return fromSerialSecs(serialSecs(date) + n * 3600);
-    case Interval::Minute: return fromSerialSecs(serialSecs(date) + n * 60);
-    case Interval::Second: return fromSerialSecs(serialSecs(date) + n);
-    case Interval::Bad: break;
+    case Interval::WeekDay:
+        return QDateTime(d.addDays(n), t);
+    case Interval::Week:
+        return QDateTime(d.addDays(n * 7), t);
+    case Interval::Hour:
+        return fromSerialSecs(serialSecs(date) + n * 3600);
+    case Interval::Minute:
+        return fromSerialSecs(serialSecs(date) + n * 60);
+    case Interval::Second:
+        return fromSerialSecs(serialSecs(date) + n);
+    case Interval::Bad:
+        break;
     }
     return {};
 }
@@ -252,22 +271,30 @@ qint64 DateDiff(const QString& interval, const QDateTime& d1, const QDateTime& d
     const QDate a = d1.date();
     const QDate b = d2.date();
     switch (intervalOf(interval)) {
-    case Interval::Year: return b.year() - a.year();
+    case Interval::Year:
+        return b.year() - a.year();
     case Interval::Quarter:
         return (b.year() * 4 + (b.month() - 1) / 3) - (a.year() * 4 + (a.month() - 1) / 3);
-    case Interval::Month: return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
+    case Interval::Month:
+        return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
     case Interval::DayOfYear:
-    case Interval::Day: return a.daysTo(b);
-    case Interval::WeekDay: return a.daysTo(b) / 7;
+    case Interval::Day:
+        return a.daysTo(b);
+    case Interval::WeekDay:
+        return a.daysTo(b) / 7;
     case Interval::Week: {
         const QDate wa = a.addDays(-(detail::vbWeekday(a, firstDayOfWeek) - 1));
         const QDate wb = b.addDays(-(detail::vbWeekday(b, firstDayOfWeek) - 1));
         return wa.daysTo(wb) / 7;
     }
-    case Interval::Hour: return floorDiv(serialSecs(d2), 3600) - floorDiv(serialSecs(d1), 3600);
-    case Interval::Minute: return floorDiv(serialSecs(d2), 60) - floorDiv(serialSecs(d1), 60);
-    case Interval::Second: return serialSecs(d2) - serialSecs(d1);
-    case Interval::Bad: break;
+    case Interval::Hour:
+        return floorDiv(serialSecs(d2), 3600) - floorDiv(serialSecs(d1), 3600);
+    case Interval::Minute:
+        return floorDiv(serialSecs(d2), 60) - floorDiv(serialSecs(d1), 60);
+    case Interval::Second:
+        return serialSecs(d2) - serialSecs(d1);
+    case Interval::Bad:
+        break;
     }
     setOk(ok, false);
     return 0;
@@ -283,18 +310,28 @@ int DatePart(const QString& interval, const QDateTime& date, int firstDayOfWeek,
     const QDate d = date.date();
     const QTime t = date.time().isValid() ? date.time() : QTime(0, 0);
     switch (intervalOf(interval)) {
-    case Interval::Year: return d.year();
-    case Interval::Quarter: return (d.month() - 1) / 3 + 1;
-    case Interval::Month: return d.month();
-    case Interval::DayOfYear: return d.dayOfYear();
-    case Interval::Day: return d.day();
-    case Interval::WeekDay: return detail::vbWeekday(d, firstDayOfWeek);
+    case Interval::Year:
+        return d.year();
+    case Interval::Quarter:
+        return (d.month() - 1) / 3 + 1;
+    case Interval::Month:
+        return d.month();
+    case Interval::DayOfYear:
+        return d.dayOfYear();
+    case Interval::Day:
+        return d.day();
+    case Interval::WeekDay:
+        return detail::vbWeekday(d, firstDayOfWeek);
     case Interval::Week:
         return detail::weekOfYear(d, firstDayOfWeek, firstWeekOfYear < 1 || firstWeekOfYear > 3 ? 1 : firstWeekOfYear);
-    case Interval::Hour: return t.hour();
-    case Interval::Minute: return t.minute();
-    case Interval::Second: return t.second();
-    case Interval::Bad: break;
+    case Interval::Hour:
+        return t.hour();
+    case Interval::Minute:
+        return t.minute();
+    case Interval::Second:
+        return t.second();
+    case Interval::Bad:
+        break;
     }
     setOk(ok, false);
     return 0;

@@ -17,7 +17,7 @@ namespace vf::fmt {
 Separators separators()
 {
     const Session& s = session();
-    return Separators{s.separadorDecimal, s.separadorMiles};
+    return Separators { s.separadorDecimal, s.separadorMiles };
 }
 
 void setSeparators(Separators s)
@@ -28,18 +28,18 @@ void setSeparators(Separators s)
 
 DateNames spanishDateNames()
 {
-    return DateNames{
-        {QStringLiteral("domingo"), QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miércoles"),
-         QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sábado")},
-        {QStringLiteral("dom"), QStringLiteral("lun"), QStringLiteral("mar"), QStringLiteral("mié"),
-         QStringLiteral("jue"), QStringLiteral("vie"), QStringLiteral("sáb")},
-        {QStringLiteral("enero"), QStringLiteral("febrero"), QStringLiteral("marzo"), QStringLiteral("abril"),
-         QStringLiteral("mayo"), QStringLiteral("junio"), QStringLiteral("julio"), QStringLiteral("agosto"),
-         QStringLiteral("septiembre"), QStringLiteral("octubre"), QStringLiteral("noviembre"),
-         QStringLiteral("diciembre")},
-        {QStringLiteral("ene"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("abr"),
-         QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("ago"),
-         QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dic")},
+    return DateNames {
+        { QStringLiteral("domingo"), QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miércoles"),
+            QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sábado") },
+        { QStringLiteral("dom"), QStringLiteral("lun"), QStringLiteral("mar"), QStringLiteral("mié"),
+            QStringLiteral("jue"), QStringLiteral("vie"), QStringLiteral("sáb") },
+        { QStringLiteral("enero"), QStringLiteral("febrero"), QStringLiteral("marzo"), QStringLiteral("abril"),
+            QStringLiteral("mayo"), QStringLiteral("junio"), QStringLiteral("julio"), QStringLiteral("agosto"),
+            QStringLiteral("septiembre"), QStringLiteral("octubre"), QStringLiteral("noviembre"),
+            QStringLiteral("diciembre") },
+        { QStringLiteral("ene"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("abr"),
+            QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("ago"),
+            QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dic") },
     };
 }
 
@@ -153,13 +153,13 @@ DateTimeParts partsOf(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return {v.toDate(), QTime(0, 0)};
+        return { v.toDate(), QTime(0, 0) };
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        return {dt.date(), dt.time()};
+        return { dt.date(), dt.time() };
     }
     case QMetaType::QTime:
-        return {db::kOleEpoch, v.toTime()};
+        return { db::kOleEpoch, v.toTime() };
     default:
         return {};
     }
@@ -168,7 +168,7 @@ DateTimeParts partsOf(const QVariant& v)
 DateTimeParts partsFromOle(double ole)
 {
     const QDateTime dt = db::fromOle(ole);
-    return {dt.date(), dt.time()};
+    return { dt.date(), dt.time() };
 }
 
 double oleOf(const DateTimeParts& p)
@@ -179,8 +179,8 @@ double oleOf(const DateTimeParts& p)
 } // namespace detail
 
 using detail::DateTimeParts;
-using detail::ValueKind;
 using detail::kindOf;
+using detail::ValueKind;
 
 // ---- Decimal rounding ---------------------------------------------------------
 
@@ -286,7 +286,7 @@ namespace {
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
-           || c == QChar(0xA0);
+        || c == QChar(0xA0);
 }
 
 // Text to number with the separators: thousands separators may stand anywhere in
@@ -341,8 +341,9 @@ bool parseLocaleNumber(const QString& text, double* out)
     }
     if (!digits)
         return false;
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E') || text.at(i) == QLatin1Char('d')
-                  || text.at(i) == QLatin1Char('D'))) {
+    if (i < n
+        && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E') || text.at(i) == QLatin1Char('d')
+            || text.at(i) == QLatin1Char('D'))) {
         int j = i + 1;
         std::string e = "e";
         if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
@@ -460,8 +461,8 @@ qint64 CLng(const QVariant& v, bool* ok)
         return 0;
     }
     bool inRange = true;
-    d = clampToRange(std::nearbyint(d), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
-                     &inRange);
+    d = clampToRange(
+        std::nearbyint(d), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &inRange);
     setOk(ok, inRange);
     return qint64(d);
 }
@@ -495,9 +496,9 @@ double Val(const QString& s)
             for (i += 2; i < n; ++i) {
                 const int d = s.at(i).unicode() < 128 ? QChar(s.at(i)).digitValue() : -1;
                 const QChar up = s.at(i).toUpper();
-                int digit = d >= 0 ? d : (base == 16 && up >= QLatin1Char('A') && up <= QLatin1Char('F')
-                                              ? up.unicode() - 'A' + 10
-                                              : -1);
+                int digit = d >= 0
+                    ? d
+                    : (base == 16 && up >= QLatin1Char('A') && up <= QLatin1Char('F') ? up.unicode() - 'A' + 10 : -1);
                 if (digit < 0 || digit >= base)
                     break;
                 r = r * base + digit;

@@ -26,8 +26,8 @@ void setSeparators(Separators s);
 
 // Names for "ddd", "dddd", "mmm", "mmmm" (Spanish, lower case, by default).
 struct DateNames {
-    std::array<QString, 7> days;        // Sunday first
-    std::array<QString, 7> shortDays;   // Sunday first
+    std::array<QString, 7> days; // Sunday first
+    std::array<QString, 7> shortDays; // Sunday first
     std::array<QString, 12> months;
     std::array<QString, 12> shortMonths;
 };
@@ -94,12 +94,12 @@ QDateTime DateAdd(const QString& interval, double number, const QDateTime& date)
 QDate DateAdd(const QString& interval, double number, const QDate& date);
 // DateDiff counts the interval boundaries crossed from d1 to d2 (negative when d2 < d1).
 // firstDayOfWeek: 1 Sunday ... 7 Saturday (0 is Sunday).
-qint64 DateDiff(const QString& interval, const QDateTime& d1, const QDateTime& d2,
-                int firstDayOfWeek = 1, bool* ok = nullptr);
+qint64 DateDiff(
+    const QString& interval, const QDateTime& d1, const QDateTime& d2, int firstDayOfWeek = 1, bool* ok = nullptr);
 // DatePart; firstWeekOfYear: 1 the week of 1 January, 2 the first four-day week,
 // 3 the first full week.
-int DatePart(const QString& interval, const QDateTime& date, int firstDayOfWeek = 1,
-             int firstWeekOfYear = 1, bool* ok = nullptr);
+int DatePart(const QString& interval, const QDateTime& date, int firstDayOfWeek = 1, int firstWeekOfYear = 1,
+    bool* ok = nullptr);
 // 1..7, 1 being firstDayOfWeek (Sunday by default).
 int Weekday(const QDate& date, int firstDayOfWeek = 1);
 QString MonthName(int month, bool abbreviate = false);

@@ -17,10 +17,16 @@ QString namedPattern(const QString& p)
     if (k.isEmpty() || k.at(0).unicode() < 'a' || k.at(0).unicode() > 'z')
         return p;
     static const std::pair<const char*, const char*> table[] = {
-        {"currency", "$ #,##0.00"},   {"fixed", "0.00"},          {"standard", "#,##0.00"},
-        {"percent", "0.00%"},         {"short date", "dd/mm/yyyy"}, {"medium date", "dd-mmm-yy"},
-        {"long date", "dddddd"},      {"long time", "h:nn:ss"},   {"medium time", "hh:nn AMPM"},
-        {"short time", "hh:nn"},
+        { "currency", "$ #,##0.00" },
+        { "fixed", "0.00" },
+        { "standard", "#,##0.00" },
+        { "percent", "0.00%" },
+        { "short date", "dd/mm/yyyy" },
+        { "medium date", "dd-mmm-yy" },
+        { "long date", "dddddd" },
+        { "long time", "h:nn:ss" },
+        { "medium time", "hh:nn AMPM" },
+        { "short time", "hh:nn" },
     };
     for (const auto& [name, pattern] : table)
         if (k == QLatin1String(name))
@@ -58,7 +64,16 @@ std::vector<QString> splitSections(const QString& p)
 bool isDateLetter(QChar c)
 {
     switch (c.toLower().unicode()) {
-    case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 'c': case 't':
+    case 'd':
+    case 'm':
+    case 'y':
+    case 'h':
+    case 'n':
+    case 's':
+    case 'w':
+    case 'q':
+    case 'c':
+    case 't':
         return true;
     default:
         return false;
@@ -86,13 +101,12 @@ bool isDatePattern(const QString& p)
 }
 
 // Appends literal text, joining it to a literal token before it.
-template <class Token, class Kind>
-void appendLiteral(std::vector<Token>& t, Kind literal, const QString& s)
+template <class Token, class Kind> void appendLiteral(std::vector<Token>& t, Kind literal, const QString& s)
 {
     if (!t.empty() && t.back().kind == literal)
         t.back().text += s;
     else
-        t.push_back({literal, s});
+        t.push_back({ literal, s });
 }
 
 void addLiteral(std::vector<NumToken>& t, const QString& s)
@@ -119,14 +133,14 @@ NumSection compileNumber(const QString& p)
             addLiteral(raw, p.mid(i + 1, stop - i - 1));
             i = stop;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            raw.push_back({NumToken::Digit, QString(), c == QLatin1Char('0')});
+            raw.push_back({ NumToken::Digit, QString(), c == QLatin1Char('0') });
         } else if (c == QLatin1Char('.') && !point) {
-            raw.push_back({NumToken::Point, QString()});
+            raw.push_back({ NumToken::Point, QString() });
             point = true;
         } else if (c == QLatin1Char(',') && !point) {
-            raw.push_back({NumToken::Comma, QString()});
+            raw.push_back({ NumToken::Comma, QString() });
         } else if (c == QLatin1Char('%')) {
-            raw.push_back({NumToken::Percent, QString()});
+            raw.push_back({ NumToken::Percent, QString() });
             ++s.percent;
         } else {
             addLiteral(raw, QString(c));
@@ -220,53 +234,52 @@ Compiled compileDate(const QString& p)
             addDateLiteral(t, p.mid(i + 1, stop - i - 1));
             i = stop + 1;
         } else if (startsCi("am/pm")) {
-            t.push_back({starts("am/pm") ? DateTok::AmPmLower : DateTok::AmPmUpper, {}});
+            t.push_back({ starts("am/pm") ? DateTok::AmPmLower : DateTok::AmPmUpper, {} });
             c.twelveHour = true;
             i += 5;
         } else if (startsCi("a/p")) {
-            t.push_back({starts("a/p") ? DateTok::APLower : DateTok::APUpper, {}});
+            t.push_back({ starts("a/p") ? DateTok::APLower : DateTok::APUpper, {} });
             c.twelveHour = true;
             i += 3;
         } else if (startsCi("ampm")) {
-            t.push_back({DateTok::AmPmLocale, {}});
+            t.push_back({ DateTok::AmPmLocale, {} });
             c.twelveHour = true;
             i += 4;
         } else if (lo == QLatin1Char('d')) {
             const int n = runLength(p, i, lo);
-            static const DateTok kinds[] = {DateTok::Day, DateTok::Day2, DateTok::DayShort,
-                                            DateTok::DayLong, DateTok::ShortDate, DateTok::LongDate};
-            t.push_back({kinds[std::min(n, 6) - 1], {}});
+            static const DateTok kinds[] = { DateTok::Day, DateTok::Day2, DateTok::DayShort, DateTok::DayLong,
+                DateTok::ShortDate, DateTok::LongDate };
+            t.push_back({ kinds[std::min(n, 6) - 1], {} });
             i += n;
         } else if (lo == QLatin1Char('m')) {
             const int n = runLength(p, i, lo);
-            static const DateTok kinds[] = {DateTok::Month, DateTok::Month2, DateTok::MonthShort,
-                                            DateTok::MonthLong};
-            t.push_back({kinds[std::min(n, 4) - 1], {}});
+            static const DateTok kinds[] = { DateTok::Month, DateTok::Month2, DateTok::MonthShort, DateTok::MonthLong };
+            t.push_back({ kinds[std::min(n, 4) - 1], {} });
             i += n;
         } else if (lo == QLatin1Char('y')) {
             const int n = runLength(p, i, lo);
-            t.push_back({n == 1 ? DateTok::DayOfYear : n == 2 ? DateTok::Year2 : DateTok::Year4, {}});
+            t.push_back({ n == 1 ? DateTok::DayOfYear : n == 2 ? DateTok::Year2 : DateTok::Year4, {} });
             i += n;
         } else if (lo == QLatin1Char('h') || lo == QLatin1Char('n') || lo == QLatin1Char('s')) {
             const int n = runLength(p, i, lo);
             const bool two = n >= 2;
-            const DateTok k = lo == QLatin1Char('h')   ? (two ? DateTok::Hour2 : DateTok::Hour)
-                              : lo == QLatin1Char('n') ? (two ? DateTok::Minute2 : DateTok::Minute)
-                                                       : (two ? DateTok::Second2 : DateTok::Second);
-            t.push_back({k, {}});
+            const DateTok k = lo == QLatin1Char('h') ? (two ? DateTok::Hour2 : DateTok::Hour)
+                : lo == QLatin1Char('n')             ? (two ? DateTok::Minute2 : DateTok::Minute)
+                                                     : (two ? DateTok::Second2 : DateTok::Second);
+            t.push_back({ k, {} });
             i += std::min(n, 2);
         } else if (lo == QLatin1Char('w')) {
             const int n = runLength(p, i, lo);
-            t.push_back({n >= 2 ? DateTok::Week : DateTok::WeekDay, {}});
+            t.push_back({ n >= 2 ? DateTok::Week : DateTok::WeekDay, {} });
             i += std::min(n, 2);
         } else if (lo == QLatin1Char('q')) {
-            t.push_back({DateTok::Quarter, {}});
+            t.push_back({ DateTok::Quarter, {} });
             ++i;
         } else if (lo == QLatin1Char('c')) {
-            t.push_back({DateTok::General, {}});
+            t.push_back({ DateTok::General, {} });
             ++i;
         } else if (lo == QLatin1Char('t') && runLength(p, i, lo) >= 5) {
-            t.push_back({DateTok::LongTime, {}});
+            t.push_back({ DateTok::LongTime, {} });
             i += runLength(p, i, lo);
         } else {
             addDateLiteral(t, QString(ch));
@@ -349,8 +362,8 @@ QString renderSection(const NumSection& s, double x, const std::string* exact, b
     std::string frac = d.fraction;
     while (int(frac.size()) > s.minFrac && frac.back() == '0')
         frac.pop_back();
-    const bool zero = intDigits.find_first_not_of('0') == std::string::npos
-                      && frac.find_first_not_of('0') == std::string::npos;
+    const bool zero
+        = intDigits.find_first_not_of('0') == std::string::npos && frac.find_first_not_of('0') == std::string::npos;
 
     QString out;
     out.reserve(24);
@@ -358,8 +371,8 @@ QString renderSection(const NumSection& s, double x, const std::string* exact, b
         out += QLatin1Char('-');
     const int P = s.intPlaceholders;
     const int L = int(intDigits.size());
-    int k = 0;  // integer placeholder index
-    int f = 0;  // fraction placeholder index
+    int k = 0; // integer placeholder index
+    int f = 0; // fraction placeholder index
     bool started = false;
     bool inFraction = false;
     QString pendingLiterals; // literals between grouped integer placeholders
@@ -496,40 +509,98 @@ QString renderDate(const Compiled& c, const QVariant& value)
     QString out;
     for (const DateToken& t : c.date) {
         switch (t.kind) {
-        case DateTok::Literal: out += t.text; break;
-        case DateTok::Day: out += QString::number(p.date.day()); break;
-        case DateTok::Day2: out += two(p.date.day()); break;
-        case DateTok::DayShort: out += names.shortDays[size_t(dow)]; break;
-        case DateTok::DayLong: out += names.days[size_t(dow)]; break;
-        case DateTok::ShortDate: out += p.date.toString(QStringLiteral("dd/MM/yyyy")); break;
+        case DateTok::Literal:
+            out += t.text;
+            break;
+        case DateTok::Day:
+            out += QString::number(p.date.day());
+            break;
+        case DateTok::Day2:
+            out += two(p.date.day());
+            break;
+        case DateTok::DayShort:
+            out += names.shortDays[size_t(dow)];
+            break;
+        case DateTok::DayLong:
+            out += names.days[size_t(dow)];
+            break;
+        case DateTok::ShortDate:
+            out += p.date.toString(QStringLiteral("dd/MM/yyyy"));
+            break;
         case DateTok::LongDate:
             out += names.days[size_t(dow)] + QStringLiteral(", ") + QString::number(p.date.day())
-                   + QStringLiteral(" de ") + names.months[size_t(p.date.month() - 1)] + QStringLiteral(" de ")
-                   + QString::number(p.date.year());
+                + QStringLiteral(" de ") + names.months[size_t(p.date.month() - 1)] + QStringLiteral(" de ")
+                + QString::number(p.date.year());
             break;
-        case DateTok::WeekDay: out += QString::number(dow + 1); break;
-        case DateTok::Week: out += QString::number(weekOfYear(p.date, 1, 1)); break;
-        case DateTok::Month: out += QString::number(p.date.month()); break;
-        case DateTok::Month2: out += two(p.date.month()); break;
-        case DateTok::MonthShort: out += names.shortMonths[size_t(p.date.month() - 1)]; break;
-        case DateTok::MonthLong: out += names.months[size_t(p.date.month() - 1)]; break;
-        case DateTok::Quarter: out += QString::number((p.date.month() - 1) / 3 + 1); break;
-        case DateTok::DayOfYear: out += QString::number(p.date.dayOfYear()); break;
-        case DateTok::Year2: out += two(p.date.year() % 100); break;
-        case DateTok::Year4: out += QString::number(p.date.year()).rightJustified(4, QLatin1Char('0')); break;
-        case DateTok::Hour: out += QString::number(shownHour); break;
-        case DateTok::Hour2: out += two(shownHour); break;
-        case DateTok::Minute: out += QString::number(p.time.minute()); break;
-        case DateTok::Minute2: out += two(p.time.minute()); break;
-        case DateTok::Second: out += QString::number(p.time.second()); break;
-        case DateTok::Second2: out += two(p.time.second()); break;
-        case DateTok::AmPmUpper: out += pm ? QStringLiteral("PM") : QStringLiteral("AM"); break;
-        case DateTok::AmPmLower: out += pm ? QStringLiteral("pm") : QStringLiteral("am"); break;
-        case DateTok::APUpper: out += pm ? QLatin1Char('P') : QLatin1Char('A'); break;
-        case DateTok::APLower: out += pm ? QLatin1Char('p') : QLatin1Char('a'); break;
-        case DateTok::AmPmLocale: out += pm ? QStringLiteral("p.m.") : QStringLiteral("a.m."); break;
-        case DateTok::General: out += dateText(p); break;
-        case DateTok::LongTime: out += p.time.toString(QStringLiteral("H:mm:ss")); break;
+        case DateTok::WeekDay:
+            out += QString::number(dow + 1);
+            break;
+        case DateTok::Week:
+            out += QString::number(weekOfYear(p.date, 1, 1));
+            break;
+        case DateTok::Month:
+            out += QString::number(p.date.month());
+            break;
+        case DateTok::Month2:
+            out += two(p.date.month());
+            break;
+        case DateTok::MonthShort:
+            out += names.shortMonths[size_t(p.date.month() - 1)];
+            break;
+        case DateTok::MonthLong:
+            out += names.months[size_t(p.date.month() - 1)];
+            break;
+        case DateTok::Quarter:
+            out += QString::number((p.date.month() - 1) / 3 + 1);
+            break;
+        case DateTok::DayOfYear:
+            out += QString::number(p.date.dayOfYear());
+            break;
+        case DateTok::Year2:
+            out += two(p.date.year() % 100);
+            break;
+        case DateTok::Year4:
+            out += QString::number(p.date.year()).rightJustified(4, QLatin1Char('0'));
+            break;
+        case DateTok::Hour:
+            out += QString::number(shownHour);
+            break;
+        case DateTok::Hour2:
+            out += two(shownHour);
+            break;
+        case DateTok::Minute:
+            out += QString::number(p.time.minute());
+            break;
+        case DateTok::Minute2:
+            out += two(p.time.minute());
+            break;
+        case DateTok::Second:
+            out += QString::number(p.time.second());
+            break;
+        case DateTok::Second2:
+            out += two(p.time.second());
+            break;
+        case DateTok::AmPmUpper:
+            out += pm ? QStringLiteral("PM") : QStringLiteral("AM");
+            break;
+        case DateTok::AmPmLower:
+            out += pm ? QStringLiteral("pm") : QStringLiteral("am");
+            break;
+        case DateTok::APUpper:
+            out += pm ? QLatin1Char('P') : QLatin1Char('A');
+            break;
+        case DateTok::APLower:
+            out += pm ? QLatin1Char('p') : QLatin1Char('a');
+            break;
+        case DateTok::AmPmLocale:
+            out += pm ? QStringLiteral("p.m.") : QStringLiteral("a.m.");
+            break;
+        case DateTok::General:
+            out += dateText(p);
+            break;
+        case DateTok::LongTime:
+            out += p.time.toString(QStringLiteral("H:mm:ss"));
+            break;
         }
     }
     return out;

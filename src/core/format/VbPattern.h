@@ -34,15 +34,15 @@ DateTimeParts partsFromOle(double ole);
 double oleOf(const DateTimeParts& p);
 DecimalText decimalDigits(double v, int frac, bool halfEven);
 bool toNumber(const QVariant& v, double* out); // CDbl without the ok plumbing
-QString numberText(double v);                  // CStr of a number
-QString dateText(const DateTimeParts& p);      // CStr of a date
+QString numberText(double v); // CStr of a number
+QString dateText(const DateTimeParts& p); // CStr of a date
 bool parseDateText(const QString& text, DateTimeParts* out);
 int weekOfYear(const QDate& d, int firstDayOfWeek, int firstWeekOfYear);
 int vbWeekday(const QDate& d, int firstDayOfWeek);
 
 struct NumToken {
     enum Kind { Literal, Digit, Point, Percent, Comma } kind;
-    QString text;      // Literal
+    QString text; // Literal
     bool zero = false; // Digit: "0" (always shown) rather than "#"
 };
 
@@ -50,19 +50,46 @@ struct NumSection {
     std::vector<NumToken> tokens;
     int intPlaceholders = 0;
     int fracPlaceholders = 0;
-    int minInt = 0;  // integer digits always shown
+    int minInt = 0; // integer digits always shown
     int minFrac = 0; // fraction digits always shown
     int firstInt = -1, lastInt = -1; // token indexes of the integer placeholders
     bool grouping = false;
-    int scale = 0;   // divisions by 1000
+    int scale = 0; // divisions by 1000
     int percent = 0; // multiplications by 100
     bool empty = true;
 };
 
 enum class DateTok {
-    Literal, Day, Day2, DayShort, DayLong, ShortDate, LongDate, WeekDay, Week, Month, Month2, MonthShort,
-    MonthLong, Quarter, DayOfYear, Year2, Year4, Hour, Hour2, Minute, Minute2, Second, Second2,
-    AmPmUpper, AmPmLower, APUpper, APLower, AmPmLocale, General, LongTime
+    Literal,
+    Day,
+    Day2,
+    DayShort,
+    DayLong,
+    ShortDate,
+    LongDate,
+    WeekDay,
+    Week,
+    Month,
+    Month2,
+    MonthShort,
+    MonthLong,
+    Quarter,
+    DayOfYear,
+    Year2,
+    Year4,
+    Hour,
+    Hour2,
+    Minute,
+    Minute2,
+    Second,
+    Second2,
+    AmPmUpper,
+    AmPmLower,
+    APUpper,
+    APLower,
+    AmPmLocale,
+    General,
+    LongTime
 };
 
 struct DateToken {

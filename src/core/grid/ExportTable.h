@@ -12,13 +12,13 @@ namespace vf::grid {
 
 struct ExportRow {
     bool isGroup = false;
-    QString groupCaption;          // group rows: the caption shown
-    std::vector<QString> texts;    // data rows: the display text of each exported column
-    std::vector<QVariant> values;  // data rows: the typed value of each exported column
+    QString groupCaption; // group rows: the caption shown
+    std::vector<QString> texts; // data rows: the display text of each exported column
+    std::vector<QVariant> values; // data rows: the typed value of each exported column
 };
 
 struct ExportTable {
-    QStringList captions;          // visible, non-button columns in display order
+    QStringList captions; // visible, non-button columns in display order
     std::vector<ExportRow> rows;
 };
 

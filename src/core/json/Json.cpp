@@ -37,9 +37,15 @@ Value Value::null()
     return v;
 }
 
-Value::Value(bool b) : m_data(b) {}
-Value::Value(double d) : m_data(d) {}
-Value::Value(QString s) : m_data(std::move(s)) {}
+Value::Value(bool b)
+    : m_data(b)
+{ }
+Value::Value(double d)
+    : m_data(d)
+{ }
+Value::Value(QString s)
+    : m_data(std::move(s))
+{ }
 Value::Value(std::shared_ptr<Object> o)
 {
     if (o)
@@ -169,7 +175,7 @@ bool Object::insert(QString key, Value value)
 {
     if (indexOf(key) >= 0)
         return false;
-    m_members.push_back(Member{std::move(key), std::move(value)});
+    m_members.push_back(Member { std::move(key), std::move(value) });
     return true;
 }
 
@@ -294,7 +300,11 @@ Fault readNumber(QStringView run, double& out)
 
 class Reader {
 public:
-    explicit Reader(const QString& text) : m_text(text), s(text.constData()), n(text.size()) {}
+    explicit Reader(const QString& text)
+        : m_text(text)
+        , s(text.constData())
+        , n(text.size())
+    { }
 
     qsizetype i = 0;
 
@@ -390,7 +400,7 @@ private:
         skipBlanks();
         if (i >= n || s[i] != bracket) {
             addError(QStringLiteral("Invalid %1 at position %2 : ").arg(QLatin1String(what)).arg(i + 1)
-                     + m_text.mid(i, tail));
+                + m_text.mid(i, tail));
             return false;
         }
         ++i;
@@ -459,8 +469,8 @@ private:
                 if (i < n && s[i] == u':')
                     ++i;
                 else
-                    addError(QStringLiteral("Invalid Key at position ") + QString::number(i + 1)
-                             + QStringLiteral(" : ") + key);
+                    addError(QStringLiteral("Invalid Key at position ") + QString::number(i + 1) + QStringLiteral(" : ")
+                        + key);
                 return key;
             }
         }
@@ -483,8 +493,8 @@ private:
                 ++i;
                 skipBlanks();
                 if (i >= n || s[i] != u':') {
-                    addError(QStringLiteral("Invalid Key at position ") + QString::number(i + 1)
-                             + QStringLiteral(" : ") + key);
+                    addError(QStringLiteral("Invalid Key at position ") + QString::number(i + 1) + QStringLiteral(" : ")
+                        + key);
                     break;
                 }
                 continue;
@@ -584,7 +594,7 @@ private:
             return Value(false);
         }
         addError(QStringLiteral("Invalid Boolean at position ") + QString::number(i + 1) + QStringLiteral(" : ")
-                 + m_text.mid(i));
+            + m_text.mid(i));
         return {};
     }
 
@@ -594,8 +604,8 @@ private:
             i += 4;
             return Value::null();
         }
-        addError(QStringLiteral("Invalid null value at position ") + QString::number(i + 1)
-                 + QStringLiteral(" : ") + m_text.mid(i));
+        addError(QStringLiteral("Invalid null value at position ") + QString::number(i + 1) + QStringLiteral(" : ")
+            + m_text.mid(i));
         return {};
     }
 

@@ -24,7 +24,7 @@ class Value {
 public:
     enum class Type { Empty, Null, Bool, Number, String, Object, Array };
 
-    Value() = default;                       // empty: "nothing", or a missing key
+    Value() = default; // empty: "nothing", or a missing key
     static Value null();
     explicit Value(bool b);
     explicit Value(double d);
@@ -44,8 +44,8 @@ public:
     // Scalars. toString(): the text of a string; a number in its shortest
     // form with "." ("12.5", "1000"); "True"/"False"; "" for anything else.
     QString toString() const;
-    double toNumber() const;   // a number; a string read with "."; true is -1; else 0
-    bool toBool() const;       // a boolean; a non-zero number; else false
+    double toNumber() const; // a number; a string read with "."; true is -1; else 0
+    bool toBool() const; // a boolean; a non-zero number; else false
     // Empty gives an invalid QVariant, null a null QVariant of type QString,
     // objects and arrays an invalid QVariant.
     QVariant toVariant() const;
@@ -62,8 +62,7 @@ public:
 
 private:
     // Alternatives in the order of Type.
-    std::variant<std::monostate, std::nullptr_t, bool, double, QString, std::shared_ptr<Object>,
-                 std::shared_ptr<Array>>
+    std::variant<std::monostate, std::nullptr_t, bool, double, QString, std::shared_ptr<Object>, std::shared_ptr<Array>>
         m_data;
 };
 
@@ -78,7 +77,7 @@ public:
     qsizetype size() const { return qsizetype(m_members.size()); }
     bool isEmpty() const { return m_members.empty(); }
     bool contains(const QString& key) const { return indexOf(key) >= 0; }
-    const Value& value(const QString& key) const;   // empty Value when missing
+    const Value& value(const QString& key) const; // empty Value when missing
     const Value& operator[](const QString& key) const { return value(key); }
     QStringList keys() const;
     std::vector<Member>::const_iterator begin() const { return m_members.begin(); }
@@ -101,7 +100,7 @@ class Array {
 public:
     qsizetype size() const { return qsizetype(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }
-    const Value& item(qsizetype position) const;      // from 1; empty Value when out of range
+    const Value& item(qsizetype position) const; // from 1; empty Value when out of range
     const Value& at(qsizetype index0) const { return m_items[size_t(index0)]; }
     std::vector<Value>::const_iterator begin() const { return m_items.begin(); }
     std::vector<Value>::const_iterator end() const { return m_items.end(); }

@@ -9,7 +9,11 @@ namespace vf::json {
 namespace {
 
 struct DepthGuard {
-    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    explicit DepthGuard(int& d)
+        : depth(d)
+    {
+        ++depth;
+    }
     ~DepthGuard() { --depth; }
     int& depth;
 };

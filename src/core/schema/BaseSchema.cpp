@@ -164,7 +164,7 @@ QStringList createIndexSql(const TableDef& t)
             cols << quoted(c);
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(i.name), quoted(t.name),
-                        cols.join(QStringLiteral(", ")));
+                       cols.join(QStringLiteral(", ")));
     }
     return out;
 }
@@ -236,9 +236,8 @@ TableDef finishTemplate(TemplateKind kind, std::vector<ColumnDef> cols)
     t.columns = std::move(cols);
     if (!t.columns.empty()) {
         const bool loads = kind == TemplateKind::Loads;
-        t.foreignKeys.push_back(ForeignKeyDef{loads ? QStringLiteral("Relation15") : QStringLiteral("Relation16"),
-                                              t.columns.front().name, QStringLiteral("Viajes_Automaticos"),
-                                              QStringLiteral("id"), true, true});
+        t.foreignKeys.push_back(ForeignKeyDef { loads ? QStringLiteral("Relation15") : QStringLiteral("Relation16"),
+            t.columns.front().name, QStringLiteral("Viajes_Automaticos"), QStringLiteral("id"), true, true });
     }
     return t;
 }

@@ -14,15 +14,15 @@ namespace vf::schema {
 
 // Stored kinds of a column (the Jet type words of the original statements).
 enum class ColType {
-    Text,     // text(n): VARCHAR(n), compared without case unless exact
-    Memo,     // memo: LONGTEXT
-    Long,     // long (32-bit): INTEGER
-    Int,      // int (16-bit): SMALLINT
-    Double,   // double: DOUBLE
+    Text, // text(n): VARCHAR(n), compared without case unless exact
+    Memo, // memo: LONGTEXT
+    Long, // long (32-bit): INTEGER
+    Int, // int (16-bit): SMALLINT
+    Double, // double: DOUBLE
     Currency, // currency: CURRENCY (4 decimals)
-    Date,     // datetime: DATETIME holding an OLE-automation REAL
-    YesNo,    // yesno: YESNO NOT NULL DEFAULT 0, true stored as -1
-    Counter,  // autoincrement: INTEGER PRIMARY KEY AUTOINCREMENT
+    Date, // datetime: DATETIME holding an OLE-automation REAL
+    YesNo, // yesno: YESNO NOT NULL DEFAULT 0, true stored as -1
+    Counter, // autoincrement: INTEGER PRIMARY KEY AUTOINCREMENT
 };
 
 // Steps are the upgrade's step numbers 0..28; kBase stands for the delivered database
@@ -33,11 +33,11 @@ constexpr int kCurrent = 99;
 struct ColumnDef {
     QString name;
     ColType type = ColType::Text;
-    int size = 255;        // text columns
-    QString defaultSql;    // a literal; empty: no default
-    bool key = false;      // primary key that is not a counter
-    bool exact = false;    // text compared exactly (credentials)
-    int addedBy = kBase;   // the step that appends it; kBase: created with its table
+    int size = 255; // text columns
+    QString defaultSql; // a literal; empty: no default
+    bool key = false; // primary key that is not a counter
+    bool exact = false; // text compared exactly (credentials)
+    int addedBy = kBase; // the step that appends it; kBase: created with its table
     // A column created with another type and converted later, in place (the batch number).
     int convertedBy = kBase;
     ColType createdType = ColType::Text;
@@ -85,7 +85,7 @@ struct TableDef {
 // Every local table: the delivered ones in creation order, then the upgrade's in step order.
 const std::vector<TableDef>& tables();
 const TableDef* findTable(const QString& name); // case-insensitive; null when unknown
-const TableDef& table(const QString& name);     // throws when unknown
+const TableDef& table(const QString& name); // throws when unknown
 
 // SQL (SQLite) derived from the declarations.
 QString columnSql(const ColumnDef& c, int stage);

@@ -45,7 +45,7 @@ struct Step {
     Kind kind;
     const char* probe;
     void (*outside)(Run&); // rebuilds, each its own transaction, before the step's transaction
-    void (*inside)(Run&);  // the rest, in the step's transaction
+    void (*inside)(Run&); // the rest, in the step's transaction
 };
 
 // ---------------------------------------------------------------- helpers
@@ -94,8 +94,8 @@ const db::ColumnInfo& existingColumn(db::Connection& c, const QString& tableName
     for (const auto& ci : c.tableInfo(tableName))
         if (ci.name.compare(column, Qt::CaseInsensitive) == 0)
             return ci;
-    throw db::DbError(1, QStringLiteral("no such column: %1.%2").arg(tableName, column),
-                      db::ErrorCategory::MissingObject);
+    throw db::DbError(
+        1, QStringLiteral("no such column: %1.%2").arg(tableName, column), db::ErrorCategory::MissingObject);
 }
 
 // Re-creates a table with the declared layout as of `stage`: the columns it has, in their
@@ -136,8 +136,8 @@ void rebuildAt(Run& r, const char* tableName, int stage)
         if (present(f.column))
             parts << foreignKeySql(f);
     r.show();
-    r.c.rebuildTable(t.name, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), parts.join(QStringLiteral(", "))),
-                     {}, false);
+    r.c.rebuildTable(t.name,
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), parts.join(QStringLiteral(", "))), {}, false);
 }
 
 // The batch number becomes text in place, when it is still a number.
@@ -158,7 +158,8 @@ void ensurePrimaryKey(Run& r, const char* tableName, const char* column, int sta
 // The 'Mantenimiento de Tablas' command, or menu 5, command 9 without it.
 void maintenanceItem(Run& r)
 {
-    const db::Recordset rs = r.c.query(QStringLiteral("select * from detalle_menue where nombre = 'Mantenimiento de Tablas'"));
+    const db::Recordset rs
+        = r.c.query(QStringLiteral("select * from detalle_menue where nombre = 'Mantenimiento de Tablas'"));
     if (!rs.isEmpty()) {
         r.menu = int(rs.at(0, 0).toInt());
         r.item = int(rs.at(0, 1).toInt());
@@ -184,17 +185,20 @@ void listsItem(Run& r)
 // Rows added the way a recordset adds them: the columns not named stay empty.
 void addSubmenu(Run& r, const char* nombre, int icon, const char* key)
 {
-    r.c.insertRow(QStringLiteral("submenu"), {r.menu, r.item, str(nombre), QVariant(), icon, QVariant(), str(key)});
+    r.c.insertRow(QStringLiteral("submenu"), { r.menu, r.item, str(nombre), QVariant(), icon, QVariant(), str(key) });
 }
 
 void addCommand(Run& r, const char* nombre, int icon, const char* key)
 {
-    r.c.insertRow(QStringLiteral("detalle_menue"), {r.menu, r.item, str(nombre), QVariant(), icon, 0, str(key)});
+    r.c.insertRow(QStringLiteral("detalle_menue"), { r.menu, r.item, str(nombre), QVariant(), icon, 0, str(key) });
 }
 
 // ---------------------------------------------------------------- steps
 
-void step0(Run& r) { ensureColumn(r, "mi_empresa", "recalcula"); }
+void step0(Run& r)
+{
+    ensureColumn(r, "mi_empresa", "recalcula");
+}
 
 void step1(Run& r)
 {
@@ -213,22 +217,25 @@ void step2(Run& r)
 void step3(Run& r)
 {
     for (int n = 6; n >= 3; --n) {
-        r.c.execute(QStringLiteral("update menue set id_menu = ? where id_menu = ?"), {n + 1, n});
-        r.c.execute(QStringLiteral("update detalle_menue set menue = ? where menue = ?"), {n + 1, n});
-        r.c.execute(QStringLiteral("update submenu set menue = ? where menue = ?"), {n + 1, n});
+        r.c.execute(QStringLiteral("update menue set id_menu = ? where id_menu = ?"), { n + 1, n });
+        r.c.execute(QStringLiteral("update detalle_menue set menue = ? where menue = ?"), { n + 1, n });
+        r.c.execute(QStringLiteral("update submenu set menue = ? where menue = ?"), { n + 1, n });
     }
     const MenuTab& tab = cattleMenuTab();
-    r.c.execute(QStringLiteral("insert into menue values (?, ?, ?)"), {tab.id, str(tab.caption), str(tab.key)});
+    r.c.execute(QStringLiteral("insert into menue values (?, ?, ?)"), { tab.id, str(tab.caption), str(tab.key) });
     for (const auto& m : cattleMenuCommands())
         r.c.execute(QStringLiteral("insert into detalle_menue values (?, ?, ?, '', ?, ?, ?, 0)"),
-                    {m.tab, m.clave, str(m.nombre), m.icon, m.submenu, str(m.key)});
+            { m.tab, m.clave, str(m.nombre), m.icon, m.submenu, str(m.key) });
     for (const auto& e : cattleMenuEntries())
         r.c.execute(QStringLiteral("insert into submenu values (?, ?, ?, '', ?, ?, ?, 0)"),
-                    {e.tab, e.clave, str(e.nombre), e.icon, e.id, str(e.key)});
+            { e.tab, e.clave, str(e.nombre), e.icon, e.id, str(e.key) });
     createTablesOfStep(r, 3);
 }
 
-void step4Keys(Run& r) { ensurePrimaryKey(r, "lectura_descarga", "id_mod", 4); }
+void step4Keys(Run& r)
+{
+    ensurePrimaryKey(r, "lectura_descarga", "id_mod", 4);
+}
 
 void step4(Run& r)
 {
@@ -236,7 +243,10 @@ void step4(Run& r)
     ensureTable(r, "Prescripcion_detalle_rodeos", 4);
 }
 
-void step5(Run& r) { ensureColumn(r, "viajes", "libre"); }
+void step5(Run& r)
+{
+    ensureColumn(r, "viajes", "libre");
+}
 
 // The batch numbers first, the probed column last: a conversion that fails leaves the probe
 // failing, so the next check tries again.
@@ -250,7 +260,10 @@ void step6Convert(Run& r)
     toText(r, "Prescripcion_detalle_rodeos", "N_tropa", 6);
 }
 
-void step6(Run& r) { ensureColumn(r, "mi_empresa", "menuhac"); }
+void step6(Run& r)
+{
+    ensureColumn(r, "mi_empresa", "menuhac");
+}
 
 void step7(Run& r)
 {
@@ -259,7 +272,10 @@ void step7(Run& r)
     addSubmenu(r, "Opciones Ignorar", 79, "opig");
 }
 
-void step8Keys(Run& r) { ensurePrimaryKey(r, "lectura_carga", "id_mod", 8); }
+void step8Keys(Run& r)
+{
+    ensurePrimaryKey(r, "lectura_carga", "id_mod", 8);
+}
 
 void step8(Run& r)
 {
@@ -269,7 +285,10 @@ void step8(Run& r)
     ensureColumn(r, "lectura_descarga", "ignora");
 }
 
-void step9(Run& r) { toText(r, "Prescripcion_detalle_rodeos", "N_tropa", 9); }
+void step9(Run& r)
+{
+    toText(r, "Prescripcion_detalle_rodeos", "N_tropa", 9);
+}
 
 // Person 0, the feedlot itself, added through the probe's recordset.
 void step10(Run& r)
@@ -287,17 +306,18 @@ void step10(Run& r)
 void step11(Run& r)
 {
     ensureTable(r, "Cambio_categoria", 11);
-    const db::Recordset rs =
-        r.c.query(QStringLiteral("select * from detalle_menue where nombre = 'Gestion de Personas'"));
+    const db::Recordset rs
+        = r.c.query(QStringLiteral("select * from detalle_menue where nombre = 'Gestion de Personas'"));
     if (!rs.isEmpty() && rs.at(0, 0).toInt() > 0)
         r.c.execute(QStringLiteral("update detalle_menue set Nombre = 'Recategorizacion', ID_ico = 61, submenu = 0, "
                                    "ClaveTex = 'cambcat' where clave = ?"),
-                    {rs.at(0, 1).toInt() + 1});
+            { rs.at(0, 1).toInt() + 1 });
 }
 
 void step12(Run& r)
 {
-    r.c.execute(QStringLiteral("update detalle_menue set Nombre = 'Informe Recorrida'  where nombre = 'Evolucion de Peso' "));
+    r.c.execute(
+        QStringLiteral("update detalle_menue set Nombre = 'Informe Recorrida'  where nombre = 'Evolucion de Peso' "));
 }
 
 void step13(Run& r)
@@ -306,7 +326,10 @@ void step13(Run& r)
         r.c.execute(QStringLiteral("update mi_empresa set no_inc_rod = 0;"));
 }
 
-void step14(Run& r) { ensureColumn(r, "lectura_descarga", "ignora"); }
+void step14(Run& r)
+{
+    ensureColumn(r, "lectura_descarga", "ignora");
+}
 
 void step15(Run& r)
 {
@@ -327,9 +350,18 @@ void step17(Run& r)
     r.c.execute(QStringLiteral("delete from submenu where nombre = 'Corrales'"));
 }
 
-void step18(Run& r) { ensureTable(r, "Liberaciones", 18); }
-void step19(Run& r) { ensureColumn(r, "lectura_viajes", "Mixer"); }
-void step20(Run& r) { ensureColumn(r, "rodeos", "rfid"); }
+void step18(Run& r)
+{
+    ensureTable(r, "Liberaciones", 18);
+}
+void step19(Run& r)
+{
+    ensureColumn(r, "lectura_viajes", "Mixer");
+}
+void step20(Run& r)
+{
+    ensureColumn(r, "rodeos", "rfid");
+}
 
 void step21(Run& r)
 {
@@ -359,7 +391,10 @@ void step23(Run& r)
         r.c.execute(QStringLiteral("update cambio_categoria set engorde_d = 0;"));
 }
 
-void step24(Run& r) { ensureColumn(r, "Detalle_Rem_Carne", "Motivo_Muerte"); }
+void step24(Run& r)
+{
+    ensureColumn(r, "Detalle_Rem_Carne", "Motivo_Muerte");
+}
 
 void step25(Run& r)
 {
@@ -370,7 +405,7 @@ void step25(Run& r)
 // The automatic-trip templates: empty copies of the reading tables as they stand.
 void step26(Run& r)
 {
-    for (TemplateKind k : {TemplateKind::Trips, TemplateKind::Loads, TemplateKind::Discharges}) {
+    for (TemplateKind k : { TemplateKind::Trips, TemplateKind::Loads, TemplateKind::Discharges }) {
         const TableDef t = templateTable(k, r.c.tableInfo(templateSource(k)));
         if (!r.c.tableExists(t.name))
             createTable(r, t, kCurrent);
@@ -378,7 +413,10 @@ void step26(Run& r)
 }
 
 // The line's own counter key, appended.
-void step27(Run& r) { rebuildAt(r, "Detalle_Rem_Carne", 27); }
+void step27(Run& r)
+{
+    rebuildAt(r, "Detalle_Rem_Carne", 27);
+}
 
 void step28(Run& r)
 {
@@ -388,37 +426,37 @@ void step28(Run& r)
 
 const std::array<Step, kStepCount>& steps()
 {
-    static const std::array<Step, kStepCount> s{{
-        {Kind::Repair, "select recalcula from mi_empresa", nullptr, step0},
-        {Kind::MissingRow, "select * from submenu where nombre = 'Alta de Corrales'", nullptr, step1},
-        {Kind::Repair, "select ms_receta from prescripcion_viajes", nullptr, step2},
-        {Kind::MissingRow, "select * from menue where Descripción_Menue = '&Hacienda'", nullptr, step3},
-        {Kind::Repair, "select * from prescripcion_detalle_rodeos", step4Keys, step4},
-        {Kind::Repair, "select libre from viajes", nullptr, step5},
-        {Kind::Repair, "select menuhac from mi_empresa", step6Convert, step6},
-        {Kind::Repair, "select * from opciones_ignorar", nullptr, step7},
-        {Kind::Repair, "select * from Lectura_Carga_Detalle_Conc", step8Keys, step8},
-        {Kind::TypeProbe, "select n_tropa from prescripcion_detalle_rodeos", step9, nullptr},
-        {Kind::MissingRow, "select * from proveedores where nro_prov = 0", nullptr, step10},
-        {Kind::Repair, "select * from cambio_categoria", nullptr, step11},
-        {Kind::Statement, nullptr, nullptr, step12},
-        {Kind::Repair, "select no_inc_rod from mi_empresa", nullptr, step13},
-        {Kind::Repair, "select ignora from Lectura_descarga", nullptr, step14},
-        {Kind::Repair, "select cepv from categorias_hacienda", nullptr, step15},
-        {Kind::MissingRow, "select * from detalle_menue where nombre = 'Grafico de Horarios'", nullptr, step16},
-        {Kind::Statement, nullptr, nullptr, step17},
-        {Kind::Repair, "select * from Liberaciones", nullptr, step18},
-        {Kind::Repair, "select mixer from Lectura_viajes", nullptr, step19},
-        {Kind::Repair, "select rfid from rodeos", nullptr, step20},
-        {Kind::MissingRow, "select * from detalle_menue where nombre = 'Resultado por Tropa'", nullptr, step21},
-        {Kind::Repair, "select cabezas from cambio_categoria where id = 0", nullptr, step22},
-        {Kind::Repair, "select kg_cab from cambio_categoria where id = 0", nullptr, step23},
-        {Kind::Repair, "select Motivo_Muerte from detalle_rem_carne where id_mov = 0", nullptr, step24},
-        {Kind::Repair, "select Descarga_Auto from mi_empresa", nullptr, step25},
-        {Kind::Repair, "select * from Viajes_Automaticos", nullptr, step26},
-        {Kind::Repair, "select Id_Prop from detalle_rem_carne", step27, nullptr},
-        {Kind::MissingRow, "select * from detalle_menue where nombre = 'Bonificacion Operarios'", nullptr, step28},
-    }};
+    static const std::array<Step, kStepCount> s { {
+        { Kind::Repair, "select recalcula from mi_empresa", nullptr, step0 },
+        { Kind::MissingRow, "select * from submenu where nombre = 'Alta de Corrales'", nullptr, step1 },
+        { Kind::Repair, "select ms_receta from prescripcion_viajes", nullptr, step2 },
+        { Kind::MissingRow, "select * from menue where Descripción_Menue = '&Hacienda'", nullptr, step3 },
+        { Kind::Repair, "select * from prescripcion_detalle_rodeos", step4Keys, step4 },
+        { Kind::Repair, "select libre from viajes", nullptr, step5 },
+        { Kind::Repair, "select menuhac from mi_empresa", step6Convert, step6 },
+        { Kind::Repair, "select * from opciones_ignorar", nullptr, step7 },
+        { Kind::Repair, "select * from Lectura_Carga_Detalle_Conc", step8Keys, step8 },
+        { Kind::TypeProbe, "select n_tropa from prescripcion_detalle_rodeos", step9, nullptr },
+        { Kind::MissingRow, "select * from proveedores where nro_prov = 0", nullptr, step10 },
+        { Kind::Repair, "select * from cambio_categoria", nullptr, step11 },
+        { Kind::Statement, nullptr, nullptr, step12 },
+        { Kind::Repair, "select no_inc_rod from mi_empresa", nullptr, step13 },
+        { Kind::Repair, "select ignora from Lectura_descarga", nullptr, step14 },
+        { Kind::Repair, "select cepv from categorias_hacienda", nullptr, step15 },
+        { Kind::MissingRow, "select * from detalle_menue where nombre = 'Grafico de Horarios'", nullptr, step16 },
+        { Kind::Statement, nullptr, nullptr, step17 },
+        { Kind::Repair, "select * from Liberaciones", nullptr, step18 },
+        { Kind::Repair, "select mixer from Lectura_viajes", nullptr, step19 },
+        { Kind::Repair, "select rfid from rodeos", nullptr, step20 },
+        { Kind::MissingRow, "select * from detalle_menue where nombre = 'Resultado por Tropa'", nullptr, step21 },
+        { Kind::Repair, "select cabezas from cambio_categoria where id = 0", nullptr, step22 },
+        { Kind::Repair, "select kg_cab from cambio_categoria where id = 0", nullptr, step23 },
+        { Kind::Repair, "select Motivo_Muerte from detalle_rem_carne where id_mov = 0", nullptr, step24 },
+        { Kind::Repair, "select Descarga_Auto from mi_empresa", nullptr, step25 },
+        { Kind::Repair, "select * from Viajes_Automaticos", nullptr, step26 },
+        { Kind::Repair, "select Id_Prop from detalle_rem_carne", step27, nullptr },
+        { Kind::MissingRow, "select * from detalle_menue where nombre = 'Bonificacion Operarios'", nullptr, step28 },
+    } };
     return s;
 }
 
@@ -466,14 +504,14 @@ CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy)
         if (report) {
             result.reported = true;
             msgBox(f.description + QStringLiteral(" en procedimiento Comprobar_Tablas "), MsgIcon::Critical,
-                   MsgButtons::Ok, QStringLiteral("Error ") + QString::number(f.number));
+                MsgButtons::Ok, QStringLiteral("Error ") + QString::number(f.number));
         }
         return result;
     };
     if (c.inTransaction())
-        return fail(-1, {5, QStringLiteral("Comprobar_Tablas no puede correr dentro de una transacción.")}, false);
+        return fail(-1, { 5, QStringLiteral("Comprobar_Tablas no puede correr dentro de una transacción.") }, false);
 
-    Run run{c, busy};
+    Run run { c, busy };
     run.show();
     // Each repair makes its probe pass, so the check restarts at most once per repairable step.
     int restarts = 0;
@@ -486,7 +524,8 @@ CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy)
                     repair(run, s);
                     result.repairedSteps.push_back(n);
                     if (++restarts > kStepCount)
-                        return fail(n, {5, QStringLiteral("La actualización de la base de datos no termina.")}, false);
+                        return fail(
+                            n, { 5, QStringLiteral("La actualización de la base de datos no termina.") }, false);
                     run.menu = 0;
                     run.item = 0;
                     n = -1;
@@ -506,9 +545,9 @@ CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy)
                 break;
             }
         } catch (const db::DbError& e) {
-            return fail(n, {e.number(), e.description()}, s.kind != Kind::Repair);
+            return fail(n, { e.number(), e.description() }, s.kind != Kind::Repair);
         } catch (const std::exception& e) {
-            return fail(n, {5, QString::fromLocal8Bit(e.what())}, s.kind != Kind::Repair);
+            return fail(n, { 5, QString::fromLocal8Bit(e.what()) }, s.kind != Kind::Repair);
         }
         if (n >= 7 && busy)
             busy(QString());

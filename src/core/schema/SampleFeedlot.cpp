@@ -59,9 +59,9 @@ QString insertSql(db::Connection& c, const QString& table, int columns)
 } // namespace
 
 Inserter::Inserter(db::Connection& c, const QString& table, int columns)
-    : m_conn(c), m_stmt(c.prepareNative(insertSql(c, table, columns)))
-{
-}
+    : m_conn(c)
+    , m_stmt(c.prepareNative(insertSql(c, table, columns)))
+{ }
 
 qint64 Inserter::add(const QVariantList& row)
 {
@@ -78,24 +78,39 @@ QVariant none()
     return db::nullValue();
 }
 
-const char* const kSurnames[] = {"Gonzalez", "Rodriguez", "Fernandez", "Lopez", "Martinez", "Garcia", "Perez",
-                                 "Sanchez", "Romero", "Sosa", "Alvarez", "Torres", "Ruiz", "Ramirez", "Flores",
-                                 "Benitez", "Acosta", "Medina", "Herrera", "Suarez", "Aguirre", "Gimenez",
-                                 "Molina", "Castro", "Ortiz", "Silva", "Nuñez", "Luna", "Juarez", "Cabrera"};
-const char* const kFirstNames[] = {"Juan", "Carlos", "Jorge", "Luis", "Miguel", "Roberto", "Daniel", "Marcelo",
-                                   "Sergio", "Pablo", "Ana", "Maria", "Laura", "Silvia", "Claudia"};
+const char* const kSurnames[]
+    = { "Gonzalez", "Rodriguez", "Fernandez", "Lopez", "Martinez", "Garcia", "Perez", "Sanchez", "Romero", "Sosa",
+          "Alvarez", "Torres", "Ruiz", "Ramirez", "Flores", "Benitez", "Acosta", "Medina", "Herrera", "Suarez",
+          "Aguirre", "Gimenez", "Molina", "Castro", "Ortiz", "Silva", "Nuñez", "Luna", "Juarez", "Cabrera" };
+const char* const kFirstNames[] = { "Juan", "Carlos", "Jorge", "Luis", "Miguel", "Roberto", "Daniel", "Marcelo",
+    "Sergio", "Pablo", "Ana", "Maria", "Laura", "Silvia", "Claudia" };
 const char* const kTowns[][2] = {
-    {"Pergamino", "1"},       {"Junin", "1"},         {"Trenque Lauquen", "1"}, {"Azul", "1"},
-    {"Tandil", "1"},          {"Bolivar", "1"},       {"Rio Cuarto", "6"},      {"Villa Maria", "6"},
-    {"Marcos Juarez", "6"},   {"Laboulaye", "6"},     {"Rafaela", "21"},        {"Venado Tuerto", "21"},
-    {"Reconquista", "21"},    {"Santa Rosa", "11"},   {"General Pico", "11"},   {"Gualeguaychu", "8"},
-    {"Villaguay", "8"},       {"Goya", "7"},          {"Charata", "4"},         {"Rio Tercero", "6"},
+    { "Pergamino", "1" },
+    { "Junin", "1" },
+    { "Trenque Lauquen", "1" },
+    { "Azul", "1" },
+    { "Tandil", "1" },
+    { "Bolivar", "1" },
+    { "Rio Cuarto", "6" },
+    { "Villa Maria", "6" },
+    { "Marcos Juarez", "6" },
+    { "Laboulaye", "6" },
+    { "Rafaela", "21" },
+    { "Venado Tuerto", "21" },
+    { "Reconquista", "21" },
+    { "Santa Rosa", "11" },
+    { "General Pico", "11" },
+    { "Gualeguaychu", "8" },
+    { "Villaguay", "8" },
+    { "Goya", "7" },
+    { "Charata", "4" },
+    { "Rio Tercero", "6" },
 };
 
 // A CUIT with its check digit.
 QString cuit(Rng& r, int prefix)
 {
-    static const int weights[] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    static const int weights[] = { 5, 4, 3, 2, 7, 6, 5, 4, 3, 2 };
     for (;;) {
         QString digits = QString::number(prefix);
         for (int i = 0; i < 8; ++i)
@@ -117,18 +132,19 @@ void addPeopleAndLookups(World& w)
     w.say(QStringLiteral("Personas y tablas auxiliares"));
     auto& c = w.c;
     auto& r = w.rng;
-    c.execute(QStringLiteral("update mi_empresa set Empresa_Denominacion = ?, Empresa_Direccion = ?, Empresa_Telefono "
-                             "= ?, Empresa_Mail = ?, Usar_Fifo = ?, Mostrar_Alarma_Stock = ?, Mostrar_Puntaje_Operarios "
-                             "= ?, Mostrar_Alarma_Sucesos = ?, menuhac = ?"),
-              {QStringLiteral("Feedlot La Velmora"), QStringLiteral("Ruta 8 km 231"), QStringLiteral("02477-430000"),
-               QStringLiteral("administracion@lavelmora.com.ar"), true, true, true, true, true});
+    c.execute(
+        QStringLiteral("update mi_empresa set Empresa_Denominacion = ?, Empresa_Direccion = ?, Empresa_Telefono "
+                       "= ?, Empresa_Mail = ?, Usar_Fifo = ?, Mostrar_Alarma_Stock = ?, Mostrar_Puntaje_Operarios "
+                       "= ?, Mostrar_Alarma_Sucesos = ?, menuhac = ?"),
+        { QStringLiteral("Feedlot La Velmora"), QStringLiteral("Ruta 8 km 231"), QStringLiteral("02477-430000"),
+            QStringLiteral("administracion@lavelmora.com.ar"), true, true, true, true, true });
 
     Inserter loc(c, QStringLiteral("localidades"), 6);
     int nro = 1;
     for (const auto& t : kTowns)
-        loc.add({nro++, QString::fromUtf8(t[0]), QString::fromLatin1(t[1]).toInt(),
-                 QString::number(2000 + r.uniform(0, 7999)), QStringLiteral("0") + QString::number(r.uniform(2200, 3899)),
-                 false});
+        loc.add({ nro++, QString::fromUtf8(t[0]), QString::fromLatin1(t[1]).toInt(),
+            QString::number(2000 + r.uniform(0, 7999)), QStringLiteral("0") + QString::number(r.uniform(2200, 3899)),
+            false });
 
     // Persons: suppliers, buyers and owners of boarded cattle (person 0 is the feedlot).
     Inserter prov(c, QStringLiteral("Proveedores"), 13);
@@ -136,82 +152,83 @@ void addPeopleAndLookups(World& w)
     for (int i = 1; i <= 80; ++i) {
         const bool company = r.chance(0.4);
         const QString surname = QString::fromUtf8(kSurnames[r.uniform(0, 29)]);
-        const QString name = company ? QStringLiteral("%1 Hnos. S.A.").arg(surname)
-                                     : QStringLiteral("%1, %2").arg(surname, QString::fromUtf8(kFirstNames[r.uniform(0, 14)]));
+        const QString name = company
+            ? QStringLiteral("%1 Hnos. S.A.").arg(surname)
+            : QStringLiteral("%1, %2").arg(surname, QString::fromUtf8(kFirstNames[r.uniform(0, 14)]));
         const int role = i <= 30 ? 0 : (i <= 60 ? 1 : 2);
-        prov.add({i, name, cuit(r, company ? 30 : 20), r.uniform(1, 6), QStringLiteral("Calle %1 %2").arg(r.uniform(1, 60)).arg(r.uniform(100, 2999)),
-                  r.uniform(1, nro - 1), QString(), QStringLiteral("0%1-4%2").arg(r.uniform(2200, 3899)).arg(r.uniform(10000, 99999)),
-                  QString(), 0.0, role == 0, role == 1, role == 2});
+        prov.add({ i, name, cuit(r, company ? 30 : 20), r.uniform(1, 6),
+            QStringLiteral("Calle %1 %2").arg(r.uniform(1, 60)).arg(r.uniform(100, 2999)), r.uniform(1, nro - 1),
+            QString(), QStringLiteral("0%1-4%2").arg(r.uniform(2200, 3899)).arg(r.uniform(10000, 99999)), QString(),
+            0.0, role == 0, role == 1, role == 2 });
         (role == 0 ? w.suppliers : role == 1 ? w.buyers : w.owners).push_back(i);
         w.people.push_back(name);
     }
 
     Inserter gastos(c, QStringLiteral("Gastos"), 2);
-    for (const char* g : {"Flete", "Comision", "Guia de traslado", "Sanidad", "Balanza publica", "Seguro"})
-        gastos.add({none(), QString::fromUtf8(g)});
+    for (const char* g : { "Flete", "Comision", "Guia de traslado", "Sanidad", "Balanza publica", "Seguro" })
+        gastos.add({ none(), QString::fromUtf8(g) });
 
     Inserter prod(c, QStringLiteral("Productos"), 4);
-    const char* const products[][2] = {{"Ivermectina 1%", "1 ml/50 kg"}, {"Vacuna aftosa", "2 ml"},
-                                       {"Vacuna clostridial", "5 ml"},  {"Vitamina ADE", "5 ml"},
-                                       {"Oxitetraciclina LA", "1 ml/10 kg"}, {"Doramectina", "1 ml/50 kg"},
-                                       {"Vacuna respiratoria", "2 ml"}, {"Florfenicol", "1 ml/15 kg"},
-                                       {"Antiparasitario oral", "10 ml"}, {"Vacuna queratoconjuntivitis", "2 ml"},
-                                       {"Cobre inyectable", "2 ml"},    {"Selenio", "5 ml"}};
+    const char* const products[][2]
+        = { { "Ivermectina 1%", "1 ml/50 kg" }, { "Vacuna aftosa", "2 ml" }, { "Vacuna clostridial", "5 ml" },
+              { "Vitamina ADE", "5 ml" }, { "Oxitetraciclina LA", "1 ml/10 kg" }, { "Doramectina", "1 ml/50 kg" },
+              { "Vacuna respiratoria", "2 ml" }, { "Florfenicol", "1 ml/15 kg" }, { "Antiparasitario oral", "10 ml" },
+              { "Vacuna queratoconjuntivitis", "2 ml" }, { "Cobre inyectable", "2 ml" }, { "Selenio", "5 ml" } };
     for (const auto& p : products)
-        prod.add({none(), QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), std::round(r.real(150, 2500))});
+        prod.add({ none(), QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), std::round(r.real(150, 2500)) });
 
     Inserter cats(c, QStringLiteral("categorias_hacienda"), 4);
     const struct {
         const char* name;
         double gain;
-    } categories[] = {{"Ternero", 0.9}, {"Ternera", 0.8}, {"Novillito", 1.1}, {"Vaquillona", 0.95},
-                      {"Novillo", 1.2}, {"Vaca", 0.6},   {"Torito", 1.0},    {"Toro", 0.7}};
+    } categories[] = { { "Ternero", 0.9 }, { "Ternera", 0.8 }, { "Novillito", 1.1 }, { "Vaquillona", 0.95 },
+        { "Novillo", 1.2 }, { "Vaca", 0.6 }, { "Torito", 1.0 }, { "Toro", 0.7 } };
     for (const auto& k : categories) {
-        cats.add({none(), QString::fromUtf8(k.name), k.gain, 1.0});
+        cats.add({ none(), QString::fromUtf8(k.name), k.gain, 1.0 });
         w.categories.push_back(QString::fromUtf8(k.name));
     }
 
     Inserter act(c, QStringLiteral("actividad"), 2);
-    for (const char* a : {"Engorde", "Recria", "Cuarentena", "Hoteleria"})
-        act.add({none(), QString::fromUtf8(a)});
+    for (const char* a : { "Engorde", "Recria", "Cuarentena", "Hoteleria" })
+        act.add({ none(), QString::fromUtf8(a) });
     Inserter corral(c, QStringLiteral("Corral"), 3);
     for (int i = 1; i <= 25; ++i)
-        corral.add({none(), QStringLiteral("Sector %1").arg(i), i <= 18 ? 1 : (i <= 22 ? 2 : (i <= 24 ? 3 : 4))});
+        corral.add({ none(), QStringLiteral("Sector %1").arg(i), i <= 18 ? 1 : (i <= 22 ? 2 : (i <= 24 ? 3 : 4)) });
 
     Inserter turnos(c, QStringLiteral("turnos"), 2);
-    for (const char* t : {"1", "2", "3"})
-        turnos.add({none(), QString::fromLatin1(t)});
+    for (const char* t : { "1", "2", "3" })
+        turnos.add({ none(), QString::fromLatin1(t) });
     Inserter esc(c, QStringLiteral("escenarios"), 2);
-    esc.add({none(), QStringLiteral("Invierno")});
-    esc.add({none(), QStringLiteral("Verano")});
+    esc.add({ none(), QStringLiteral("Invierno") });
+    esc.add({ none(), QStringLiteral("Verano") });
     Inserter ign(c, QStringLiteral("opciones_ignorar"), 2);
-    for (const char* t : {"Corral vacio", "Comedero con sobrante", "Lluvia"})
-        ign.add({none(), QString::fromUtf8(t)});
+    for (const char* t : { "Corral vacio", "Comedero con sobrante", "Lluvia" })
+        ign.add({ none(), QString::fromUtf8(t) });
 
     Inserter mix(c, QStringLiteral("mixers"), 6);
     for (int i = 1; i <= 4; ++i) {
         w.mixers.push_back(QStringLiteral("Mixer %1").arg(i));
-        mix.add({none(), QStringLiteral("00:1A:7D:DA:71:%1").arg(10 + i), w.mixers.back(), r.real(0.98, 1.02),
-                 r.uniform(8000, 14000), r.uniform(4500, 6500)});
+        mix.add({ none(), QStringLiteral("00:1A:7D:DA:71:%1").arg(10 + i), w.mixers.back(), r.real(0.98, 1.02),
+            r.uniform(8000, 14000), r.uniform(4500, 6500) });
     }
 
     // Operators sign in on the mixers' tablets: their passwords stay readable.
     Inserter users(c, QStringLiteral("usuario"), 11);
     for (int i = 1; i <= 10; ++i) {
-        const qint64 id = users.add({0, QString::fromUtf8(kSurnames[r.uniform(0, 29)]),
-                                     QString::fromUtf8(kFirstNames[r.uniform(0, 9)]), r.uniform(20000000, 45000000),
-                                     QString(), QString(), QString::number(r.uniform(1000, 9999)),
-                                     QStringLiteral("op%1").arg(i, 2, 10, QLatin1Char('0')), true, false, none()});
+        const qint64 id = users.add(
+            { 0, QString::fromUtf8(kSurnames[r.uniform(0, 29)]), QString::fromUtf8(kFirstNames[r.uniform(0, 9)]),
+                r.uniform(20000000, 45000000), QString(), QString(), QString::number(r.uniform(1000, 9999)),
+                QStringLiteral("op%1").arg(i, 2, 10, QLatin1Char('0')), true, false, none() });
         w.operators.push_back(int(id));
     }
     if (!w.o.adminNick.isEmpty())
-        users.add({1, QStringLiteral("Administrador"), w.o.adminNick, 0, QString(), QString(),
-                   startup::hashPassword(w.o.adminPassword), w.o.adminNick, false, true, none()});
+        users.add({ 1, QStringLiteral("Administrador"), w.o.adminNick, 0, QString(), QString(),
+            startup::hashPassword(w.o.adminPassword), w.o.adminNick, false, true, none() });
 
     Inserter notas(c, QStringLiteral("notas"), 3);
     for (int i = 0; i < 20; ++i)
-        notas.add({none(), w.firstDay.addDays(r.uniform(0, int(w.firstDay.daysTo(w.o.lastDay)))),
-                   QStringLiteral("Revisar bebederos del sector %1 y pedir repuestos.").arg(r.uniform(1, 25))});
+        notas.add({ none(), w.firstDay.addDays(r.uniform(0, int(w.firstDay.daysTo(w.o.lastDay)))),
+            QStringLiteral("Revisar bebederos del sector %1 y pedir repuestos.").arg(r.uniform(1, 25)) });
 }
 
 void addFeedsAndRecipes(World& w)
@@ -219,14 +236,13 @@ void addFeedsAndRecipes(World& w)
     w.say(QStringLiteral("Alimentos, concentrados y dietas"));
     auto& c = w.c;
     auto& r = w.rng;
-    const char* const names[] = {"Maiz grano", "Silo de maiz", "Silo de sorgo", "Expeller de soja", "Harina de soja",
-                                 "Afrechillo de trigo", "Burlanda humeda", "Heno de alfalfa", "Rollo de moha",
-                                 "Pellet de girasol", "Cascarilla de soja", "Sorgo grano", "Cebada", "Avena",
-                                 "Urea", "Sal", "Carbonato de calcio", "Nucleo vitaminico", "Monensina",
-                                 "Gluten feed", "Poroto de soja", "Rollo de pastura", "Silo de pastura",
-                                 "Maiz humedo", "Afrecho de arroz"};
+    const char* const names[] = { "Maiz grano", "Silo de maiz", "Silo de sorgo", "Expeller de soja", "Harina de soja",
+        "Afrechillo de trigo", "Burlanda humeda", "Heno de alfalfa", "Rollo de moha", "Pellet de girasol",
+        "Cascarilla de soja", "Sorgo grano", "Cebada", "Avena", "Urea", "Sal", "Carbonato de calcio",
+        "Nucleo vitaminico", "Monensina", "Gluten feed", "Poroto de soja", "Rollo de pastura", "Silo de pastura",
+        "Maiz humedo", "Afrecho de arroz" };
     Inserter ali(c, QStringLiteral("alimentos"), 27);
-    Feed agua{1, QStringLiteral("Agua"), 0.0, 0.0, false, false};
+    Feed agua { 1, QStringLiteral("Agua"), 0.0, 0.0, false, false };
     w.feeds.push_back(agua);
     for (int i = 2; i <= w.o.feeds; ++i) {
         const int base = (i - 2) % 25;
@@ -235,11 +251,11 @@ void addFeedsAndRecipes(World& w)
             name += QStringLiteral(" lote %1").arg((i - 2) / 25 + 1);
         const double ms = base == 14 || base == 15 || base == 16 ? 0.99 : std::round(r.real(0.30, 0.92) * 100) / 100;
         const double price = std::round(r.real(80, 900) * 100) / 100;
-        ali.add({i, name, ms, r.real(6, 45), r.real(2, 30), r.real(1, 10), r.real(5, 40), r.real(10, 60),
-                 r.real(1, 8), r.real(50, 85), r.real(2, 4), r.real(1.8, 3.2), r.real(1, 2), r.real(1.2, 2.2),
-                 r.real(0.1, 1), r.real(0.1, 0.8), r.real(0.1, 0.4), 0, QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')),
-                 none(), none(), QString(), true, false, false, false, r.uniform(3, 10)});
-        w.feeds.push_back({i, name, ms, price, false, false});
+        ali.add({ i, name, ms, r.real(6, 45), r.real(2, 30), r.real(1, 10), r.real(5, 40), r.real(10, 60), r.real(1, 8),
+            r.real(50, 85), r.real(2, 4), r.real(1.8, 3.2), r.real(1, 2), r.real(1.2, 2.2), r.real(0.1, 1),
+            r.real(0.1, 0.8), r.real(0.1, 0.4), 0, QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), none(),
+            none(), QString(), true, false, false, false, r.uniform(3, 10) });
+        w.feeds.push_back({ i, name, ms, price, false, false });
     }
     // Concentrates: mixtures of plain feeds.
     Inserter conc(c, QStringLiteral("detalle_concentrado"), 4);
@@ -253,25 +269,25 @@ void addFeedsAndRecipes(World& w)
         for (int p = 1; p <= parts; ++p) {
             const Feed& f = w.feeds[size_t(r.uniform(1, plain - 1))];
             const double prop = std::round(r.real(5, 60));
-            conc.add({id, f.id, prop, p});
-            w.concentrateLines.push_back({id, f.id, prop, p});
+            conc.add({ id, f.id, prop, p });
+            w.concentrateLines.push_back({ id, f.id, prop, p });
             msSum += f.ms * prop;
             priceSum += f.price * prop;
             weights += prop;
         }
         const QString name = QStringLiteral("Concentrado %1").arg(QChar(u'A' + (k - 1) % 26));
-        ali.add({id, name, msSum / weights, none(), none(), none(), none(), none(), none(), none(), none(), none(),
-                 none(), none(), none(), none(), none(), 0, QString(), r.real(0, 8), w.firstDay, QString(), false, true,
-                 r.chance(0.5), false, none()});
-        w.feeds.push_back({id, name, msSum / weights, priceSum / weights, true, false});
+        ali.add({ id, name, msSum / weights, none(), none(), none(), none(), none(), none(), none(), none(), none(),
+            none(), none(), none(), none(), none(), 0, QString(), r.real(0, 8), w.firstDay, QString(), false, true,
+            r.chance(0.5), false, none() });
+        w.feeds.push_back({ id, name, msSum / weights, priceSum / weights, true, false });
     }
     Inserter leftover(c, QStringLiteral("alimentos"), 3);
     for (int k = 1; k <= 2; ++k) {
         const int id = w.o.feeds + w.o.concentrates + k;
         const QString name = QStringLiteral("Sobrante %1").arg(k);
-        leftover.add({id, name, 0.6});
-        c.execute(QStringLiteral("update alimentos set sobrante = -1 where id = ?"), {id});
-        w.feeds.push_back({id, name, 0.6, 0.0, false, true});
+        leftover.add({ id, name, 0.6 });
+        c.execute(QStringLiteral("update alimentos set sobrante = -1 where id = ?"), { id });
+        w.feeds.push_back({ id, name, 0.6, 0.0, false, true });
     }
 
     // Monthly prices over the whole period; the newest one is current.
@@ -282,7 +298,7 @@ void addFeedsAndRecipes(World& w)
         double p = f.price / std::pow(1.035, months);
         for (int m = 0; m <= months; ++m) {
             p *= r.real(1.0, 1.07);
-            price.add({f.id, w.firstDay.addMonths(m), 3, std::round(p * 100) / 100, m == months, none()});
+            price.add({ f.id, w.firstDay.addMonths(m), 3, std::round(p * 100) / 100, m == months, none() });
         }
         f.price = std::round(p * 100) / 100;
     }
@@ -296,11 +312,13 @@ void addFeedsAndRecipes(World& w)
     for (int k = 1; k <= w.o.recipes; ++k) {
         Recipe rec;
         rec.id = k;
-        rec.name = QStringLiteral("Dieta %1 %2").arg(w.categories[size_t((k - 1) % w.categories.size())]).arg((k - 1) / 8 + 1);
+        rec.name = QStringLiteral("Dieta %1 %2")
+                       .arg(w.categories[size_t((k - 1) % w.categories.size())])
+                       .arg((k - 1) / 8 + 1);
         const int n = r.uniform(4, 8);
         double total = 0;
         for (int i = 0; i < n; ++i) {
-            RecipeLine l{w.feeds[size_t(r.uniform(1, feedCount - 1))].id, r.real(1, 40)};
+            RecipeLine l { w.feeds[size_t(r.uniform(1, feedCount - 1))].id, r.real(1, 40) };
             total += l.share;
             rec.lines.push_back(l);
         }
@@ -312,13 +330,14 @@ void addFeedsAndRecipes(World& w)
                     ms += l.share * f.ms * 100;
         }
         rec.msPercent = ms;
-        diet.add({k, rec.name, w.firstDay, false, std::round(ms)});
-        const qint64 h = hdiet.add({none(), k, rec.name, w.firstDay.addDays(w.o.years * 365 / 2), false, std::round(ms)});
+        diet.add({ k, rec.name, w.firstDay, false, std::round(ms) });
+        const qint64 h
+            = hdiet.add({ none(), k, rec.name, w.firstDay.addDays(w.o.years * 365 / 2), false, std::round(ms) });
         int orden = 1;
         for (const auto& l : rec.lines) {
             const double qty = std::round(l.share * 1000) / 10;
-            line.add({k, l.feed, qty, qty, orden, qty, l.share * 100});
-            hline.add({h, k, QStringLiteral("Alimento %1").arg(l.feed), l.feed, qty, qty, orden, qty, l.share * 100});
+            line.add({ k, l.feed, qty, qty, orden, qty, l.share * 100 });
+            hline.add({ h, k, QStringLiteral("Alimento %1").arg(l.feed), l.feed, qty, qty, orden, qty, l.share * 100 });
             ++orden;
         }
         w.recipes.push_back(std::move(rec));
@@ -336,54 +355,54 @@ struct CattleWriters {
     Inserter notes, lines, settlements, settlementLines, weighings, treatments, treated;
     int noteNo = 0;
     CattleWriters(db::Connection& c)
-        : notes(c, QStringLiteral("Remitos_Carne"), 26), lines(c, QStringLiteral("Detalle_Rem_Carne"), 18),
-          settlements(c, QStringLiteral("Liquidaciones"), 6), settlementLines(c, QStringLiteral("Detalle_liq"), 5),
-          weighings(c, QStringLiteral("Pesadas"), 17), treatments(c, QStringLiteral("Tratamientos_Sanitarios"), 9),
-          treated(c, QStringLiteral("Detalle_trat_sanit"), 5)
-    {
-    }
+        : notes(c, QStringLiteral("Remitos_Carne"), 26)
+        , lines(c, QStringLiteral("Detalle_Rem_Carne"), 18)
+        , settlements(c, QStringLiteral("Liquidaciones"), 6)
+        , settlementLines(c, QStringLiteral("Detalle_liq"), 5)
+        , weighings(c, QStringLiteral("Pesadas"), 17)
+        , treatments(c, QStringLiteral("Tratamientos_Sanitarios"), 9)
+        , treated(c, QStringLiteral("Detalle_trat_sanit"), 5)
+    { }
 };
 
-const double kEntryKg[] = {170, 160, 250, 240, 330, 380, 280, 450};
-const char* const kBreeds[] = {"Angus", "Hereford", "Braford", "Cruza", "Brangus", "Holando"};
+const double kEntryKg[] = { 170, 160, 250, 240, 330, 380, 280, 450 };
+const char* const kBreeds[] = { "Angus", "Hereford", "Braford", "Cruza", "Brangus", "Holando" };
 
 // One delivery note with its lines and its settlement. kind: 0 purchase, 1 sale, 2 death.
 qint64 writeNote(World& w, CattleWriters& cw, int kind, const QDate& day, int person,
-                 const std::vector<const BatchLine*>& lines, const std::vector<int>& heads, double kgFactor)
+    const std::vector<const BatchLine*>& lines, const std::vector<int>& heads, double kgFactor)
 {
     auto& r = w.rng;
     const double pricePerKg = std::round(r.real(1400, 2600));
     double importe = 0;
-    const qint64 note = cw.notes.add({none(), 0, day, person, w.people[size_t(person)], QString(),
-                                      QStringLiteral("Estancia %1").arg(r.uniform(1, 99)), r.uniform(1, 24),
-                                      r.uniform(1, 20), QStringLiteral("%1").arg(r.uniform(100000, 999999)), day,
-                                      QString::number(r.uniform(10000, 99999)), QStringLiteral("Transportes del Sur"),
-                                      QStringLiteral("Chofer %1").arg(r.uniform(1, 40)),
-                                      QStringLiteral("AB%1CD").arg(r.uniform(100, 999)), false, kind == 0, kind != 0,
-                                      kind == 2, remito(++cw.noteNo), kind == 1 && r.chance(0.7),
-                                      kind == 1 && r.chance(0.2), kind == 1 ? QStringLiteral("Frigorifico") : QString(),
-                                      kind == 1, false, 0.0});
+    const qint64 note = cw.notes.add({ none(), 0, day, person, w.people[size_t(person)], QString(),
+        QStringLiteral("Estancia %1").arg(r.uniform(1, 99)), r.uniform(1, 24), r.uniform(1, 20),
+        QStringLiteral("%1").arg(r.uniform(100000, 999999)), day, QString::number(r.uniform(10000, 99999)),
+        QStringLiteral("Transportes del Sur"), QStringLiteral("Chofer %1").arg(r.uniform(1, 40)),
+        QStringLiteral("AB%1CD").arg(r.uniform(100, 999)), false, kind == 0, kind != 0, kind == 2, remito(++cw.noteNo),
+        kind == 1 && r.chance(0.7), kind == 1 && r.chance(0.2), kind == 1 ? QStringLiteral("Frigorifico") : QString(),
+        kind == 1, false, 0.0 });
     for (size_t i = 0; i < lines.size(); ++i) {
         const BatchLine& b = *lines[i];
         const double kg = b.kgCab * kgFactor;
         const double total = std::round(kg * heads[i]);
         const double amount = kind == 2 ? 0.0 : std::round(total * pricePerKg);
         importe += amount;
-        cw.lines.add({note, b.sexo, b.category, QString::number(b.pen), b.raza, heads[i], kg, total,
-                      kind == 2 ? QStringLiteral("Muerte") : QString(), b.tropa, b.id, b.intake,
-                      kind == 1 ? QStringLiteral("Vendido") : QString(),
-                      b.owner ? w.people[size_t(b.owner)] : QString(), b.owner, b.gain, amount,
-                      kind == 2 ? QStringLiteral("Neumonia") : QString()});
+        cw.lines.add({ note, b.sexo, b.category, QString::number(b.pen), b.raza, heads[i], kg, total,
+            kind == 2 ? QStringLiteral("Muerte") : QString(), b.tropa, b.id, b.intake,
+            kind == 1 ? QStringLiteral("Vendido") : QString(), b.owner ? w.people[size_t(b.owner)] : QString(), b.owner,
+            b.gain, amount, kind == 2 ? QStringLiteral("Neumonia") : QString() });
     }
     if (kind == 2)
         return note;
-    const qint64 liq = cw.settlements.add({none(), day.addDays(r.uniform(0, 10)), remito(cw.noteNo), 0.0,
-                                           kind == 0, kind == 1});
-    cw.settlementLines.add({liq, 0, note, QString(), importe});
+    const qint64 liq
+        = cw.settlements.add({ none(), day.addDays(r.uniform(0, 10)), remito(cw.noteNo), 0.0, kind == 0, kind == 1 });
+    cw.settlementLines.add({ liq, 0, note, QString(), importe });
     const double flete = std::round(importe * r.real(0.01, 0.03));
-    cw.settlementLines.add({liq, 1, 0, QStringLiteral("Flete"), flete});
-    w.c.execute(QStringLiteral("update Liquidaciones set Importe = ? where ID_Liq = ?"), {importe + flete, liq});
-    w.c.execute(QStringLiteral("update Remitos_Carne set id_liq = ?, Importe = ? where ID = ?"), {liq, importe, note});
+    cw.settlementLines.add({ liq, 1, 0, QStringLiteral("Flete"), flete });
+    w.c.execute(QStringLiteral("update Liquidaciones set Importe = ? where ID_Liq = ?"), { importe + flete, liq });
+    w.c.execute(
+        QStringLiteral("update Remitos_Carne set id_liq = ?, Importe = ? where ID = ?"), { liq, importe, note });
     return note;
 }
 
@@ -396,26 +415,25 @@ void writeHealthAndWeighings(World& w, CattleWriters& cw, const std::vector<Batc
         heads += b.head;
     const int product = r.uniform(1, 12);
     const double perDose = std::round(r.real(150, 2500));
-    const qint64 t = cw.treatments.add({none(), first.entry.addDays(1), QString::number(first.pen), product,
-                                        QStringLiteral("Producto %1").arg(product), QStringLiteral("2 ml"), perDose,
-                                        heads, perDose * heads});
+    const qint64 t = cw.treatments.add({ none(), first.entry.addDays(1), QString::number(first.pen), product,
+        QStringLiteral("Producto %1").arg(product), QStringLiteral("2 ml"), perDose, heads, perDose * heads });
     for (const auto& b : tropa) {
-        cw.treated.add({t, b.tropa, w.categories[size_t(b.category - 1)], b.raza, b.head});
+        cw.treated.add({ t, b.tropa, w.categories[size_t(b.category - 1)], b.raza, b.head });
         for (int k = 0; k < 2; ++k) {
             const QDate day = b.entry.addDays(k == 0 ? 0 : r.uniform(40, 90));
             if (day > until)
                 break;
             const double kg = b.kgCab + b.gain * b.entry.daysTo(day) + r.gauss() * 4;
-            cw.weighings.add({none(), day, b.head, QString::number(b.pen), b.id, b.category, b.sexo, b.raza, b.head,
-                              std::round(kg * 10) / 10, std::round(kg * b.head), b.tropa, b.intake, b.owner, b.gain,
-                              b.category, k == 0 ? 0.0 : std::round((b.gain + r.gauss() * 0.1) * 100) / 100});
+            cw.weighings.add({ none(), day, b.head, QString::number(b.pen), b.id, b.category, b.sexo, b.raza, b.head,
+                std::round(kg * 10) / 10, std::round(kg * b.head), b.tropa, b.intake, b.owner, b.gain, b.category,
+                k == 0 ? 0.0 : std::round((b.gain + r.gauss() * 0.1) * 100) / 100 });
         }
     }
 }
 
 // A tropa: the lines of one purchase, over consecutive pens.
-std::vector<BatchLine> makeTropa(World& w, int tropaNo, const QDate& entry, const std::vector<int>& heads,
-                                 const std::vector<int>& pens)
+std::vector<BatchLine> makeTropa(
+    World& w, int tropaNo, const QDate& entry, const std::vector<int>& heads, const std::vector<int>& pens)
 {
     auto& r = w.rng;
     const int category = r.uniform(1, int(w.categories.size()));
@@ -425,15 +443,15 @@ std::vector<BatchLine> makeTropa(World& w, int tropaNo, const QDate& entry, cons
     const double kg = kEntryKg[category - 1] + r.gauss() * 15;
     std::vector<BatchLine> lines;
     for (size_t i = 0; i < heads.size(); ++i)
-        lines.push_back({0, pens[i], category, male ? QStringLiteral("Macho") : QStringLiteral("Hembra"), breed,
-                         heads[i], std::round(kg * 10) / 10, QString::number(tropaNo), 0, owner,
-                         std::round(r.real(0.8, 1.3) * 100) / 100, entry});
+        lines.push_back({ 0, pens[i], category, male ? QStringLiteral("Macho") : QStringLiteral("Hembra"), breed,
+            heads[i], std::round(kg * 10) / 10, QString::number(tropaNo), 0, owner,
+            std::round(r.real(0.8, 1.3) * 100) / 100, entry });
     return lines;
 }
 
 // Buys a tropa on `entry`: its lines on pens `order[first..]`, with their purchase note.
 std::vector<BatchLine> buyTropa(World& w, CattleWriters& cw, int tropaNo, const QDate& entry,
-                                const std::vector<int>& heads, const std::vector<int>& order, int first)
+    const std::vector<int>& heads, const std::vector<int>& order, int first)
 {
     std::vector<int> pens;
     for (size_t k = 0; k < heads.size(); ++k)
@@ -460,7 +478,7 @@ void addPensAndCattle(World& w)
     for (int i = 1; i <= w.o.pens; ++i) {
         const int activity = r.chance(0.85) ? 1 : (r.chance(0.6) ? 2 : 3);
         const int corral = activity == 1 ? r.uniform(1, 18) : (activity == 2 ? r.uniform(19, 22) : r.uniform(23, 24));
-        w.pens.push_back({i, 1, activity, corral, 0});
+        w.pens.push_back({ i, 1, activity, corral, 0 });
     }
 
     // The lines on hand: the head spread evenly, in pairs, so the total is exact.
@@ -481,8 +499,8 @@ void addPensAndCattle(World& w)
     // Pens first (their batches refer to them); totals and category once the batches are in.
     Inserter pens(c, QStringLiteral("rodeos"), 12);
     for (const auto& p : w.pens)
-        pens.add({QString::number(p.id), 0, QStringLiteral("Corral %1").arg(p.id), false, QString(), false, 0, 0.0,
-                  p.activity, p.corral, p.id % 10, QString()});
+        pens.add({ QString::number(p.id), 0, QStringLiteral("Corral %1").arg(p.id), false, QString(), false, 0, 0.0,
+            p.activity, p.corral, p.id % 10, QString() });
 
     CattleWriters cw(c);
     Inserter batchIns(c, QStringLiteral("detalle_rodeos"), 14);
@@ -503,10 +521,11 @@ void addPensAndCattle(World& w)
                 refs.push_back(&b);
             const QDate sale = entry.addDays(stay - r.uniform(0, 30));
             if (r.chance(0.1)) {
-                writeNote(w, cw, 2, entry.addDays(r.uniform(5, 60)), 0, {refs[0]}, {1}, 1.0);
+                writeNote(w, cw, 2, entry.addDays(r.uniform(5, 60)), 0, { refs[0] }, { 1 }, 1.0);
                 hs[0] -= 1;
             }
-            writeNote(w, cw, 1, sale, r.pick(w.buyers), refs, hs, 1.0 + tropa[0].gain * entry.daysTo(sale) / tropa[0].kgCab);
+            writeNote(
+                w, cw, 1, sale, r.pick(w.buyers), refs, hs, 1.0 + tropa[0].gain * entry.daysTo(sale) / tropa[0].kgCab);
             writeHealthAndWeighings(w, cw, tropa, sale);
             j += n;
         }
@@ -522,9 +541,9 @@ void addPensAndCattle(World& w)
         std::vector<BatchLine> tropa = buyTropa(w, cw, ++tropaNo, entry, hs, order, j);
         for (auto& b : tropa) {
             const double kgNow = b.kgCab + b.gain * entry.daysTo(w.o.lastDay);
-            b.id = batchIns.add({QString::number(b.pen), none(), b.category, b.sexo, b.raza, b.head,
-                                 std::round(kgNow * 10) / 10, std::round(kgNow * b.head), b.tropa, b.intake, b.owner,
-                                 b.gain, b.entry, w.o.lastDay});
+            b.id = batchIns.add(
+                { QString::number(b.pen), none(), b.category, b.sexo, b.raza, b.head, std::round(kgNow * 10) / 10,
+                    std::round(kgNow * b.head), b.tropa, b.intake, b.owner, b.gain, b.entry, w.o.lastDay });
             Pen& p = w.pens[size_t(b.pen - 1)];
             p.head += b.head;
             p.kilos += std::round(kgNow * b.head);
@@ -539,17 +558,18 @@ void addPensAndCattle(World& w)
     // Pen totals; each pen eats one of its category's recipes.
     for (auto& p : w.pens) {
         const int perCategory = std::max(1, int(w.recipes.size()) / int(w.categories.size()));
-        p.recipe = ((p.category - 1) + int(w.categories.size()) * r.uniform(0, perCategory - 1)) % int(w.recipes.size());
+        p.recipe
+            = ((p.category - 1) + int(w.categories.size()) * r.uniform(0, perCategory - 1)) % int(w.recipes.size());
         c.execute(QStringLiteral("update rodeos set id_cat = ?, cabezas = ?, produccion = ? where id = ?"),
-                  {p.category, p.head, p.kilos, QString::number(p.id)});
+            { p.category, p.head, p.kilos, QString::number(p.id) });
     }
 
     // Re-categorisations now and then.
     Inserter cambio(c, QStringLiteral("Cambio_categoria"), 11);
     for (int i = 0; i < std::min(500, int(w.batches.size())); ++i) {
         const BatchLine& b = w.batches[size_t(r.uniform(0, int(w.batches.size()) - 1))];
-        cambio.add({none(), b.entry.addDays(r.uniform(0, 30)), b.tropa, QString::number(b.pen), b.id, b.category,
-                    b.category, QStringLiteral("Administrador"), b.head, b.kgCab, b.gain});
+        cambio.add({ none(), b.entry.addDays(r.uniform(0, 30)), b.tropa, QString::number(b.pen), b.id, b.category,
+            b.category, QStringLiteral("Administrador"), b.head, b.kgCab, b.gain });
     }
 }
 
@@ -600,19 +620,20 @@ QString cachedSampleFile(const SampleOptions& o, const QString& key)
                                .arg(o.head)
                                .arg(o.batches)
                                .arg(o.feeds)
-                               .arg(o.concentrates) +
-                           QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8")
-                               .arg(o.recipes)
-                               .arg(o.minTripsPerDay)
-                               .arg(o.maxTripsPerDay)
-                               .arg(o.prescriptionDays)
-                               .arg(o.batchShareDays)
-                               .arg(o.adminNick, o.adminPassword, key);
+                               .arg(o.concentrates)
+        + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8")
+              .arg(o.recipes)
+              .arg(o.minTripsPerDay)
+              .arg(o.maxTripsPerDay)
+              .arg(o.prescriptionDays)
+              .arg(o.batchShareDays)
+              .arg(o.adminNick, o.adminPassword, key);
     h.addData(fields.toUtf8());
     for (const auto& t : schema::tables())
         h.addData(schema::createTableSql(t, schema::kCurrent).toUtf8());
-    const QString path = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("velmor-sample-%1.db").arg(QString::fromLatin1(h.result().toHex().left(12))));
+    const QString path
+        = QDir(QDir::tempPath())
+              .filePath(QStringLiteral("velmor-sample-%1.db").arg(QString::fromLatin1(h.result().toHex().left(12))));
     if (QFile::exists(path))
         return path;
     // Written under a name of this process, then renamed: another process may be at it too.

@@ -17,18 +17,18 @@ namespace vf::sample {
 
 struct SampleOptions {
     quint64 seed = 20240601;
-    QDate lastDay{2024, 12, 31}; // the newest day with data
+    QDate lastDay { 2024, 12, 31 }; // the newest day with data
     int years = 5;
     int pens = 200;
-    int head = 50000;    // cattle on hand on the last day
-    int batches = 2000;  // batch lines (detalle_rodeos rows) on hand
-    int feeds = 60;      // plain feeds, water included
+    int head = 50000; // cattle on hand on the last day
+    int batches = 2000; // batch lines (detalle_rodeos rows) on hand
+    int feeds = 60; // plain feeds, water included
     int concentrates = 15;
     int recipes = 30;
     int minTripsPerDay = 40;
     int maxTripsPerDay = 60;
     int prescriptionDays = 120; // the last days that keep their prescription snapshot
-    int batchShareDays = 60;    // the last days whose discharges are split per batch
+    int batchShareDays = 60; // the last days whose discharges are split per batch
     // An administrator to sign in with (optional; the password is stored hashed).
     QString adminNick;
     QString adminPassword;

@@ -39,10 +39,11 @@ struct Voucher {
 class VoucherWriter {
 public:
     explicit VoucherWriter(World& w)
-        : m_w(w), m_head(w.c, QStringLiteral("Movimientos_stock"), 11),
-          m_line(w.c, QStringLiteral("detalle_Movimiento_stock"), 6), m_layer(w.c, QStringLiteral("stock_compra"), 9)
-    {
-    }
+        : m_w(w)
+        , m_head(w.c, QStringLiteral("Movimientos_stock"), 11)
+        , m_line(w.c, QStringLiteral("detalle_Movimiento_stock"), 6)
+        , m_layer(w.c, QStringLiteral("stock_compra"), 9)
+    { }
 
     // lines: feed index and kilos.
     void write(const Voucher& v, const QDate& day, const std::vector<std::pair<int, double>>& lines)
@@ -53,15 +54,15 @@ public:
             kg += l.second;
             money += l.second * priceOn(m_w, m_w.feeds[size_t(l.first)], day);
         }
-        const qint64 id = m_head.add({none(), v.descripcion, v.numero, day, v.ingreso, v.egreso, v.compra, v.produccion,
-                                      v.recuento, fmt::Format(kg, QStringLiteral("#,##0.00")) + QStringLiteral(" Kg"),
-                                      fmt::Format(money, QStringLiteral("$ #,##0.00"))});
+        const qint64 id = m_head.add({ none(), v.descripcion, v.numero, day, v.ingreso, v.egreso, v.compra,
+            v.produccion, v.recuento, fmt::Format(kg, QStringLiteral("#,##0.00")) + QStringLiteral(" Kg"),
+            fmt::Format(money, QStringLiteral("$ #,##0.00")) });
         for (const auto& l : lines) {
             const Feed& f = m_w.feeds[size_t(l.first)];
             const double unit = priceOn(m_w, f, day);
-            m_line.add({id, f.id, l.second, unit, round2(unit * l.second), f.name});
+            m_line.add({ id, f.id, l.second, unit, round2(unit * l.second), f.name });
             if (v.compra)
-                m_layer.add({none(), id, f.id, none(), day, std::round(l.second * 0.4), l.second, 0.0, unit});
+                m_layer.add({ none(), id, f.id, none(), day, std::round(l.second * 0.4), l.second, 0.0, unit });
         }
     }
 
@@ -89,28 +90,28 @@ void addStock(World& w)
             const int parts = r.uniform(1, 3);
             for (int k = 0; k < parts; ++k)
                 lines.emplace_back(r.uniform(1, plainFeeds - 1), std::round(r.real(5000, 30000)));
-            vw.write({QStringLiteral("Compra"), QStringLiteral("0002-%1").arg(++purchaseNo, 8, 10, QLatin1Char('0')),
-                      true, false, true, false, false},
-                     day.addDays(i % 5), lines);
+            vw.write({ QStringLiteral("Compra"), QStringLiteral("0002-%1").arg(++purchaseNo, 8, 10, QLatin1Char('0')),
+                         true, false, true, false, false },
+                day.addDays(i % 5), lines);
         }
         std::vector<std::pair<int, double>> mixes;
         for (size_t k = 0; k < w.feeds.size(); ++k)
             if (w.feeds[k].concentrate && r.chance(0.5))
                 mixes.emplace_back(int(k), std::round(r.real(2000, 8000)));
         if (!mixes.empty())
-            vw.write({QStringLiteral("Produccion"), QStringLiteral("%1").arg(++productionNo, 8, 10, QLatin1Char('0')),
-                      true, false, false, true, false},
-                     day.addDays(2), mixes);
+            vw.write({ QStringLiteral("Produccion"), QStringLiteral("%1").arg(++productionNo, 8, 10, QLatin1Char('0')),
+                         true, false, false, true, false },
+                day.addDays(2), mixes);
         if (day.day() <= 7) {
             std::vector<std::pair<int, double>> count;
             for (int k = 1; k < plainFeeds; ++k)
                 count.emplace_back(k, std::round(r.real(0, 40000)));
-            vw.write({QStringLiteral("Recuento"), QStringLiteral("%1").arg(++countNo, 8, 10, QLatin1Char('0')), true,
-                      false, false, false, true},
-                     day, count);
-            vw.write({QStringLiteral("Egreso por merma"),
-                      QStringLiteral("%1").arg(++countNo, 8, 10, QLatin1Char('0')), false, true, false, false, true},
-                     day.addDays(1), {{r.uniform(1, plainFeeds - 1), std::round(r.real(100, 1500))}});
+            vw.write({ QStringLiteral("Recuento"), QStringLiteral("%1").arg(++countNo, 8, 10, QLatin1Char('0')), true,
+                         false, false, false, true },
+                day, count);
+            vw.write({ QStringLiteral("Egreso por merma"), QStringLiteral("%1").arg(++countNo, 8, 10, QLatin1Char('0')),
+                         false, true, false, false, true },
+                day.addDays(1), { { r.uniform(1, plainFeeds - 1), std::round(r.real(100, 1500)) } });
         }
     }
     tx.commit();
@@ -123,43 +124,46 @@ struct FeedingWriters {
     Inserter pres, presTrips, presLoads, presDischarges, presOperators, presFeeds, presConc, presPens, presBatches,
         presBunks;
     explicit FeedingWriters(db::Connection& c)
-        : trips(c, QStringLiteral("lectura_viajes"), 12), loads(c, QStringLiteral("lectura_carga"), 13),
-          discharges(c, QStringLiteral("lectura_descarga"), 18), shares(c, QStringLiteral("lectura_detalle_descarga"), 12),
-          history(c, QStringLiteral("historial_modificaciones"), 9), events(c, QStringLiteral("sucesos"), 3),
-          pres(c, QStringLiteral("Prescripcion"), 4), presTrips(c, QStringLiteral("Prescripcion_Viajes"), 11),
-          presLoads(c, QStringLiteral("Prescripcion_Detalle_alimentos"), 6),
-          presDischarges(c, QStringLiteral("Prescripcion_DESCARGA"), 6),
-          presOperators(c, QStringLiteral("Prescripcion_operarios"), 4),
-          presFeeds(c, QStringLiteral("prescripcion_alimentos"), 6),
-          presConc(c, QStringLiteral("prescripcion_detalle_concentrado"), 5),
-          presPens(c, QStringLiteral("prescripcion_rodeos"), 11),
-          presBatches(c, QStringLiteral("Prescripcion_detalle_rodeos"), 15),
-          presBunks(c, QStringLiteral("prescripcion_Lectura_Comederos"), 6)
-    {
-    }
+        : trips(c, QStringLiteral("lectura_viajes"), 12)
+        , loads(c, QStringLiteral("lectura_carga"), 13)
+        , discharges(c, QStringLiteral("lectura_descarga"), 18)
+        , shares(c, QStringLiteral("lectura_detalle_descarga"), 12)
+        , history(c, QStringLiteral("historial_modificaciones"), 9)
+        , events(c, QStringLiteral("sucesos"), 3)
+        , pres(c, QStringLiteral("Prescripcion"), 4)
+        , presTrips(c, QStringLiteral("Prescripcion_Viajes"), 11)
+        , presLoads(c, QStringLiteral("Prescripcion_Detalle_alimentos"), 6)
+        , presDischarges(c, QStringLiteral("Prescripcion_DESCARGA"), 6)
+        , presOperators(c, QStringLiteral("Prescripcion_operarios"), 4)
+        , presFeeds(c, QStringLiteral("prescripcion_alimentos"), 6)
+        , presConc(c, QStringLiteral("prescripcion_detalle_concentrado"), 5)
+        , presPens(c, QStringLiteral("prescripcion_rodeos"), 11)
+        , presBatches(c, QStringLiteral("Prescripcion_detalle_rodeos"), 15)
+        , presBunks(c, QStringLiteral("prescripcion_Lectura_Comederos"), 6)
+    { }
 };
 
 // The day's prescription: a header and copies of every feed, concentrate line, pen, batch
 // and bunk reading.
 qint64 writeSnapshot(World& w, FeedingWriters& fw, const QDate& day, const std::vector<double>& kgcab)
 {
-    const qint64 id = fw.pres.add({none(), day, QDateTime(day, QTime(6, 0)), 0.0});
+    const qint64 id = fw.pres.add({ none(), day, QDateTime(day, QTime(6, 0)), 0.0 });
     for (const auto& f : w.feeds)
-        fw.presFeeds.add({id, f.id, f.name,
-                          f.concentrate ? QStringLiteral("Concentrado")
-                                        : (f.leftover ? QStringLiteral("Sobrante") : QStringLiteral("Alimento")),
-                          priceOn(w, f, day), f.ms});
+        fw.presFeeds.add({ id, f.id, f.name,
+            f.concentrate ? QStringLiteral("Concentrado")
+                          : (f.leftover ? QStringLiteral("Sobrante") : QStringLiteral("Alimento")),
+            priceOn(w, f, day), f.ms });
     for (const auto& l : w.concentrateLines)
-        fw.presConc.add({id, l.concentrate, l.feed, l.prop, l.orden});
+        fw.presConc.add({ id, l.concentrate, l.feed, l.prop, l.orden });
     for (const auto& p : w.pens) {
-        fw.presPens.add({id, QString::number(p.id), p.category, QStringLiteral("Corral %1").arg(p.id), false, QString(),
-                         false, p.head, p.kilos, p.activity, p.corral});
-        fw.presBunks.add({id, QString::number(p.id), 1, kgcab[size_t(p.id - 1)], 100.0, kgcab[size_t(p.id - 1)]});
+        fw.presPens.add({ id, QString::number(p.id), p.category, QStringLiteral("Corral %1").arg(p.id), false,
+            QString(), false, p.head, p.kilos, p.activity, p.corral });
+        fw.presBunks.add({ id, QString::number(p.id), 1, kgcab[size_t(p.id - 1)], 100.0, kgcab[size_t(p.id - 1)] });
     }
     for (const auto& b : w.batches) {
         const double kg = b.kgCab + b.gain * b.entry.daysTo(day);
-        fw.presBatches.add({id, QString::number(b.pen), b.id, b.category, b.sexo, b.raza, b.head, round2(kg),
-                            std::round(kg * b.head), b.tropa, b.intake, b.owner, b.gain, b.entry, day});
+        fw.presBatches.add({ id, QString::number(b.pen), b.id, b.category, b.sexo, b.raza, b.head, round2(kg),
+            std::round(kg * b.head), b.tropa, b.intake, b.owner, b.gain, b.entry, day });
     }
     return id;
 }
@@ -170,9 +174,9 @@ void writePlan(World& w, const std::vector<double>& kgcab)
     auto& r = w.rng;
     Inserter bunks(c, QStringLiteral("lectura_comederos"), 4);
     for (const auto& p : w.pens) {
-        bunks.add({QString::number(p.id), 1, kgcab[size_t(p.id - 1)], 100.0});
+        bunks.add({ QString::number(p.id), 1, kgcab[size_t(p.id - 1)], 100.0 });
         if (p.id % 2 == 0)
-            bunks.add({QString::number(p.id), 2, round2(kgcab[size_t(p.id - 1)] * 1.1), r.real(90, 110)});
+            bunks.add({ QString::number(p.id), 2, round2(kgcab[size_t(p.id - 1)] * 1.1), r.real(90, 110) });
     }
     Inserter trips(c, QStringLiteral("viajes"), 9);
     Inserter pens(c, QStringLiteral("viajes_descarga"), 5);
@@ -186,12 +190,12 @@ void writePlan(World& w, const std::vector<double>& kgcab)
             if (eaters.empty())
                 continue;
             const Recipe& rec = w.recipes[k];
-            const qint64 id = trips.add({none(), rec.name, w.o.lastDay, QTime(turn == 1 ? 7 : 15, 0), QString::number(turn),
-                                         rec.id, 1, 1, false});
+            const qint64 id = trips.add({ none(), rec.name, w.o.lastDay, QTime(turn == 1 ? 7 : 15, 0),
+                QString::number(turn), rec.id, 1, 1, false });
             int orden = 1;
             for (const Pen* p : eaters)
-                pens.add({id, QString::number(p->id), 50.0, orden++, true});
-            ops.add({id, r.pick(w.operators)});
+                pens.add({ id, QString::number(p->id), 50.0, orden++, true });
+            ops.add({ id, r.pick(w.operators) });
         }
     }
     // A few automatic exits.
@@ -200,12 +204,13 @@ void writePlan(World& w, const std::vector<double>& kgcab)
     Inserter autoPens(c, QStringLiteral("Descargas_Automaticos"), 8);
     for (int i = 0; i < 3 && i < int(w.recipes.size()); ++i) {
         const Recipe& rec = w.recipes[size_t(i)];
-        const qint64 id = autoTrips.add({none(), 0, rec.id, rec.name, w.o.lastDay.addDays(1), 0, 0.0, 0.0, 0, none(),
-                                         0.0, w.o.lastDay});
+        const qint64 id = autoTrips.add(
+            { none(), 0, rec.id, rec.name, w.o.lastDay.addDays(1), 0, 0.0, 0.0, 0, none(), 0.0, w.o.lastDay });
         for (const auto& l : rec.lines)
-            autoLoads.add({id, l.feed, QStringLiteral("Alimento %1").arg(l.feed), round2(l.share * 100), 0.0, 0.0,
-                           QTime(8, 0), r.pick(w.operators)});
-        autoPens.add({id, w.pens[size_t(i)].id, QStringLiteral("Corral %1").arg(w.pens[size_t(i)].id), 0, 0, 0, 0, 9.5});
+            autoLoads.add({ id, l.feed, QStringLiteral("Alimento %1").arg(l.feed), round2(l.share * 100), 0.0, 0.0,
+                QTime(8, 0), r.pick(w.operators) });
+        autoPens.add(
+            { id, w.pens[size_t(i)].id, QStringLiteral("Corral %1").arg(w.pens[size_t(i)].id), 0, 0, 0, 0, 9.5 });
     }
 }
 
@@ -230,8 +235,8 @@ void addFeeding(World& w)
     FeedingWriters fw(c);
     const QDate presFrom = w.o.lastDay.addDays(1 - w.o.prescriptionDays);
     const QDate sharesFrom = w.o.lastDay.addDays(1 - w.o.batchShareDays);
-    const double turnShare[] = {0.4, 0.4, 0.2};
-    const int turnHour[] = {6, 11, 16};
+    const double turnShare[] = { 0.4, 0.4, 0.2 };
+    const int turnHour[] = { 6, 11, 16 };
     qint64 cloudId = 0;
     int month = -1;
     std::unique_ptr<db::Transaction> tx;
@@ -270,58 +275,57 @@ void addFeeding(World& w)
                 std::vector<double> penKg;
                 for (size_t i = from; i < to; ++i) {
                     const Pen& p = *fed[i];
-                    const double kg = std::round(p.head * kgcab[size_t(p.id - 1)] * turnShare[turn] / (rec.msPercent / 100));
+                    const double kg
+                        = std::round(p.head * kgcab[size_t(p.id - 1)] * turnShare[turn] / (rec.msPercent / 100));
                     penKg.push_back(kg);
                     sug += kg;
                     head += p.head;
                 }
                 const double real = std::round(sug * (1 + r.gauss() * 0.02));
                 const qint64 trip = ++cloudId;
-                fw.trips.add({trip, QString::number(turn + 1), rec.id, rec.name, day, head, sug, real, tripNo,
-                              presId ? QVariant(presId) : none(), sug, r.pick(w.mixers)});
+                fw.trips.add({ trip, QString::number(turn + 1), rec.id, rec.name, day, head, sug, real, tripNo,
+                    presId ? QVariant(presId) : none(), sug, r.pick(w.mixers) });
                 if (presId) {
-                    fw.presTrips.add({presId, tripNo, rec.name, day, QDateTime(day, start), QString::number(turn + 1),
-                                      rec.id, QStringLiteral("General"), 1, sug, round2(rec.msPercent)});
-                    fw.presOperators.add({presId, tripNo, op, QStringLiteral("op%1").arg(op)});
+                    fw.presTrips.add({ presId, tripNo, rec.name, day, QDateTime(day, start), QString::number(turn + 1),
+                        rec.id, QStringLiteral("General"), 1, sug, round2(rec.msPercent) });
+                    fw.presOperators.add({ presId, tripNo, op, QStringLiteral("op%1").arg(op) });
                 }
                 QTime clock = start;
                 for (const auto& l : rec.lines) {
                     const double ks = std::round(sug * l.share);
                     const double kr = std::round(ks * (1 + r.gauss() * 0.03));
                     const QString name = w.feeds[size_t(l.feed - 1)].name;
-                    const qint64 mod = fw.loads.add({trip, l.feed, name, round2(l.share * 100), ks, kr, clock, op,
-                                                     QStringLiteral("T%1").arg(op), QStringLiteral("Tablet %1").arg(op),
-                                                     ks, none(), QString()});
+                    const qint64 mod = fw.loads.add({ trip, l.feed, name, round2(l.share * 100), ks, kr, clock, op,
+                        QStringLiteral("T%1").arg(op), QStringLiteral("Tablet %1").arg(op), ks, none(), QString() });
                     if (r.chance(0.0005))
-                        fw.history.add({none(), QStringLiteral("lectura_carga"), mod, day.addDays(1),
-                                        QStringLiteral("Administrador"), QStringLiteral("Kg Real"), kr,
-                                        std::round(kr * 1.05), QStringLiteral("10:15")});
+                        fw.history.add({ none(), QStringLiteral("lectura_carga"), mod, day.addDays(1),
+                            QStringLiteral("Administrador"), QStringLiteral("Kg Real"), kr, std::round(kr * 1.05),
+                            QStringLiteral("10:15") });
                     if (presId)
-                        fw.presLoads.add({presId, tripNo, l.feed, name, round2(l.share * 100), ks});
+                        fw.presLoads.add({ presId, tripNo, l.feed, name, round2(l.share * 100), ks });
                     clock = clock.addSecs(4 * 60);
                 }
                 for (size_t i = from; i < to; ++i) {
                     const Pen& p = *fed[i];
                     const double ks = penKg[i - from];
                     const double kr = std::round(ks * real / std::max(1.0, sug));
-                    const qint64 mod = fw.discharges.add(
-                        {trip, p.id, QStringLiteral("Corral %1").arg(p.id), p.head, p.category, p.activity, p.corral, ks,
-                         kr, clock, op, QStringLiteral("T%1").arg(op), QStringLiteral("Tablet %1").arg(op), QString(),
-                         ks, none(), QString(), QString()});
+                    const qint64 mod = fw.discharges.add({ trip, p.id, QStringLiteral("Corral %1").arg(p.id), p.head,
+                        p.category, p.activity, p.corral, ks, kr, clock, op, QStringLiteral("T%1").arg(op),
+                        QStringLiteral("Tablet %1").arg(op), QString(), ks, none(), QString(), QString() });
                     clock = clock.addSecs(3 * 60);
                     if (presId)
-                        fw.presDischarges.add({presId, tripNo, QString::number(p.id), QStringLiteral("Corral %1").arg(p.id),
-                                               round2(ks / p.head), ks});
+                        fw.presDischarges.add({ presId, tripNo, QString::number(p.id),
+                            QStringLiteral("Corral %1").arg(p.id), round2(ks / p.head), ks });
                     if (day >= sharesFrom)
                         for (const BatchLine* b : byPen[size_t(p.id - 1)])
-                            fw.shares.add({mod, b->id, b->category, b->sexo, b->raza, b->head, b->tropa, b->intake,
-                                           b->owner, b->gain, b->entry, day});
+                            fw.shares.add({ mod, b->id, b->category, b->sexo, b->raza, b->head, b->tropa, b->intake,
+                                b->owner, b->gain, b->entry, day });
                 }
             }
         }
         if (r.chance(0.3))
-            fw.events.add({none(), QDateTime(day, QTime(r.uniform(6, 20), r.uniform(0, 59))),
-                           QStringLiteral("Descarga de viajes: %1 viajes leidos").arg(tripNo)});
+            fw.events.add({ none(), QDateTime(day, QTime(r.uniform(6, 20), r.uniform(0, 59))),
+                QStringLiteral("Descarga de viajes: %1 viajes leidos").arg(tripNo) });
     }
     if (tx)
         tx->commit();

@@ -17,15 +17,16 @@ namespace vf::sample::detail {
 // SplitMix64: the same sequence on every platform (the standard distributions are not).
 class Rng {
 public:
-    explicit Rng(quint64 seed) : m_state(seed) {}
+    explicit Rng(quint64 seed)
+        : m_state(seed)
+    { }
     quint64 next();
     int uniform(int lo, int hi); // lo..hi inclusive
     double real(double lo, double hi);
     bool chance(double p) { return real(0.0, 1.0) < p; }
     // About normal (sum of uniforms), mean 0, deviation 1.
     double gauss();
-    template <class T>
-    const T& pick(const std::vector<T>& v) { return v[size_t(uniform(0, int(v.size()) - 1))]; }
+    template <class T> const T& pick(const std::vector<T>& v) { return v[size_t(uniform(0, int(v.size()) - 1))]; }
 
 private:
     quint64 m_state;
@@ -46,7 +47,7 @@ private:
 struct Feed {
     int id;
     QString name;
-    double ms;    // dry matter, a fraction
+    double ms; // dry matter, a fraction
     double price; // current price per kg
     bool concentrate;
     bool leftover;
@@ -98,9 +99,11 @@ struct ConcentrateLine {
 
 struct World {
     World(const SampleOptions& options, db::Connection& conn)
-        : o(options), c(conn), rng(options.seed), firstDay(options.lastDay.addYears(-options.years).addDays(1))
-    {
-    }
+        : o(options)
+        , c(conn)
+        , rng(options.seed)
+        , firstDay(options.lastDay.addYears(-options.years).addDays(1))
+    { }
     const SampleOptions& o;
     db::Connection& c;
     Rng rng;

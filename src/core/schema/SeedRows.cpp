@@ -11,15 +11,15 @@ void insertSettingsRow(db::Connection& c)
 {
     const QString none;
     QVariantList row;
-    row << none << none << none << none;           // 0-3 company name, address, phone, e-mail
-    row << 0.0 << 7.0 << 15.0 << 30.0;             // 4-7 days of stock
+    row << none << none << none << none; // 0-3 company name, address, phone, e-mail
+    row << 0.0 << 7.0 << 15.0 << 30.0; // 4-7 days of stock
     row << false << false << false << false << false << false; // 8-13
-    row << 7;                                      // 14 days between automatic backups
-    row << false;                                  // 15
-    row << 9.0 << 5.0 << 8.9 << 4.9;               // 16-19 score bands
+    row << 7; // 14 days between automatic backups
+    row << false; // 15
+    row << 9.0 << 5.0 << 8.9 << 4.9; // 16-19 score bands
     row << none << none << none << QStringLiteral("WEB"); // 20-23 cloud account and mode
-    row << false << 0.0;                           // 24-25 periodic download
-    row << false << false << false << false;       // 26-29
+    row << false << 0.0; // 24-25 periodic download
+    row << false << false << false << false; // 26-29
     row << none << none << none << none << none << none; // 30-35 scale import
     c.insertRow(QStringLiteral("mi_empresa"), row);
 }
@@ -28,7 +28,7 @@ void insertLookup(db::Connection& c, const QString& table, const QStringList& na
 {
     int id = first;
     for (const QString& n : names)
-        c.insertRow(table, {id++, n});
+        c.insertRow(table, { id++, n });
 }
 
 } // namespace
@@ -36,12 +36,12 @@ void insertLookup(db::Connection& c, const QString& table, const QStringList& na
 void insertSeedRows(db::Connection& c)
 {
     insertSettingsRow(c);
-    c.insertRow(QStringLiteral("configuraciones"), {false, false});
-    c.insertRow(QStringLiteral("version"), {QStringLiteral("0.0.0")});
-    c.insertRow(QStringLiteral("Tipo_De_Usuario"), {1, QStringLiteral("Administrador")});
-    c.insertRow(QStringLiteral("escenarios"), {1, QStringLiteral("General")});
-    c.insertRow(QStringLiteral("medidas"), {3, QStringLiteral("Kg")});
-    c.insertRow(QStringLiteral("proximo_bk"), {today(), QString()});
+    c.insertRow(QStringLiteral("configuraciones"), { false, false });
+    c.insertRow(QStringLiteral("version"), { QStringLiteral("0.0.0") });
+    c.insertRow(QStringLiteral("Tipo_De_Usuario"), { 1, QStringLiteral("Administrador") });
+    c.insertRow(QStringLiteral("escenarios"), { 1, QStringLiteral("General") });
+    c.insertRow(QStringLiteral("medidas"), { 3, QStringLiteral("Kg") });
+    c.insertRow(QStringLiteral("proximo_bk"), { today(), QString() });
 
     // Feed 1 is water: no dry matter, a plain feed; the rest keeps the table's defaults.
     QVariantList agua;
@@ -54,20 +54,19 @@ void insertSeedRows(db::Connection& c)
     c.insertRow(QStringLiteral("alimentos"), agua);
 
     insertLookup(c, QStringLiteral("provincias"),
-                 {QStringLiteral("Buenos Aires"), QStringLiteral("Ciudad Autónoma de Buenos Aires"),
-                  QStringLiteral("Catamarca"), QStringLiteral("Chaco"), QStringLiteral("Chubut"),
-                  QStringLiteral("Córdoba"), QStringLiteral("Corrientes"), QStringLiteral("Entre Ríos"),
-                  QStringLiteral("Formosa"), QStringLiteral("Jujuy"), QStringLiteral("La Pampa"),
-                  QStringLiteral("La Rioja"), QStringLiteral("Mendoza"), QStringLiteral("Misiones"),
-                  QStringLiteral("Neuquén"), QStringLiteral("Río Negro"), QStringLiteral("Salta"),
-                  QStringLiteral("San Juan"), QStringLiteral("San Luis"), QStringLiteral("Santa Cruz"),
-                  QStringLiteral("Santa Fe"), QStringLiteral("Santiago del Estero"),
-                  QStringLiteral("Tierra del Fuego"), QStringLiteral("Tucumán")});
+        { QStringLiteral("Buenos Aires"), QStringLiteral("Ciudad Autónoma de Buenos Aires"),
+            QStringLiteral("Catamarca"), QStringLiteral("Chaco"), QStringLiteral("Chubut"), QStringLiteral("Córdoba"),
+            QStringLiteral("Corrientes"), QStringLiteral("Entre Ríos"), QStringLiteral("Formosa"),
+            QStringLiteral("Jujuy"), QStringLiteral("La Pampa"), QStringLiteral("La Rioja"), QStringLiteral("Mendoza"),
+            QStringLiteral("Misiones"), QStringLiteral("Neuquén"), QStringLiteral("Río Negro"), QStringLiteral("Salta"),
+            QStringLiteral("San Juan"), QStringLiteral("San Luis"), QStringLiteral("Santa Cruz"),
+            QStringLiteral("Santa Fe"), QStringLiteral("Santiago del Estero"), QStringLiteral("Tierra del Fuego"),
+            QStringLiteral("Tucumán") });
     insertLookup(c, QStringLiteral("iva"),
-                 {QStringLiteral("IVA Responsable Inscripto"), QStringLiteral("IVA Responsable no Inscripto"),
-                  QStringLiteral("IVA no Responsable"), QStringLiteral("IVA Sujeto Exento"),
-                  QStringLiteral("Consumidor Final"), QStringLiteral("Responsable Monotributo"),
-                  QStringLiteral("Sujeto no Categorizado")});
+        { QStringLiteral("IVA Responsable Inscripto"), QStringLiteral("IVA Responsable no Inscripto"),
+            QStringLiteral("IVA no Responsable"), QStringLiteral("IVA Sujeto Exento"),
+            QStringLiteral("Consumidor Final"), QStringLiteral("Responsable Monotributo"),
+            QStringLiteral("Sujeto no Categorizado") });
 }
 
 } // namespace vf::schema

@@ -22,21 +22,48 @@ ColumnDef txt(const char* n, int size = 255)
     c.size = size;
     return c;
 }
-ColumnDef memo(const char* n) { return col(n, ColType::Memo); }
-ColumnDef lng(const char* n) { return col(n, ColType::Long); }
-ColumnDef lng0(const char* n) { return lng(n).withDefault("0"); }
-ColumnDef i16(const char* n) { return col(n, ColType::Int); }
-ColumnDef dbl(const char* n) { return col(n, ColType::Double); }
-ColumnDef cur(const char* n) { return col(n, ColType::Currency); }
-ColumnDef date(const char* n) { return col(n, ColType::Date); }
-ColumnDef yesno(const char* n) { return col(n, ColType::YesNo); }
-ColumnDef counter(const char* n) { return col(n, ColType::Counter); }
-
-ForeignKeyDef fk(const char* name, const char* column, const char* parent, const char* parentColumn,
-                 bool onUpdate = true)
+ColumnDef memo(const char* n)
 {
-    return ForeignKeyDef{QString::fromLatin1(name), QString::fromLatin1(column), QString::fromLatin1(parent),
-                         QString::fromLatin1(parentColumn), onUpdate, true};
+    return col(n, ColType::Memo);
+}
+ColumnDef lng(const char* n)
+{
+    return col(n, ColType::Long);
+}
+ColumnDef lng0(const char* n)
+{
+    return lng(n).withDefault("0");
+}
+ColumnDef i16(const char* n)
+{
+    return col(n, ColType::Int);
+}
+ColumnDef dbl(const char* n)
+{
+    return col(n, ColType::Double);
+}
+ColumnDef cur(const char* n)
+{
+    return col(n, ColType::Currency);
+}
+ColumnDef date(const char* n)
+{
+    return col(n, ColType::Date);
+}
+ColumnDef yesno(const char* n)
+{
+    return col(n, ColType::YesNo);
+}
+ColumnDef counter(const char* n)
+{
+    return col(n, ColType::Counter);
+}
+
+ForeignKeyDef fk(
+    const char* name, const char* column, const char* parent, const char* parentColumn, bool onUpdate = true)
+{
+    return ForeignKeyDef { QString::fromLatin1(name), QString::fromLatin1(column), QString::fromLatin1(parent),
+        QString::fromLatin1(parentColumn), onUpdate, true };
 }
 
 IndexDef idx(std::initializer_list<const char*> cols)
@@ -48,7 +75,7 @@ IndexDef idx(std::initializer_list<const char*> cols)
 }
 
 TableDef tbl(const char* name, int createdBy, std::vector<ColumnDef> cols, std::vector<ForeignKeyDef> fks = {},
-             std::vector<IndexDef> ixs = {})
+    std::vector<IndexDef> ixs = {})
 {
     TableDef t;
     t.name = QString::fromUtf8(name);
@@ -66,194 +93,188 @@ TableDef tbl(const char* name, int createdBy, std::vector<ColumnDef> cols, std::
 void addBaseTables(std::vector<TableDef>& v)
 {
     // Menus and settings.
-    v.push_back(tbl("menue", kBase, {i16("id_menu").primaryKey(), txt("Descripción_Menue"), txt("clave")}));
+    v.push_back(tbl("menue", kBase, { i16("id_menu").primaryKey(), txt("Descripción_Menue"), txt("clave") }));
     v.push_back(tbl("detalle_menue", kBase,
-                    {i16("menue"), i16("clave").primaryKey(), txt("Nombre"), txt("Texto"), i16("ID_ico"),
-                     i16("submenu"), txt("ClaveTex"), lng("Valor")},
-                    {}, {idx({"menue"})}));
+        { i16("menue"), i16("clave").primaryKey(), txt("Nombre"), txt("Texto"), i16("ID_ico"), i16("submenu"),
+            txt("ClaveTex"), lng("Valor") },
+        {}, { idx({ "menue" }) }));
     v.push_back(tbl("submenu", kBase,
-                    {i16("menue"), i16("clave"), txt("nombre"), txt("Texto"), i16("ID_ico"), counter("id_submenu"),
-                     txt("ClaveTex"), lng("Valor")},
-                    {}, {idx({"menue", "clave"})}));
+        { i16("menue"), i16("clave"), txt("nombre"), txt("Texto"), i16("ID_ico"), counter("id_submenu"),
+            txt("ClaveTex"), lng("Valor") },
+        {}, { idx({ "menue", "clave" }) }));
     v.push_back(tbl("mi_empresa", kBase,
-                    {txt("Empresa_Denominacion"), txt("Empresa_Direccion"), txt("Empresa_Telefono"), txt("Empresa_Mail"),
-                     dbl("Dias_Sin_Stock"), dbl("Dias_Stock_Muy_Bajo"), dbl("Dias_Stock_Bajo"), dbl("Dias_Stock_Ok"),
-                     yesno("Usar_Fifo"), yesno("Alarma_Stock_Predeterminada"), yesno("Mostrar_Alarma_Stock"),
-                     yesno("Mostrar_Puntaje_Operarios"), yesno("Puntaje_Por_Horarios"), yesno("Puntaje_Por_Kilos"),
-                     i16("Dias_Backup"), yesno("Mostrar_Alarma_Sucesos"), dbl("Puntaje_Bien"), dbl("Puntaje_Regular_1"),
-                     dbl("Puntaje_Regular_2"), dbl("Puntaje_Mal"), txt("Cliente_Nube"), txt("Servidor_Nube"),
-                     txt("Clave_Nube").exactText(), txt("Modo_Nube"), yesno("Descarga_Periodica"),
-                     dbl("Minutos_Descarga"), yesno("Actualizar_Comederos_Dieta"), yesno("Backup_Automatico"),
-                     yesno("Sin_Reparacion"), yesno("Importar_Balanza"), txt("Ruta_Importacion"),
-                     txt("Nombre_Importacion"), txt("Hora_Importacion"), txt("Formato_Importacion"),
-                     txt("Delimitador_Campo"), txt("Delimitador_Miles"),
-                     yesno("recalcula").addedByStep(0), yesno("menuhac").addedByStep(6),
-                     i16("no_inc_rod").addedByStep(13), i16("Descarga_Auto").addedByStep(25)}));
-    v.push_back(tbl("configuraciones", kBase, {yesno("Reservado"), yesno("Agregar_Continuo")}));
-    v.push_back(tbl("version", kBase, {txt("version")}));
-    v.push_back(tbl("proximo_bk", kBase, {date("fecha"), txt("carpeta")}));
+        { txt("Empresa_Denominacion"), txt("Empresa_Direccion"), txt("Empresa_Telefono"), txt("Empresa_Mail"),
+            dbl("Dias_Sin_Stock"), dbl("Dias_Stock_Muy_Bajo"), dbl("Dias_Stock_Bajo"), dbl("Dias_Stock_Ok"),
+            yesno("Usar_Fifo"), yesno("Alarma_Stock_Predeterminada"), yesno("Mostrar_Alarma_Stock"),
+            yesno("Mostrar_Puntaje_Operarios"), yesno("Puntaje_Por_Horarios"), yesno("Puntaje_Por_Kilos"),
+            i16("Dias_Backup"), yesno("Mostrar_Alarma_Sucesos"), dbl("Puntaje_Bien"), dbl("Puntaje_Regular_1"),
+            dbl("Puntaje_Regular_2"), dbl("Puntaje_Mal"), txt("Cliente_Nube"), txt("Servidor_Nube"),
+            txt("Clave_Nube").exactText(), txt("Modo_Nube"), yesno("Descarga_Periodica"), dbl("Minutos_Descarga"),
+            yesno("Actualizar_Comederos_Dieta"), yesno("Backup_Automatico"), yesno("Sin_Reparacion"),
+            yesno("Importar_Balanza"), txt("Ruta_Importacion"), txt("Nombre_Importacion"), txt("Hora_Importacion"),
+            txt("Formato_Importacion"), txt("Delimitador_Campo"), txt("Delimitador_Miles"),
+            yesno("recalcula").addedByStep(0), yesno("menuhac").addedByStep(6), i16("no_inc_rod").addedByStep(13),
+            i16("Descarga_Auto").addedByStep(25) }));
+    v.push_back(tbl("configuraciones", kBase, { yesno("Reservado"), yesno("Agregar_Continuo") }));
+    v.push_back(tbl("version", kBase, { txt("version") }));
+    v.push_back(tbl("proximo_bk", kBase, { date("fecha"), txt("carpeta") }));
     v.push_back(tbl("imprimir", kBase,
-                    {counter("id"), txt("uno"), txt("dos"), txt("tres"), txt("cuatro"), txt("cinco"), txt("seis")}));
-    v.push_back(tbl("sucesos", kBase, {counter("id"), date("Fecha"), txt("Descripcion")}, {}, {idx({"Fecha"})}));
-    v.push_back(tbl("notas", kBase, {counter("id"), date("fecha"), memo("nota")}));
+        { counter("id"), txt("uno"), txt("dos"), txt("tres"), txt("cuatro"), txt("cinco"), txt("seis") }));
+    v.push_back(tbl("sucesos", kBase, { counter("id"), date("Fecha"), txt("Descripcion") }, {}, { idx({ "Fecha" }) }));
+    v.push_back(tbl("notas", kBase, { counter("id"), date("fecha"), memo("nota") }));
 
     // Users.
-    v.push_back(tbl("Tipo_De_Usuario", kBase, {lng("Id_Tipo_Usuario").primaryKey(), txt("nombre_tipo")}));
+    v.push_back(tbl("Tipo_De_Usuario", kBase, { lng("Id_Tipo_Usuario").primaryKey(), txt("nombre_tipo") }));
     v.push_back(tbl("usuario", kBase,
-                    {lng("tipo"), txt("apellido"), txt("nombre"), lng("dni"), txt("calle"), txt("tel"),
-                     txt("clave").exactText(), txt("nick").exactText(), yesno("operario"), yesno("defa"),
-                     counter("id")},
-                    {}, {idx({"nick"})}));
-    v.push_back(tbl("DetallePerfil", kBase, {lng("Id_Tipo_Usuario"), lng("id_Detalle_menu"), lng("id_sub")}, {},
-                    {idx({"Id_Tipo_Usuario"})}));
+        { lng("tipo"), txt("apellido"), txt("nombre"), lng("dni"), txt("calle"), txt("tel"), txt("clave").exactText(),
+            txt("nick").exactText(), yesno("operario"), yesno("defa"), counter("id") },
+        {}, { idx({ "nick" }) }));
+    v.push_back(tbl("DetallePerfil", kBase, { lng("Id_Tipo_Usuario"), lng("id_Detalle_menu"), lng("id_sub") }, {},
+        { idx({ "Id_Tipo_Usuario" }) }));
 
     // Pens.
     v.push_back(tbl("rodeos", kBase,
-                    {txt("id").primaryKey(), lng0("id_cat"), txt("descripcion"), yesno("produce_leche"),
-                     txt("cod_exporta"), yesno("entrega_leche"), lng0("cabezas"), dbl("produccion").withDefault("0"),
-                     lng0("actividad"), lng0("corral"), i16("Prioridad").withDefault("0"),
-                     txt("rfid", 15).addedByStep(20)}));
+        { txt("id").primaryKey(), lng0("id_cat"), txt("descripcion"), yesno("produce_leche"), txt("cod_exporta"),
+            yesno("entrega_leche"), lng0("cabezas"), dbl("produccion").withDefault("0"), lng0("actividad"),
+            lng0("corral"), i16("Prioridad").withDefault("0"), txt("rfid", 15).addedByStep(20) }));
     v.push_back(tbl("categorias_hacienda", kBase,
-                    {counter("id_cat"), txt("categoria"), cur("engorde"), cur("cepv").addedByStep(15)}));
-    v.push_back(tbl("actividad", kBase, {counter("id"), txt("descripcion")}));
-    v.push_back(tbl("Corral", kBase, {counter("id_corral"), txt("descripcion"), lng("id_actividad")}));
-    v.push_back(tbl("escenarios", kBase, {counter("id"), txt("descripcion")}));
-    v.push_back(tbl("turnos", kBase, {counter("id"), txt("descripcion")}));
-    v.push_back(tbl("lectura_comederos", kBase, {txt("id_cor"), lng("escenario"), dbl("kgcab"), dbl("porc")}, {},
-                    {idx({"id_cor", "escenario"})}));
-    v.push_back(tbl("detalle_produccion_lactea", kBase, {counter("id"), txt("rodeo"), lng("cabezas")}, {},
-                    {idx({"rodeo"})}));
+        { counter("id_cat"), txt("categoria"), cur("engorde"), cur("cepv").addedByStep(15) }));
+    v.push_back(tbl("actividad", kBase, { counter("id"), txt("descripcion") }));
+    v.push_back(tbl("Corral", kBase, { counter("id_corral"), txt("descripcion"), lng("id_actividad") }));
+    v.push_back(tbl("escenarios", kBase, { counter("id"), txt("descripcion") }));
+    v.push_back(tbl("turnos", kBase, { counter("id"), txt("descripcion") }));
+    v.push_back(tbl("lectura_comederos", kBase, { txt("id_cor"), lng("escenario"), dbl("kgcab"), dbl("porc") }, {},
+        { idx({ "id_cor", "escenario" }) }));
+    v.push_back(tbl(
+        "detalle_produccion_lactea", kBase, { counter("id"), txt("rodeo"), lng("cabezas") }, {}, { idx({ "rodeo" }) }));
 
     // Feeds.
     v.push_back(tbl("alimentos", kBase,
-                    {counter("id"), txt("descripcion"), dbl("ms"), dbl("PB"), dbl("PB_DEG"), dbl("PB_BY"), dbl("FDA"),
-                     dbl("FDN"), dbl("EE"), dbl("TND"), dbl("ED"), dbl("EM"), dbl("ENI"), dbl("ENm"), dbl("Ca"),
-                     dbl("P"), dbl("Mg"), lng0("cod_mixer"), txt("Consumo"), dbl("adicionado"), date("fec_mod"),
-                     txt("Observacion"), yesno("alimento"), yesno("concentrado"), yesno("mezcla"), yesno("sobrante"),
-                     i16("rigurosidad")}));
-    v.push_back(tbl("medidas", kBase, {lng("id").primaryKey(), txt("descripcion")}));
+        { counter("id"), txt("descripcion"), dbl("ms"), dbl("PB"), dbl("PB_DEG"), dbl("PB_BY"), dbl("FDA"), dbl("FDN"),
+            dbl("EE"), dbl("TND"), dbl("ED"), dbl("EM"), dbl("ENI"), dbl("ENm"), dbl("Ca"), dbl("P"), dbl("Mg"),
+            lng0("cod_mixer"), txt("Consumo"), dbl("adicionado"), date("fec_mod"), txt("Observacion"),
+            yesno("alimento"), yesno("concentrado"), yesno("mezcla"), yesno("sobrante"), i16("rigurosidad") }));
+    v.push_back(tbl("medidas", kBase, { lng("id").primaryKey(), txt("descripcion") }));
     v.push_back(tbl("precio_x_Alimento", kBase,
-                    {lng("id_ali"), date("fecha"), lng("medida"), dbl("precio"), yesno("vigente"), counter("id_pre")},
-                    {}, {idx({"id_ali", "fecha"})}));
-    v.push_back(tbl("detalle_concentrado", kBase, {lng("id_con"), lng("id_ali"), dbl("prop"), lng("orden")}, {},
-                    {idx({"id_con"}), idx({"id_ali"})}));
-    v.push_back(tbl("planilla_Mixer", kBase, {lng("id_planilla").primaryKey(), date("fecha")}));
-    v.push_back(tbl("detalle_planilla", kBase, {lng("id_planilla"), lng("id_alim"), dbl("precio")}, {},
-                    {idx({"id_planilla"})}));
+        { lng("id_ali"), date("fecha"), lng("medida"), dbl("precio"), yesno("vigente"), counter("id_pre") }, {},
+        { idx({ "id_ali", "fecha" }) }));
+    v.push_back(tbl("detalle_concentrado", kBase, { lng("id_con"), lng("id_ali"), dbl("prop"), lng("orden") }, {},
+        { idx({ "id_con" }), idx({ "id_ali" }) }));
+    v.push_back(tbl("planilla_Mixer", kBase, { lng("id_planilla").primaryKey(), date("fecha") }));
+    v.push_back(tbl("detalle_planilla", kBase, { lng("id_planilla"), lng("id_alim"), dbl("precio") }, {},
+        { idx({ "id_planilla" }) }));
 
     // Recipes.
-    v.push_back(tbl("dietas", kBase,
-                    {counter("id_dieta"), txt("Descripcion"), date("fecha"), yesno("ms"), dbl("nominal")}));
+    v.push_back(
+        tbl("dietas", kBase, { counter("id_dieta"), txt("Descripcion"), date("fecha"), yesno("ms"), dbl("nominal") }));
     v.push_back(tbl("detalle_dieta", kBase,
-                    {lng("id_dieta"), lng("Id_Alim"), dbl("Cantidad"), dbl("porc"), lng("orden"), dbl("CTC"),
-                     dbl("ptc")},
-                    {fk("fk_detalle_dieta_dietas", "id_dieta", "dietas", "id_dieta", false)},
-                    {idx({"id_dieta"}), idx({"Id_Alim"})}));
+        { lng("id_dieta"), lng("Id_Alim"), dbl("Cantidad"), dbl("porc"), lng("orden"), dbl("CTC"), dbl("ptc") },
+        { fk("fk_detalle_dieta_dietas", "id_dieta", "dietas", "id_dieta", false) },
+        { idx({ "id_dieta" }), idx({ "Id_Alim" }) }));
     v.push_back(tbl("H_dietas", kBase,
-                    {counter("id"), lng("id_dieta"), txt("Descripcion"), date("fecha"), yesno("ms"), dbl("nominal")},
-                    {}, {idx({"fecha"})}));
+        { counter("id"), lng("id_dieta"), txt("Descripcion"), date("fecha"), yesno("ms"), dbl("nominal") }, {},
+        { idx({ "fecha" }) }));
     v.push_back(tbl("detalle_h_dieta", kBase,
-                    {lng("id"), lng("id_dieta"), txt("descripcion"), lng("Id_Alim"), dbl("Cantidad"), dbl("porc"),
-                     lng("orden"), dbl("CTC"), dbl("ptc")},
-                    {fk("fk_detalle_h_dieta_h_dietas", "id", "H_dietas", "id", false)}, {idx({"id"})}));
+        { lng("id"), lng("id_dieta"), txt("descripcion"), lng("Id_Alim"), dbl("Cantidad"), dbl("porc"), lng("orden"),
+            dbl("CTC"), dbl("ptc") },
+        { fk("fk_detalle_h_dieta_h_dietas", "id", "H_dietas", "id", false) }, { idx({ "id" }) }));
 
     // Trips.
     v.push_back(tbl("viajes", kBase,
-                    {counter("id"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"),
-                     lng("orden"), lng("escenario"), yesno("libre").addedByStep(5)},
-                    {}, {idx({"fecha"}), idx({"receta"})}));
-    v.push_back(tbl("viajes_descarga", kBase,
-                    {lng("id_via"), txt("id_corral"), dbl("porc"), i16("orden"), yesno("agrupa")},
-                    {fk("fk_viajes_descarga_viajes", "id_via", "viajes", "id", false)},
-                    {idx({"id_via"}), idx({"id_corral"})}));
-    v.push_back(tbl("viajes_sobrantes", kBase, {lng("id_viaje"), lng("id_sob"), dbl("porc")},
-                    {fk("fk_viajes_sobrantes_viajes", "id_viaje", "viajes", "id", false)}, {idx({"id_viaje"})}));
-    v.push_back(tbl("viajes_Operarios", kBase, {lng("id_viaje"), lng("id_operario")},
-                    {fk("fk_viajes_operarios_viajes", "id_viaje", "viajes", "id", false)}, {idx({"id_viaje"})}));
+        { counter("id"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"), lng("orden"),
+            lng("escenario"), yesno("libre").addedByStep(5) },
+        {}, { idx({ "fecha" }), idx({ "receta" }) }));
+    v.push_back(
+        tbl("viajes_descarga", kBase, { lng("id_via"), txt("id_corral"), dbl("porc"), i16("orden"), yesno("agrupa") },
+            { fk("fk_viajes_descarga_viajes", "id_via", "viajes", "id", false) },
+            { idx({ "id_via" }), idx({ "id_corral" }) }));
+    v.push_back(tbl("viajes_sobrantes", kBase, { lng("id_viaje"), lng("id_sob"), dbl("porc") },
+        { fk("fk_viajes_sobrantes_viajes", "id_viaje", "viajes", "id", false) }, { idx({ "id_viaje" }) }));
+    v.push_back(tbl("viajes_Operarios", kBase, { lng("id_viaje"), lng("id_operario") },
+        { fk("fk_viajes_operarios_viajes", "id_viaje", "viajes", "id", false) }, { idx({ "id_viaje" }) }));
 
     // Prescriptions: a dated header and its snapshot tables.
-    v.push_back(tbl("Prescripcion", kBase, {counter("id"), date("fecha"), date("hora"), dbl("precio_leche")}, {},
-                    {idx({"fecha"})}));
+    v.push_back(tbl("Prescripcion", kBase, { counter("id"), date("fecha"), date("hora"), dbl("precio_leche") }, {},
+        { idx({ "fecha" }) }));
     auto child = [&v](const char* name, std::vector<ColumnDef> cols) {
-        std::vector<ColumnDef> all{lng("id_prescripcion")};
+        std::vector<ColumnDef> all { lng("id_prescripcion") };
         all.insert(all.end(), cols.begin(), cols.end());
         const QByteArray fkName = "fk_" + QByteArray(name).toLower() + "_prescripcion";
-        v.push_back(tbl(name, kBase, std::move(all),
-                        {fk(fkName.constData(), "id_prescripcion", "Prescripcion", "id", false)},
-                        {idx({"id_prescripcion"})}));
+        v.push_back(
+            tbl(name, kBase, std::move(all), { fk(fkName.constData(), "id_prescripcion", "Prescripcion", "id", false) },
+                { idx({ "id_prescripcion" }) }));
     };
     child("Prescripcion_Viajes",
-          {lng("id_viaje"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"),
-           txt("escenario"), lng("id_escenario"), dbl("kilos"), dbl("ms_receta").addedByStep(2)});
+        { lng("id_viaje"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"),
+            txt("escenario"), lng("id_escenario"), dbl("kilos"), dbl("ms_receta").addedByStep(2) });
     child("Prescripcion_Detalle_alimentos",
-          {lng("id_viaje"), lng("id_alimento"), txt("Alimento"), dbl("porcentaje"), dbl("kilos")});
-    child("PRESCRIPCION_SOBRANTES", {lng("id_viaje"), lng("id_sobrante"), txt("descripcion"), dbl("porcentaje")});
+        { lng("id_viaje"), lng("id_alimento"), txt("Alimento"), dbl("porcentaje"), dbl("kilos") });
+    child("PRESCRIPCION_SOBRANTES", { lng("id_viaje"), lng("id_sobrante"), txt("descripcion"), dbl("porcentaje") });
     child("Prescripcion_DESCARGA",
-          {lng("id_viaje"), txt("id_corral"), txt("nom_corral"), dbl("porcentaje"), dbl("kilos")});
-    child("Prescripcion_operarios", {lng("id_viaje"), lng("id_ope"), txt("Nom_ope")});
-    child("prescripcion_detalle_concentrado", {lng("id_con"), lng("id_ali"), dbl("prop"), dbl("orden")});
-    child("prescripcion_alimentos", {lng("id_alim"), txt("nombre"), txt("Tipo"), dbl("precio"), dbl("ms")});
+        { lng("id_viaje"), txt("id_corral"), txt("nom_corral"), dbl("porcentaje"), dbl("kilos") });
+    child("Prescripcion_operarios", { lng("id_viaje"), lng("id_ope"), txt("Nom_ope") });
+    child("prescripcion_detalle_concentrado", { lng("id_con"), lng("id_ali"), dbl("prop"), dbl("orden") });
+    child("prescripcion_alimentos", { lng("id_alim"), txt("nombre"), txt("Tipo"), dbl("precio"), dbl("ms") });
     child("prescripcion_rodeos",
-          {txt("id"), lng("id_cat"), txt("descripcion"), yesno("produce_leche"), txt("cod_exporta"),
-           yesno("entrega_leche"), lng("cabezas"), dbl("produccion"), lng("actividad"), lng("corral")});
+        { txt("id"), lng("id_cat"), txt("descripcion"), yesno("produce_leche"), txt("cod_exporta"),
+            yesno("entrega_leche"), lng("cabezas"), dbl("produccion"), lng("actividad"), lng("corral") });
     child("prescripcion_Lectura_Comederos",
-          {txt("id_cor"), lng("escenario"), dbl("kgcab"), dbl("porc"), dbl("kgcab_final")});
+        { txt("id_cor"), lng("escenario"), dbl("kgcab"), dbl("porc"), dbl("kgcab_final") });
 
     // Mixer readings.
     v.push_back(tbl("lectura_viajes", kBase,
-                    {lng("id").primaryKey(), txt("turno"), lng("id_receta"), txt("des_receta"), date("Fecha"),
-                     lng("cab_Tot"), dbl("Kg_Tot_Sug"), dbl("Kg_Tot_Real"), lng("id_prg"), lng("id_pres"),
-                     dbl("Kg_Tot_Pres"), txt("Mixer").addedByStep(19)},
-                    {}, {idx({"Fecha"}), idx({"id_pres"})}));
+        { lng("id").primaryKey(), txt("turno"), lng("id_receta"), txt("des_receta"), date("Fecha"), lng("cab_Tot"),
+            dbl("Kg_Tot_Sug"), dbl("Kg_Tot_Real"), lng("id_prg"), lng("id_pres"), dbl("Kg_Tot_Pres"),
+            txt("Mixer").addedByStep(19) },
+        {}, { idx({ "Fecha" }), idx({ "id_pres" }) }));
     v.push_back(tbl("lectura_carga", kBase,
-                    {lng("id_viaje"), lng("id_alim"), txt("Descripcion"), dbl("porc"), dbl("Kg_Sug"), dbl("Kg_Real"),
-                     date("Hora"), lng("Operario"), txt("id_tablet"), txt("nom_tablet"), dbl("Kg_Prescriptos"),
-                     counter("id_mod"), txt("estado")},
-                    {fk("fk_lectura_carga_viajes", "id_viaje", "lectura_viajes", "id")},
-                    {idx({"id_viaje"}), idx({"id_alim", "id_viaje"})}));
+        { lng("id_viaje"), lng("id_alim"), txt("Descripcion"), dbl("porc"), dbl("Kg_Sug"), dbl("Kg_Real"), date("Hora"),
+            lng("Operario"), txt("id_tablet"), txt("nom_tablet"), dbl("Kg_Prescriptos"), counter("id_mod"),
+            txt("estado") },
+        { fk("fk_lectura_carga_viajes", "id_viaje", "lectura_viajes", "id") },
+        { idx({ "id_viaje" }), idx({ "id_alim", "id_viaje" }) }));
     v.push_back(tbl("lectura_descarga", kBase,
-                    {lng("id_viaje"), lng("id_rodeo"), txt("Descripcion"), lng("Cabezas"), lng("Categoria"),
-                     lng("Actividad"), lng("Corral"), dbl("Kg_Sug"), dbl("Kg_Real"), date("Hora"), lng("Operario"),
-                     txt("id_tablet"), txt("nom_tablet"), txt("GPS"), dbl("Kg_Prescriptos"), counter("id_mod"),
-                     txt("estado"), txt("ignora").addedByStep(8)},
-                    {fk("fk_lectura_descarga_viajes", "id_viaje", "lectura_viajes", "id")},
-                    {idx({"id_viaje"}), idx({"id_rodeo"})}));
+        { lng("id_viaje"), lng("id_rodeo"), txt("Descripcion"), lng("Cabezas"), lng("Categoria"), lng("Actividad"),
+            lng("Corral"), dbl("Kg_Sug"), dbl("Kg_Real"), date("Hora"), lng("Operario"), txt("id_tablet"),
+            txt("nom_tablet"), txt("GPS"), dbl("Kg_Prescriptos"), counter("id_mod"), txt("estado"),
+            txt("ignora").addedByStep(8) },
+        { fk("fk_lectura_descarga_viajes", "id_viaje", "lectura_viajes", "id") },
+        { idx({ "id_viaje" }), idx({ "id_rodeo" }) }));
     v.push_back(tbl("mixers", kBase,
-                    {counter("id"), txt("dir_caja"), txt("nombre"), dbl("calibracion"), lng("peso_con"), lng("tara")}));
+        { counter("id"), txt("dir_caja"), txt("nombre"), dbl("calibracion"), lng("peso_con"), lng("tara") }));
     v.push_back(tbl("historial_modificaciones", kBase,
-                    {counter("id"), txt("tabla"), lng("id_tabla"), date("fecha"), txt("usuario"), txt("descripcion"),
-                     dbl("val_ant"), dbl("val_act"), txt("hora")},
-                    {}, {idx({"tabla", "id_tabla"})}));
-    v.push_back(tbl("sobrantes_x_rodeos", kBase, {lng("id_sobrante"), txt("id_rodeo")}, {}, {idx({"id_sobrante"})}));
+        { counter("id"), txt("tabla"), lng("id_tabla"), date("fecha"), txt("usuario"), txt("descripcion"),
+            dbl("val_ant"), dbl("val_act"), txt("hora") },
+        {}, { idx({ "tabla", "id_tabla" }) }));
+    v.push_back(
+        tbl("sobrantes_x_rodeos", kBase, { lng("id_sobrante"), txt("id_rodeo") }, {}, { idx({ "id_sobrante" }) }));
 
     // Input stock.
     v.push_back(tbl("Movimientos_stock", kBase,
-                    {counter("id"), txt("descripcion"), txt("N_operacion"), date("Fecha"), yesno("ingreso"),
-                     yesno("egreso"), yesno("compra"), yesno("produccion"), yesno("recuento"), txt("totkg"),
-                     txt("totpre")},
-                    {}, {idx({"Fecha"})}));
+        { counter("id"), txt("descripcion"), txt("N_operacion"), date("Fecha"), yesno("ingreso"), yesno("egreso"),
+            yesno("compra"), yesno("produccion"), yesno("recuento"), txt("totkg"), txt("totpre") },
+        {}, { idx({ "Fecha" }) }));
     v.push_back(tbl("detalle_Movimiento_stock", kBase,
-                    {lng("id"), lng("id_alim"), dbl("cantidad"), dbl("precio_uni"), dbl("total"), txt("Nombre")},
-                    {fk("fk_detalle_movimiento_stock_movimientos", "id", "Movimientos_stock", "id", false)},
-                    {idx({"id"}), idx({"id_alim"})}));
+        { lng("id"), lng("id_alim"), dbl("cantidad"), dbl("precio_uni"), dbl("total"), txt("Nombre") },
+        { fk("fk_detalle_movimiento_stock_movimientos", "id", "Movimientos_stock", "id", false) },
+        { idx({ "id" }), idx({ "id_alim" }) }));
     v.push_back(tbl("stock_compra", kBase,
-                    {counter("id"), lng("id_compra"), lng("id_alim"), lng("reservado"), date("fecha"), dbl("STK_FECHA"),
-                     dbl("STOCK_COMPRA"), dbl("restante"), dbl("precio_uni")},
-                    {}, {idx({"id_alim"}), idx({"id_compra"})}));
+        { counter("id"), lng("id_compra"), lng("id_alim"), lng("reservado"), date("fecha"), dbl("STK_FECHA"),
+            dbl("STOCK_COMPRA"), dbl("restante"), dbl("precio_uni") },
+        {}, { idx({ "id_alim" }), idx({ "id_compra" }) }));
 
     // Commercial lookups.
-    v.push_back(tbl("provincias", kBase, {lng("nro_prov").primaryKey(), txt("nom_prov")}));
+    v.push_back(tbl("provincias", kBase, { lng("nro_prov").primaryKey(), txt("nom_prov") }));
     v.push_back(tbl("localidades", kBase,
-                    {lng("nro_loc").primaryKey(), txt("nom_loc"), lng("nro_prov"), txt("cp"), txt("car_tel"),
-                     yesno("bloqueado")},
-                    {}, {idx({"nro_prov"})}));
-    v.push_back(tbl("iva", kBase, {lng("id").primaryKey(), txt("descripcion")}));
-    v.push_back(tbl("Precio_Leche", kBase, {date("Fecha"), dbl("Precio")}, {}, {idx({"Fecha"})}));
+        { lng("nro_loc").primaryKey(), txt("nom_loc"), lng("nro_prov"), txt("cp"), txt("car_tel"), yesno("bloqueado") },
+        {}, { idx({ "nro_prov" }) }));
+    v.push_back(tbl("iva", kBase, { lng("id").primaryKey(), txt("descripcion") }));
+    v.push_back(tbl("Precio_Leche", kBase, { date("Fecha"), dbl("Precio") }, {}, { idx({ "Fecha" }) }));
 
     // Report definitions.
-    v.push_back(tbl("reportes", kBase, {counter("id"), txt("Nombre"), lng("Icono"), lng("Hijo")}, {},
-                    {idx({"Hijo"})}));
-    std::vector<ColumnDef> det{lng("id"), lng("opcion"), txt("Nombre"), memo("SQLdb")};
+    v.push_back(
+        tbl("reportes", kBase, { counter("id"), txt("Nombre"), lng("Icono"), lng("Hijo") }, {}, { idx({ "Hijo" }) }));
+    std::vector<ColumnDef> det { lng("id"), lng("opcion"), txt("Nombre"), memo("SQLdb") };
     for (int n = 1; n <= 10; ++n) {
         const QByteArray s = QByteArray::number(n);
         det.push_back(txt(("Filtro" + s).constData()));
@@ -262,13 +283,13 @@ void addBaseTables(std::vector<TableDef>& v)
         det.push_back(memo(("SQL" + s).constData()));
     }
     det.push_back(memo("subSqlDb").addedByStep(8));
-    v.push_back(tbl("detalle_reporte", kBase, std::move(det), {}, {idx({"id", "opcion"})}));
+    v.push_back(tbl("detalle_reporte", kBase, std::move(det), {}, { idx({ "id", "opcion" }) }));
     v.push_back(tbl("detalle_reporte_grafico", kBase,
-                    {lng("id"), lng("opcion"), txt("tipo_grafico"), txt("eje"), txt("campo")}, {}, {idx({"id"})}));
-    v.push_back(tbl("detalle_reporte_agrupa", kBase, {lng("id"), lng("opcion"), txt("campo"), memo("operacion")}, {},
-                    {idx({"id"})}));
+        { lng("id"), lng("opcion"), txt("tipo_grafico"), txt("eje"), txt("campo") }, {}, { idx({ "id" }) }));
+    v.push_back(tbl("detalle_reporte_agrupa", kBase, { lng("id"), lng("opcion"), txt("campo"), memo("operacion") }, {},
+        { idx({ "id" }) }));
     v.push_back(tbl("detalle_reporte_totaliza", kBase,
-                    {lng("id"), lng("opcion"), lng("id_campo"), txt("campo"), memo("operacion")}, {}, {idx({"id"})}));
+        { lng("id"), lng("opcion"), lng("id_campo"), txt("campo"), memo("operacion") }, {}, { idx({ "id" }) }));
 }
 
 // The tables the upgrade creates (22), in the order of their steps.
@@ -276,73 +297,72 @@ void addUpgradeTables(std::vector<TableDef>& v)
 {
     // Step 3: the cattle and commercial tables.
     v.push_back(tbl("detalle_rodeos", 3,
-                    {txt("Id_Hac"), counter("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"), lng0("cabezas"),
-                     cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("ID_Ingreso"), lng0("Hotelero"),
-                     cur("Engorde_D"), date("Fec_Ingreso"), date("Actualizado")},
-                    {fk("Relation20", "Id_Hac", "rodeos", "id")}, {idx({"Id_Hac"}), idx({"N_tropa"})}));
+        { txt("Id_Hac"), counter("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"), lng0("cabezas"), cur("Kg_Cab"),
+            cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("ID_Ingreso"), lng0("Hotelero"), cur("Engorde_D"),
+            date("Fec_Ingreso"), date("Actualizado") },
+        { fk("Relation20", "Id_Hac", "rodeos", "id") }, { idx({ "Id_Hac" }), idx({ "N_tropa" }) }));
     v.push_back(tbl("Liquidaciones", 3,
-                    {counter("ID_Liq"), date("Fecha"), txt("Numero"), cur("Importe"), yesno("Compra"), yesno("Venta")}));
-    v.push_back(tbl("Detalle_liq", 3,
-                    {lng0("ID_Liq"), lng0("Id_Gasto"), lng0("Id_Rem"), txt("Descripcion"), cur("Importe")},
-                    {fk("Relation21", "ID_Liq", "Liquidaciones", "ID_Liq")}, {idx({"ID_Liq"}), idx({"Id_Rem"})}));
-    v.push_back(tbl("Gastos", 3, {counter("ID"), txt("Descripcion")}));
+        { counter("ID_Liq"), date("Fecha"), txt("Numero"), cur("Importe"), yesno("Compra"), yesno("Venta") }));
+    v.push_back(
+        tbl("Detalle_liq", 3, { lng0("ID_Liq"), lng0("Id_Gasto"), lng0("Id_Rem"), txt("Descripcion"), cur("Importe") },
+            { fk("Relation21", "ID_Liq", "Liquidaciones", "ID_Liq") }, { idx({ "ID_Liq" }), idx({ "Id_Rem" }) }));
+    v.push_back(tbl("Gastos", 3, { counter("ID"), txt("Descripcion") }));
     v.push_back(tbl("Remitos_Carne", 3,
-                    {counter("ID"), lng0("id_liq"), date("Fec_Ing"), lng0("id_Prov"), txt("Des_Prov"), txt("Cuit"),
-                     txt("Origen"), lng0("Prov"), lng0("Loc"), txt("DTA"), date("Fec_DTA"), txt("N_Guia"),
-                     txt("Transporte"), txt("Camionero"), txt("Patente"), yesno("Camb_Cor"), yesno("Ingreso"),
-                     yesno("Egreso"), yesno("Muerte"), txt("Remito"), yesno("Consumo"), yesno("Exportacion"),
-                     txt("Destino"), yesno("frigo"), yesno("Super"), cur("Importe")},
-                    {}, {idx({"Fec_Ing"}), idx({"id_liq"})}));
+        { counter("ID"), lng0("id_liq"), date("Fec_Ing"), lng0("id_Prov"), txt("Des_Prov"), txt("Cuit"), txt("Origen"),
+            lng0("Prov"), lng0("Loc"), txt("DTA"), date("Fec_DTA"), txt("N_Guia"), txt("Transporte"), txt("Camionero"),
+            txt("Patente"), yesno("Camb_Cor"), yesno("Ingreso"), yesno("Egreso"), yesno("Muerte"), txt("Remito"),
+            yesno("Consumo"), yesno("Exportacion"), txt("Destino"), yesno("frigo"), yesno("Super"), cur("Importe") },
+        {}, { idx({ "Fec_Ing" }), idx({ "id_liq" }) }));
     v.push_back(tbl("Detalle_Rem_Carne", 3,
-                    {lng0("Id_Mov"), txt("Sexo"), lng0("Id_Cat"), txt("Id_cor"), txt("Raza"), lng0("Cabezas"),
-                     cur("Kg_Cab"), cur("KG_Tot"), txt("Motivo"), txt("N_tropa").longUntil(6), lng0("ID_Det_Hac"),
-                     lng0("Id_Ing"), txt("Estado"), txt("Hotelero"), lng0("Id_Hot"), cur("Engorde_D"), cur("Importe"),
-                     txt("Motivo_Muerte").addedByStep(24), counter("Id_Prop").addedByStep(27)},
-                    {fk("Relation22", "Id_Mov", "Remitos_Carne", "ID")},
-                    {idx({"Id_Mov"}), idx({"ID_Det_Hac"}), idx({"N_tropa"})}));
+        { lng0("Id_Mov"), txt("Sexo"), lng0("Id_Cat"), txt("Id_cor"), txt("Raza"), lng0("Cabezas"), cur("Kg_Cab"),
+            cur("KG_Tot"), txt("Motivo"), txt("N_tropa").longUntil(6), lng0("ID_Det_Hac"), lng0("Id_Ing"),
+            txt("Estado"), txt("Hotelero"), lng0("Id_Hot"), cur("Engorde_D"), cur("Importe"),
+            txt("Motivo_Muerte").addedByStep(24), counter("Id_Prop").addedByStep(27) },
+        { fk("Relation22", "Id_Mov", "Remitos_Carne", "ID") },
+        { idx({ "Id_Mov" }), idx({ "ID_Det_Hac" }), idx({ "N_tropa" }) }));
     v.push_back(tbl("Tratamientos_Sanitarios", 3,
-                    {counter("ID"), date("Fecha"), txt("Corral"), lng0("Id_Prod"), txt("Descripcion"), txt("Dosis"),
-                     cur("Cosxdos"), lng0("Cant"), cur("Costot")},
-                    {}, {idx({"Fecha"})}));
+        { counter("ID"), date("Fecha"), txt("Corral"), lng0("Id_Prod"), txt("Descripcion"), txt("Dosis"),
+            cur("Cosxdos"), lng0("Cant"), cur("Costot") },
+        {}, { idx({ "Fecha" }) }));
     v.push_back(tbl("Detalle_trat_sanit", 3,
-                    {lng0("Id"), txt("Ntropa").longUntil(6), txt("Categoria"), txt("Raza"), lng("Cabezas")},
-                    {fk("Relation23", "Id", "Tratamientos_Sanitarios", "ID")}, {idx({"Id"})}));
+        { lng0("Id"), txt("Ntropa").longUntil(6), txt("Categoria"), txt("Raza"), lng("Cabezas") },
+        { fk("Relation23", "Id", "Tratamientos_Sanitarios", "ID") }, { idx({ "Id" }) }));
     v.push_back(tbl("Pesadas", 3,
-                    {counter("ID"), date("Fecha"), lng0("Cab_Tot"), txt("Id_Corr"), lng0("Id_hac"), lng0("Id_Cat"),
-                     txt("Sexo"), txt("Raza"), lng0("Cabezas"), cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6),
-                     lng0("ID_Ingreso"), lng0("Hotelero"), cur("Engorde_D"), lng0("Nue_Cat"), cur("Engorde_Real")},
-                    {}, {idx({"Fecha"}), idx({"Id_hac"})}));
-    v.push_back(tbl("Productos", 3, {counter("ID"), txt("Descripcion"), txt("Dosis"), cur("PreDos")}));
+        { counter("ID"), date("Fecha"), lng0("Cab_Tot"), txt("Id_Corr"), lng0("Id_hac"), lng0("Id_Cat"), txt("Sexo"),
+            txt("Raza"), lng0("Cabezas"), cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("ID_Ingreso"),
+            lng0("Hotelero"), cur("Engorde_D"), lng0("Nue_Cat"), cur("Engorde_Real") },
+        {}, { idx({ "Fecha" }), idx({ "Id_hac" }) }));
+    v.push_back(tbl("Productos", 3, { counter("ID"), txt("Descripcion"), txt("Dosis"), cur("PreDos") }));
     v.push_back(tbl("Proveedores", 3,
-                    {counter("Nro_prov"), txt("Razon"), txt("Cuit"), lng0("IVA"), txt("Direccion"), lng0("Localidad"),
-                     txt("Email"), txt("Telefono"), txt("Observacion"), cur("Saldo"), yesno("Proveedor"),
-                     yesno("Comprador"), yesno("Hotelero")}));
+        { counter("Nro_prov"), txt("Razon"), txt("Cuit"), lng0("IVA"), txt("Direccion"), lng0("Localidad"),
+            txt("Email"), txt("Telefono"), txt("Observacion"), cur("Saldo"), yesno("Proveedor"), yesno("Comprador"),
+            yesno("Hotelero") }));
 
     // Step 4: the batch copies of a prescription and the batch shares of a discharge.
     v.push_back(tbl("Prescripcion_detalle_rodeos", 4,
-                    {lng("Id_Prescripcion"), txt("Id_Hac"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"),
-                     lng0("cabezas"), cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("id_ingreso"),
-                     lng0("Hotelero"), cur("Engorde_D"), date("Fec_Ingreso"), date("Actualizado")},
-                    {fk("Relation24", "Id_Prescripcion", "Prescripcion", "id")}, {idx({"Id_Prescripcion"})}));
+        { lng("Id_Prescripcion"), txt("Id_Hac"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"),
+            lng0("cabezas"), cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("id_ingreso"),
+            lng0("Hotelero"), cur("Engorde_D"), date("Fec_Ingreso"), date("Actualizado") },
+        { fk("Relation24", "Id_Prescripcion", "Prescripcion", "id") }, { idx({ "Id_Prescripcion" }) }));
     v.push_back(tbl("lectura_detalle_descarga", 4,
-                    {lng("Id_mod"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"), lng0("cabezas"),
-                     txt("N_tropa").longUntil(6), lng0("id_ingreso"), lng0("Hotelero"), cur("Engorde_D"),
-                     date("Ingreso"), date("Actualizado")},
-                    {fk("Relation25", "Id_mod", "lectura_descarga", "id_mod")}, {idx({"Id_mod"}), idx({"ID_det"})}));
+        { lng("Id_mod"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"), lng0("cabezas"),
+            txt("N_tropa").longUntil(6), lng0("id_ingreso"), lng0("Hotelero"), cur("Engorde_D"), date("Ingreso"),
+            date("Actualizado") },
+        { fk("Relation25", "Id_mod", "lectura_descarga", "id_mod") }, { idx({ "Id_mod" }), idx({ "ID_det" }) }));
 
-    v.push_back(tbl("opciones_ignorar", 7, {counter("ID"), txt("Descripcion")}));
+    v.push_back(tbl("opciones_ignorar", 7, { counter("ID"), txt("Descripcion") }));
     v.push_back(tbl("lectura_carga_detalle_conc", 8,
-                    {lng("Id_Mod"), lng("Id_Viaje"), lng("Id_conc"), lng("id_alim"), txt("Nom_Alim"), cur("porc"),
-                     lng("kg_sug"), lng("kg_real")},
-                    {fk("Relation27", "Id_Mod", "lectura_carga", "id_mod")}, {idx({"Id_Mod"})}));
+        { lng("Id_Mod"), lng("Id_Viaje"), lng("Id_conc"), lng("id_alim"), txt("Nom_Alim"), cur("porc"), lng("kg_sug"),
+            lng("kg_real") },
+        { fk("Relation27", "Id_Mod", "lectura_carga", "id_mod") }, { idx({ "Id_Mod" }) }));
     v.push_back(tbl("Cambio_categoria", 11,
-                    {counter("Id"), date("fecha"), txt("N_Tropa"), txt("id_cor"), lng("id_hac"), lng("id_cat_ant"),
-                     lng("id_cat_new"), txt("Usuario"), i16("Cabezas").addedByStep(22), cur("kg_cab").addedByStep(23),
-                     cur("Engorde_D").addedByStep(23)},
-                    {}, {idx({"fecha"}), idx({"id_hac"})}));
-    v.push_back(tbl("Liberaciones", 18, {counter("Id"), txt("Fecha"), memo("Ruta")}));
-    v.push_back(tbl("Precio_x_Categoria", 21, {counter("Id"), date("Fecha"), i16("Categoria"), cur("Precio")}));
-    v.push_back(tbl("Precio_x_Estadia", 21, {counter("Id"), date("Fecha"), cur("Precio")}));
+        { counter("Id"), date("fecha"), txt("N_Tropa"), txt("id_cor"), lng("id_hac"), lng("id_cat_ant"),
+            lng("id_cat_new"), txt("Usuario"), i16("Cabezas").addedByStep(22), cur("kg_cab").addedByStep(23),
+            cur("Engorde_D").addedByStep(23) },
+        {}, { idx({ "fecha" }), idx({ "id_hac" }) }));
+    v.push_back(tbl("Liberaciones", 18, { counter("Id"), txt("Fecha"), memo("Ruta") }));
+    v.push_back(tbl("Precio_x_Categoria", 21, { counter("Id"), date("Fecha"), i16("Categoria"), cur("Precio") }));
+    v.push_back(tbl("Precio_x_Estadia", 21, { counter("Id"), date("Fecha"), cur("Precio") }));
 }
 
 } // namespace

@@ -9,30 +9,31 @@
 namespace vf {
 
 AppError::AppError(int number, QString description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(std::move(description))
-{
-}
+    : std::runtime_error(description.toStdString())
+    , m_number(number)
+    , m_description(std::move(description))
+{ }
 
 namespace errors {
 
 ErrorInfo infoOf(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const db::DbError*>(&e))
-        return {db->number(), db->description()};
+        return { db->number(), db->description() };
     if (const auto* app = dynamic_cast<const AppError*>(&e))
-        return {app->number(), app->description()};
+        return { app->number(), app->description() };
     if (const auto* cloud = dynamic_cast<const cloud::CloudError*>(&e))
-        return {cloud->number(), cloud->description()};
+        return { cloud->number(), cloud->description() };
     const QString what = QString::fromUtf8(e.what());
     if (dynamic_cast<const std::bad_alloc*>(&e))
-        return {7, QStringLiteral("Memoria insuficiente")};
+        return { 7, QStringLiteral("Memoria insuficiente") };
     if (dynamic_cast<const std::out_of_range*>(&e))
-        return {9, what.isEmpty() ? QStringLiteral("Subíndice fuera del intervalo") : what};
+        return { 9, what.isEmpty() ? QStringLiteral("Subíndice fuera del intervalo") : what };
     if (dynamic_cast<const std::overflow_error*>(&e))
-        return {6, what.isEmpty() ? QStringLiteral("Desbordamiento") : what};
+        return { 6, what.isEmpty() ? QStringLiteral("Desbordamiento") : what };
     if (dynamic_cast<const std::invalid_argument*>(&e))
-        return {13, what.isEmpty() ? QStringLiteral("No coinciden los tipos") : what};
-    return {51, what.isEmpty() ? QStringLiteral("Error interno") : what};
+        return { 13, what.isEmpty() ? QStringLiteral("No coinciden los tipos") : what };
+    return { 51, what.isEmpty() ? QStringLiteral("Error interno") : what };
 }
 
 namespace {

@@ -54,13 +54,13 @@ QString descripcionEn(const ErrorInfo& e, const QString& procedure, const QStrin
 QString errorNumeroTexto(const ErrorInfo& e);
 
 // ---- Titles ----
-QString titleErrorEn(const QString& procedure);             // "Error en P "
-QString titleLogin(int number);                             // "Error N º n"
-QString titleError(int number);                             // "Error n"
-QString titleSpacedError(int number);                       // " Error n"
-QString titleErrorNumero(int number);                       // "Error Numero n"
-QString titleWindowError(const QString& caption);           // " error " + caption + " "
-QString titleCaptionError(const QString& caption);          // caption + " error " + " "
+QString titleErrorEn(const QString& procedure); // "Error en P "
+QString titleLogin(int number); // "Error N º n"
+QString titleError(int number); // "Error n"
+QString titleSpacedError(int number); // " Error n"
+QString titleErrorNumero(int number); // "Error Numero n"
+QString titleWindowError(const QString& caption); // " error " + caption + " "
+QString titleCaptionError(const QString& caption); // caption + " error " + " "
 QString titleErrorEnProcedimiento(const QString& procedure); // " Error en Procedimiento P "
 
 // ---- Shown through vf::msgBox ----

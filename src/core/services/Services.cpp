@@ -47,8 +47,8 @@ ServiceSet& current()
 
 ServiceSet headlessServices()
 {
-    return ServiceSet{std::make_shared<HeadlessMessages>(), std::make_shared<NoFiles>(),
-                      std::make_shared<NoDesktop>(), std::make_shared<SystemClock>()};
+    return ServiceSet { std::make_shared<HeadlessMessages>(), std::make_shared<NoFiles>(),
+        std::make_shared<NoDesktop>(), std::make_shared<SystemClock>() };
 }
 
 ServiceSet& services()

@@ -60,8 +60,8 @@ ServiceSet headlessServices();
 const QString& programTitle(); // "Velmor FeedLot"
 
 // Shortcuts.
-MsgResult msgBox(const QString& text, MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok,
-                 const QString& title = {});
+MsgResult msgBox(
+    const QString& text, MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok, const QString& title = {});
 void inform(const QString& text, const QString& title = {});
 void warn(const QString& text, const QString& title = {});
 void critical(const QString& text, const QString& title = {});

@@ -15,8 +15,8 @@ class Connection;
 struct SignedInUser {
     qint64 id = 0;
     QString nick;
-    QString nombre;   // Usuario_Nombre
-    QString dni;      // Usuario_Dni
+    QString nombre; // Usuario_Nombre
+    QString dni; // Usuario_Dni
     qint64 perfil = 0; // Usuario_Perfil
     bool operador = false;
 };
@@ -45,7 +45,7 @@ public:
 
     // Hand-over between screens.
     QString tablaAgregar; // Tabla_Agregar
-    int modoRemito = 0;   // Modo_Remito
+    int modoRemito = 0; // Modo_Remito
 
     QDate fechaDatosReales; // Fecha_Datos_Reales
 

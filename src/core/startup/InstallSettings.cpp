@@ -13,8 +13,7 @@ namespace vf::startup {
 
 namespace {
 const QString kFileName = QStringLiteral("instalacion.ini");
-const QString kDefaultSupport =
-    QStringLiteral("Soporte Velmor FeedLot: soporte@velmor.com.ar");
+const QString kDefaultSupport = QStringLiteral("Soporte Velmor FeedLot: soporte@velmor.com.ar");
 const QString kDefaultUpdateHost = QStringLiteral("www.velmor.com.ar");
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

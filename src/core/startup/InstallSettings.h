@@ -15,7 +15,7 @@ public:
     static QString defaultFolder();
 
     const QString& databasePassword() const { return m_databasePassword; }
-    QString updateHost;     // the host the update check tests first
+    QString updateHost; // the host the update check tests first
     QString supportContact; // the maker's support contact (status bar, "Ayuda no Disponible")
     // Page cache of the database connections in MB ("Base/Cache_MB"); load()
     // makes it the connections' default.

@@ -22,8 +22,7 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 QByteArray derive(const QString& clear, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, clear.toUtf8(), salt,
-                                              iterations, 32);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, clear.toUtf8(), salt, iterations, 32);
 }
 } // namespace
 
@@ -32,8 +31,8 @@ QString hashPassword(const QString& clear, int iterations)
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     const QByteArray key = derive(clear, salt, iterations);
-    return QStringList{kPrefix, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(key.toBase64())}
+    return QStringList { kPrefix, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
+        QString::fromLatin1(key.toBase64()) }
         .join(QLatin1Char('$'));
 }
 

@@ -9,9 +9,12 @@ namespace {
 QString keyOfFixed(int id)
 {
     switch (id) {
-    case 510: return QStringLiteral("mixers");
-    case 3: return QStringLiteral("creback");
-    default: return {};
+    case 510:
+        return QStringLiteral("mixers");
+    case 3:
+        return QStringLiteral("creback");
+    default:
+        return {};
     }
 }
 int fixedOfKey(const QString& key)
@@ -28,7 +31,7 @@ Rights Rights::load(db::Connection& conn, qint64 perfil)
 {
     Rights r;
     const db::Recordset rows = conn.queryNative(
-        QStringLiteral("SELECT id_Detalle_menu, id_sub FROM DetallePerfil WHERE Id_Tipo_Usuario = ?"), {perfil});
+        QStringLiteral("SELECT id_Detalle_menu, id_sub FROM DetallePerfil WHERE Id_Tipo_Usuario = ?"), { perfil });
     for (const db::Row& row : rows.rows()) {
         r.m_claves.insert(int(row[0].toInt()));
         if (row[1].toInt() != 0)
@@ -38,7 +41,7 @@ Rights Rights::load(db::Connection& conn, qint64 perfil)
         QStringLiteral("SELECT d.ClaveTex, d.ID_ico FROM detalle_menue d WHERE d.clave IN "
                        "(SELECT id_Detalle_menu FROM DetallePerfil WHERE Id_Tipo_Usuario = ?) "
                        "AND NOT EXISTS (SELECT 1 FROM submenu s WHERE s.menue = d.menue AND s.clave = d.clave)"),
-        {perfil});
+        { perfil });
     for (const db::Row& row : commandKeys.rows()) {
         if (!row[0].toString().isEmpty())
             r.m_keys.insert(row[0].toString().toLower());
@@ -48,7 +51,7 @@ Rights Rights::load(db::Connection& conn, qint64 perfil)
     const db::Recordset entryKeys = conn.queryNative(
         QStringLiteral("SELECT ClaveTex FROM submenu WHERE id_submenu IN "
                        "(SELECT id_sub FROM DetallePerfil WHERE Id_Tipo_Usuario = ? AND id_sub <> 0)"),
-        {perfil});
+        { perfil });
     for (const db::Row& row : entryKeys.rows())
         if (!row[0].toString().isEmpty())
             r.m_keys.insert(row[0].toString().toLower());

@@ -11,12 +11,12 @@ namespace vf {
 // What the main window tells a screen when it opens it for a command.
 struct ScreenRequest {
     QObject* owner = nullptr; // the main window (a QWidget)
-    bool modal = true;        // modal: the opener returns when the screen has closed
+    bool modal = true; // modal: the opener returns when the screen has closed
     int commandId = 0;
-    QString key;              // lower-case command key
-    QString caption;          // the command's caption (the report runner's report name)
-    int windowIcon = 0;       // image number of the menu icons; 0 none
-    QString option;           // a preset of the screen ("OptCompra", "OptRec", "OptProd")
+    QString key; // lower-case command key
+    QString caption; // the command's caption (the report runner's report name)
+    int windowIcon = 0; // image number of the menu icons; 0 none
+    QString option; // a preset of the screen ("OptCompra", "OptRec", "OptProd")
 };
 
 using ScreenOpener = std::function<void(const ScreenRequest&)>;

@@ -58,9 +58,9 @@ struct SharedSettings {
     QString Agregar_Continuo; // "Si" / "No", from `configuraciones`
 
     // Hand-over values of the main window.
-    int Proyeccion_Cargada = 0;    // 0: the stock projection recomputes when next shown
-    QString Ruta_Base_Archivada;   // archived copy open instead of Ruta_Base, "" when none
-    int Modo_Mantenimiento = 0;    // maintenance window: 0 create a backup, 1 restore
+    int Proyeccion_Cargada = 0; // 0: the stock projection recomputes when next shown
+    QString Ruta_Base_Archivada; // archived copy open instead of Ruta_Base, "" when none
+    int Modo_Mantenimiento = 0; // maintenance window: 0 create a backup, 1 restore
     bool Comprobar_Actualizaciones = false; // the login's "Comprobar si hay Actualizaciones"
 };
 

@@ -20,7 +20,10 @@ QString socketName(const QString& name)
 }
 } // namespace
 
-SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), m_name(name) {}
+SingleInstance::SingleInstance(const QString& name, QObject* parent)
+    : QObject(parent)
+    , m_name(name)
+{ }
 
 SingleInstance::~SingleInstance() = default;
 
@@ -86,9 +89,9 @@ InstanceDecision Comprobar_Instancia(SingleInstance& instance)
 {
     if (!instance.otherRunning())
         return InstanceDecision::Continue;
-    const MsgResult r = msgBox(
-        QStringLiteral("El programa ya se encuentra abierto en esta pc, ¿desea abrir una nueva ventana?"),
-        MsgIcon::Question, MsgButtons::YesNo, programTitle());
+    const MsgResult r
+        = msgBox(QStringLiteral("El programa ya se encuentra abierto en esta pc, ¿desea abrir una nueva ventana?"),
+            MsgIcon::Question, MsgButtons::YesNo, programTitle());
     if (r == MsgResult::Yes)
         return InstanceDecision::Continue;
     instance.activateOther();

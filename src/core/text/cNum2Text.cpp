@@ -11,14 +11,14 @@ namespace vf::text {
 
 namespace {
 
-const char* const kUnits[10] = {"", "un", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"};
-const char* const kRoundTens[10] = {"",          "diez",     "veinte",  "treinta", "cuarenta",
-                                    "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
-const char* const kTensPrefix[10] = {"",           "dieci",       "veinti",      "treinta y ", "cuarenta y ",
-                                     "cincuenta y ", "sesenta y ", "setenta y ", "ochenta y ", "noventa y "};
-const char* const kHundreds[10] = {"",           "ciento",    "doscient",   "trescient", "cuatrocient",
-                                   "quinient",   "seiscient", "setecient",  "ochocient", "novecient"};
-const char* const kTeens[5] = {"once", "doce", "trece", "catorce", "quince"};
+const char* const kUnits[10] = { "", "un", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve" };
+const char* const kRoundTens[10]
+    = { "", "diez", "veinte", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta", "noventa" };
+const char* const kTensPrefix[10] = { "", "dieci", "veinti", "treinta y ", "cuarenta y ", "cincuenta y ", "sesenta y ",
+    "setenta y ", "ochenta y ", "noventa y " };
+const char* const kHundreds[10] = { "", "ciento", "doscient", "trescient", "cuatrocient", "quinient", "seiscient",
+    "setecient", "ochocient", "novecient" };
+const char* const kTeens[5] = { "once", "doce", "trece", "catorce", "quince" };
 
 QString s(const char* latin1)
 {
@@ -135,8 +135,7 @@ QString cNum2Text::words(const QString& digits) const
                 break;
             text.replace(as, 3, QStringLiteral("os "));
         }
-        while (replaceFirst(text, QStringLiteral("as millones"), QStringLiteral("os millones"))) {
-        }
+        while (replaceFirst(text, QStringLiteral("as millones"), QStringLiteral("os millones"))) { }
         const qsizetype una = text.indexOf(QStringLiteral("una mill"), 0, Qt::CaseInsensitive);
         if (una >= 0)
             text.remove(una + 2, 1);
@@ -184,7 +183,7 @@ QString cNum2Text::ConvDecimal(const QString& number, QString& decimalSign, QStr
 }
 
 QString cNum2Text::Numero2Letra(const QString& amount, int width, int decimals, const QString& currency,
-                                const QString& fraction, bool currencyMasculine, bool fractionMasculine)
+    const QString& fraction, bool currencyMasculine, bool fractionMasculine)
 {
     setGender(currencyMasculine);
     const auto padded = [](const QString& name) {
@@ -205,8 +204,8 @@ QString cNum2Text::Numero2Letra(const QString& amount, int width, int decimals, 
         result = words(number) + currencyName;
     } else {
         const QString integerPart = number.left(sign);
-        const QString digits = (number.mid(sign + 1) + QString(qMax(decimals, 0), QLatin1Char('0')))
-                                   .left(qMax(decimals, 0));
+        const QString digits
+            = (number.mid(sign + 1) + QString(qMax(decimals, 0), QLatin1Char('0'))).left(qMax(decimals, 0));
         currencyName = Pluralizar(integerPart, currencyName, false);
         const QString integerWords = words(integerPart);
         if (numericValue(digits) < 1) {

@@ -13,7 +13,7 @@ public:
     // width: 0 for free length, else the result is padded or cut to it;
     // decimals: fractional digits spelled (2 for cents); names in the singular.
     QString Numero2Letra(const QString& amount, int width, int decimals, const QString& currency,
-                         const QString& fraction, bool currencyMasculine, bool fractionMasculine);
+        const QString& fraction, bool currencyMasculine, bool fractionMasculine);
 
     // The word in the number's grammatical number: unchanged for 1, else
     // " " + word + "s " / "es " (every blank-separated word when everyWord).
@@ -28,7 +28,7 @@ private:
     QString words(const QString& digits) const;
     QString groupWords(const QString& group) const;
 
-    QString m_S = QStringLiteral("a");  // ending of "un"
+    QString m_S = QStringLiteral("a"); // ending of "un"
     QString m_P = QStringLiteral("as"); // plural ending of the hundreds 200-900
 };
 

@@ -8,12 +8,12 @@
 #include <QBarSet>
 #include <QChart>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QToolTip>
-#include <QLocale>
 #include <QValueAxis>
 
 #include <algorithm>

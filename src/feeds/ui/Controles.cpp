@@ -10,9 +10,9 @@
 
 #include <QLayout>
 #include <QLineEdit>
-#include <QRect>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
 #include <QStringList>
 
@@ -78,8 +78,8 @@ void mostrarPanelLateral(QWidget* ventana, QWidget* panel)
     panel->raise();
     if (ventana->isMaximized() || ventana->isFullScreen())
         return;
-    int ancho = antes + std::max({ panel->sizeHint().width(), panel->minimumSizeHint().width(), panel->minimumWidth() })
-        + 6;
+    int ancho
+        = antes + std::max({ panel->sizeHint().width(), panel->minimumSizeHint().width(), panel->minimumWidth() }) + 6;
     const QScreen* pantalla = ventana->screen();
     const QRect disponible = pantalla ? pantalla->availableGeometry() : QRect();
     if (disponible.isValid())

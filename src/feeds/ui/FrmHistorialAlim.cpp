@@ -19,8 +19,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

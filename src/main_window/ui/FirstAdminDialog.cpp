@@ -9,14 +9,15 @@
 
 namespace vf::mw {
 
-FirstAdminDialog::FirstAdminDialog(QWidget* parent) : QDialog(parent)
+FirstAdminDialog::FirstAdminDialog(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FirstAdminDialog"));
     setWindowTitle(QStringLiteral("Primer Administrador"));
     auto* v = new QVBoxLayout(this);
     v->addWidget(new QLabel(QStringLiteral("La base de datos no tiene usuarios.\n"
                                            "Cree el administrador, que tendrá acceso a todo el sistema."),
-                            this));
+        this));
     auto* form = new QFormLayout;
     m_nick = new QLineEdit(this);
     m_nick->setObjectName(QStringLiteral("TxtNick"));
@@ -39,8 +40,17 @@ FirstAdminDialog::FirstAdminDialog(QWidget* parent) : QDialog(parent)
     v->addWidget(buttons);
 }
 
-QString FirstAdminDialog::nick() const { return m_nick->text(); }
-QString FirstAdminDialog::password() const { return m_password->text(); }
-QString FirstAdminDialog::repeated() const { return m_repeated->text(); }
+QString FirstAdminDialog::nick() const
+{
+    return m_nick->text();
+}
+QString FirstAdminDialog::password() const
+{
+    return m_password->text();
+}
+QString FirstAdminDialog::repeated() const
+{
+    return m_repeated->text();
+}
 
 } // namespace vf::mw

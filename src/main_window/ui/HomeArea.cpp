@@ -49,8 +49,8 @@ void setColumns(QTreeWidget* t, std::initializer_list<Col> cols)
         ++i;
     }
 }
-QTreeWidgetItem* addRow(QTreeWidget* t, QTreeWidgetItem* parent, const QStringList& cells,
-                        const QList<bool>& right = {})
+QTreeWidgetItem* addRow(
+    QTreeWidget* t, QTreeWidgetItem* parent, const QStringList& cells, const QList<bool>& right = {})
 {
     auto* item = parent ? new QTreeWidgetItem(parent, cells) : new QTreeWidgetItem(t, cells);
     for (int i = 0; i < right.size(); ++i)
@@ -61,7 +61,8 @@ QTreeWidgetItem* addRow(QTreeWidget* t, QTreeWidgetItem* parent, const QStringLi
 } // namespace
 
 HomePanel::HomePanel(const QString& name, const QString& caption, QWidget* content, bool closable, QWidget* parent)
-    : QGroupBox(caption, parent), m_content(content)
+    : QGroupBox(caption, parent)
+    , m_content(content)
 {
     setObjectName(name);
     setAutoFillBackground(true);
@@ -80,7 +81,8 @@ HomePanel::HomePanel(const QString& name, const QString& caption, QWidget* conte
     });
 }
 
-HomeArea::HomeArea(QWidget* parent) : QWidget(parent)
+HomeArea::HomeArea(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Pic"));
     m_reportOP = makeGrid(QStringLiteral("ReportOP"), this);
@@ -96,19 +98,19 @@ HomeArea::HomeArea(QWidget* parent) : QWidget(parent)
     });
 
     m_scores = new HomePanel(QStringLiteral("FrAlaPunt"),
-                             QStringLiteral("Promedio de puntaje de operarios de los últimos 30 dias"), m_reportOP, true, this);
+        QStringLiteral("Promedio de puntaje de operarios de los últimos 30 dias"), m_reportOP, true, this);
     m_stock = new HomePanel(QStringLiteral("FrAlaStock"), QStringLiteral("Alarma de Stock"), m_report, true, this);
     m_chart = new HomePanel(QStringLiteral("FrAlaGra"), QStringLiteral("Sucesos"), m_chartView, true, this);
-    m_penAlarm = new HomePanel(QStringLiteral("FrAlaCor"), QStringLiteral("CORRALES SIN DIETA ASIGNADA"), m_reportCor,
-                               false, this);
+    m_penAlarm = new HomePanel(
+        QStringLiteral("FrAlaCor"), QStringLiteral("CORRALES SIN DIETA ASIGNADA"), m_reportCor, false, this);
     m_events = new HomePanel(QStringLiteral("FrSuces"), QStringLiteral("Dulsar"), m_reportSincro, false, this);
     m_penAlarm->hide();
     m_events->hide();
-    setColumns(m_reportOP, {{"Operario", 100, false}, {"Puntaje", 50, true}});
-    setColumns(m_reportCor, {{"Corral/Tropa", 100, false}, {"Cabezas", 50, true}, {"Categoria", 100, false}});
-    setColumns(m_reportSincro, {{"id", 20, false}, {"Fecha", 75, false}, {"Descripcion", 150, false}});
+    setColumns(m_reportOP, { { "Operario", 100, false }, { "Puntaje", 50, true } });
+    setColumns(m_reportCor, { { "Corral/Tropa", 100, false }, { "Cabezas", 50, true }, { "Categoria", 100, false } });
+    setColumns(m_reportSincro, { { "id", 20, false }, { "Fecha", 75, false }, { "Descripcion", 150, false } });
     m_reportSincro->setColumnHidden(0, true);
-    m_report->setHeaderLabels({QString()}); // filled by the stock projection
+    m_report->setHeaderLabels({ QString() }); // filled by the stock projection
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("LblVer"));
     m_version->setAutoFillBackground(true); // readable on any picture and in every skin
@@ -179,7 +181,7 @@ void HomeArea::layoutPanels()
     m_chart->setGeometry(w / 2, chartTop, std::max(200, w / 2 - 23), stockHeight);
     const int alarmLeft = m_scores->width() + 20;
     m_penAlarm->setGeometry(alarmLeft, stockTop, std::max(150, m_chart->x() - (alarmLeft + 13)), h / 2);
-    for (HomePanel* p : {m_scores, m_stock, m_chart, m_penAlarm, m_events})
+    for (HomePanel* p : { m_scores, m_stock, m_chart, m_penAlarm, m_events })
         p->closeButton()->setGeometry(p->width() - 22, 0, 20, 16);
     m_version->move(std::max(0, w - m_version->width() - 24), h - m_version->height() - 4);
 }
@@ -193,29 +195,29 @@ void HomeArea::placeEvents()
 
 void HomeArea::showScores(const ScorePanel& p)
 {
-    setColumns(m_reportOP, {{"Operario", 100, false}, {"Puntaje", 50, true}});
+    setColumns(m_reportOP, { { "Operario", 100, false }, { "Puntaje", 50, true } });
     m_reportOP->header()->setStretchLastSection(false);
     m_reportOP->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_scores->setTitle(p.caption);
     for (const OperatorScore& s : p.rows)
-        addRow(m_reportOP, nullptr, {s.nombre, s.texto}, {false, true})->setIcon(0, ui::icons::menuIcon(5));
-    addRow(m_reportOP, nullptr, {QString(), QString()});
+        addRow(m_reportOP, nullptr, { s.nombre, s.texto }, { false, true })->setIcon(0, ui::icons::menuIcon(5));
+    addRow(m_reportOP, nullptr, { QString(), QString() });
 }
 
 void HomeArea::showPenAlarm(const std::vector<PenAlarmRow>& rows)
 {
-    setColumns(m_reportCor, {{"Corral/Tropa", 100, false}, {"Cabezas", 50, true}, {"Categoria", 100, false}});
+    setColumns(m_reportCor, { { "Corral/Tropa", 100, false }, { "Cabezas", 50, true }, { "Categoria", 100, false } });
     const QLocale loc;
     for (const PenAlarmRow& pen : rows) {
-        QTreeWidgetItem* it =
-            addRow(m_reportCor, nullptr, {pen.caption, loc.toString(pen.cabezas, 'f', 0), pen.categoria}, {false, true});
+        QTreeWidgetItem* it = addRow(
+            m_reportCor, nullptr, { pen.caption, loc.toString(pen.cabezas, 'f', 0), pen.categoria }, { false, true });
         it->setIcon(0, ui::icons::menuIcon(pen.icon));
         for (const PenAlarmRow& lot : pen.children)
-            addRow(m_reportCor, it, {lot.caption, loc.toString(lot.cabezas, 'f', 0), lot.categoria}, {false, true})
+            addRow(m_reportCor, it, { lot.caption, loc.toString(lot.cabezas, 'f', 0), lot.categoria }, { false, true })
                 ->setIcon(0, ui::icons::menuIcon(lot.icon));
         it->setExpanded(true);
     }
-    addRow(m_reportCor, nullptr, {QString(), QString(), QString()});
+    addRow(m_reportCor, nullptr, { QString(), QString(), QString() });
     m_penAlarm->hide();
     m_penAlarm->show();
     m_penAlarm->raise();
@@ -243,16 +245,17 @@ void HomeArea::showStockAlarm(const AlarmTable& t)
 
 void HomeArea::showEvents(const std::vector<SucesoRow>& rows)
 {
-    setColumns(m_reportSincro, {{"id", 20, false}, {"Fecha", 75, false}, {"Descripcion", 150, false}});
+    setColumns(m_reportSincro, { { "id", 20, false }, { "Fecha", 75, false }, { "Descripcion", 150, false } });
     m_reportSincro->setColumnHidden(0, true);
     for (const SucesoRow& r : rows)
-        addRow(m_reportSincro, nullptr, {r.id.toString(), r.fecha.toString(QStringLiteral("dd/MM/yyyy")), r.descripcion});
+        addRow(m_reportSincro, nullptr,
+            { r.id.toString(), r.fecha.toString(QStringLiteral("dd/MM/yyyy")), r.descripcion });
 }
 
 void HomeArea::showChart(const ChartData& data)
 {
     m_chartData = data;
-    static const QColor colours[3] = {QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xFF, 0x00)};
+    static const QColor colours[3] = { QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xFF, 0x00) };
     ui::ChartData c;
     c.title = data.title;
     c.yTitle = QStringLiteral("Comparativo");

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/startup/MainWindowServices.h"
 #include "main_window/ChartData.h"
 #include "main_window/HomePanels.h"
-#include "core/startup/MainWindowServices.h"
 
 #include <QGroupBox>
 #include <QImage>

@@ -31,11 +31,13 @@ const QString kSeleccione = QStringLiteral("Seleccione...");
 }
 
 LoginDialog::LoginDialog(Mode mode, const QString& databasePassword, QWidget* parent)
-    : QDialog(parent), m_mode(mode), m_dbPassword(databasePassword)
+    : QDialog(parent)
+    , m_mode(mode)
+    , m_dbPassword(databasePassword)
 {
     setObjectName(QStringLiteral("frmAcceso"));
-    setWindowTitle(QStringLiteral(" Control de Acceso - ") + programTitle() + QStringLiteral(" - Versión ")
-                   + programVersion());
+    setWindowTitle(
+        QStringLiteral(" Control de Acceso - ") + programTitle() + QStringLiteral(" - Versión ") + programVersion());
     auto* v = new QVBoxLayout(this);
     m_empresa = new QLabel(this);
     m_empresa->setObjectName(QStringLiteral("LblEmpresa"));
@@ -113,8 +115,7 @@ void LoginDialog::open()
             const db::Recordset rs = session().db().queryNative(QStringLiteral("SELECT nick FROM usuario"));
             for (const db::Row& r : rs.rows())
                 nicks << r[0].toString();
-        } catch (const db::DbError&) {
-        }
+        } catch (const db::DbError&) { }
         fillNicks(nicks);
         m_actu->setChecked(sharedSettings().Comprobar_Actualizaciones);
         return;
@@ -147,7 +148,7 @@ void LoginDialog::fillNicks(const QStringList& nicks)
 void LoginDialog::offerFirstAdministrator()
 {
     if (!askYesNo(QStringLiteral("La base de datos no tiene usuarios. ¿Desea crear el primer administrador?"),
-                  programTitle()))
+            programTitle()))
         return;
     for (;;) {
         FirstAdminDialog d(this);
@@ -160,7 +161,7 @@ void LoginDialog::offerFirstAdministrator()
             error = e.description();
         }
         if (error.isEmpty()) {
-            fillNicks({d.nick().trimmed()});
+            fillNicks({ d.nick().trimmed() });
             m_nick->setEditText(d.nick().trimmed());
             m_password->setFocus();
             return;
@@ -212,17 +213,18 @@ bool LoginDialog::typedUserMay(int id, const QString& key)
         const std::optional<SignedInUser> u = checkCredentials(*conn, m_nick->currentText(), m_password->text());
         if (!u) {
             msgBox(QStringLiteral("Ingrese el nick y el password de un usuario autorizado."), MsgIcon::Exclamation,
-                   MsgButtons::Ok, QStringLiteral("Acceso al Sistema"));
+                MsgButtons::Ok, QStringLiteral("Acceso al Sistema"));
             return false;
         }
         if (!Rights::load(*conn, u->perfil).allows(id, key)) {
             msgBox(QStringLiteral("No tiene permiso para usar esta opción."), MsgIcon::Exclamation, MsgButtons::Ok,
-                   programTitle());
+                programTitle());
             return false;
         }
         return true;
     } catch (const db::DbError& e) {
-        msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error N º ") + QString::number(e.number()));
+        msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok,
+            QStringLiteral("Error N º ") + QString::number(e.number()));
         return false;
     }
 }
@@ -232,8 +234,7 @@ void LoginDialog::conectar()
     if (!typedUserMay(508, QString()))
         return;
     const QString path = services().files->openFile(QStringLiteral("Seleccione el archivo de base de datos"),
-                                                     session().dataFolder,
-                                                     QStringLiteral("Archivos de base de datos (*.db *.mdb *.MDB)"));
+        session().dataFolder, QStringLiteral("Archivos de base de datos (*.db *.mdb *.MDB)"));
     if (path.isEmpty())
         return; // cancelled: "conexion.txt" and the connection stay as they are
     conectarA(session(), path);

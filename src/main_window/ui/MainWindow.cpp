@@ -78,7 +78,9 @@ QLabel* paneIcon(QWidget* parent, int image)
 } // namespace
 
 MainWindow::MainWindow(const QString& databasePassword, const QString& supportContact, QWidget* parent)
-    : QMainWindow(parent), m_dbPassword(databasePassword), m_support(supportContact)
+    : QMainWindow(parent)
+    , m_dbPassword(databasePassword)
+    , m_support(supportContact)
 {
     setObjectName(QStringLiteral("MdiPrincipal"));
     setWindowTitle(programTitle());
@@ -92,11 +94,10 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    m_ribbon = new RibbonBar(&ui::icons::menuIcon,
-                             [this](int id, const QString& key, const QString& caption) {
-                                 m_dispatcher->execute(id, key, caption);
-                             },
-                             central);
+    m_ribbon = new RibbonBar(
+        &ui::icons::menuIcon,
+        [this](int id, const QString& key, const QString& caption) { m_dispatcher->execute(id, key, caption); },
+        central);
     v->addWidget(m_ribbon);
     buildMessageBar();
     v->addWidget(m_messageBar);
@@ -124,7 +125,7 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
         // The audit opened from the chart needs the same right as its command.
         if (!m_dispatcher->allowed(0, QStringLiteral("consprop"))) {
             msgBox(QStringLiteral("No tiene permiso para usar esta opción."), MsgIcon::Exclamation, MsgButtons::Ok,
-                   programTitle());
+                programTitle());
             return;
         }
         laterServices().auditoriaDelDia(this, day);
@@ -233,7 +234,7 @@ bool MainWindow::openConnection()
         return true;
     } catch (const db::DbError& e) {
         msgBox(errorText(e, QStringLiteral("en procedimiento Form_Load de Formulario MdiPrincipal")), MsgIcon::Critical,
-               MsgButtons::Ok, QStringLiteral(" Error MdiPrincipal"));
+            MsgButtons::Ok, QStringLiteral(" Error MdiPrincipal"));
         return false;
     }
 }
@@ -300,18 +301,17 @@ void MainWindow::createRibbon()
         m_rights = conn ? Rights::load(*conn, session().usuario.perfil) : Rights();
     } catch (const db::DbError& e) {
         msgBox(errorText(e, QStringLiteral("en procedimiento CreateRibbonBar del Formulario MdiPrincipal")),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" "));
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" "));
     }
     m_dispatcher->setRights(m_rights);
     m_model = CreateRibbonBar(conn, m_rights, sharedSettings().Usar_Menu_Hacienda);
     if (!m_model.error.isEmpty())
         msgBox(m_model.error, MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" "));
-    m_ribbon->build(m_model, [this](const RibbonItem& i) {
-        return !i.restricted && m_dispatcher->available(i.id, i.key);
-    });
+    m_ribbon->build(
+        m_model, [this](const RibbonItem& i) { return !i.restricted && m_dispatcher->available(i.id, i.key); });
     if (m_model.connectionLost) {
         if (askYesNo(QStringLiteral("Se perdió la conexión con la base de datos. ¿Desea conectarse nuevamente?"),
-                     programTitle())
+                programTitle())
             && openConnection() && session().conexionBase()) {
             createRibbon();
             return;
@@ -342,7 +342,7 @@ void MainWindow::Actualizar_Barra_Estado()
         t = mw::Actualizar_Barra_Estado(*conn, session().usuario.nombre, today(), m_support);
     } catch (const db::DbError& e) {
         msgBox(errorText(e, QStringLiteral("en procedimiento Actualizar_Barra_Estado de Formulario MdiPrincipal")),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Actualizar_Barra_Estado "));
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Actualizar_Barra_Estado "));
         return;
     }
     session().fechaDatosReales = t.fechaDatosReales;
@@ -380,7 +380,7 @@ void MainWindow::Buscar_Puntaje_OP()
         m_home->showScores(mw::Buscar_Puntaje_OP(*conn, fdr));
     } catch (const db::DbError& e) {
         msgBox(errorText(e, QStringLiteral("in procedure Buscar_Puntaje_OP of Formulario MdiPrincipaL")),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error ") + QString::number(e.number()));
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error ") + QString::number(e.number()));
     }
 }
 
@@ -393,13 +393,13 @@ void MainWindow::Comprobar_Corrales()
         mw::Comprobar_Corrales(*conn);
     } catch (const db::DbError& e) {
         msgBox(errorText(e, QStringLiteral("in procedure Comprobar_Corrales of Formulario MdiPrincipal")),
-               MsgIcon::None, MsgButtons::Ok, {});
+            MsgIcon::None, MsgButtons::Ok, {});
     }
     try {
         m_home->showPenAlarm(mw::Alarma_Corrales(*conn));
     } catch (const db::DbError& e) {
         msgBox(e.description() + QStringLiteral(" en Procedimiento Alarma_Corrales de Formulario MdiPrincipal"),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error ") + QString::number(e.number()));
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error ") + QString::number(e.number()));
     }
 }
 
@@ -415,7 +415,7 @@ void MainWindow::Cargar_Sucesos()
         m_home->showEvents(mw::Cargar_Sucesos(*conn, today()));
     } catch (const db::DbError& e) {
         msgBox(errorText(e, QStringLiteral("en procedimiento Cargar_Sucesos de Formulario MdiPrincipal")),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Cargar_Sucesos "));
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Cargar_Sucesos "));
     }
 }
 
@@ -511,7 +511,7 @@ void MainWindow::loadBackground()
 void MainWindow::cambiarFondo()
 {
     const QString path = services().files->openFile(QStringLiteral("Cambiar Fondo"), QDir::homePath(),
-                                                     QStringLiteral("Archivos de Imágenes (*.bmp *.jpg *.jpeg *.png)"));
+        QStringLiteral("Archivos de Imágenes (*.bmp *.jpg *.jpeg *.png)"));
     if (path.isEmpty()) {
         m_modoFondo = 0; // cancelled: the picture stays until the next activation
         return;
@@ -551,8 +551,8 @@ void MainWindow::applySkin(int indice)
 
 void MainWindow::skinFromFile()
 {
-    const QString path = services().files->openFile(QStringLiteral("Vistas"), {},
-                                                     QStringLiteral("Archivos de Skins (*.qss)"));
+    const QString path
+        = services().files->openFile(QStringLiteral("Vistas"), {}, QStringLiteral("Archivos de Skins (*.qss)"));
     if (path.isEmpty() || !applySkinFile(path))
         return;
     settings::look().indiceColores = 4;
@@ -602,7 +602,7 @@ void MainWindow::leaveArchivedCopy()
     if (!openConnection())
         return;
     msgBox(QStringLiteral("Ahora esta conectado a: \r\n") + session().rutaBase, MsgIcon::Information, MsgButtons::Ok,
-           QStringLiteral(" "));
+        QStringLiteral(" "));
     if (!s.Ruta_Base_Archivada.isEmpty())
         QFile::remove(s.Ruta_Base_Archivada);
     s.Ruta_Base_Archivada.clear();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/startup/Rights.h"
 #include "main_window/Dispatcher.h"
 #include "main_window/MainTimers.h"
 #include "main_window/RibbonModel.h"
-#include "core/startup/Rights.h"
 
 #include <QMainWindow>
 
@@ -38,16 +38,16 @@ public:
     HomeArea* home() const { return m_home; }
     const RibbonModel& ribbonModel() const { return m_model; }
     MainTimers& timers() { return m_timers; }
-    QString mensajeRespaldo;   // Mensaje_Respaldo: the last backup's result text
-    QString updateHost;        // the update server's host, tested before the update check
+    QString mensajeRespaldo; // Mensaje_Respaldo: the last backup's result text
+    QString updateHost; // the update server's host, tested before the update check
     int modoFondo() const { return m_modoFondo; }
 
     // Seteos_Menu, Actualizar_Barra_Estado, CreateMessageBar, the timers' work.
     void Seteos_Menu();
     void Actualizar_Barra_Estado();
     void CreateMessageBar();
-    void runStartupWork();   // T2
-    void runMinuteWork();    // TimeDesc
+    void runStartupWork(); // T2
+    void runMinuteWork(); // TimeDesc
     void pollTimers();
     void Cargar_Grafico();
     void Buscar_Puntaje_OP();

@@ -18,7 +18,9 @@ namespace {
 QString plain(const QString& caption)
 {
     QString c = caption;
-    return c.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return c.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 // A long caption under a large icon goes on two lines, split at the space nearest its middle.
 QString twoLines(const QString& caption)
@@ -37,7 +39,9 @@ QString twoLines(const QString& caption)
 } // namespace
 
 RibbonBar::RibbonBar(IconFor icons, OnCommand onCommand, QWidget* parent)
-    : QWidget(parent), m_icons(std::move(icons)), m_onCommand(std::move(onCommand))
+    : QWidget(parent)
+    , m_icons(std::move(icons))
+    , m_onCommand(std::move(onCommand))
 {
     setObjectName(QStringLiteral("TheRibbon"));
     auto* layout = new QHBoxLayout(this);

@@ -30,9 +30,9 @@ QPalette tinted(const QColor& window, const QColor& base, const QColor& text, co
     p.setColor(QPalette::ToolTipBase, base);
     p.setColor(QPalette::ToolTipText, text);
     // Unavailable commands: halfway between the text and the window, on light and dark skins.
-    const QColor muted((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
-                       (text.blue() + window.blue()) / 2);
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+    const QColor muted(
+        (text.red() + window.red()) / 2, (text.green() + window.green()) / 2, (text.blue() + window.blue()) / 2);
+    for (QPalette::ColorRole role : { QPalette::Text, QPalette::ButtonText, QPalette::WindowText })
         p.setColor(QPalette::Disabled, role, muted);
     return p;
 }
@@ -41,11 +41,16 @@ QPalette tinted(const QColor& window, const QColor& base, const QColor& text, co
 QString skinName(int indice)
 {
     switch (indice) {
-    case 0: return QStringLiteral("Vista");
-    case 1: return QStringLiteral("Blue");
-    case 2: return QStringLiteral("Silver");
-    case 3: return QStringLiteral("XP");
-    default: return QStringLiteral("Sistema");
+    case 0:
+        return QStringLiteral("Vista");
+    case 1:
+        return QStringLiteral("Blue");
+    case 2:
+        return QStringLiteral("Silver");
+    case 3:
+        return QStringLiteral("XP");
+    default:
+        return QStringLiteral("Sistema");
     }
 }
 
@@ -60,8 +65,8 @@ void applySkin(int indice)
     switch (indice) {
     case 0:
         app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        app->setPalette(tinted(QColor(0x35, 0x37, 0x3B), QColor(0x25, 0x26, 0x29), QColor(0xEE, 0xEE, 0xEE),
-                               QColor(0x2A, 0x6F, 0xB8)));
+        app->setPalette(tinted(
+            QColor(0x35, 0x37, 0x3B), QColor(0x25, 0x26, 0x29), QColor(0xEE, 0xEE, 0xEE), QColor(0x2A, 0x6F, 0xB8)));
         break;
     case 1:
         app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

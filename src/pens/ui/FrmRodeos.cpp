@@ -120,7 +120,9 @@ void keepChoice(QComboBox* box, qint64& key)
 
 } // namespace
 
-FrmRodeos::FrmRodeos(db::Connection& c, QWidget* parent) : QDialog(parent), m_conn(c)
+FrmRodeos::FrmRodeos(db::Connection& c, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("Corrales"));
@@ -141,7 +143,7 @@ FrmRodeos::FrmRodeos(db::Connection& c, QWidget* parent) : QDialog(parent), m_co
     botones(Estado::SinSeleccion);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         resize(std::min(1400, std::max(1100, s->availableGeometry().width() - 40)),
-               std::max(400, s->availableGeometry().height() - 100));
+            std::max(400, s->availableGeometry().height() - 100));
 }
 
 FrmRodeos::~FrmRodeos() = default;
@@ -162,7 +164,7 @@ void FrmRodeos::buildUi()
     cmdborrar = dialogButton(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), FrHac);
     CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Refrescar"), FrHac);
     CmdSincro = dialogButton(QStringLiteral("CmdSincro"), QStringLiteral("Sincronizar Cabezas"), FrHac);
-    for (QPushButton* b : {cmdagregar, CmdModificar, CmdReut, cmdborrar, CmdVer, CmdSincro})
+    for (QPushButton* b : { cmdagregar, CmdModificar, CmdReut, cmdborrar, CmdVer, CmdSincro })
         leftButtons->addWidget(b);
     left->addLayout(leftButtons);
     top->addWidget(FrHac, 1);
@@ -260,7 +262,7 @@ void FrmRodeos::buildUi()
     auto* PushButton2 = dialogButton(QStringLiteral("PushButton2"), QStringLiteral("X"), FrViajes);
     viaButtons->addWidget(ChExpa);
     viaButtons->addStretch();
-    for (QPushButton* b : {CmdVerTo, PushButton4, PushButton2})
+    for (QPushButton* b : { CmdVerTo, PushButton4, PushButton2 })
         viaButtons->addWidget(b);
     viaLayout->addLayout(viaButtons);
     FrViajes->hide();
@@ -284,7 +286,7 @@ void FrmRodeos::buildUi()
     T1->setSingleShot(true);
     T1->setInterval(100);
 
-    for (QLineEdit* e : {TxtId, TxtCab, txtProd})
+    for (QLineEdit* e : { TxtId, TxtCab, txtProd })
         vf::ui::installSoloNumeros(e);
 
     connect(cmdagregar, &QPushButton::clicked, this, &FrmRodeos::cmdAgregar_Click);
@@ -326,12 +328,11 @@ void FrmRodeos::buildUi()
     connect(CmdVerTo, &QPushButton::clicked, this, [this] { Cargar_Viajes(true); });
     connect(PushButton4, &QPushButton::clicked, FrViajes, &QWidget::hide);
     connect(PushButton2, &QPushButton::clicked, FrViajes, &QWidget::hide);
-    connect(ChExpa, &QCheckBox::toggled, this, [this](bool on) {
-        on ? ReportVia->model().expandAll() : ReportVia->model().collapseAll();
-    });
+    connect(ChExpa, &QCheckBox::toggled, this,
+        [this](bool on) { on ? ReportVia->model().expandAll() : ReportVia->model().collapseAll(); });
 
     connect(CmbCat, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int i) { m_cat = CmbCat->itemData(i).toLongLong(); });
+        [this](int i) { m_cat = CmbCat->itemData(i).toLongLong(); });
     // A category must be picked from the list: typing forgets the chosen one.
     connect(CmbCat->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { m_cat = 0; });
     connect(CmbAct, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
@@ -339,7 +340,7 @@ void FrmRodeos::buildUi()
         Cargar_Corral();
     });
     connect(CmbCorral, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int i) { m_corral = CmbCorral->itemData(i).toLongLong(); });
+        [this](int i) { m_corral = CmbCorral->itemData(i).toLongLong(); });
     connect(UpDown1, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) {
         if (!m_loading)
             txtProd->setText(QString::number(v));
@@ -372,7 +373,7 @@ void FrmRodeos::buildUi()
         if (item == 5)
             m_escenarios.erase(m_escenarios.begin() + r);
         else if (item == 6)
-            m_escenarios.insert(m_escenarios.begin() + r + 1, feeding_plan::ScenarioRow{});
+            m_escenarios.insert(m_escenarios.begin() + r + 1, feeding_plan::ScenarioRow {});
         else
             return;
         mostrarEscenarios();
@@ -392,7 +393,7 @@ void FrmRodeos::buildUi()
             mostrarDistribucion();
             T1->start();
         } else if (item == 7) {
-            m_lineas.insert(m_lineas.begin() + r + 1, feeding_plan::DistributionLine{});
+            m_lineas.insert(m_lineas.begin() + r + 1, feeding_plan::DistributionLine {});
             mostrarDistribucion();
         }
     });
@@ -508,19 +509,19 @@ void FrmRodeos::Cargar_Datos()
         bool shown;
     };
     const Col cols[] = {
-        {0, "ID", 55, false, Qt::AlignLeft, true}, // beside the group indentation
-        {1, "Nombre del Corral", 100, true, Qt::AlignLeft, true},
-        {2, "Categoria", 100, true, Qt::AlignLeft, true},
-        {3, "Actividad", 100, true, Qt::AlignLeft, false},
-        {4, "Corral", 100, true, Qt::AlignLeft, false},
-        {5, "Cabezas Actuales", 70, true, Qt::AlignRight, true},
-        {6, "Prioridad de Descarga", 85, false, Qt::AlignRight, true},
-        {7, "Codigo para exportar", 50, true, Qt::AlignRight, false},
-        {8, "Produce", 40, true, Qt::AlignHCenter, false},
-        {9, "Entrega", 40, true, Qt::AlignHCenter, false},
-        {10, "id cat", 0, true, Qt::AlignRight, true},
-        {11, "id act", 0, true, Qt::AlignRight, true},
-        {12, "id corr", 0, true, Qt::AlignRight, true},
+        { 0, "ID", 55, false, Qt::AlignLeft, true }, // beside the group indentation
+        { 1, "Nombre del Corral", 100, true, Qt::AlignLeft, true },
+        { 2, "Categoria", 100, true, Qt::AlignLeft, true },
+        { 3, "Actividad", 100, true, Qt::AlignLeft, false },
+        { 4, "Corral", 100, true, Qt::AlignLeft, false },
+        { 5, "Cabezas Actuales", 70, true, Qt::AlignRight, true },
+        { 6, "Prioridad de Descarga", 85, false, Qt::AlignRight, true },
+        { 7, "Codigo para exportar", 50, true, Qt::AlignRight, false },
+        { 8, "Produce", 40, true, Qt::AlignHCenter, false },
+        { 9, "Entrega", 40, true, Qt::AlignHCenter, false },
+        { 10, "id cat", 0, true, Qt::AlignRight, true },
+        { 11, "id act", 0, true, Qt::AlignRight, true },
+        { 12, "id corr", 0, true, Qt::AlignRight, true },
     };
     for (const Col& c : cols)
         m.addColumn(c.item, QString::fromUtf8(c.caption), c.width, c.resizable)
@@ -533,8 +534,8 @@ void FrmRodeos::Cargar_Datos()
     try {
         for (const PenListRow& p : pens::Cargar_Datos(m_conn)) {
             grid::Record& r = m.addRecord();
-            for (const QString& text : {p.id, p.nombre, p.categoria, p.actividad, p.corral, p.cabezas, p.prioridad,
-                                        p.codExporta, p.produce, p.entrega, p.idCat, QString(), QString()})
+            for (const QString& text : { p.id, p.nombre, p.categoria, p.actividad, p.corral, p.cabezas, p.prioridad,
+                     p.codExporta, p.produce, p.entrega, p.idCat, QString(), QString() })
                 r.add(text);
         }
     } catch (const std::exception& e) {
@@ -627,7 +628,7 @@ void FrmRodeos::Report_Click()
         return;
     if (Report->model().recordCount() == 0) {
         cmdagregar->setEnabled(true);
-        for (QPushButton* b : {CmdModificar, CmdReut, cmdborrar, cmdgrabar, cmdcancelar, CmdImprimir})
+        for (QPushButton* b : { CmdModificar, CmdReut, cmdborrar, cmdgrabar, cmdcancelar, CmdImprimir })
             b->setEnabled(false);
         return;
     }
@@ -656,12 +657,12 @@ void FrmRodeos::columnasEscenarios()
     grid::Column& esc = m.addColumn(1, QStringLiteral("Escenario"), 80).setEditable(true);
     for (const auto& [id, name] : feeding_plan::listaEscenarios(m_conn))
         esc.addEntry(name, id);
-    for (int item : {2, 3, 4})
+    for (int item : { 2, 3, 4 })
         numberEntry(m.addColumn(item,
-                                item == 2   ? QStringLiteral("KgMS/Cab")
-                                : item == 3 ? QStringLiteral("Lectura")
-                                            : QStringLiteral("KgMS/Cab/Final"),
-                                50));
+            item == 2       ? QStringLiteral("KgMS/Cab")
+                : item == 3 ? QStringLiteral("Lectura")
+                            : QStringLiteral("KgMS/Cab/Final"),
+            50));
     m.addColumn(5, QString(), 20, false).setButtonColumn(true);
     m.addColumn(6, QString(), 20, false).setButtonColumn(true);
     m.setFooterText(1, QStringLiteral("Sumatorias"), Qt::AlignLeft);
@@ -798,7 +799,7 @@ void FrmRodeos::mostrarDistribucion()
         r.set(3, QString());
         r.set(4, feeding_plan::fmt2(tot.porc));
         r.set(5, fmt::Format(tot.kg, QStringLiteral("#,##0")));
-        for (int item : {6, 7}) {
+        for (int item : { 6, 7 }) {
             r.set(item, QString());
             r.cell(item).clearButtons();
         }
@@ -824,12 +825,17 @@ void FrmRodeos::Cargar_Existencia_Corral()
         Qt::Alignment align;
     };
     const Col cols[] = {
-        {0, "Fecha Ingreso", 75, Qt::AlignLeft}, {1, "Nº Tropa", 50, Qt::AlignLeft},
-        {2, "Categoria", 70, Qt::AlignLeft},     {3, "id", 70, Qt::AlignLeft},
-        {4, "Estadia", 55, Qt::AlignLeft},       {5, "Cabezas", 50, Qt::AlignRight},
-        {6, "Kg/Cabezas", 65, Qt::AlignRight},   {7, "Kg Totales", 70, Qt::AlignRight},
-        {8, "Engorde Diario", 75, Qt::AlignRight}, {9, "Hotelero", 80, Qt::AlignLeft},
-        {10, "Eliminar", 18, Qt::AlignLeft},
+        { 0, "Fecha Ingreso", 75, Qt::AlignLeft },
+        { 1, "Nº Tropa", 50, Qt::AlignLeft },
+        { 2, "Categoria", 70, Qt::AlignLeft },
+        { 3, "id", 70, Qt::AlignLeft },
+        { 4, "Estadia", 55, Qt::AlignLeft },
+        { 5, "Cabezas", 50, Qt::AlignRight },
+        { 6, "Kg/Cabezas", 65, Qt::AlignRight },
+        { 7, "Kg Totales", 70, Qt::AlignRight },
+        { 8, "Engorde Diario", 75, Qt::AlignRight },
+        { 9, "Hotelero", 80, Qt::AlignLeft },
+        { 10, "Eliminar", 18, Qt::AlignLeft },
     };
     for (const Col& c : cols)
         m.addColumn(c.item, QString::fromUtf8(c.caption), c.width).setAlignment(c.align);
@@ -843,8 +849,8 @@ void FrmRodeos::Cargar_Existencia_Corral()
     }
     for (const BatchRow& b : m_lotes.rows) {
         grid::Record& r = m.addRecord();
-        for (const QString& text : {b.fecha, b.tropa, b.categoria, QString::number(b.idDet), b.estadia, b.cabezas,
-                                    b.kgCab, b.kgTot, b.engorde, b.hotelero, QString()})
+        for (const QString& text : { b.fecha, b.tropa, b.categoria, QString::number(b.idDet), b.estadia, b.cabezas,
+                 b.kgCab, b.kgTot, b.engorde, b.hotelero, QString() })
             r.add(text);
         r.set(0, b.fechaIngreso, b.fecha);
         boton(r, 10, kIconDelete);
@@ -861,8 +867,8 @@ void FrmRodeos::Cargar_Viajes(bool todos)
     grid::GridModel& m = ReportVia->model();
     m.removeAllRecords();
     if (m.columnCount() == 0) {
-        const std::pair<const char*, int> cols[] = {{"Id", 30},      {"Hora", 50},  {"Receta", 80},
-                                                    {"Escenario", 80}, {"Turno", 80}, {"Kg Totales", 50}};
+        const std::pair<const char*, int> cols[] = { { "Id", 30 }, { "Hora", 50 }, { "Receta", 80 },
+            { "Escenario", 80 }, { "Turno", 80 }, { "Kg Totales", 50 } };
         for (int i = 0; i < 6; ++i)
             m.addColumn(i, QString::fromUtf8(cols[i].first), cols[i].second)
                 .setAlignment(i == 5 ? Qt::AlignRight : Qt::AlignLeft);
@@ -870,12 +876,12 @@ void FrmRodeos::Cargar_Viajes(bool todos)
     try {
         for (const auto& t : feeding_plan::Cargar_Viajes(m_conn, m_idActual, todos, m_recetas)) {
             grid::Record& trip = m.addRecord();
-            for (const QString& text : {QString::number(t.id), t.hora, t.receta, t.escenario, t.turno, t.kg})
+            for (const QString& text : { QString::number(t.id), t.hora, t.receta, t.escenario, t.turno, t.kg })
                 trip.add(text);
             for (const auto& p : t.pens) {
                 grid::Record& pen = trip.addChild();
-                for (const QString& text : {QString(), p.porc, p.nombre, QStringLiteral("------"),
-                                            QStringLiteral("------"), p.kg})
+                for (const QString& text :
+                    { QString(), p.porc, p.nombre, QStringLiteral("------"), QStringLiteral("------"), p.kg })
                     pen.add(text);
             }
             trip.setExpanded(ChExpa->isChecked());
@@ -952,8 +958,8 @@ void FrmRodeos::CmdReut_Click()
         setProximaPrioridad();
     } catch (const std::exception& e) {
         const auto info = errors::infoOf(e);
-        msgBox(QStringLiteral("Error ") + QString::number(info.number), MsgIcon::None, MsgButtons::Ok,
-               info.description);
+        msgBox(
+            QStringLiteral("Error ") + QString::number(info.number), MsgIcon::None, MsgButtons::Ok, info.description);
     }
 }
 
@@ -1028,8 +1034,7 @@ void FrmRodeos::CmdGrabar_Click()
     const Pregunta p = preguntaGuardar(m_modo);
     if (!askYesNo(p.text, p.title))
         return;
-    const RodeoSaveResult r =
-        Guardar_Rodeo(m_conn, m_modo, m_idActual, f, m_escenarios, m_lineas, m_recetas, today());
+    const RodeoSaveResult r = Guardar_Rodeo(m_conn, m_modo, m_idActual, f, m_escenarios, m_lineas, m_recetas, today());
     if (r.status == RodeoSaveResult::Status::Refused) {
         msgBox(r.message, r.icon);
         return;
@@ -1042,15 +1047,15 @@ void FrmRodeos::CmdGrabar_Click()
     if (!r.message.isEmpty())
         msgBox(r.message);
     if (!r.omitidas.isEmpty())
-        msgBox(QStringLiteral("No se guardaron las distribuciones sin kilos (corral sin cabezas):\n") +
-                   r.omitidas.join(QLatin1Char('\n')),
-               MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Guardar Corral"));
+        msgBox(QStringLiteral("No se guardaron las distribuciones sin kilos (corral sin cabezas):\n")
+                + r.omitidas.join(QLatin1Char('\n')),
+            MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Guardar Corral"));
     const bool continuo = sharedSettings().Agregar_Continuo == QLatin1String("Si");
     if (m_modo == ModoRodeo::Agregar) {
         Cargar_Datos();
         if (continuo)
             msgBox(QStringLiteral("El Corral se agregó correctamente"), MsgIcon::Information, MsgButtons::Ok,
-                   QStringLiteral("Nuevo Corral"));
+                QStringLiteral("Nuevo Corral"));
         cmdAgregar_Click();
         return;
     }
@@ -1063,7 +1068,7 @@ void FrmRodeos::CmdGrabar_Click()
     botones(Estado::Seleccionado);
     if (continuo)
         msgBox(QStringLiteral("Corral Modificado correctamente"), MsgIcon::Information, MsgButtons::Ok,
-               QStringLiteral("Modificación de Corral"));
+            QStringLiteral("Modificación de Corral"));
 }
 
 void FrmRodeos::CmdSincro_Click()
@@ -1084,9 +1089,9 @@ void FrmRodeos::CmdImprimir_Click()
     const SharedSettings& s = sharedSettings();
     grid::PrintOptions options;
     options.header = QStringLiteral("Listado de Corrales");
-    options.footer = {programTitle(), s.Empresa_Denominacion.toString() + QStringLiteral(" - ") +
-                                          s.Empresa_Direccion.toString() + QStringLiteral(" - ") + s.Empresa_Telefono +
-                                          QStringLiteral(" - ") + s.Empresa_Mail};
+    options.footer = { programTitle(),
+        s.Empresa_Denominacion.toString() + QStringLiteral(" - ") + s.Empresa_Direccion.toString()
+            + QStringLiteral(" - ") + s.Empresa_Telefono + QStringLiteral(" - ") + s.Empresa_Mail };
     Report->printPreview(options);
 }
 
@@ -1134,7 +1139,7 @@ void FrmRodeos::report_ValueChanging(grid::ValueChanging& ev)
                 ev.cancel = true;
                 msgBox(QStringLiteral("No puede modificar las cabezas de esta manera por que tiene movimientos "
                                       "registrados, haga los movimientos deseados desde el menu hacienda"),
-                       MsgIcon::Exclamation);
+                    MsgIcon::Exclamation);
                 return;
             }
             grabarCabezas(m_conn, pen, n);
@@ -1165,7 +1170,7 @@ void FrmRodeos::ReportA_ValueChanging(grid::ValueChanging& ev)
     mostrarEscenarios();
     if (result == feeding_plan::ScenarioEdit::Duplicate) {
         msgBox(QStringLiteral("Ya existe este escenario en la grilla"), MsgIcon::Exclamation, MsgButtons::Ok,
-               QStringLiteral("Alimento ya esta agregado"));
+            QStringLiteral("Alimento ya esta agregado"));
         return;
     }
     if (result == feeding_plan::ScenarioEdit::Applied)

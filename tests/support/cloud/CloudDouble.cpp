@@ -69,7 +69,9 @@ QJsonObject readState(const QString& file)
 bool answers(const QJsonObject& state)
 {
     QByteArray ignored;
-    return !state.isEmpty() && http(state.value(QStringLiteral("control_port")).toInt(), "GET", QStringLiteral("/ping"), {}, &ignored) == 200;
+    return !state.isEmpty()
+        && http(state.value(QStringLiteral("control_port")).toInt(), "GET", QStringLiteral("/ping"), {}, &ignored)
+        == 200;
 }
 
 QString shellQuote(const QString& s)
@@ -135,7 +137,8 @@ CloudDouble::CloudDouble()
     // The ODBC driver list of the double (the driver under the client's name).
     qputenv("ODBCSYSINI", d.state.value(QStringLiteral("odbcsysini")).toString().toLocal8Bit());
     QByteArray reply;
-    const long status = http(d.state.value(QStringLiteral("control_port")).toInt(), "POST", QStringLiteral("/sessions"), {}, &reply);
+    const long status
+        = http(d.state.value(QStringLiteral("control_port")).toInt(), "POST", QStringLiteral("/sessions"), {}, &reply);
     const QJsonObject s = QJsonDocument::fromJson(reply).object();
     if (status != 200 || s.isEmpty()) {
         m_error = QStringLiteral("the cloud double gave no session: ") + QString::fromUtf8(reply);
@@ -203,8 +206,8 @@ void CloudDouble::exigir(const Reply& r, const char* what) const
 
 void CloudDouble::agregarCuenta(int cliente, const QString& clave, const QString& empresa)
 {
-    for (Base b : {Base::Principal, Base::Compartida})
-        cargar(QStringLiteral("clientes"), {{cliente, clave, empresa}}, b);
+    for (Base b : { Base::Principal, Base::Compartida })
+        cargar(QStringLiteral("clientes"), { { cliente, clave, empresa } }, b);
 }
 
 void CloudDouble::cargar(const QString& tabla, const std::vector<QVariantList>& filas, Base base)
@@ -218,25 +221,29 @@ void CloudDouble::cargar(const QString& tabla, const std::vector<QVariantList>& 
         QStringList values;
         for (const QVariant& v : fila)
             values << cloud::Literal_Nube(v);
-        ejecutar(QStringLiteral("INSERT INTO `") + tabla + QStringLiteral("` (") + columnas.mid(0, fila.size()).join(QLatin1Char(','))
-                     + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QLatin1Char(')'),
-                 base);
+        ejecutar(QStringLiteral("INSERT INTO `") + tabla + QStringLiteral("` (")
+                + columnas.mid(0, fila.size()).join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+                + values.join(QLatin1Char(',')) + QLatin1Char(')'),
+            base);
     }
 }
 
 std::vector<cloud::Fila_Nube> CloudDouble::consultar(const QString& sql, Base base) const
 {
-    const Reply r = llamar("POST", base == Base::Principal ? QStringLiteral("/_double/sql?db=main") : QStringLiteral("/_double/sql?db=shared"),
-                           sql.toUtf8());
+    const Reply r = llamar("POST",
+        base == Base::Principal ? QStringLiteral("/_double/sql?db=main") : QStringLiteral("/_double/sql?db=shared"),
+        sql.toUtf8());
     exigir(r, "query");
-    return r.status == 200 ? cloud::Filas_Respuesta_Web(QString::fromUtf8(r.body)) : std::vector<cloud::Fila_Nube>{};
+    return r.status == 200 ? cloud::Filas_Respuesta_Web(QString::fromUtf8(r.body)) : std::vector<cloud::Fila_Nube> {};
 }
 
 void CloudDouble::ejecutar(const QString& sql, Base base) const
 {
-    exigir(llamar("POST", base == Base::Principal ? QStringLiteral("/_double/sql?db=main") : QStringLiteral("/_double/sql?db=shared"),
-                  sql.toUtf8()),
-           "statement");
+    exigir(
+        llamar("POST",
+            base == Base::Principal ? QStringLiteral("/_double/sql?db=main") : QStringLiteral("/_double/sql?db=shared"),
+            sql.toUtf8()),
+        "statement");
 }
 
 int CloudDouble::contar(const QString& tabla, Base base) const
@@ -301,7 +308,7 @@ void CloudDouble::sinFallas()
 
 void CloudDouble::exigirCuentaHttp(const QString& usuario, const QString& clave)
 {
-    const QJsonObject o{{QStringLiteral("user"), usuario}, {QStringLiteral("password"), clave}};
+    const QJsonObject o { { QStringLiteral("user"), usuario }, { QStringLiteral("password"), clave } };
     exigir(llamar("POST", QStringLiteral("/_double/auth"), QJsonDocument(o).toJson()), "auth");
 }
 

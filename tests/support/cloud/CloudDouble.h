@@ -25,7 +25,7 @@ class CloudDouble {
 public:
     enum class Base { Principal, Compartida };
 
-    CloudDouble();  // fails the test (ADD_FAILURE) when the double cannot be reached
+    CloudDouble(); // fails the test (ADD_FAILURE) when the double cannot be reached
     ~CloudDouble(); // closes the session: its databases are emptied for the next test
     CloudDouble(const CloudDouble&) = delete;
     CloudDouble& operator=(const CloudDouble&) = delete;
@@ -50,13 +50,13 @@ public:
     // The requests the client sent to the endpoints, in order.
     struct Peticion {
         int n = 0;
-        QString ruta;    // "/zadevizo.php" or "/vremoto.php"
+        QString ruta; // "/zadevizo.php" or "/vremoto.php"
         QString metodo;
-        QString cuerpo;  // the SQL text
-        int estado = 0;  // status answered; 0 for a dropped connection
+        QString cuerpo; // the SQL text
+        int estado = 0; // status answered; 0 for a dropped connection
         QString usuario; // HTTP account offered, when any
-        QString falla;   // "status", "delay", "drop" or ""
-        QString tipo;    // Content-Type sent
+        QString falla; // "status", "delay", "drop" or ""
+        QString tipo; // Content-Type sent
     };
     std::vector<Peticion> peticiones() const;
     void limpiarPeticiones();

@@ -35,8 +35,7 @@ bool intArg(sqlite3_context* ctx, sqlite3_value* v, int& out)
     return true;
 }
 
-template <typename F>
-void datePart(sqlite3_context* ctx, sqlite3_value** a, F f)
+template <typename F> void datePart(sqlite3_context* ctx, sqlite3_value** a, F f)
 {
     QDateTime d;
     if (dateArg(ctx, a[0], d))
@@ -209,28 +208,28 @@ void fnDatePart(sqlite3_context* ctx, int n, sqlite3_value** a)
 void registerDateFunctions(sqlite3* db)
 {
     static const FnDef defs[] = {
-        {"year", 1, fnYear, true},
-        {"month", 1, fnMonth, true},
-        {"day", 1, fnDay, true},
-        {"hour", 1, fnHour, true},
-        {"minute", 1, fnMinute, true},
-        {"second", 1, fnSecond, true},
-        {"weekday", 1, fnWeekday, true},
-        {"weekday", 2, fnWeekday, true},
-        {"date", 0, fnDate, false},
-        {"now", 0, fnNow, false},
-        {"time", 0, fnTime, false},
-        {"datevalue", 1, fnDateValue, true},
-        {"timevalue", 1, fnTimeValue, true},
-        {"cdate", 1, fnCDate, true},
-        {"dateserial", 3, fnDateSerial, true},
-        {"timeserial", 3, fnTimeSerial, true},
-        {"dateadd", 3, fnDateAdd, true},
-        {"datediff", 3, fnDateDiff, true},
-        {"datediff", 4, fnDateDiff, true},
-        {"datepart", 2, fnDatePart, true},
-        {"datepart", 3, fnDatePart, true},
-        {"datepart", 4, fnDatePart, true},
+        { "year", 1, fnYear, true },
+        { "month", 1, fnMonth, true },
+        { "day", 1, fnDay, true },
+        { "hour", 1, fnHour, true },
+        { "minute", 1, fnMinute, true },
+        { "second", 1, fnSecond, true },
+        { "weekday", 1, fnWeekday, true },
+        { "weekday", 2, fnWeekday, true },
+        { "date", 0, fnDate, false },
+        { "now", 0, fnNow, false },
+        { "time", 0, fnTime, false },
+        { "datevalue", 1, fnDateValue, true },
+        { "timevalue", 1, fnTimeValue, true },
+        { "cdate", 1, fnCDate, true },
+        { "dateserial", 3, fnDateSerial, true },
+        { "timeserial", 3, fnTimeSerial, true },
+        { "dateadd", 3, fnDateAdd, true },
+        { "datediff", 3, fnDateDiff, true },
+        { "datediff", 4, fnDateDiff, true },
+        { "datepart", 2, fnDatePart, true },
+        { "datepart", 3, fnDatePart, true },
+        { "datepart", 4, fnDatePart, true },
     };
     registerAll(db, defs, sizeof(defs) / sizeof(defs[0]));
 }

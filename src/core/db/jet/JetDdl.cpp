@@ -10,12 +10,11 @@ namespace vf::db::jet {
 
 NeedsRebuild::NeedsRebuild(AlterRequest request, const QString& sql)
     : DbError(SQLITE_ERROR,
-              QStringLiteral("La sentencia no puede correr en un solo paso: hay que reconstruir la tabla %1.")
-                  .arg(request.table),
-              ErrorCategory::Other, sql),
-      m_request(std::move(request))
-{
-}
+        QStringLiteral("La sentencia no puede correr en un solo paso: hay que reconstruir la tabla %1.")
+            .arg(request.table),
+        ErrorCategory::Other, sql)
+    , m_request(std::move(request))
+{ }
 
 namespace detail {
 
@@ -32,62 +31,91 @@ ColType mapType(const QString& written, const QString& size)
 {
     enum Group { Text, Memo, YesNo, Currency, Long, Short, Double, Date, Counter, Blob };
     static const QHash<QString, Group> types = {
-        {QStringLiteral("TEXT"), Text},         {QStringLiteral("VARCHAR"), Text},
-        {QStringLiteral("CHAR"), Text},         {QStringLiteral("NVARCHAR"), Text},
-        {QStringLiteral("NCHAR"), Text},        {QStringLiteral("CHARACTER"), Text},
-        {QStringLiteral("STRING"), Text},       {QStringLiteral("ALPHANUMERIC"), Text},
-        {QStringLiteral("MEMO"), Memo},         {QStringLiteral("LONGTEXT"), Memo},
-        {QStringLiteral("LONGCHAR"), Memo},     {QStringLiteral("NOTE"), Memo},
-        {QStringLiteral("NTEXT"), Memo},        {QStringLiteral("CLOB"), Memo},
-        {QStringLiteral("YESNO"), YesNo},       {QStringLiteral("BIT"), YesNo},
-        {QStringLiteral("LOGICAL"), YesNo},     {QStringLiteral("LOGICAL1"), YesNo},
-        {QStringLiteral("BOOLEAN"), YesNo},     {QStringLiteral("CURRENCY"), Currency},
-        {QStringLiteral("MONEY"), Currency},    {QStringLiteral("LONG"), Long},
-        {QStringLiteral("INTEGER"), Long},      {QStringLiteral("INTEGER4"), Long},
-        {QStringLiteral("INT4"), Long},         {QStringLiteral("BIGINT"), Long},
-        {QStringLiteral("INT"), Short},         {QStringLiteral("SHORT"), Short},
-        {QStringLiteral("SMALLINT"), Short},    {QStringLiteral("INTEGER2"), Short},
-        {QStringLiteral("INT2"), Short},        {QStringLiteral("BYTE"), Short},
-        {QStringLiteral("TINYINT"), Short},     {QStringLiteral("INTEGER1"), Short},
-        {QStringLiteral("DOUBLE"), Double},     {QStringLiteral("FLOAT"), Double},
-        {QStringLiteral("FLOAT8"), Double},     {QStringLiteral("NUMBER"), Double},
-        {QStringLiteral("IEEEDOUBLE"), Double}, {QStringLiteral("SINGLE"), Double},
-        {QStringLiteral("REAL"), Double},       {QStringLiteral("FLOAT4"), Double},
-        {QStringLiteral("IEEESINGLE"), Double}, {QStringLiteral("DATETIME"), Date},
-        {QStringLiteral("DATE"), Date},         {QStringLiteral("TIME"), Date},
-        {QStringLiteral("TIMESTAMP"), Date},    {QStringLiteral("COUNTER"), Counter},
-        {QStringLiteral("AUTOINCREMENT"), Counter}, {QStringLiteral("IDENTITY"), Counter},
-        {QStringLiteral("AUTONUMBER"), Counter}, {QStringLiteral("BINARY"), Blob},
-        {QStringLiteral("VARBINARY"), Blob},    {QStringLiteral("LONGBINARY"), Blob},
-        {QStringLiteral("IMAGE"), Blob},        {QStringLiteral("OLEOBJECT"), Blob},
-        {QStringLiteral("GENERAL"), Blob},      {QStringLiteral("BLOB"), Blob},
+        { QStringLiteral("TEXT"), Text },
+        { QStringLiteral("VARCHAR"), Text },
+        { QStringLiteral("CHAR"), Text },
+        { QStringLiteral("NVARCHAR"), Text },
+        { QStringLiteral("NCHAR"), Text },
+        { QStringLiteral("CHARACTER"), Text },
+        { QStringLiteral("STRING"), Text },
+        { QStringLiteral("ALPHANUMERIC"), Text },
+        { QStringLiteral("MEMO"), Memo },
+        { QStringLiteral("LONGTEXT"), Memo },
+        { QStringLiteral("LONGCHAR"), Memo },
+        { QStringLiteral("NOTE"), Memo },
+        { QStringLiteral("NTEXT"), Memo },
+        { QStringLiteral("CLOB"), Memo },
+        { QStringLiteral("YESNO"), YesNo },
+        { QStringLiteral("BIT"), YesNo },
+        { QStringLiteral("LOGICAL"), YesNo },
+        { QStringLiteral("LOGICAL1"), YesNo },
+        { QStringLiteral("BOOLEAN"), YesNo },
+        { QStringLiteral("CURRENCY"), Currency },
+        { QStringLiteral("MONEY"), Currency },
+        { QStringLiteral("LONG"), Long },
+        { QStringLiteral("INTEGER"), Long },
+        { QStringLiteral("INTEGER4"), Long },
+        { QStringLiteral("INT4"), Long },
+        { QStringLiteral("BIGINT"), Long },
+        { QStringLiteral("INT"), Short },
+        { QStringLiteral("SHORT"), Short },
+        { QStringLiteral("SMALLINT"), Short },
+        { QStringLiteral("INTEGER2"), Short },
+        { QStringLiteral("INT2"), Short },
+        { QStringLiteral("BYTE"), Short },
+        { QStringLiteral("TINYINT"), Short },
+        { QStringLiteral("INTEGER1"), Short },
+        { QStringLiteral("DOUBLE"), Double },
+        { QStringLiteral("FLOAT"), Double },
+        { QStringLiteral("FLOAT8"), Double },
+        { QStringLiteral("NUMBER"), Double },
+        { QStringLiteral("IEEEDOUBLE"), Double },
+        { QStringLiteral("SINGLE"), Double },
+        { QStringLiteral("REAL"), Double },
+        { QStringLiteral("FLOAT4"), Double },
+        { QStringLiteral("IEEESINGLE"), Double },
+        { QStringLiteral("DATETIME"), Date },
+        { QStringLiteral("DATE"), Date },
+        { QStringLiteral("TIME"), Date },
+        { QStringLiteral("TIMESTAMP"), Date },
+        { QStringLiteral("COUNTER"), Counter },
+        { QStringLiteral("AUTOINCREMENT"), Counter },
+        { QStringLiteral("IDENTITY"), Counter },
+        { QStringLiteral("AUTONUMBER"), Counter },
+        { QStringLiteral("BINARY"), Blob },
+        { QStringLiteral("VARBINARY"), Blob },
+        { QStringLiteral("LONGBINARY"), Blob },
+        { QStringLiteral("IMAGE"), Blob },
+        { QStringLiteral("OLEOBJECT"), Blob },
+        { QStringLiteral("GENERAL"), Blob },
+        { QStringLiteral("BLOB"), Blob },
     };
     const auto it = types.constFind(written.toUpper());
     if (it == types.constEnd())
-        return {written + size, ColKind::Other};
+        return { written + size, ColKind::Other };
     switch (*it) {
     case Text:
-        return {size.isEmpty() ? QStringLiteral("VARCHAR(255)") : QStringLiteral("VARCHAR") + size, ColKind::Text};
+        return { size.isEmpty() ? QStringLiteral("VARCHAR(255)") : QStringLiteral("VARCHAR") + size, ColKind::Text };
     case Memo:
-        return {QStringLiteral("LONGTEXT"), ColKind::Text};
+        return { QStringLiteral("LONGTEXT"), ColKind::Text };
     case YesNo:
-        return {QStringLiteral("YESNO"), ColKind::YesNo};
+        return { QStringLiteral("YESNO"), ColKind::YesNo };
     case Currency:
-        return {QStringLiteral("CURRENCY")};
+        return { QStringLiteral("CURRENCY") };
     case Long:
-        return {QStringLiteral("INTEGER")};
+        return { QStringLiteral("INTEGER") };
     case Short:
-        return {QStringLiteral("SMALLINT")};
+        return { QStringLiteral("SMALLINT") };
     case Double:
-        return {QStringLiteral("DOUBLE")};
+        return { QStringLiteral("DOUBLE") };
     case Date:
-        return {QStringLiteral("DATETIME")};
+        return { QStringLiteral("DATETIME") };
     case Counter:
-        return {QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), ColKind::Counter};
+        return { QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), ColKind::Counter };
     case Blob:
-        return {QStringLiteral("BLOB")};
+        return { QStringLiteral("BLOB") };
     }
-    return {written + size};
+    return { written + size };
 }
 
 } // namespace
@@ -118,8 +146,8 @@ QString Parser::nameList(QStringList* names)
     QString out = raw(next());
     while (!peek().isOp(')') && !atEnd()) {
         const Token& t = next();
-        const bool isName = (t.kind == TokKind::Word && t.kw != Kw::Asc && t.kw != Kw::Desc)
-                            || t.kind == TokKind::Name || t.kind == TokKind::String;
+        const bool isName = (t.kind == TokKind::Word && t.kw != Kw::Asc && t.kw != Kw::Desc) || t.kind == TokKind::Name
+            || t.kind == TokKind::String;
         if (isName && names)
             *names << t.text;
         put(out, isName ? lead(t) + nameText(t) : raw(t));
@@ -282,7 +310,7 @@ QString Parser::createTable()
     QString out = raw(next()); // CREATE
     if (!peek().is(Kw::Table))
         put(out, raw(next())); // TEMP
-    put(out, raw(next()));     // TABLE
+    put(out, raw(next())); // TABLE
     if (peek().text.compare(QLatin1String("if"), Qt::CaseInsensitive) == 0 && peek(1).is(Kw::Not))
         for (int k = 0; k < 3; ++k)
             put(out, raw(next()));
@@ -299,8 +327,8 @@ QString Parser::createTable()
     while (!peek().isOp(')') && !atEnd()) {
         const Token& t = peek();
         const bool constraint = t.kind == TokKind::Word
-                                && (t.kw == Kw::Constraint || t.kw == Kw::Primary || t.kw == Kw::Foreign
-                                    || t.kw == Kw::Unique || t.kw == Kw::Check);
+            && (t.kw == Kw::Constraint || t.kw == Kw::Primary || t.kw == Kw::Foreign || t.kw == Kw::Unique
+                || t.kw == Kw::Check);
         if (constraint) {
             QStringList pk;
             items << strip(tableConstraint(&pk));
@@ -356,8 +384,8 @@ QString Parser::createIndex()
     while (peek().is(Kw::With)) {
         next();
         while (peek().is(Kw::Primary) || peek().is(Kw::Null)
-               || peek().text.compare(QLatin1String("disallow"), Qt::CaseInsensitive) == 0
-               || peek().text.compare(QLatin1String("ignore"), Qt::CaseInsensitive) == 0) {
+            || peek().text.compare(QLatin1String("disallow"), Qt::CaseInsensitive) == 0
+            || peek().text.compare(QLatin1String("ignore"), Qt::CaseInsensitive) == 0) {
             if (next().is(Kw::Primary))
                 unique = true;
         }

@@ -19,11 +19,11 @@ namespace vf::db::jet {
 struct AlterRequest {
     enum Kind { AddColumns, AlterColumn, DropColumn, AddConstraint, DropConstraint };
     Kind kind = AddColumns;
-    QString table;        // as written, unquoted
-    QStringList columns;  // AddColumns, AlterColumn: SQLite column definitions
-    QString column;       // AlterColumn, DropColumn: the column's name
-    QString constraint;   // AddConstraint: SQLite table constraint text
-    QString name;         // AddConstraint, DropConstraint: the constraint's name (may be empty)
+    QString table; // as written, unquoted
+    QStringList columns; // AddColumns, AlterColumn: SQLite column definitions
+    QString column; // AlterColumn, DropColumn: the column's name
+    QString constraint; // AddConstraint: SQLite table constraint text
+    QString name; // AddConstraint, DropConstraint: the constraint's name (may be empty)
     bool addableInPlace = false; // AddColumns whose columns ALTER TABLE ADD COLUMN can take one by one
 };
 

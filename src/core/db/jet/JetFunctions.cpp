@@ -23,7 +23,8 @@ QVariant toVariant(sqlite3_value* v)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
     default:
@@ -144,7 +145,7 @@ namespace {
 
 struct LikeElem {
     enum Type { Any, One, Digit, Set, Char } type = Char;
-    QChar c;                               // Char: case-folded
+    QChar c; // Char: case-folded
     std::vector<std::pair<QChar, QChar>> ranges; // Set
     bool negate = false;
 };
@@ -224,8 +225,7 @@ bool matchOne(const LikeElem& e, QChar c)
 
 // Wildcard match with backtracking to the last *; matchAt(elem, i) tests the character at
 // position i, step(i) gives the position of the next character.
-template <typename MatchAt, typename Step>
-bool matchWith(const LikePattern& p, size_t n, MatchAt matchAt, Step step)
+template <typename MatchAt, typename Step> bool matchWith(const LikePattern& p, size_t n, MatchAt matchAt, Step step)
 {
     const size_t m = p.size();
     size_t pi = 0, si = 0;
@@ -306,8 +306,8 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** a)
     auto* cached = static_cast<AsciiLike*>(sqlite3_get_auxdata(ctx, 0));
     AsciiLike once;
     if (!cached) {
-        sqlite3_set_auxdata(ctx, 0, new AsciiLike(compileAscii(textOf(a[0]))),
-                            [](void* p) { delete static_cast<AsciiLike*>(p); });
+        sqlite3_set_auxdata(
+            ctx, 0, new AsciiLike(compileAscii(textOf(a[0]))), [](void* p) { delete static_cast<AsciiLike*>(p); });
         cached = static_cast<AsciiLike*>(sqlite3_get_auxdata(ctx, 0));
         if (!cached) { // not kept (the pattern changes from row to row)
             once = compileAscii(textOf(a[0]));
@@ -493,8 +493,7 @@ void fnCStr(sqlite3_context* ctx, int, sqlite3_value** a)
 }
 
 // The C* conversions: a number, or an error as VB gives it.
-template <typename F>
-void convert(sqlite3_context* ctx, sqlite3_value* v, F f)
+template <typename F> void convert(sqlite3_context* ctx, sqlite3_value* v, F f)
 {
     if (isNull(v))
         return sqlite3_result_null(ctx);
@@ -532,8 +531,7 @@ void fnCInt(sqlite3_context* ctx, int, sqlite3_value** a)
 
 // ---------------------------------------------------------------- numbers
 
-template <typename F>
-void numeric(sqlite3_context* ctx, sqlite3_value* v, F f)
+template <typename F> void numeric(sqlite3_context* ctx, sqlite3_value* v, F f)
 {
     if (isNull(v))
         return sqlite3_result_null(ctx);
@@ -694,14 +692,13 @@ void fnLCase(sqlite3_context* ctx, int, sqlite3_value** a)
 }
 
 // Trim, LTrim, RTrim take off blanks only; numbers are trimmed as their text.
-template <bool Left, bool Right>
-void fnTrim(sqlite3_context* ctx, int, sqlite3_value** a)
+template <bool Left, bool Right> void fnTrim(sqlite3_context* ctx, int, sqlite3_value** a)
 {
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
     QByteArray s = sqlite3_value_type(a[0]) == SQLITE_TEXT
-                       ? QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), sqlite3_value_bytes(a[0]))
-                       : textOf(a[0]).toUtf8();
+        ? QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), sqlite3_value_bytes(a[0]))
+        : textOf(a[0]).toUtf8();
     qsizetype from = 0, to = s.size();
     while (Left && from < to && s[from] == ' ')
         ++from;
@@ -791,8 +788,7 @@ void spreadStep(sqlite3_context* ctx, int, sqlite3_value** a)
     s->m2 += d * (x - s->mean);
 }
 
-template <bool Sample, bool Root>
-void spreadFinal(sqlite3_context* ctx)
+template <bool Sample, bool Root> void spreadFinal(sqlite3_context* ctx)
 {
     auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, 0));
     const qint64 n = s ? s->n : 0;
@@ -848,57 +844,60 @@ bool jetLike(const QString& pattern, const QString& value)
 void registerJetFunctions(sqlite3* db)
 {
     static const FnDef defs[] = {
-        {"jetlike", 2, fnLike, true},
-        {"jetcat", -1, fnCat, true},
-        {"jetnum", 1, fnNum, true},
-        {"jetplus", 2, fnPlus, true},
-        {"jetidiv", 2, fnIntDiv, true},
-        {"jetmod", 2, fnMod, true},
-        {"jetpow", 2, fnPow, true},
-        {"iif", 3, fnIif, true},
-        {"nz", 1, fnNz, true},
-        {"nz", 2, fnNz, true},
-        {"jet_isnull", 1, fnIsNull, true},
-        {"val", 1, fnVal, true},
-        {"format", 1, fnFormat, true},
-        {"format", 2, fnFormat, true},
-        {"cstr", 1, fnCStr, true},
-        {"cdbl", 1, fnCDbl, true},
-        {"ccur", 1, fnCCur, true},
-        {"clng", 1, fnCLng, true},
-        {"cint", 1, fnCInt, true},
-        {"int", 1, fnInt, true},
-        {"fix", 1, fnFix, true},
-        {"round", 1, fnRound, true},
-        {"round", 2, fnRound, true},
-        {"abs", 1, fnAbs, true},
-        {"sgn", 1, fnSgn, true},
-        {"trim", 1, fnTrim<true, true>, true},
-        {"ltrim", 1, fnTrim<true, false>, true},
-        {"rtrim", 1, fnTrim<false, true>, true},
-        {"jet_left", 2, fnLeft, true},
-        {"jet_right", 2, fnRight, true},
-        {"mid", 2, fnMid, true},
-        {"mid", 3, fnMid, true},
-        {"len", 1, fnLen, true},
-        {"instr", 2, fnInstr, true},
-        {"instr", 3, fnInstr, true},
-        {"instr", 4, fnInstr, true},
-        {"ucase", 1, fnUCase, true},
-        {"lcase", 1, fnLCase, true},
-        {"space", 1, fnSpace, true},
-        {"str", 1, fnStr, true},
-        {"chr", 1, fnChr, true},
-        {"asc", 1, fnAsc, true},
-        {"isnumeric", 1, fnIsNumeric, true},
-        {"isdate", 1, fnIsDate, true},
+        { "jetlike", 2, fnLike, true },
+        { "jetcat", -1, fnCat, true },
+        { "jetnum", 1, fnNum, true },
+        { "jetplus", 2, fnPlus, true },
+        { "jetidiv", 2, fnIntDiv, true },
+        { "jetmod", 2, fnMod, true },
+        { "jetpow", 2, fnPow, true },
+        { "iif", 3, fnIif, true },
+        { "nz", 1, fnNz, true },
+        { "nz", 2, fnNz, true },
+        { "jet_isnull", 1, fnIsNull, true },
+        { "val", 1, fnVal, true },
+        { "format", 1, fnFormat, true },
+        { "format", 2, fnFormat, true },
+        { "cstr", 1, fnCStr, true },
+        { "cdbl", 1, fnCDbl, true },
+        { "ccur", 1, fnCCur, true },
+        { "clng", 1, fnCLng, true },
+        { "cint", 1, fnCInt, true },
+        { "int", 1, fnInt, true },
+        { "fix", 1, fnFix, true },
+        { "round", 1, fnRound, true },
+        { "round", 2, fnRound, true },
+        { "abs", 1, fnAbs, true },
+        { "sgn", 1, fnSgn, true },
+        { "trim", 1, fnTrim<true, true>, true },
+        { "ltrim", 1, fnTrim<true, false>, true },
+        { "rtrim", 1, fnTrim<false, true>, true },
+        { "jet_left", 2, fnLeft, true },
+        { "jet_right", 2, fnRight, true },
+        { "mid", 2, fnMid, true },
+        { "mid", 3, fnMid, true },
+        { "len", 1, fnLen, true },
+        { "instr", 2, fnInstr, true },
+        { "instr", 3, fnInstr, true },
+        { "instr", 4, fnInstr, true },
+        { "ucase", 1, fnUCase, true },
+        { "lcase", 1, fnLCase, true },
+        { "space", 1, fnSpace, true },
+        { "str", 1, fnStr, true },
+        { "chr", 1, fnChr, true },
+        { "asc", 1, fnAsc, true },
+        { "isnumeric", 1, fnIsNumeric, true },
+        { "isdate", 1, fnIsDate, true },
     };
     registerAll(db, defs, sizeof(defs) / sizeof(defs[0]));
     using Final = void (*)(sqlite3_context*);
     const std::tuple<const char*, Fn, Final> aggregates[] = {
-        {"first", firstStep, firstLastFinal},          {"last", lastStep, firstLastFinal},
-        {"stdev", spreadStep, spreadFinal<true, true>}, {"stdevp", spreadStep, spreadFinal<false, true>},
-        {"var", spreadStep, spreadFinal<true, false>},  {"varp", spreadStep, spreadFinal<false, false>},
+        { "first", firstStep, firstLastFinal },
+        { "last", lastStep, firstLastFinal },
+        { "stdev", spreadStep, spreadFinal<true, true> },
+        { "stdevp", spreadStep, spreadFinal<false, true> },
+        { "var", spreadStep, spreadFinal<true, false> },
+        { "varp", spreadStep, spreadFinal<false, false> },
     };
     for (const auto& [name, step, final] : aggregates) {
         const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8, nullptr, nullptr, step, final, nullptr);

@@ -24,7 +24,7 @@ namespace {
 bool wordish(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('\'')
-           || c == QLatin1Char('"') || c == QLatin1Char('?');
+        || c == QLatin1Char('"') || c == QLatin1Char('?');
 }
 
 QString leadStr(const QString& s)
@@ -59,7 +59,8 @@ Frag withoutCase(const Frag& left, const Frag* right)
     if (left.column || (right && right->column) || !(left.isText || (right && right->isText)))
         return left;
     Frag f = left;
-    f.text = leadOf(left) + (left.prec < pCollate ? strip(paren(left)) : strip(left.text)) + QStringLiteral(" COLLATE NOCASE");
+    f.text = leadOf(left) + (left.prec < pCollate ? strip(paren(left)) : strip(left.text))
+        + QStringLiteral(" COLLATE NOCASE");
     f.prec = pCollate;
     return f;
 }
@@ -74,11 +75,24 @@ QString join(QString a, const QString& b)
 bool textFunction(const QString& lower)
 {
     static const QSet<QString> names = {
-        QStringLiteral("format"), QStringLiteral("cstr"),  QStringLiteral("left"),  QStringLiteral("right"),
-        QStringLiteral("mid"),    QStringLiteral("ucase"), QStringLiteral("lcase"), QStringLiteral("trim"),
-        QStringLiteral("ltrim"),  QStringLiteral("rtrim"), QStringLiteral("upper"), QStringLiteral("lower"),
-        QStringLiteral("substr"), QStringLiteral("replace"), QStringLiteral("nz"),  QStringLiteral("chr"),
-        QStringLiteral("space"),  QStringLiteral("str"),
+        QStringLiteral("format"),
+        QStringLiteral("cstr"),
+        QStringLiteral("left"),
+        QStringLiteral("right"),
+        QStringLiteral("mid"),
+        QStringLiteral("ucase"),
+        QStringLiteral("lcase"),
+        QStringLiteral("trim"),
+        QStringLiteral("ltrim"),
+        QStringLiteral("rtrim"),
+        QStringLiteral("upper"),
+        QStringLiteral("lower"),
+        QStringLiteral("substr"),
+        QStringLiteral("replace"),
+        QStringLiteral("nz"),
+        QStringLiteral("chr"),
+        QStringLiteral("space"),
+        QStringLiteral("str"),
     };
     return names.contains(lower);
 }
@@ -112,7 +126,10 @@ QString oleText(double v)
     return QString::number(v, 'g', 17);
 }
 
-Parser::Parser(const QString& sql, bool sqliteText) : m_sql(sql), m_t(tokenize(sql, sqliteText)) {}
+Parser::Parser(const QString& sql, bool sqliteText)
+    : m_sql(sql)
+    , m_t(tokenize(sql, sqliteText))
+{ }
 
 const Token& Parser::peek(int k) const
 {
@@ -185,8 +202,7 @@ bool Parser::startsExpr(const Token& t) const
             return true;
         case Kw::Left:
         case Kw::Right:
-        case Kw::Asc:
-        {
+        case Kw::Asc: {
             const size_t at = size_t(&t - m_t.data());
             return at + 1 < m_t.size() && m_t[at + 1].isOp('(');
         }
@@ -257,9 +273,9 @@ int Parser::infixBp(int k) const
     const Token& t = peek(k);
     if (t.kind == TokKind::Op) {
         const QString& s = t.text;
-        if (s == QLatin1String("=") || s == QLatin1String("<>") || s == QLatin1String("!=")
-            || s == QLatin1String("==") || s == QLatin1String("<") || s == QLatin1String(">")
-            || s == QLatin1String("<=") || s == QLatin1String(">="))
+        if (s == QLatin1String("=") || s == QLatin1String("<>") || s == QLatin1String("!=") || s == QLatin1String("==")
+            || s == QLatin1String("<") || s == QLatin1String(">") || s == QLatin1String("<=")
+            || s == QLatin1String(">="))
             return 7;
         if (s == QLatin1String("&") || s == QLatin1String("||"))
             return 8;
@@ -534,7 +550,7 @@ Frag Parser::call(const Token& name)
     if (fn == QLatin1String("iif") && args.size() == 3) {
         Frag f;
         f.text = ld + QStringLiteral("CASE WHEN ") + strip(texts[0]) + QStringLiteral(" THEN ") + strip(texts[1])
-                 + QStringLiteral(" ELSE ") + strip(texts[2]) + QStringLiteral(" END");
+            + QStringLiteral(" ELSE ") + strip(texts[2]) + QStringLiteral(" END");
         f.isText = args[1].isText || args[2].isText;
         return f;
     }
@@ -543,7 +559,8 @@ Frag Parser::call(const Token& name)
         Frag f;
         f.text = ld + QStringLiteral("CASE");
         for (size_t i = 0; i < args.size(); i += 2) {
-            f.text += QStringLiteral(" WHEN ") + strip(args[i].text) + QStringLiteral(" THEN ") + strip(texts[int(i) + 1]);
+            f.text
+                += QStringLiteral(" WHEN ") + strip(args[i].text) + QStringLiteral(" THEN ") + strip(texts[int(i) + 1]);
             f.isText = f.isText || args[i + 1].isText;
         }
         f.text += QStringLiteral(" END");
@@ -639,7 +656,7 @@ Frag Parser::infix(Frag left, int bp)
         if (s == QLatin1String("&")) {
             const Frag r = valueOf(expr(bp));
             Frag f;
-            f.cat = left.cat.isEmpty() ? QStringList{strip(valueOf(left).text)} : left.cat;
+            f.cat = left.cat.isEmpty() ? QStringList { strip(valueOf(left).text) } : left.cat;
             f.cat << strip(r.text);
             f.text = leadOf(left) + QStringLiteral("jetcat(") + f.cat.join(QStringLiteral(", ")) + QLatin1Char(')');
             f.isText = true;
@@ -649,11 +666,12 @@ Frag Parser::infix(Frag left, int bp)
         left = valueOf(left);
         if (bp == 7) {
             left = withoutCase(left, &r);
-            Frag f = binary(left, s, r, (s == QLatin1String("<") || s == QLatin1String(">") || s == QLatin1String("<=")
-                                         || s == QLatin1String(">="))
-                                            ? pCmp
-                                            : pEq,
-                            op);
+            Frag f = binary(left, s, r,
+                (s == QLatin1String("<") || s == QLatin1String(">") || s == QLatin1String("<=")
+                    || s == QLatin1String(">="))
+                    ? pCmp
+                    : pEq,
+                op);
             f.boolean = true;
             return f;
         }
@@ -664,7 +682,7 @@ Frag Parser::infix(Frag left, int bp)
         }
         if (s == QLatin1String("+") && !(left.literal && !left.isText) && !(r.literal && !r.isText)) {
             // Which of Jet's two + it is depends on the values: texts are joined.
-            Frag f = callText(leadOf(left), QStringLiteral("jetplus"), {left.text, r.text});
+            Frag f = callText(leadOf(left), QStringLiteral("jetplus"), { left.text, r.text });
             f.isText = left.isText || r.isText;
             return f;
         }
@@ -681,9 +699,9 @@ Frag Parser::infix(Frag left, int bp)
             return binary(l, s, r, pMul, op);
         }
         if (s == QLatin1String("\\"))
-            return callText(leadOf(left), QStringLiteral("jetidiv"), {left.text, r.text});
+            return callText(leadOf(left), QStringLiteral("jetidiv"), { left.text, r.text });
         if (s == QLatin1String("^"))
-            return callText(leadOf(left), QStringLiteral("jetpow"), {left.text, r.text});
+            return callText(leadOf(left), QStringLiteral("jetpow"), { left.text, r.text });
         fail(QStringLiteral("operador %1").arg(s));
     }
 
@@ -720,7 +738,7 @@ Frag Parser::infix(Frag left, int bp)
     }
     case Kw::Mod: {
         const Frag r = expr(bp);
-        return callText(leadOf(left), QStringLiteral("jetmod"), {left.text, r.text});
+        return callText(leadOf(left), QStringLiteral("jetmod"), { left.text, r.text });
     }
     case Kw::Collate: {
         Frag f;
@@ -734,15 +752,16 @@ Frag Parser::infix(Frag left, int bp)
             const Token& e = next();
             const Frag ef = expr(bp);
             Frag f;
-            f.text = join(join(join(join(left.prec < pEq ? paren(left) : left.text, notText + lead(*kwTok) + kwTok->text),
-                                    p.prec <= pEq ? paren(p) : p.text),
-                               raw(e)),
-                          ef.text);
+            f.text
+                = join(join(join(join(left.prec < pEq ? paren(left) : left.text, notText + lead(*kwTok) + kwTok->text),
+                                p.prec <= pEq ? paren(p) : p.text),
+                           raw(e)),
+                    ef.text);
             f.prec = pEq;
             f.boolean = true;
             return f;
         }
-        Frag f = callText(leadOf(left), QStringLiteral("jetlike"), {p.text, left.text});
+        Frag f = callText(leadOf(left), QStringLiteral("jetlike"), { p.text, left.text });
         if (negate) {
             f.text = leadOf(left) + QStringLiteral("NOT ") + strip(f.text);
             f.prec = pNot;
@@ -814,7 +833,8 @@ QString Parser::statement()
         out = deleteStatement();
         break;
     case Kw::Create:
-        if (peek(1).is(Kw::Table) || (peek(2).is(Kw::Table) && peek(1).text.startsWith(QLatin1String("TEMP"), Qt::CaseInsensitive)))
+        if (peek(1).is(Kw::Table)
+            || (peek(2).is(Kw::Table) && peek(1).text.startsWith(QLatin1String("TEMP"), Qt::CaseInsensitive)))
             out = createTable();
         else if (peek(1).is(Kw::Index) || (peek(1).is(Kw::Unique) && peek(2).is(Kw::Index)))
             out = createIndex();
@@ -879,7 +899,7 @@ QString Parser::select()
                 put(item, raw(next()));
                 alias = &next();
             } else if ((peek().kind == TokKind::Word && peek().kw == Kw::None) || peek().kind == TokKind::Name
-                       || peek().kind == TokKind::String) {
+                || peek().kind == TokKind::String) {
                 alias = &next();
             }
             if (alias) {
@@ -914,9 +934,10 @@ QString Parser::select()
                 // Jet rounds a percentage of rows up.
                 QString all = out;
                 put(all, body);
-                put(m.text, QStringLiteral(" LIMIT (SELECT CAST(n AS INTEGER) + (n > CAST(n AS INTEGER)) FROM "
-                                           "(SELECT count(*) * %1 / 100.0 AS n FROM (%2)))")
-                                .arg(top, strip(all)));
+                put(m.text,
+                    QStringLiteral(" LIMIT (SELECT CAST(n AS INTEGER) + (n > CAST(n AS INTEGER)) FROM "
+                                   "(SELECT count(*) * %1 / 100.0 AS n FROM (%2)))")
+                        .arg(top, strip(all)));
             }
         }
         return m;
@@ -997,8 +1018,7 @@ QString Parser::updateStatement()
     const Token& table = next();
     const QString tableText = nameText(table);
     put(out, lead(table) + tableText);
-    if (peek().is(Kw::Inner) || peek().is(Kw::Left) || peek().is(Kw::Right) || peek().is(Kw::Join)
-        || peek().isOp(','))
+    if (peek().is(Kw::Inner) || peek().is(Kw::Left) || peek().is(Kw::Right) || peek().is(Kw::Join) || peek().isOp(','))
         fail(QStringLiteral("UPDATE con JOIN no está soportado"));
     if (peek().is(Kw::As))
         next();
@@ -1055,7 +1075,7 @@ QString Parser::deleteStatement()
     // The tables of the FROM with their aliases.
     struct Source {
         QString table; // as emitted
-        QString name;  // as written
+        QString name; // as written
         QString alias;
     };
     std::vector<Source> sources;
@@ -1064,7 +1084,7 @@ QString Parser::deleteStatement()
         const bool starts = k == fromStart || m_t[k - 1].isOp(',') || m_t[k - 1].is(Kw::Join) || m_t[k - 1].isOp('(');
         if (!starts || !t.isName() || t.kw != Kw::None)
             continue;
-        Source s{nameText(t), t.text, QString()};
+        Source s { nameText(t), t.text, QString() };
         size_t a = k + 1;
         if (a < fromEnd && m_t[a].is(Kw::As))
             ++a;
@@ -1081,14 +1101,15 @@ QString Parser::deleteStatement()
     const Source* s = &sources[0];
     for (const Source& c : sources) {
         if (!target.isEmpty()
-            && (c.alias.compare(target, Qt::CaseInsensitive) == 0 || (c.alias.isEmpty() && c.name.compare(target, Qt::CaseInsensitive) == 0))) {
+            && (c.alias.compare(target, Qt::CaseInsensitive) == 0
+                || (c.alias.isEmpty() && c.name.compare(target, Qt::CaseInsensitive) == 0))) {
             s = &c;
             break;
         }
     }
     const QString ref = s->alias.isEmpty() ? s->table : quoteName(s->alias);
     return lead(del) + QStringLiteral("DELETE FROM ") + s->table + QStringLiteral(" WHERE rowid IN (SELECT ") + ref
-           + QStringLiteral(".rowid FROM") + from + where + QLatin1Char(')');
+        + QStringLiteral(".rowid FROM") + from + where + QLatin1Char(')');
 }
 
 } // namespace detail

@@ -33,12 +33,12 @@ enum Prec : int {
 struct Frag {
     QString text;
     int prec = pAtom;
-    bool isText = false;      // yields text: a literal, a concatenation, FORMAT, ...
+    bool isText = false; // yields text: a literal, a concatenation, FORMAT, ...
     bool realLiteral = false; // a literal that is already REAL
-    bool literal = false;     // a plain literal (number, string, date, NULL)
-    bool boolean = false;     // a condition (comparison, And, Not, Like, ...): 1 or 0 in SQLite
-    bool column = false;      // a plain column reference (its collation decides comparisons)
-    QStringList cat;          // operands of a pending & chain
+    bool literal = false; // a plain literal (number, string, date, NULL)
+    bool boolean = false; // a condition (comparison, And, Not, Like, ...): 1 or 0 in SQLite
+    bool column = false; // a plain column reference (its collation decides comparisons)
+    QStringList cat; // operands of a pending & chain
     bool empty() const { return text.isEmpty(); }
 };
 
@@ -109,7 +109,7 @@ private:
     std::vector<Token> m_t;
     size_t m_i = 0;
     QHash<QString, Frag>* m_aliases = nullptr; // select-list aliases in scope
-    QHash<QString, QString> m_rename;          // alias -> table, for UPDATE and DELETE
+    QHash<QString, QString> m_rename; // alias -> table, for UPDATE and DELETE
 };
 
 } // namespace vf::db::jet::detail

@@ -16,15 +16,15 @@ using detail::put;
 // One column or table constraint of a stored CREATE TABLE.
 struct Item {
     std::vector<Token> toks;
-    QString column;     // empty for a table constraint
+    QString column; // empty for a table constraint
     QString constraint; // CONSTRAINT name of a table constraint
 };
 
 bool startsTableConstraint(const Token& t)
 {
     return t.kind == TokKind::Word
-           && (t.kw == Kw::Constraint || t.kw == Kw::Primary || t.kw == Kw::Unique || t.kw == Kw::Check
-               || t.kw == Kw::Foreign);
+        && (t.kw == Kw::Constraint || t.kw == Kw::Primary || t.kw == Kw::Unique || t.kw == Kw::Check
+            || t.kw == Kw::Foreign);
 }
 
 QString bracket(const QString& name)
@@ -166,8 +166,8 @@ RebuildPlan planRebuild(Connection& c, const AlterRequest& req)
     plan.table = req.table;
 
     auto missingColumn = [&](const QString& col) {
-        return DbError(SQLITE_ERROR, QStringLiteral("no such column: %1.%2").arg(req.table, col),
-                       ErrorCategory::MissingObject);
+        return DbError(
+            SQLITE_ERROR, QStringLiteral("no such column: %1.%2").arg(req.table, col), ErrorCategory::MissingObject);
     };
     QStringList texts;
     for (const Item& it : items)
@@ -194,8 +194,7 @@ RebuildPlan planRebuild(Connection& c, const AlterRequest& req)
         if (isTextDefinition(def)) {
             // Numbers become their text as Jet writes them: 5, not 5.0.
             const QString q = quoteName(items[size_t(k)].column);
-            plan.columnExpressions.insert(
-                def.column.toLower(),
+            plan.columnExpressions.insert(def.column.toLower(),
                 QStringLiteral("CASE WHEN typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER) "
                                "THEN CAST(CAST(%1 AS INTEGER) AS TEXT) ELSE %1 END")
                     .arg(q));
@@ -222,13 +221,13 @@ RebuildPlan planRebuild(Connection& c, const AlterRequest& req)
             }
         }
         if (!found)
-            throw DbError(SQLITE_ERROR, QStringLiteral("no such constraint: %1").arg(req.name),
-                          ErrorCategory::MissingObject);
+            throw DbError(
+                SQLITE_ERROR, QStringLiteral("no such constraint: %1").arg(req.name), ErrorCategory::MissingObject);
         break;
     }
     }
     plan.createSql = QStringLiteral("CREATE TABLE ") + quoteName(req.table) + QStringLiteral(" (")
-                     + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
     return plan;
 }
 
@@ -276,9 +275,9 @@ bool typedCopy(Connection& c, const QString& jetSql)
     const QString rest = jetSql.mid(t[6].pos);
     Transaction tx(c);
     c.executeNative(QStringLiteral("CREATE TABLE ") + quoteName(t[3].text) + QStringLiteral(" (")
-                    + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
     c.execute(QStringLiteral("INSERT INTO ") + bracket(t[3].text) + QStringLiteral(" SELECT * FROM ")
-              + bracket(t[5].text) + QLatin1Char(' ') + rest);
+        + bracket(t[5].text) + QLatin1Char(' ') + rest);
     tx.commit();
     return true;
 }
@@ -299,7 +298,8 @@ void executeDdl(Connection& c, const QString& jetSql)
     if (req.kind == AlterRequest::AddColumns && req.addableInPlace) {
         Transaction tx(c);
         for (const QString& def : req.columns)
-            c.executeNative(QStringLiteral("ALTER TABLE ") + quoteName(req.table) + QStringLiteral(" ADD COLUMN ") + def);
+            c.executeNative(
+                QStringLiteral("ALTER TABLE ") + quoteName(req.table) + QStringLiteral(" ADD COLUMN ") + def);
         tx.commit();
         return;
     }

@@ -17,89 +17,89 @@ namespace {
 const QHash<QString, Kw>& keywords()
 {
     static const QHash<QString, Kw> map = {
-        {QStringLiteral("ADD"), Kw::Add},
-        {QStringLiteral("ALL"), Kw::All},
-        {QStringLiteral("ALTER"), Kw::Alter},
-        {QStringLiteral("AND"), Kw::And},
-        {QStringLiteral("AS"), Kw::As},
-        {QStringLiteral("ASC"), Kw::Asc},
-        {QStringLiteral("AUTOINCREMENT"), Kw::Autoincrement},
-        {QStringLiteral("BETWEEN"), Kw::Between},
-        {QStringLiteral("BY"), Kw::By},
-        {QStringLiteral("CASE"), Kw::Case},
-        {QStringLiteral("CAST"), Kw::Cast},
-        {QStringLiteral("CHECK"), Kw::Check},
-        {QStringLiteral("COLLATE"), Kw::Collate},
-        {QStringLiteral("COLUMN"), Kw::Column},
-        {QStringLiteral("CONSTRAINT"), Kw::Constraint},
-        {QStringLiteral("COUNTER"), Kw::Counter},
-        {QStringLiteral("CREATE"), Kw::Create},
-        {QStringLiteral("CROSS"), Kw::Cross},
-        {QStringLiteral("DEFAULT"), Kw::Default},
-        {QStringLiteral("DELETE"), Kw::Delete},
-        {QStringLiteral("DESC"), Kw::Desc},
-        {QStringLiteral("DISTINCT"), Kw::Distinct},
-        {QStringLiteral("DISTINCTROW"), Kw::DistinctRow},
-        {QStringLiteral("DROP"), Kw::Drop},
-        {QStringLiteral("ELSE"), Kw::Else},
-        {QStringLiteral("END"), Kw::End},
-        {QStringLiteral("EQV"), Kw::Eqv},
-        {QStringLiteral("ESCAPE"), Kw::Escape},
-        {QStringLiteral("EXCEPT"), Kw::Except},
-        {QStringLiteral("EXISTS"), Kw::Exists},
-        {QStringLiteral("FALSE"), Kw::False},
-        {QStringLiteral("FOREIGN"), Kw::Foreign},
-        {QStringLiteral("FROM"), Kw::From},
-        {QStringLiteral("FULL"), Kw::Full},
-        {QStringLiteral("GROUP"), Kw::Group},
-        {QStringLiteral("HAVING"), Kw::Having},
-        {QStringLiteral("IDENTITY"), Kw::Identity},
-        {QStringLiteral("IMP"), Kw::Imp},
-        {QStringLiteral("IN"), Kw::In},
-        {QStringLiteral("INDEX"), Kw::Index},
-        {QStringLiteral("INNER"), Kw::Inner},
-        {QStringLiteral("INSERT"), Kw::Insert},
-        {QStringLiteral("INTERSECT"), Kw::Intersect},
-        {QStringLiteral("INTO"), Kw::Into},
-        {QStringLiteral("IS"), Kw::Is},
-        {QStringLiteral("JOIN"), Kw::Join},
-        {QStringLiteral("KEY"), Kw::Key},
-        {QStringLiteral("LEFT"), Kw::Left},
-        {QStringLiteral("LIKE"), Kw::Like},
-        {QStringLiteral("LIMIT"), Kw::Limit},
-        {QStringLiteral("MOD"), Kw::Mod},
-        {QStringLiteral("NATURAL"), Kw::Natural},
-        {QStringLiteral("NOT"), Kw::Not},
-        {QStringLiteral("NULL"), Kw::Null},
-        {QStringLiteral("OFFSET"), Kw::Offset},
-        {QStringLiteral("ON"), Kw::On},
-        {QStringLiteral("OR"), Kw::Or},
-        {QStringLiteral("ORDER"), Kw::Order},
-        {QStringLiteral("OUTER"), Kw::Outer},
-        {QStringLiteral("PARAMETERS"), Kw::Parameters},
-        {QStringLiteral("PERCENT"), Kw::Percent},
-        {QStringLiteral("PIVOT"), Kw::Pivot},
-        {QStringLiteral("PRIMARY"), Kw::Primary},
-        {QStringLiteral("REFERENCES"), Kw::References},
-        {QStringLiteral("RENAME"), Kw::Rename},
-        {QStringLiteral("RIGHT"), Kw::Right},
-        {QStringLiteral("SELECT"), Kw::Select},
-        {QStringLiteral("SET"), Kw::Set},
-        {QStringLiteral("TABLE"), Kw::Table},
-        {QStringLiteral("THEN"), Kw::Then},
-        {QStringLiteral("TO"), Kw::To},
-        {QStringLiteral("TOP"), Kw::Top},
-        {QStringLiteral("TRANSFORM"), Kw::Transform},
-        {QStringLiteral("TRUE"), Kw::True},
-        {QStringLiteral("UNION"), Kw::Union},
-        {QStringLiteral("UNIQUE"), Kw::Unique},
-        {QStringLiteral("UPDATE"), Kw::Update},
-        {QStringLiteral("USING"), Kw::Using},
-        {QStringLiteral("VALUES"), Kw::Values},
-        {QStringLiteral("WHEN"), Kw::When},
-        {QStringLiteral("WHERE"), Kw::Where},
-        {QStringLiteral("WITH"), Kw::With},
-        {QStringLiteral("XOR"), Kw::Xor},
+        { QStringLiteral("ADD"), Kw::Add },
+        { QStringLiteral("ALL"), Kw::All },
+        { QStringLiteral("ALTER"), Kw::Alter },
+        { QStringLiteral("AND"), Kw::And },
+        { QStringLiteral("AS"), Kw::As },
+        { QStringLiteral("ASC"), Kw::Asc },
+        { QStringLiteral("AUTOINCREMENT"), Kw::Autoincrement },
+        { QStringLiteral("BETWEEN"), Kw::Between },
+        { QStringLiteral("BY"), Kw::By },
+        { QStringLiteral("CASE"), Kw::Case },
+        { QStringLiteral("CAST"), Kw::Cast },
+        { QStringLiteral("CHECK"), Kw::Check },
+        { QStringLiteral("COLLATE"), Kw::Collate },
+        { QStringLiteral("COLUMN"), Kw::Column },
+        { QStringLiteral("CONSTRAINT"), Kw::Constraint },
+        { QStringLiteral("COUNTER"), Kw::Counter },
+        { QStringLiteral("CREATE"), Kw::Create },
+        { QStringLiteral("CROSS"), Kw::Cross },
+        { QStringLiteral("DEFAULT"), Kw::Default },
+        { QStringLiteral("DELETE"), Kw::Delete },
+        { QStringLiteral("DESC"), Kw::Desc },
+        { QStringLiteral("DISTINCT"), Kw::Distinct },
+        { QStringLiteral("DISTINCTROW"), Kw::DistinctRow },
+        { QStringLiteral("DROP"), Kw::Drop },
+        { QStringLiteral("ELSE"), Kw::Else },
+        { QStringLiteral("END"), Kw::End },
+        { QStringLiteral("EQV"), Kw::Eqv },
+        { QStringLiteral("ESCAPE"), Kw::Escape },
+        { QStringLiteral("EXCEPT"), Kw::Except },
+        { QStringLiteral("EXISTS"), Kw::Exists },
+        { QStringLiteral("FALSE"), Kw::False },
+        { QStringLiteral("FOREIGN"), Kw::Foreign },
+        { QStringLiteral("FROM"), Kw::From },
+        { QStringLiteral("FULL"), Kw::Full },
+        { QStringLiteral("GROUP"), Kw::Group },
+        { QStringLiteral("HAVING"), Kw::Having },
+        { QStringLiteral("IDENTITY"), Kw::Identity },
+        { QStringLiteral("IMP"), Kw::Imp },
+        { QStringLiteral("IN"), Kw::In },
+        { QStringLiteral("INDEX"), Kw::Index },
+        { QStringLiteral("INNER"), Kw::Inner },
+        { QStringLiteral("INSERT"), Kw::Insert },
+        { QStringLiteral("INTERSECT"), Kw::Intersect },
+        { QStringLiteral("INTO"), Kw::Into },
+        { QStringLiteral("IS"), Kw::Is },
+        { QStringLiteral("JOIN"), Kw::Join },
+        { QStringLiteral("KEY"), Kw::Key },
+        { QStringLiteral("LEFT"), Kw::Left },
+        { QStringLiteral("LIKE"), Kw::Like },
+        { QStringLiteral("LIMIT"), Kw::Limit },
+        { QStringLiteral("MOD"), Kw::Mod },
+        { QStringLiteral("NATURAL"), Kw::Natural },
+        { QStringLiteral("NOT"), Kw::Not },
+        { QStringLiteral("NULL"), Kw::Null },
+        { QStringLiteral("OFFSET"), Kw::Offset },
+        { QStringLiteral("ON"), Kw::On },
+        { QStringLiteral("OR"), Kw::Or },
+        { QStringLiteral("ORDER"), Kw::Order },
+        { QStringLiteral("OUTER"), Kw::Outer },
+        { QStringLiteral("PARAMETERS"), Kw::Parameters },
+        { QStringLiteral("PERCENT"), Kw::Percent },
+        { QStringLiteral("PIVOT"), Kw::Pivot },
+        { QStringLiteral("PRIMARY"), Kw::Primary },
+        { QStringLiteral("REFERENCES"), Kw::References },
+        { QStringLiteral("RENAME"), Kw::Rename },
+        { QStringLiteral("RIGHT"), Kw::Right },
+        { QStringLiteral("SELECT"), Kw::Select },
+        { QStringLiteral("SET"), Kw::Set },
+        { QStringLiteral("TABLE"), Kw::Table },
+        { QStringLiteral("THEN"), Kw::Then },
+        { QStringLiteral("TO"), Kw::To },
+        { QStringLiteral("TOP"), Kw::Top },
+        { QStringLiteral("TRANSFORM"), Kw::Transform },
+        { QStringLiteral("TRUE"), Kw::True },
+        { QStringLiteral("UNION"), Kw::Union },
+        { QStringLiteral("UNIQUE"), Kw::Unique },
+        { QStringLiteral("UPDATE"), Kw::Update },
+        { QStringLiteral("USING"), Kw::Using },
+        { QStringLiteral("VALUES"), Kw::Values },
+        { QStringLiteral("WHEN"), Kw::When },
+        { QStringLiteral("WHERE"), Kw::Where },
+        { QStringLiteral("WITH"), Kw::With },
+        { QStringLiteral("XOR"), Kw::Xor },
     };
     return map;
 }
@@ -117,7 +117,7 @@ bool isWordChar(QChar c)
 [[noreturn]] void syntaxError(const QString& what, const QString& sql, int pos)
 {
     throw DbError(SQLITE_ERROR, QStringLiteral("Error de sintaxis: %1 (posición %2).").arg(what).arg(pos + 1),
-                  ErrorCategory::Other, sql);
+        ErrorCategory::Other, sql);
 }
 
 int twoDigitYear(int y, int digits)
@@ -172,11 +172,10 @@ bool parseDateLiteral(const QString& bodyIn, double& ole)
                 cur.clear();
             }
             if (!word.isEmpty()) {
-                static const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                     "jul", "aug", "sep", "oct", "nov", "dec"};
-                const auto* const it = std::find_if(std::begin(months), std::end(months), [&](const char* name) {
-                    return word.size() >= 3 && QString::fromLatin1(name) == word.left(3);
-                });
+                static const char* const months[]
+                    = { "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec" };
+                const auto* const it = std::find_if(std::begin(months), std::end(months),
+                    [&](const char* name) { return word.size() >= 3 && QString::fromLatin1(name) == word.left(3); });
                 if (monthName || it == std::end(months))
                     return false;
                 monthName = int(it - std::begin(months)) + 1;
@@ -364,7 +363,7 @@ std::vector<Token> tokenize(const QString& sql, bool sqliteText)
             t.text = sql.mid(i, j - i);
             i = j;
         } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) && i + 1 < n
-                   && isWordStart(sql[i + 1])) {
+            && isWordStart(sql[i + 1])) {
             int j = i + 1;
             while (j < n && isWordChar(sql[j]))
                 ++j;
@@ -372,7 +371,7 @@ std::vector<Token> tokenize(const QString& sql, bool sqliteText)
             t.text = sql.mid(i, j - i);
             i = j;
         } else {
-            static const char* const twoChar[] = {"<>", "<=", ">=", "!=", "==", "||", "<<", ">>"};
+            static const char* const twoChar[] = { "<>", "<=", ">=", "!=", "==", "||", "<<", ">>" };
             t.kind = TokKind::Op;
             t.text = QString(c);
             if (i + 1 < n) {
