@@ -9,33 +9,6 @@
 
 namespace vf::feeds {
 
-namespace {
-
-ActualizarDietas recetas()
-{
-    return [](db::Connection& c, double viejo, double nuevo, qint64 id) {
-        return recipes::Actualizar_Dietas(c, viejo, nuevo, id, 0);
-    };
-}
-
-ActualizarDietas& actualizarDietasInstalado()
-{
-    static ActualizarDietas f = recetas();
-    return f;
-}
-
-} // namespace
-
-void setActualizarDietas(ActualizarDietas f)
-{
-    actualizarDietasInstalado() = f ? std::move(f) : recetas();
-}
-
-const ActualizarDietas& actualizarDietas()
-{
-    return actualizarDietasInstalado();
-}
-
 int Contar_Alimentos(db::Connection& c)
 {
     return int(c.scalar(QStringLiteral("select count(*) from alimentos where alimento = true")).toInt());
@@ -125,7 +98,7 @@ ResultadoGuardar Guardar_Alimentos(
             }
         };
         if (msViejo && *msViejo != f.ms)
-            avisar(actualizarDietas()(c, *msViejo, f.ms, id));
+            avisar(recipes::Actualizar_Dietas(c, *msViejo, f.ms, id));
         if (f.id == 0 || f.precioCambiado)
             Guardar_Precio_Alimento(c, id, f.precio, f.fechaPrecio.isValid() ? f.fechaPrecio : hoy);
         avisar(Modificar_Concentrados(c, id));

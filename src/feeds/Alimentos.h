@@ -46,12 +46,6 @@ std::vector<Alimento> Cargar_Alimentos(
     db::Connection& c, const QDate& hoy, const StockAlimento& stock, const Avance& avance = {});
 int Contar_Alimentos(db::Connection& c);
 
-// What the feed save calls in the recipes after a feed's dry matter changed (the recipes'
-// Actualizar_Dietas unless another is set; an empty one sets it back). Gives its warnings.
-using ActualizarDietas = std::function<QStringList(db::Connection&, double msViejo, double msNuevo, qint64 idAlimento)>;
-void setActualizarDietas(ActualizarDietas f);
-const ActualizarDietas& actualizarDietas();
-
 // One feed row to save.
 struct AlimentoEditado {
     qint64 id = 0; // 0: a new feed

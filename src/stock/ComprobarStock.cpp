@@ -4,6 +4,8 @@
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/startup/SharedSettings.h"
+#include "feeds/Concentrados.h"
+#include "feeds/PrecioAlimento.h"
 
 #include <QVariantList>
 
@@ -13,12 +15,6 @@ namespace {
 
 // Kilograms closer to 0 than this count as 0 (sums of decimal quantities).
 constexpr double kEpsilon = 1e-9;
-
-PriceHooks& hooksSlot()
-{
-    static PriceHooks h;
-    return h;
-}
 
 struct Filter {
     QString where;
@@ -55,9 +51,10 @@ double sumVoucherLines(db::Connection& c, const QString& flag, const Filter& f, 
 
 void recordPrice(db::Connection& c, const PriceHooks& hooks, qint64 feed, double price, const QDate& date)
 {
-    if (!hooks.guardarPrecio)
-        throw AppError(5, QStringLiteral("No hay registro de precios de alimentos"));
-    hooks.guardarPrecio(c, feed, price, date);
+    if (hooks.guardarPrecio)
+        hooks.guardarPrecio(c, feed, price, date);
+    else
+        feeds::Guardar_Precio_Alimento(c, feed, price, date);
 }
 
 void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, StockResult& out)
@@ -108,20 +105,10 @@ void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, St
 
 } // namespace
 
-void setPriceHooks(PriceHooks hooks)
-{
-    hooksSlot() = std::move(hooks);
-}
-const PriceHooks& priceHooks()
-{
-    return hooksSlot();
-}
-
 StockOptions StockOptions::current()
 {
     StockOptions o;
     o.usarFifo = sharedSettings().Usar_Fifo;
-    o.hooks = priceHooks();
     o.today = vf::today();
     return o;
 }
@@ -206,6 +193,8 @@ bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAli
     recordPrice(c, options.hooks, idAlimento, precioUnitario, fecha);
     if (options.hooks.modificarConcentrados)
         options.hooks.modificarConcentrados(c, idAlimento);
+    else
+        feeds::Modificar_Concentrados(c, idAlimento);
     return false;
 }
 

@@ -13,22 +13,20 @@ class Connection;
 // (`stock_compra`).
 namespace vf::stock {
 
-// What a used-up layer or an immediate purchase price needs of the feeds: the price history's
-// Guardar_Precio_Alimento and the concentrate recalculation Modificar_Concentrados. The feeds
-// install theirs with setPriceHooks(); tests pass their own through StockOptions.
+// What a used-up layer or an immediate purchase price records: the feeds' price history
+// (Guardar_Precio_Alimento) and the concentrate recalculation (Modificar_Concentrados). An empty
+// one is the feeds' own; tests put theirs here to watch or to fail the calls.
 struct PriceHooks {
     std::function<void(db::Connection&, qint64 feedId, double price, const QDate& date)> guardarPrecio;
     std::function<void(db::Connection&, qint64 feedId)> modificarConcentrados;
 };
-void setPriceHooks(PriceHooks hooks);
-const PriceHooks& priceHooks();
 
 struct StockOptions {
     bool usarFifo = false;
     PriceHooks hooks;
     QDate today; // the date a used-up layer's price is recorded with
 
-    // Usar_Fifo of the shared settings, the installed hooks and today's date.
+    // Usar_Fifo of the shared settings and today's date.
     static StockOptions current();
 };
 

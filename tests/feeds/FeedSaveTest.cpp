@@ -23,23 +23,9 @@ AlimentoEditado edited(qint64 id, const QString& name, double ms)
     return e;
 }
 
-struct DietasCall {
-    double viejo, nuevo;
-    qint64 id;
-};
-
 class FeedSave : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setActualizarDietas([this](db::Connection&, double v, double n, qint64 id) {
-            calls.push_back({ v, n, id });
-            return QStringList { QStringLiteral("Receta R sin materia seca") };
-        });
-    }
-    void TearDown() override { setActualizarDietas({}); }
     FeedsDb t;
-    std::vector<DietasCall> calls;
 };
 
 } // namespace
@@ -56,22 +42,24 @@ TEST_F(FeedSave, NewFeedGetsItsIdAndFirstPriceANameEditAddsNoPriceRow)
     EXPECT_EQ(Precio_Vigente(t.c, id).precio, 12.5);
     EXPECT_EQ(Precio_Vigente(t.c, id).fecha, kHoy);
 
+    // The recipes' own recalculation runs when the dry matter changes, and only then.
+    const qint64 dieta = t.asFedRecipe(QStringLiteral("R"), id, 100);
+    const qint64 vacia = t.asFedRecipe(QStringLiteral("Vacia"), id, 0);
     e.id = id;
     e.descripcion = QStringLiteral("Maiz partido");
     Guardar_Alimentos(t.c, { e }, kHoy.addDays(3));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 1);
-    EXPECT_TRUE(calls.empty()) << "same dry matter";
+    EXPECT_DOUBLE_EQ(t.recipeKilos(dieta), 88) << "same dry matter";
 
     e.precio = 13;
     e.precioCambiado = true;
     e.fechaPrecio = QDate(2024, 4, 1);
     e.ms = 0.9;
-    EXPECT_EQ(Guardar_Alimentos(t.c, { e }, kHoy).avisos, QStringList { QStringLiteral("Receta R sin materia seca") });
+    EXPECT_EQ(Guardar_Alimentos(t.c, { e }, kHoy).avisos,
+        QStringList { QStringLiteral("La receta Vacia quedó sin materia seca: sus porcentajes quedan en 0") });
     EXPECT_EQ(Precio_Vigente(t.c, id).fecha, QDate(2024, 4, 1));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].viejo, 0.88);
-    EXPECT_EQ(calls[0].nuevo, 0.9);
-    EXPECT_EQ(calls[0].id, id);
+    EXPECT_DOUBLE_EQ(t.recipeKilos(dieta), 90);
+    EXPECT_DOUBLE_EQ(t.recipeKilos(vacia), 0);
 }
 
 TEST_F(FeedSave, MissingDryMatterSavesNothingExceptForFeedOne)
@@ -93,10 +81,9 @@ TEST_F(FeedSave, MissingDryMatterSavesNothingExceptForFeedOne)
 TEST_F(FeedSave, ADatabaseErrorInTheRecipeRecalculationRollsTheWholeSaveBack)
 {
     const qint64 a = t.feed(QStringLiteral("A"), 0.5), b = t.feed(QStringLiteral("B"), 0.5);
-    setActualizarDietas([](db::Connection& c, double, double, qint64) {
-        c.execute(QStringLiteral("select * from nada"));
-        return QStringList();
-    });
+    t.asFedRecipe(QStringLiteral("R"), b, 100);
+    t.c.execute(QStringLiteral("create trigger falla before update on detalle_dieta "
+                               "begin select raise(abort, 'disco lleno'); end"));
     EXPECT_ANY_THROW(
         Guardar_Alimentos(t.c, { edited(a, QStringLiteral("A2"), 0.5), edited(b, QStringLiteral("B2"), 0.7) }, kHoy));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where descripcion like '%2'")), 0);

@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace vf;
@@ -82,21 +84,33 @@ TEST_F(FeedScreen, NoEventRunsInsideTheLoadOrTheSavesTransaction)
     QCoreApplication::processEvents();
     EXPECT_FALSE(ranWhileLoading);
 
+    // The recipes' recalculation inside the save's transaction posts an event and takes its time.
     int ran = 0;
     bool insideTransaction = false;
-    setActualizarDietas([&](db::Connection& c, double, double, qint64) {
-        EXPECT_TRUE(c.inTransaction());
-        QTimer::singleShot(0, [&] {
-            ++ran;
-            insideTransaction = insideTransaction || t.c.inTransaction();
-        });
-        QThread::msleep(150); // past the progress panel's event interval
-        return QStringList();
-    });
+    struct Slow {
+        db::Connection* c;
+        int* ran;
+        bool* inside;
+    } slow { &t.c, &ran, &insideTransaction };
+    t.asFedRecipe(QStringLiteral("R"), maiz, 100);
+    sqlite3_create_function(
+        t.c.handle(), "despacio", 0, SQLITE_UTF8, &slow,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            auto* s = static_cast<Slow*>(sqlite3_user_data(ctx));
+            EXPECT_TRUE(s->c->inTransaction());
+            QTimer::singleShot(0, [s] {
+                ++*s->ran;
+                *s->inside = *s->inside || s->c->inTransaction();
+            });
+            QThread::msleep(150); // past the progress panel's event interval
+            sqlite3_result_null(ctx);
+        },
+        nullptr, nullptr);
+    t.c.execute(
+        QStringLiteral("create trigger lento after update of Cantidad on detalle_dieta begin select despacio(); end"));
     ASSERT_TRUE(f->grid()->model().editValue(topRow(*f, 0), ItMs, QStringLiteral("88")));
     services.messages->answer(MsgResult::Yes);
     f->findChild<QPushButton*>(QStringLiteral("cmdgrabar"))->click();
-    setActualizarDietas({});
     EXPECT_EQ(services.messages->last().text, QStringLiteral("Datos guardados correctamente"));
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 1);

@@ -35,6 +35,18 @@ struct FeedsDb {
         c.insertRow(QStringLiteral("detalle_dieta"), { id, ali, 10.0, 100.0, 1, 0.0, 0.0 });
         return id;
     }
+    // A recipe that keeps its kilograms as fed (`ms` off): its line's dry-matter kilograms and
+    // shares follow the feed's dry matter. `ctc` is the line's kilograms as fed.
+    qint64 asFedRecipe(const QString& name, qint64 ali, double ctc)
+    {
+        const qint64 id = c.insertRow(QStringLiteral("dietas"), { QVariant(), name, QDate(2024, 1, 1), false, 0.0 });
+        c.insertRow(QStringLiteral("detalle_dieta"), { id, ali, ctc * ms(ali), 100.0, 1, ctc, 0.0 });
+        return id;
+    }
+    double recipeKilos(qint64 dieta)
+    {
+        return c.scalar(QStringLiteral("select Cantidad from detalle_dieta where id_dieta = ?"), { dieta }).toDouble();
+    }
     void price(qint64 ali, const QDate& d, double p, bool vigente)
     {
         c.insertRow(QStringLiteral("precio_x_Alimento"), { ali, d, 3, p, vigente });

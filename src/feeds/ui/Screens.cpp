@@ -1,6 +1,5 @@
 #include "feeds/ui/Screens.h"
 
-#include "feeds/ServiciosStock.h"
 #include "feeds/ui/FrmAlimentos.h"
 #include "feeds/ui/FrmConcentrados.h"
 #include "feeds/ui/FrmHistorialAlim.h"
@@ -26,7 +25,6 @@ template <class Screen> void abrir(const ScreenRequest& request)
 
 void registerScreens(ScreenRegistry& r)
 {
-    Instalar_Servicios_Stock();
     r.add(QStringLiteral("FrmAlimentos"), &abrir<ui::FrmAlimentos>);
     r.add(QStringLiteral("FrmConcentrados"), &abrir<ui::FrmConcentrados>);
     r.add(QStringLiteral("FrmHistorialAlim"), &abrir<ui::FrmHistorialAlim>);
