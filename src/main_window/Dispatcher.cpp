@@ -11,104 +11,128 @@ namespace vf::mw {
 
 namespace {
 
-CommandRoute route(const char* key, const char* screen, unsigned after = AfterNone)
-{
-    CommandRoute r;
-    r.key = QString::fromLatin1(key);
-    r.screen = QString::fromLatin1(screen);
-    r.after = after | AfterMessageBar;
-    return r;
-}
-CommandRoute withIcon(CommandRoute r, int icon, const char* option = "")
-{
-    r.windowIcon = icon;
-    r.option = QString::fromLatin1(option);
-    return r;
-}
-CommandRoute modeless(CommandRoute r)
-{
-    r.modal = false;
-    return r;
-}
-CommandRoute withTabla(CommandRoute r, const char* tabla)
-{
-    r.setTabla = true;
-    r.tablaAgregar = QString::fromLatin1(tabla);
-    return r;
-}
+using namespace Qt::Literals::StringLiterals;
 
-std::vector<CommandRoute> buildRoutes()
+// The key table: one row per key, complete as written. `folder` is the subsystem whose
+// screens library registers the screen.
+const std::vector<CommandRoute>& routeTable()
 {
-    std::vector<CommandRoute> r = {
-        route("bonop", "FrmBonif"),
-        route("egxali", "FrmEgresoxAlim", AfterStatusBar | AfterStartupTimer),
-        route("prexcat", "FrmPrexCat"),
-        route("prexest", "FrmPrexEst"),
-        withIcon(route("rextro", "FrmResultado"), 82),
-        withIcon(route("grafhor", "FrmGrafHor"), 51),
-        route("cambcat", "FrmCambioCat"),
-        route("muere", "frmEgXM", AfterPens),
-        route("pes", "FrmPesada"),
-        route("prov", "FrmProveedores"),
-        route("rc", "FrmIngresoC"),
-        route("rv", "FrmEgresoC", AfterPens),
-        route("trata", "FrmSanitario"),
-        route("liqv", "FrmLiqVta"),
-        route("liqc", "FrmLiqCompra"),
-        route("cambcor", "frmCambCorr", AfterPens),
-        route("consreg", "FrmConsReg", AfterPens),
-        route("exi", "FrmExistencias"),
-        route("evo", "FrmRecorrida"),
-        route("altcor", "FrmAsiRod"),
-        withIcon(route("vifal", "FrmViaFalt"), 22),
-        withIcon(route("coxcor", "FrmConsxRod"), 52),
-        withIcon(route("consmov", "FrmConStock", AfterProjection), 50),
-        withIcon(route("merma", "FrmStockOut", AfterProjection), 48),
-        withIcon(route("compra", "FrmStockIn", AfterProjection), 49, "OptCompra"),
-        withIcon(route("recuento", "FrmStockIn", AfterProjection), 48, "OptRec"),
-        withIcon(route("produccion", "FrmStockIn", AfterProjection), 47, "OptProd"),
-        modeless(route("proy", "FrmProyStk")),
-        withIcon(route("reportes", "FrmReportes"), -1),
-        route("lec", "FrmComederos"),
-        route("suce", "FrmSucesos", AfterProjection | AfterPanels),
-        modeless(route("nota", "FrmNotas")),
-        modeless(route("prelec", "FrmPrecioLeche")),
-        route("consprop", "FrmAuditoria", AfterProjection | AfterPanels),
-        route("cu", "", AfterChangeUser | AfterProjection),
-        route("cc", ""),
-        route("sal", ""),
-        route("creper", "frmTipoUsuario"),
-        route("creus", "frmCrearUsuario"),
-        route("cont", ""),
-        route("caralicon", "FrmConcentrados"),
-        route("carali", "FrmAlimentos", AfterScores),
-        route("hac", "FrmRodeos"),
-        route("diet", "FrmRecetas"),
-        route("hispre", "FrmHistorialAlim"),
-        route("pres", "FrmViajes"),
-        route("creback", "frmMantenimiento"),
-        route("recback", "frmMantenimiento"),
-        route("ayu", ""),
-        route("mixers", "FrmMixers"),
-        withTabla(route("sobrantes", "FrmSobrantes"), ""),
-        withTabla(route("turnos", "FrmAgregar"), "turnos"),
-        withTabla(route("escenarios", "FrmAgregar"), "escenarios"),
-        withTabla(route("categorias", "FrmCategorias"), "categorias_Hacienda"),
-        withTabla(route("actividades", "FrmAgregar"), "actividad"),
-        withTabla(route("corrales", "FrmCorrales"), "Corral"),
-        route("prescripciones", "FrmPrescripciones"),
-        withTabla(route("opig", "FrmAgregar"), "opciones_ignorar"),
+    static const std::vector<CommandRoute> r = {
+        { .key = u"bonop"_s, .screen = u"FrmBonif"_s, .folder = u"bunks"_s },
+        { .key = u"egxali"_s,
+            .screen = u"FrmEgresoxAlim"_s,
+            .folder = u"feed_exit"_s,
+            .after = AfterStatusBar | AfterStartupTimer },
+        { .key = u"prexcat"_s, .screen = u"FrmPrexCat"_s, .folder = u"commercial"_s },
+        { .key = u"prexest"_s, .screen = u"FrmPrexEst"_s, .folder = u"commercial"_s },
+        { .key = u"rextro"_s, .screen = u"FrmResultado"_s, .folder = u"results"_s, .windowIcon = 82 },
+        { .key = u"grafhor"_s, .screen = u"FrmGrafHor"_s, .folder = u"bunks"_s, .windowIcon = 51 },
+        { .key = u"cambcat"_s, .screen = u"FrmCambioCat"_s, .folder = u"pens"_s },
+        { .key = u"muere"_s, .screen = u"frmEgXM"_s, .folder = u"cattle"_s, .after = AfterPens },
+        { .key = u"pes"_s, .screen = u"FrmPesada"_s, .folder = u"weighing"_s },
+        { .key = u"prov"_s, .screen = u"FrmProveedores"_s, .folder = u"commercial"_s },
+        { .key = u"rc"_s, .screen = u"FrmIngresoC"_s, .folder = u"cattle"_s },
+        { .key = u"rv"_s, .screen = u"FrmEgresoC"_s, .folder = u"cattle"_s, .after = AfterPens },
+        { .key = u"trata"_s, .screen = u"FrmSanitario"_s, .folder = u"health"_s },
+        { .key = u"liqv"_s, .screen = u"FrmLiqVta"_s, .folder = u"commercial"_s },
+        { .key = u"liqc"_s, .screen = u"FrmLiqCompra"_s, .folder = u"commercial"_s },
+        { .key = u"cambcor"_s, .screen = u"frmCambCorr"_s, .folder = u"cattle"_s, .after = AfterPens },
+        { .key = u"consreg"_s, .screen = u"FrmConsReg"_s, .folder = u"weighing"_s, .after = AfterPens },
+        { .key = u"exi"_s, .screen = u"FrmExistencias"_s, .folder = u"results"_s },
+        { .key = u"evo"_s, .screen = u"FrmRecorrida"_s, .folder = u"bunks"_s },
+        { .key = u"altcor"_s, .screen = u"FrmAsiRod"_s, .folder = u"pens"_s },
+        { .key = u"vifal"_s, .screen = u"FrmViaFalt"_s, .folder = u"audit"_s, .windowIcon = 22 },
+        { .key = u"coxcor"_s, .screen = u"FrmConsxRod"_s, .folder = u"bunks"_s, .windowIcon = 52 },
+        { .key = u"consmov"_s,
+            .screen = u"FrmConStock"_s,
+            .folder = u"stock"_s,
+            .after = AfterProjection,
+            .windowIcon = 50 },
+        { .key = u"merma"_s,
+            .screen = u"FrmStockOut"_s,
+            .folder = u"stock"_s,
+            .after = AfterProjection,
+            .windowIcon = 48 },
+        { .key = u"compra"_s,
+            .screen = u"FrmStockIn"_s,
+            .folder = u"stock"_s,
+            .after = AfterProjection,
+            .windowIcon = 49,
+            .option = u"OptCompra"_s },
+        { .key = u"recuento"_s,
+            .screen = u"FrmStockIn"_s,
+            .folder = u"stock"_s,
+            .after = AfterProjection,
+            .windowIcon = 48,
+            .option = u"OptRec"_s },
+        { .key = u"produccion"_s,
+            .screen = u"FrmStockIn"_s,
+            .folder = u"stock"_s,
+            .after = AfterProjection,
+            .windowIcon = 47,
+            .option = u"OptProd"_s },
+        { .key = u"proy"_s, .screen = u"FrmProyStk"_s, .folder = u"stock"_s, .modal = false, .proyeccionCargada = 1 },
+        { .key = u"reportes"_s, .screen = u"FrmReportes"_s, .folder = u"reports"_s, .windowIcon = -1 },
+        { .key = u"lec"_s, .screen = u"FrmComederos"_s, .folder = u"bunks"_s },
+        { .key = u"suce"_s,
+            .screen = u"FrmSucesos"_s,
+            .folder = u"readings"_s,
+            .after = AfterProjection | AfterPanels },
+        { .key = u"nota"_s, .screen = u"FrmNotas"_s, .folder = u"admin"_s, .modal = false },
+        { .key = u"prelec"_s, .screen = u"FrmPrecioLeche"_s, .folder = u"commercial"_s, .modal = false },
+        { .key = u"consprop"_s,
+            .screen = u"FrmAuditoria"_s,
+            .folder = u"audit"_s,
+            .after = AfterProjection | AfterPanels },
+        { .key = u"cu"_s, .after = AfterChangeUser | AfterProjection },
+        { .key = u"cc"_s },
+        { .key = u"sal"_s },
+        { .key = u"creper"_s, .screen = u"frmTipoUsuario"_s, .folder = u"admin"_s },
+        { .key = u"creus"_s, .screen = u"frmCrearUsuario"_s, .folder = u"admin"_s },
+        { .key = u"cont"_s },
+        { .key = u"caralicon"_s, .screen = u"FrmConcentrados"_s, .folder = u"feeds"_s },
+        { .key = u"carali"_s, .screen = u"FrmAlimentos"_s, .folder = u"feeds"_s, .after = AfterScores },
+        { .key = u"hac"_s, .screen = u"FrmRodeos"_s, .folder = u"pens"_s },
+        { .key = u"diet"_s, .screen = u"FrmRecetas"_s, .folder = u"recipes"_s },
+        { .key = u"hispre"_s, .screen = u"FrmHistorialAlim"_s, .folder = u"feeds"_s },
+        { .key = u"pres"_s, .screen = u"FrmViajes"_s, .folder = u"trips"_s },
+        { .key = u"creback"_s, .screen = u"frmMantenimiento"_s, .folder = u"admin"_s, .modoMantenimiento = 0 },
+        { .key = u"recback"_s, .screen = u"frmMantenimiento"_s, .folder = u"admin"_s, .modoMantenimiento = 1 },
+        { .key = u"ayu"_s },
+        { .key = u"mixers"_s, .screen = u"FrmMixers"_s, .folder = u"readings"_s },
+        { .key = u"sobrantes"_s, .screen = u"FrmSobrantes"_s, .folder = u"bunks"_s, .setTabla = true },
+        { .key = u"turnos"_s,
+            .screen = u"FrmAgregar"_s,
+            .folder = u"pens"_s,
+            .tablaAgregar = u"turnos"_s,
+            .setTabla = true },
+        { .key = u"escenarios"_s,
+            .screen = u"FrmAgregar"_s,
+            .folder = u"pens"_s,
+            .tablaAgregar = u"escenarios"_s,
+            .setTabla = true },
+        { .key = u"categorias"_s,
+            .screen = u"FrmCategorias"_s,
+            .folder = u"pens"_s,
+            .tablaAgregar = u"categorias_Hacienda"_s,
+            .setTabla = true },
+        { .key = u"actividades"_s,
+            .screen = u"FrmAgregar"_s,
+            .folder = u"pens"_s,
+            .tablaAgregar = u"actividad"_s,
+            .setTabla = true },
+        { .key = u"corrales"_s,
+            .screen = u"FrmCorrales"_s,
+            .folder = u"pens"_s,
+            .tablaAgregar = u"Corral"_s,
+            .setTabla = true },
+        { .key = u"prescripciones"_s, .screen = u"FrmPrescripciones"_s, .folder = u"prescriptions"_s },
+        { .key = u"opig"_s,
+            .screen = u"FrmAgregar"_s,
+            .folder = u"pens"_s,
+            .tablaAgregar = u"opciones_ignorar"_s,
+            .setTabla = true },
     };
-    for (CommandRoute& x : r) {
-        if (x.key == QLatin1String("creback"))
-            x.modoMantenimiento = 0;
-        if (x.key == QLatin1String("recback"))
-            x.modoMantenimiento = 1;
-        if (x.key == QLatin1String("proy"))
-            x.proyeccionCargada = 1;
-        if (x.key == QLatin1String("sal"))
-            x.after = AfterNone;
-    }
     return r;
 }
 
@@ -124,8 +148,7 @@ const FixedCommand* findFixed(int id)
 
 const std::vector<CommandRoute>& commandRoutes()
 {
-    static const std::vector<CommandRoute> routes = buildRoutes();
-    return routes;
+    return routeTable();
 }
 
 const CommandRoute* findRoute(const QString& key)
@@ -170,6 +193,19 @@ bool Dispatcher::allowed(int id, const QString& key) const
     const FixedCommand* f = findFixed(id);
     const bool fixedActs = f && !(f->onlyWithoutKey && !k.isEmpty());
     return (!fixedActs || !m_rights->fixedRestricted(id)) && !m_rights->keyRestricted(k);
+}
+
+bool Dispatcher::screenAllowed(const QString& screen, const ScreenRequest& request) const
+{
+    if (request.commandId != 0 || !request.key.isEmpty())
+        return allowed(request.commandId, request.key);
+    for (const CommandRoute& r : commandRoutes())
+        if (r.screen == screen && !allowed(0, r.key))
+            return false;
+    for (const FixedCommand& f : fixedCommands())
+        if (f.screen == screen && m_rights->fixedRestricted(f.id))
+            return false;
+    return true;
 }
 
 bool Dispatcher::routed(int id, const QString& key) const

@@ -8,14 +8,15 @@
 namespace vf {
 class Rights;
 class ScreenRegistry;
+struct ScreenRequest;
 } // namespace vf
 
 namespace vf::mw {
 
-// Steps run after a command's screen closes.
+// Steps run after a command's screen closes (the message bar is rebuilt after every
+// command but "sal").
 enum AfterStep : unsigned {
     AfterNone = 0,
-    AfterMessageBar = 1u << 0,
     AfterProjection = 1u << 1, // Proyeccion_Cargada := 0 and the stock projection shown
     AfterPanels = 1u << 2, // status bar and, when on, the home chart
     AfterPens = 1u << 3, // Comprobar_Corrales
@@ -29,13 +30,14 @@ enum AfterStep : unsigned {
 struct CommandRoute {
     QString key; // lower case
     QString screen; // registered screen name; empty for the main window's own actions
+    QString folder; // the subsystem that provides the screen
+    unsigned after = AfterNone;
     bool modal = true;
-    unsigned after = AfterMessageBar;
-    QString tablaAgregar; // set before showing when `setTabla`
-    bool setTabla = false;
     int windowIcon = 0; // image number; -1: the command's own id
     QString option; // preset of the screen
-    int modoMantenimiento = -1;
+    QString tablaAgregar; // set before showing when `setTabla`
+    bool setTabla = false;
+    int modoMantenimiento = -1; // set before showing when >= 0
     int proyeccionCargada = -1; // set before showing when >= 0
 };
 
@@ -104,6 +106,10 @@ public:
     bool available(int id, const QString& key) const;
     bool allowed(int id, const QString& key) const;
     bool routed(int id, const QString& key) const;
+    // The registry's access check: a request that names its command is checked on it; one
+    // that does not (a screen opened from another screen) needs every command that routes
+    // to the screen.
+    bool screenAllowed(const QString& screen, const ScreenRequest& request) const;
 
 private:
     bool runFixed(int id, const QString& key, bool& endHandler);

@@ -80,10 +80,8 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
         s.setConexionBase(db::Connection::open(s.rutaBase, o));
         out.connected = true;
         db::Connection& c = s.db();
-        const db::Recordset nicks = c.queryNative(QStringLiteral("SELECT nick FROM usuario"));
-        for (const db::Row& r : nicks.rows())
-            out.nicks << r[0].toString();
-        out.sinUsuarios = nicks.isEmpty();
+        out.nicks = storedNicks(c);
+        out.sinUsuarios = out.nicks.isEmpty();
         const db::Recordset emp = c.query(QStringLiteral("select * from mi_empresa"));
         if (!emp.isEmpty())
             out.empresa = QStringLiteral("Velmor F - ") + emp.at(0, 0).toString().toLower();
@@ -91,6 +89,14 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
         reportOpenError(e);
     }
     return out;
+}
+
+QStringList storedNicks(db::Connection& c)
+{
+    QStringList nicks;
+    for (const db::Row& r : c.queryNative(QStringLiteral("SELECT nick FROM usuario")).rows())
+        nicks << r[0].toString();
+    return nicks;
 }
 
 std::optional<SignedInUser> checkCredentials(db::Connection& conn, const QString& nick, const QString& password)

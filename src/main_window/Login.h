@@ -26,6 +26,9 @@ struct AbrirBaseResult {
 // are reported in a message box; the steps done before an error stay done.
 AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword);
 
+// The stored nicks, for the nick box. Database errors propagate.
+QStringList storedNicks(db::Connection& c);
+
 enum class SignInOutcome { SignedIn, Wrong, NoConnection, Error };
 
 // Checks nick and password against `usuario`: the nick compared exactly, the password

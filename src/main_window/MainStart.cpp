@@ -3,7 +3,6 @@
 #include "core/db/Connection.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
-#include "core/startup/LaterServices.h"
 #include "core/startup/SharedSettings.h"
 
 #include <QCoreApplication>
@@ -27,7 +26,8 @@ QString programVersion()
     return v;
 }
 
-InicioResult Inicializar_Usuarios(Session& s, SharedSettings& settings, const QString& version)
+InicioResult Inicializar_Usuarios(
+    Session& s, SharedSettings& settings, const QString& version, const schema::ProgressCallback& busy)
 {
     db::Connection* conn = s.conexionBase();
     if (!conn) {
@@ -35,8 +35,12 @@ InicioResult Inicializar_Usuarios(Session& s, SharedSettings& settings, const QS
         return InicioResult::SchemaFailed;
     }
     try {
-        if (laterServices().comprobarTablas && !laterServices().comprobarTablas(*conn))
+        const schema::CheckResult r = schema::Comprobar_Tablas(*conn, busy);
+        if (!r.ok) {
+            if (!r.reported)
+                reportError(r.errorNumber, r.description);
             return InicioResult::SchemaFailed;
+        }
     } catch (const db::DbError& e) {
         reportError(e.number(), e.description());
         return InicioResult::SchemaFailed;

@@ -35,7 +35,7 @@ TEST(FeedHistoryPanel, ModificarRewritesTheShownLinesWithoutAnExtraMessage)
     }
     test::ScriptedServicesScope services;
     QTemporaryDir dir;
-    FrmAlimentos f(&t.c);
+    FrmAlimentos f(t.c);
     f.setSeteosPath(dir.filePath(QStringLiteral("Seteos_Alimentos.ini")));
     f.show();
     f.grid()->model().selectOnly(f.grid()->model().topRows().at(0));

@@ -40,7 +40,7 @@ protected:
     }
     std::unique_ptr<FrmAlimentos> open()
     {
-        auto f = std::make_unique<FrmAlimentos>(&t.c);
+        auto f = std::make_unique<FrmAlimentos>(t.c);
         f->setSeteosPath(dir.filePath(QStringLiteral("Seteos_Alimentos.ini")));
         f->show();
         return f;
@@ -220,7 +220,7 @@ TEST_F(FeedScreen, ConcentrateComposedInTheGridIsSavedWithItsDryMatter)
 {
     const qint64 soja = t.feed(QStringLiteral("Soja"), 0.40);
     t.c.execute(QStringLiteral("update alimentos set ms = 0.88 where id = ?"), { maiz });
-    FrmConcentrados f(&t.c);
+    FrmConcentrados f(t.c);
     f.findChild<QPushButton*>(QStringLiteral("cmdagregar"))->click();
     f.findChild<QLineEdit*>(QStringLiteral("TxtDes"))->setText(QStringLiteral("Nucleo"));
     grid::GridModel& g = f.compositionGrid()->model();
@@ -252,7 +252,7 @@ TEST_F(FeedScreen, ConcentrateInARecipeIsNotDeleted)
     const qint64 conc = t.feed(QStringLiteral("Balanceado"), 0.9, true);
     t.line(conc, maiz, 1);
     t.recipe(QStringLiteral("Engorde"), conc);
-    FrmConcentrados f(&t.c);
+    FrmConcentrados f(t.c);
     grid::GridModel& g = f.listGrid()->model();
     ASSERT_EQ(g.recordCount(), 1);
     g.selectOnly(g.rowOf(g.record(0)));
@@ -270,7 +270,7 @@ TEST_F(FeedScreen, ConcentrateInARecipeIsNotDeleted)
 TEST_F(FeedScreen, SidePanelsWidenTheWindowAndTheGridKeepsItsWidth)
 {
     auto alimentos = open();
-    FrmConcentrados concentrados(&t.c);
+    FrmConcentrados concentrados(t.c);
     concentrados.show();
     struct Caso {
         QDialog* ventana;

@@ -21,7 +21,7 @@ TEST(PriceHistoryScreen, OpensOnTheFeedShownLastAndMakesAnotherRowCurrent)
     t.price(a, QDate(2024, 6, 1), 12, true);
     t.price(a, QDate(2024, 5, 1), 10, false);
     Id_Alimento_Historial() = a;
-    feeds::ui::FrmHistorialAlim f(&t.c);
+    feeds::ui::FrmHistorialAlim f(t.c);
     Id_Alimento_Historial() = 0;
     EXPECT_EQ(f.alimento(), a);
     vf::ui::ListView* list = f.list();

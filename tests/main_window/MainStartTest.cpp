@@ -5,7 +5,7 @@
 #include "main_window/StatusBar.h"
 
 #include "MwFixture.h"
-#include "core/startup/LaterServices.h"
+#include "support/SchemaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +69,13 @@ TEST(SharedSettingsRow, ConversionsOfTheSettingsRow)
 TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmptyRow)
 {
     MwEnv env;
-    db::Connection& c = env.db.conn();
+    auto db = currentSchemaDb();
+    db::Connection& c = db->conn();
+    c.executeNative(QStringLiteral("DELETE FROM version"));
     c.executeNative(QStringLiteral("INSERT INTO version VALUES ('0.9.1')"));
-    session().setConexionBase(db::Connection::open(env.db.path(), db::OpenOptions { env.db.key }));
+    c.executeNative(QStringLiteral("DELETE FROM mi_empresa"));
+    c.executeNative(QStringLiteral("DELETE FROM configuraciones"));
+    session().setConexionBase(db::Connection::open(db->path(), db::OpenOptions { db->key }));
     SharedSettings s;
     s.Cliente_Nube = QStringLiteral("previo");
     EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::Ok);
@@ -79,20 +83,25 @@ TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmpt
         c.queryNative(QStringLiteral("SELECT version FROM version")).at(0, 0).toString(), QStringLiteral("1.2.3"));
     EXPECT_EQ(s.Cliente_Nube, QStringLiteral("previo"));
     EXPECT_EQ(s.Agregar_Continuo, QStringLiteral("No"));
-    c.executeNative(QStringLiteral("INSERT INTO configuraciones VALUES (0, -1)"));
-    c.executeNative(QStringLiteral("INSERT INTO mi_empresa (c20) VALUES ('77')"));
+    c.executeNative(QStringLiteral("INSERT INTO configuraciones DEFAULT VALUES"));
+    c.executeNative(QStringLiteral("UPDATE configuraciones SET agregar_continuo = -1"));
+    c.executeNative(QStringLiteral("INSERT INTO mi_empresa (Cliente_Nube) VALUES ('77')"));
     EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::Ok);
     EXPECT_EQ(s.Cliente_Nube, QStringLiteral("77"));
     EXPECT_EQ(s.Agregar_Continuo, QStringLiteral("Si"));
     EXPECT_TRUE(env.scripted.messages->shown.empty());
 
-    // A failed schema check is reported and stops the load.
-    laterServices().comprobarTablas = [](db::Connection&) -> bool { throw db::DbError(3265, QStringLiteral("falta")); };
-    EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.3")), InicioResult::SchemaFailed);
-    laterServices().comprobarTablas = nullptr;
-    EXPECT_EQ(env.scripted.messages->last().text,
-        QStringLiteral("Error 3265 (falta) en procedimiento Inicializar_Usuarios de Formulario MdiPrincipal"));
+    // A failed schema check is reported and stops the load: a repair the engine refuses (a
+    // view stands where the check creates a table).
+    c.executeNative(QStringLiteral("DROP TABLE cambio_categoria"));
+    c.executeNative(QStringLiteral("CREATE VIEW cambio_categoria AS SELECT * FROM nada"));
+    EXPECT_EQ(Inicializar_Usuarios(session(), s, QStringLiteral("1.2.4")), InicioResult::SchemaFailed);
+    EXPECT_TRUE(env.scripted.messages->last().text.startsWith(QStringLiteral("Error ")));
+    EXPECT_TRUE(env.scripted.messages->last().text.endsWith(
+        QStringLiteral(") en procedimiento Inicializar_Usuarios de Formulario MdiPrincipal")));
     EXPECT_EQ(env.scripted.messages->last().title, QStringLiteral("Error en Inicializar_Usuarios "));
+    EXPECT_EQ(
+        c.queryNative(QStringLiteral("SELECT version FROM version")).at(0, 0).toString(), QStringLiteral("1.2.3"));
 }
 
 TEST(StatusBar, RealDataPaneAndFechaDatosReales)

@@ -5,7 +5,7 @@
 #include "main_window/ui/RibbonBar.h"
 
 #include "MwFixture.h"
-#include "core/startup/LaterServices.h"
+
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
 #include "support/SchemaFixture.h"
@@ -46,36 +46,6 @@ void answerFirstAdministrator(const QString& nick, const QString& password)
     timer->start(20);
 }
 
-bool signInAs(const QString& key, const QString& nick, const QString& password)
-{
-    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, key);
-    login.open();
-    login.nickBox()->setEditText(nick);
-    login.passwordBox()->setText(password);
-    return login.aceptar();
-}
-
-struct CurrentDbEnv {
-    CurrentDbEnv()
-    {
-        resetSession();
-        resetSharedSettings();
-        db = currentSchemaDb();
-        session().dataFolder = data.path();
-        startup::writeConexion(session().dataFile(startup::kConexionFile), db->path());
-        db->connection.reset(); // the program opens it itself
-    }
-    ~CurrentDbEnv()
-    {
-        resetSession();
-        screens().clear();
-        laterServices() = {};
-    }
-    std::unique_ptr<TempDb> db;
-    QTemporaryDir data;
-    ScriptedServicesScope scripted;
-};
-
 } // namespace
 
 TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
@@ -88,7 +58,8 @@ TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
     ASSERT_EQ(login.nickBox()->currentText(), QStringLiteral("root"));
     login.passwordBox()->setText(QStringLiteral("Cl4ve!"));
     ASSERT_TRUE(login.aceptar()) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(session().conexionBase(), nullptr); // handed over to the main window
+    db::Connection* handed = session().conexionBase();
+    EXPECT_NE(handed, nullptr); // handed over to the main window
     EXPECT_TRUE(QFile::exists(session().dataFile(startup::kSeteosAccesoFile)));
     EXPECT_EQ(session().usuario.perfil, 1); // the delivered, unrestricted profile; no second one
     EXPECT_EQ(db::Connection::open(env.db->path(), db::OpenOptions { env.db->key })
@@ -99,6 +70,7 @@ TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
 
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
     ASSERT_TRUE(w.load()) << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(session().conexionBase(), handed) << "the login's connection, not a second one";
     w.show();
     EXPECT_GT(w.ribbon()->tabs()->count(), 3);
     EXPECT_EQ(w.userPane()->text(), QStringLiteral("Usuario: Administrador, root"));
@@ -179,7 +151,7 @@ TEST(MainWindowUi, ScreensOpenedWithoutTheRibbonKeepToTheRights)
     int projections = 0;
     int audits = 0;
     screens().add(QStringLiteral("FrmProyStk"), [&projections](const ScreenRequest&) { ++projections; });
-    laterServices().auditoriaDelDia = [&audits](QObject*, QDate) { ++audits; };
+    screens().add(QStringLiteral("FrmAuditoria"), [&audits](const ScreenRequest&) { ++audits; });
     ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
     ASSERT_TRUE(w.load());
@@ -225,15 +197,6 @@ TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
     w.close();
 }
 
-namespace {
-void addUser(const TempDb& db, int perfil, const QString& nick, const QString& pw)
-{
-    auto c = db::Connection::open(db.path(), db::OpenOptions { db.key });
-    c->insertRow(QStringLiteral("usuario"),
-        { perfil, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), pw, nick, false, false });
-}
-} // namespace
-
 // "Salir" leaves through the window's normal close: the due automatic backup runs, then the
 // shared connection closes.
 TEST(MainWindowUi, SalirClosesThroughTheWindowsNormalClose)
@@ -242,7 +205,7 @@ TEST(MainWindowUi, SalirClosesThroughTheWindowsNormalClose)
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     int closes = 0;
     bool connectionOpenAtClose = false;
-    laterServices().alCerrar = [&](QObject*) {
+    subsystemCalls().alCerrar = [&](QObject*) {
         ++closes;
         connectionOpenAtClose = session().conexionBase() != nullptr;
     };
@@ -329,27 +292,6 @@ TEST(MainWindowUi, BackgroundPictureByContentAndTheBuiltInOne)
     w.close();
 }
 
-TEST(MainWindowUi, ServicesOfferedToOtherSubsystemsWhileOpen)
-{
-    CurrentDbEnv env;
-    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
-    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
-    {
-        mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
-        EXPECT_FALSE(mainWindowServices().mostrarAlarmaStock);
-        ASSERT_TRUE(w.load());
-        ASSERT_TRUE(mainWindowServices().mostrarAlarmaStock);
-        AlarmTable t;
-        t.columns = { { QStringLiteral("Alimento"), 100, false }, { QStringLiteral("Dias"), 50, true } };
-        t.rows = { { 3, { QStringLiteral("Maiz"), QStringLiteral("0") } } };
-        mainWindowServices().mostrarAlarmaStock(t);
-        ASSERT_EQ(w.home()->report()->topLevelItemCount(), 1);
-        EXPECT_EQ(w.home()->report()->topLevelItem(0)->text(0), QStringLiteral("Maiz"));
-        EXPECT_EQ(w.home()->report()->headerItem()->text(1), QStringLiteral("Dias"));
-    }
-    EXPECT_FALSE(mainWindowServices().mostrarAlarmaStock);
-}
-
 namespace {
 // Acts on the change-user login as soon as it shows.
 void onChangeUserLogin(std::function<void(mw::LoginDialog*)> act)
@@ -407,12 +349,12 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     CurrentDbEnv env;
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     QStringList calls;
-    laterServices().verificarActualizaciones = [&](QObject*, const QString& p) { calls << p; };
-    laterServices().versionArchivo = [](const QString& path) {
+    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) { calls << p; };
+    subsystemCalls().versionArchivo = [](const QString& path) {
         return path.endsWith(QLatin1String("Dulsar.exe")) ? QStringLiteral("2.1.0") : QStringLiteral("Falso");
     };
     int trips = 0;
-    laterServices().darViajesAutomaticos = [&] { ++trips; };
+    subsystemCalls().darViajesAutomaticos = [&](db::Connection&) { ++trips; };
     QTcpServer updateServer;
     ASSERT_TRUE(updateServer.listen(QHostAddress::LocalHost));
     ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));

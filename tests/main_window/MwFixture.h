@@ -1,12 +1,20 @@
 #pragma once
 
+#include "main_window/ui/LoginDialog.h"
+
 #include "core/db/Connection.h"
 #include "core/services/Session.h"
+#include "core/startup/ProgramFiles.h"
+#include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/startup/Wiring.h"
+#include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDb.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace vf::test {
@@ -69,6 +77,47 @@ struct MwEnv {
     }
     ~MwEnv() { resetSession(); }
     TempDb db;
+    QTemporaryDir data;
+    ScriptedServicesScope scripted;
+};
+
+// A user of profile `perfil` with a clear password.
+inline void addUser(const TempDb& db, int perfil, const QString& nick, const QString& pw)
+{
+    auto c = db::Connection::open(db.path(), db::OpenOptions { db.key });
+    c->insertRow(QStringLiteral("usuario"),
+        { perfil, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), pw, nick, false, false });
+}
+
+// Signs in through the start-up login; the session keeps the login's connection.
+inline bool signInAs(const QString& key, const QString& nick, const QString& password)
+{
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, key);
+    login.open();
+    login.nickBox()->setEditText(nick);
+    login.passwordBox()->setText(password);
+    return login.aceptar();
+}
+
+// A current-schema database named by "conexion.txt" in a scratch data folder, closed so the
+// program opens it itself.
+struct CurrentDbEnv {
+    CurrentDbEnv()
+    {
+        resetSession();
+        resetSharedSettings();
+        db = currentSchemaDb();
+        session().dataFolder = data.path();
+        startup::writeConexion(session().dataFile(startup::kConexionFile), db->path());
+        db->connection.reset(); // the program opens it itself
+    }
+    ~CurrentDbEnv()
+    {
+        resetSession();
+        screens().clear();
+        subsystemCalls() = {};
+    }
+    std::unique_ptr<TempDb> db;
     QTemporaryDir data;
     ScriptedServicesScope scripted;
 };

@@ -87,9 +87,12 @@ struct DispatchEnv {
     {
         for (const char* s : { "FrmRodeos", "FrmAgregar", "FrmTablero", "FrmMixers", "FrmReportes", "FrmStockIn",
                  "FrmEgresoxAlim", "FrmDatUsuario", "FrmProyStk" })
-            registry.add(QString::fromLatin1(s), [this, s](const ScreenRequest& r) {
-                opened.push_back({ QString::fromLatin1(s), r });
-            });
+            registry.add(
+                QString::fromLatin1(s),
+                [this, s](const ScreenRequest& r) {
+                    opened.push_back({ QString::fromLatin1(s), r });
+                },
+                ScreenRegistry::Needs::Nothing);
     }
     ScreenRegistry registry;
     FakeHost host;
@@ -268,8 +271,10 @@ TEST(Dispatcher, RoutesKeysAndIdsAndMissingScreensAreUnavailable)
 TEST(Dispatcher, AnErrorInsideAScreenIsReportedNotFatal)
 {
     DispatchEnv env;
-    env.registry.add(QStringLiteral("FrmRodeos"),
-        [](const ScreenRequest&) { throw db::DbError(3021, QStringLiteral("No hay registro actual")); });
+    env.registry.add(
+        QStringLiteral("FrmRodeos"),
+        [](const ScreenRequest&) { throw db::DbError(3021, QStringLiteral("No hay registro actual")); },
+        ScreenRegistry::Needs::Nothing);
     Dispatcher d(env.host, env.registry, env.rights);
     EXPECT_EQ(d.execute(0, QStringLiteral("hac")), Dispatcher::Outcome::Done);
     EXPECT_EQ(env.scripted.messages->last().text,

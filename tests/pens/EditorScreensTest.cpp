@@ -3,9 +3,6 @@
 #include "pens/ui/FrmAgregar.h"
 #include "pens/ui/FrmAsiRod.h"
 #include "pens/ui/FrmCambioCat.h"
-#include "pens/ui/LookupTableScreens.h"
-
-#include "main_window/Dispatcher.h"
 
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
@@ -291,19 +288,6 @@ TEST_F(EditorScreens, RecategorisationAsksThenRecordsTheChosenLines)
     EXPECT_EQ(column(QStringLiteral("select Usuario from cambio_categoria")).first(), QStringLiteral("Ana"));
     EXPECT_EQ(f.itemOf(lines[0])->text(pens::ui::FrmCambioCat::ColActual), QStringLiteral("Novillo"));
     EXPECT_EQ(f.itemOf(lines[0])->text(pens::ui::FrmCambioCat::ColNueva), QStringLiteral("Seleccione"));
-}
-
-TEST_F(EditorScreens, EveryEditorKeyOpensARegisteredScreen)
-{
-    ScreenRegistry r;
-    pens::registerEditorScreens(r);
-    for (const char* key :
-        { "turnos", "escenarios", "actividades", "opig", "categorias", "corrales", "altcor", "cambcat" }) {
-        SCOPED_TRACE(key);
-        const mw::CommandRoute* route = mw::findRoute(QString::fromLatin1(key));
-        ASSERT_NE(route, nullptr);
-        EXPECT_TRUE(r.has(route->screen));
-    }
 }
 
 } // namespace

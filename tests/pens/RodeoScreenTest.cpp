@@ -6,7 +6,6 @@
 #include "support/ScriptedServices.h"
 
 #include "core/db/Connection.h"
-#include "core/startup/LaterServices.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/grid/GridItemModel.h"
@@ -332,12 +331,12 @@ TEST_F(RodeoScreen, LookupEditorsKeepTheChosenEntries)
     addPen("1", 0, 1);
     conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Vaca"), 1.0 });
     test::ScriptedServicesScope s;
+    std::function<void()> inEditor = [] {};
+    screens().add(QStringLiteral("FrmCategorias"), [&](const ScreenRequest&) { inEditor(); });
     pens::ui::FrmRodeos f(conn());
     ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
     click(f, "CmdModificar");
     auto* box = get<QComboBox>(f, "CmbCat");
-    std::function<void()> inEditor = [] {};
-    screens().add(QStringLiteral("FrmCategorias"), [&](const ScreenRequest&) { inEditor(); });
     click(f, "CmdCat");
     EXPECT_EQ(box->currentText(), QStringLiteral("Novillo"));
     s.messages->answer(MsgResult::Yes);
@@ -396,16 +395,6 @@ TEST_F(RodeoScreen, GridCellsShowTheirTextsWhole)
     fits("ReportDist", 0, 5, 1);
     for (int item : { 0, 4, 6, 7 })
         fits("ReportEX", 0, item, 2);
-}
-
-TEST_F(RodeoScreen, RegistersThePenScreenAndTheDailyGainHook)
-{
-    ScreenRegistry r;
-    laterServices().calcularEngordeDiario = nullptr;
-    pens::registerScreens(r);
-    EXPECT_TRUE(r.has(QStringLiteral("FrmRodeos")));
-    EXPECT_TRUE(bool(laterServices().calcularEngordeDiario));
-    laterServices().calcularEngordeDiario = nullptr;
 }
 
 } // namespace

@@ -1,42 +1,75 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+namespace vf::db {
+class Connection;
+}
+
 namespace vf {
 
-// What the main window tells a screen when it opens it for a command.
+// What the opener of a screen tells it: the main window for a command, or another screen.
 struct ScreenRequest {
-    QObject* owner = nullptr; // the main window (a QWidget)
+    QObject* owner = nullptr; // the window that opens it (a QWidget)
     bool modal = true; // modal: the opener returns when the screen has closed
     int commandId = 0;
-    QString key; // lower-case command key
+    QString key; // lower-case command key; the one the rights are checked on
     QString caption; // the command's caption (the report runner's report name)
     int windowIcon = 0; // image number of the menu icons; 0 none
     QString option; // a preset of the screen ("OptCompra", "OptRec", "OptProd")
+    QDate day; // the day a screen opens on (the trip audit's drill-down)
+    // The connection the screen works on: the shared one unless the opener gives another.
+    db::Connection* connection = nullptr;
 };
 
 using ScreenOpener = std::function<void(const ScreenRequest&)>;
 
-// The screens of every subsystem, by their form name ("FrmRodeos", "FrmTablero", ...).
-// A subsystem's screens library registers its openers at start; a command whose screen
-// is not registered shows in the ribbon but cannot be chosen.
+// The screens of every subsystem, by their form name ("FrmRodeos", "FrmTablero", ...). The
+// program registers them at start from the list the build makes. Every way into a screen
+// goes through `open`, which checks the signed-in profile's rights (the access check the
+// main window installs) before anything is created, so a screen opened from another screen
+// keeps to the same rights as the ribbon.
 class ScreenRegistry {
 public:
-    void add(const QString& screen, ScreenOpener opener) { m_openers.insert(screen, std::move(opener)); }
-    void remove(const QString& screen) { m_openers.remove(screen); }
-    bool has(const QString& screen) const { return m_openers.contains(screen); }
-    // False when the screen is not registered.
-    bool open(const QString& screen, const ScreenRequest& request) const;
-    void clear() { m_openers.clear(); }
+    // Whether a request for the screen may go on; the main window answers from the route
+    // table and the profile's rights. No check installed: everything may open.
+    using AccessCheck = std::function<bool(const QString& screen, const ScreenRequest& request)>;
+
+    // Most screens need a database to work on; the maintenance screen also opens without one
+    // (a restore when no database can be opened).
+    enum class Needs { Connection, Nothing };
+    void add(const QString& screen, ScreenOpener opener, Needs needs = Needs::Connection);
+    void remove(const QString& screen) { m_entries.remove(screen); }
+    bool has(const QString& screen) const { return m_entries.contains(screen); }
+    QStringList names() const { return m_entries.keys(); }
+    void clear();
+
+    void setAccessCheck(AccessCheck check) { m_access = std::move(check); }
+
+    // Registered and allowed to the profile: what enables a button that opens the screen.
+    bool canOpen(const QString& screen, const QString& key = {}) const;
+    // Opens the screen. False when it is not registered, when the profile may not use it
+    // (said in a message), or when it needs a connection and there is none.
+    bool open(const QString& screen, ScreenRequest request) const;
 
 private:
-    QHash<QString, ScreenOpener> m_openers;
+    struct Entry {
+        ScreenOpener opener;
+        Needs needs = Needs::Connection;
+    };
+    QHash<QString, Entry> m_entries;
+    AccessCheck m_access;
 };
 
 ScreenRegistry& screens();
+
+// "No tiene permiso para usar esta opción."
+const QString& textoSinPermiso();
 
 } // namespace vf

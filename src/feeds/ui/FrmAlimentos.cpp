@@ -60,7 +60,7 @@ double numero(const QString& texto)
 
 } // namespace
 
-FrmAlimentos::FrmAlimentos(db::Connection* c, QWidget* parent)
+FrmAlimentos::FrmAlimentos(db::Connection& c, QWidget* parent)
     : QDialog(parent)
     , m_conn(c)
     , m_seteos(settings::settingsPath(kSeteosAlimentos))
@@ -74,7 +74,7 @@ FrmAlimentos::~FrmAlimentos() = default;
 
 db::Connection& FrmAlimentos::conn() const
 {
-    return m_conn ? *m_conn : session().db();
+    return m_conn;
 }
 
 void FrmAlimentos::buildUi()
@@ -510,7 +510,8 @@ void FrmAlimentos::cmdweb_Click()
         cloud::Consulta_Nube nube;
         ServiciosImportacion s;
         s.conexion = [this]() -> db::Connection& { return conn(); };
-        if (!m_conn) {
+        // The backup closes and opens the shared connection again; a screen on another one skips it.
+        if (&m_conn == session().conexionBase()) {
             s.respaldar = [] {
                 const admin::RespaldoResultado r = admin::Respaldar_Base(session(), QString(), true);
                 if (!r.error.isEmpty())

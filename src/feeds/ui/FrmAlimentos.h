@@ -47,7 +47,7 @@ class FrmAlimentos : public QDialog {
     Q_OBJECT
 public:
     // Without a connection the screen works on the shared one.
-    explicit FrmAlimentos(db::Connection* c = nullptr, QWidget* parent = nullptr);
+    explicit FrmAlimentos(db::Connection& c, QWidget* parent = nullptr);
     ~FrmAlimentos() override;
 
     grid::GridView* grid() const { return Report; }
@@ -84,7 +84,7 @@ private:
     void estadoCargado();
     void agregarColumnas();
 
-    db::Connection* m_conn = nullptr;
+    db::Connection& m_conn;
     QString m_seteos;
     bool m_llenando = false;
     bool m_cargado = false;

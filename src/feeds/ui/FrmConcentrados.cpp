@@ -57,7 +57,7 @@ double numeroCelda(const grid::Record& r, int item)
 
 } // namespace
 
-FrmConcentrados::FrmConcentrados(db::Connection* c, QWidget* parent)
+FrmConcentrados::FrmConcentrados(db::Connection& c, QWidget* parent)
     : QDialog(parent)
     , m_conn(c)
 {
@@ -71,7 +71,7 @@ FrmConcentrados::~FrmConcentrados() = default;
 
 db::Connection& FrmConcentrados::conn() const
 {
-    return m_conn ? *m_conn : session().db();
+    return m_conn;
 }
 
 void FrmConcentrados::buildUi()

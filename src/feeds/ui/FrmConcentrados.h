@@ -27,7 +27,7 @@ class FrmConcentrados : public QDialog {
     Q_OBJECT
 public:
     // Without a connection the screen works on the shared one.
-    explicit FrmConcentrados(db::Connection* c = nullptr, QWidget* parent = nullptr);
+    explicit FrmConcentrados(db::Connection& c, QWidget* parent = nullptr);
     ~FrmConcentrados() override;
 
     grid::GridView* listGrid() const { return Report; }
@@ -60,7 +60,7 @@ private:
     void cmdBorrar_Click();
     void CmdImprimir_Click();
 
-    db::Connection* m_conn = nullptr;
+    db::Connection& m_conn;
     qint64 m_actual = 0;
     QString m_modo;
 

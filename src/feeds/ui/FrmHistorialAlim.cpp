@@ -44,7 +44,7 @@ QDateEdit* fecha(QWidget* parent, const char* name)
 
 } // namespace
 
-FrmHistorialAlim::FrmHistorialAlim(db::Connection* c, QWidget* parent)
+FrmHistorialAlim::FrmHistorialAlim(db::Connection& c, QWidget* parent)
     : QDialog(parent)
     , m_conn(c)
 {
@@ -62,7 +62,7 @@ FrmHistorialAlim::~FrmHistorialAlim() = default;
 
 db::Connection& FrmHistorialAlim::conn() const
 {
-    return m_conn ? *m_conn : session().db();
+    return m_conn;
 }
 
 void FrmHistorialAlim::buildUi()

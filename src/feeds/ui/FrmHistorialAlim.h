@@ -25,7 +25,7 @@ class FrmHistorialAlim : public QDialog {
     Q_OBJECT
 public:
     // Without a connection the screen works on the shared one.
-    explicit FrmHistorialAlim(db::Connection* c = nullptr, QWidget* parent = nullptr);
+    explicit FrmHistorialAlim(db::Connection& c, QWidget* parent = nullptr);
     ~FrmHistorialAlim() override;
 
     vf::ui::ListView* list() const { return ListPre; }
@@ -44,7 +44,7 @@ private:
     void CmdImprimir_Click();
     qint64 idSeleccionado() const;
 
-    db::Connection* m_conn = nullptr;
+    db::Connection& m_conn;
     qint64 m_alimento = 0;
 
     QComboBox* CmbAlim = nullptr;

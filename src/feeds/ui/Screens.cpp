@@ -4,30 +4,16 @@
 #include "feeds/ui/FrmConcentrados.h"
 #include "feeds/ui/FrmHistorialAlim.h"
 
-#include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
-
-#include <QWidget>
+#include "core/ui/ScreenOpener.h"
 
 namespace vf::feeds {
 
-namespace {
-
-template <class Screen> void abrir(const ScreenRequest& request)
-{
-    if (!session().conexionBase())
-        return;
-    Screen dlg(nullptr, qobject_cast<QWidget*>(request.owner));
-    dlg.exec();
-}
-
-} // namespace
-
 void registerScreens(ScreenRegistry& r)
 {
-    r.add(QStringLiteral("FrmAlimentos"), &abrir<ui::FrmAlimentos>);
-    r.add(QStringLiteral("FrmConcentrados"), &abrir<ui::FrmConcentrados>);
-    r.add(QStringLiteral("FrmHistorialAlim"), &abrir<ui::FrmHistorialAlim>);
+    r.add(QStringLiteral("FrmAlimentos"), vf::ui::dialogOpener<ui::FrmAlimentos>());
+    r.add(QStringLiteral("FrmConcentrados"), vf::ui::dialogOpener<ui::FrmConcentrados>());
+    r.add(QStringLiteral("FrmHistorialAlim"), vf::ui::dialogOpener<ui::FrmHistorialAlim>());
 }
 
 } // namespace vf::feeds

@@ -6,8 +6,7 @@ class ScreenRegistry;
 
 namespace vf::feeds {
 
-// The feed, concentrate and price-history screens, and the feeds' services the stock
-// calculation calls.
+// The feed, concentrate and price-history screens.
 void registerScreens(ScreenRegistry& r);
 
 } // namespace vf::feeds

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/startup/MainWindowServices.h"
+#include "core/startup/Wiring.h"
 #include "main_window/ChartData.h"
 #include "main_window/HomePanels.h"
 

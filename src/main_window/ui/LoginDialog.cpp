@@ -96,7 +96,7 @@ LoginDialog::LoginDialog(Mode mode, const QString& databasePassword, QWidget* pa
 
     m_conectar->setVisible(mode == Mode::Startup);
     m_recuperar->setVisible(mode == Mode::Startup);
-    m_recuperar->setEnabled(screens().has(QStringLiteral("frmMantenimiento")));
+    m_recuperar->setEnabled(screens().canOpen(QStringLiteral("frmMantenimiento"), QStringLiteral("recback")));
 
     connect(m_aceptar, &QPushButton::clicked, this, [this] { aceptar(); });
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -196,9 +196,7 @@ bool LoginDialog::aceptar()
     m_com->setText(QStringLiteral("Usuario: ") + session().usuario.nombre);
     m_com->show();
     sharedSettings().Comprobar_Actualizaciones = m_actu->isChecked();
-    if (m_mode == Mode::Startup)
-        session().setConexionBase(nullptr); // the main window opens it again
-    accept();
+    accept(); // the open connection stays the session's: the main window works on it
     return true;
 }
 

@@ -14,10 +14,9 @@
 #include "core/services/Session.h"
 #include "core/settings/Seteos.h"
 #include "core/startup/HayConexion.h"
-#include "core/startup/LaterServices.h"
-#include "core/startup/MainWindowServices.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/startup/Wiring.h"
 #include "core/ui/BusyWindow.h"
 #include "core/ui/Icons.h"
 
@@ -120,15 +119,13 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
     m_backgroundMenu->addAction(QStringLiteral("Fondo Original"), this, [this] { m_dispatcher->execute(506, {}); });
     m_home->onContextMenu = [this](const QPoint& p) { m_backgroundMenu->popup(p); };
     m_home->onChartDay = [this](QDate day) {
-        if (!laterServices().auditoriaDelDia)
+        // The audit of one day; the registry checks the right of its command.
+        ScreenRequest req;
+        req.owner = this;
+        req.key = QStringLiteral("consprop");
+        req.day = day;
+        if (!screens().open(QStringLiteral("FrmAuditoria"), req))
             return;
-        // The audit opened from the chart needs the same right as its command.
-        if (!m_dispatcher->allowed(0, QStringLiteral("consprop"))) {
-            msgBox(QStringLiteral("No tiene permiso para usar esta opción."), MsgIcon::Exclamation, MsgButtons::Ok,
-                programTitle());
-            return;
-        }
-        laterServices().auditoriaDelDia(this, day);
         if (sharedSettings().Mostrar_Alarma_Sucesos)
             Cargar_Grafico();
     };
@@ -146,22 +143,26 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
 
 MainWindow::~MainWindow()
 {
-    mainWindowServices() = {};
+    screens().setAccessCheck({});
 }
 
-void MainWindow::publishServices()
+void MainWindow::mostrarAlarmaStock(const AlarmTable& t)
 {
-    MainWindowServices& s = mainWindowServices();
-    s.mostrarAlarmaStock = [this](const AlarmTable& t) { m_home->showStockAlarm(t); };
-    s.actualizarBarraEstado = [this] { Actualizar_Barra_Estado(); };
-    s.aplicarPaneles = [this] {
-        const SharedSettings& st = sharedSettings();
-        m_home->scores()->setVisible(st.Mostrar_Puntaje_Operarios);
-        m_home->stock()->setVisible(st.Mostrar_Alarma_Stock);
-        m_home->chart()->setVisible(st.Mostrar_Alarma_Sucesos);
-        m_home->layoutPanels();
-    };
-    s.mostrarAviso = [this](const QString& text, int icon) { showPopup(text, icon); };
+    m_home->showStockAlarm(t);
+}
+
+void MainWindow::aplicarPaneles()
+{
+    const SharedSettings& st = sharedSettings();
+    m_home->scores()->setVisible(st.Mostrar_Puntaje_Operarios);
+    m_home->stock()->setVisible(st.Mostrar_Alarma_Stock);
+    m_home->chart()->setVisible(st.Mostrar_Alarma_Sucesos);
+    m_home->layoutPanels();
+}
+
+void MainWindow::mostrarAviso(const QString& text, int icon)
+{
+    showPopup(text, icon);
 }
 
 void MainWindow::buildMessageBar()
@@ -245,9 +246,13 @@ bool MainWindow::load()
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_posicionPopup = screen ? screen->geometry().height() - 40 : 600;
     m_home->setVersion(programVersion());
-    if (!openConnection())
+    // The login hands over its open connection; without one (tests, a lost file) it is opened here.
+    if (!session().conexionBase() && !openConnection())
         return false;
-    if (Inicializar_Usuarios(session(), sharedSettings(), programVersion()) == InicioResult::SchemaFailed) {
+    const InicioResult inicio
+        = Inicializar_Usuarios(session(), sharedSettings(), programVersion(), ui::frmBack::progress());
+    ui::frmBack::Unload();
+    if (inicio == InicioResult::SchemaFailed) {
         session().setConexionBase(nullptr);
         return false;
     }
@@ -255,8 +260,8 @@ bool MainWindow::load()
     armDownloadTimer();
     m_timers.armStartup();
     m_poll->start();
-    if (sharedSettings().Descargar_Al_Iniciar && laterServices().descargaAlIniciar) {
-        laterServices().descargaAlIniciar(this);
+    if (sharedSettings().Descargar_Al_Iniciar && subsystemCalls().descargaAlIniciar) {
+        subsystemCalls().descargaAlIniciar(this, session().db());
         QCoreApplication::processEvents();
     }
     settings::Seteos();
@@ -264,8 +269,8 @@ bool MainWindow::load()
     if (sharedSettings().Mostrar_Puntaje_Operarios)
         Buscar_Puntaje_OP();
     mw::applySkin(settings::look().indiceColores);
-    publishServices();
     m_loaded = true;
+    Q_EMIT loaded();
     return true;
 }
 
@@ -304,6 +309,9 @@ void MainWindow::createRibbon()
             MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" "));
     }
     m_dispatcher->setRights(m_rights);
+    // Every way into a screen keeps to these rights, not only the ribbon.
+    screens().setAccessCheck(
+        [this](const QString& screen, const ScreenRequest& r) { return m_dispatcher->screenAllowed(screen, r); });
     m_model = CreateRibbonBar(conn, m_rights, sharedSettings().Usar_Menu_Hacienda);
     if (!m_model.error.isEmpty())
         msgBox(m_model.error, MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" "));
@@ -430,8 +438,8 @@ void MainWindow::pollTimers()
 
 void MainWindow::runStartupWork()
 {
-    if (laterServices().darViajesAutomaticos) {
-        laterServices().darViajesAutomaticos();
+    if (subsystemCalls().darViajesAutomaticos && session().conexionBase()) {
+        subsystemCalls().darViajesAutomaticos(session().db());
         QCoreApplication::processEvents();
     }
     Actualizar_Barra_Estado();
@@ -447,7 +455,7 @@ void MainWindow::runStartupWork()
 void MainWindow::checkUpdates()
 {
     ui::BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
-    const auto& later = laterServices();
+    const SubsystemCalls& later = subsystemCalls();
     QString host = updateHost;
     if (!host.isEmpty() && later.verificarActualizaciones && startup::Hay_Conexion(host))
         later.verificarActualizaciones(this, QStringLiteral("Velmor"));
@@ -613,14 +621,14 @@ void MainWindow::leaveArchivedCopy()
 
 bool MainWindow::canBackup()
 {
-    return bool(laterServices().respaldarBase);
+    return bool(subsystemCalls().respaldarBase);
 }
 
 void MainWindow::respaldarBase()
 {
-    if (!laterServices().respaldarBase)
+    if (!subsystemCalls().respaldarBase)
         return;
-    mensajeRespaldo = laterServices().respaldarBase(this);
+    mensajeRespaldo = subsystemCalls().respaldarBase(this);
     if (!session().conexionBase())
         openConnection();
 }
@@ -689,8 +697,8 @@ void MainWindow::formActivate()
     m_bar->raise();
     m_bar->show();
     m_lbl->show();
-    if (sharedSettings().Usar_Menu_Hacienda && laterServices().calcularEngordeDiario)
-        laterServices().calcularEngordeDiario();
+    if (sharedSettings().Usar_Menu_Hacienda && subsystemCalls().calcularEngordeDiario && session().conexionBase())
+        subsystemCalls().calcularEngordeDiario(session().db());
     m_bar->hide();
     m_lbl->hide();
     if (sharedSettings().Proyeccion_Cargada == 0)
@@ -716,9 +724,10 @@ void MainWindow::closeEvent(QCloseEvent* e)
 {
     m_cerrando = true;
     m_poll->stop();
-    mainWindowServices() = {};
-    if (laterServices().alCerrar)
-        laterServices().alCerrar(this);
+    Q_EMIT closing();
+    screens().setAccessCheck({});
+    if (subsystemCalls().alCerrar)
+        subsystemCalls().alCerrar(this);
     session().setConexionBase(nullptr);
     e->accept();
 }

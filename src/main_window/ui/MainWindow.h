@@ -16,6 +16,10 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
+namespace vf {
+struct AlarmTable;
+}
+
 namespace vf::mw {
 
 class HomeArea;
@@ -54,6 +58,10 @@ public:
     void Comprobar_Corrales();
     void Cargar_Sucesos();
     void bringToFront();
+    // What the window offers other subsystems while it is open (wired by the program).
+    void mostrarAlarmaStock(const AlarmTable& t);
+    void aplicarPaneles();
+    void mostrarAviso(const QString& text, int icon);
 
     QLabel* userPane() const { return m_userPane; }
     QLabel* realDataPane() const { return m_realDataPane; }
@@ -90,6 +98,11 @@ public:
     void setModoMantenimiento(int modo) override;
     void setProyeccionCargada(int v) override;
 
+Q_SIGNALS:
+    // After a successful load, and when the window starts to close.
+    void loaded();
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -100,7 +113,7 @@ private:
     void buildStatusBar();
     void formActivate();
     void showPopup(const QString& text, int icon = 0);
-    void publishServices();
+
     void loadBackground();
     bool openConnection();
     void armDownloadTimer();

@@ -15,7 +15,6 @@
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
-#include "core/startup/LaterServices.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/EntryHelpers.h"
@@ -300,25 +299,31 @@ void FrmRodeos::buildUi()
     connect(CmdVer, &QPushButton::clicked, this, &FrmRodeos::Cargar_Datos);
     connect(CmdSincro, &QPushButton::clicked, this, &FrmRodeos::CmdSincro_Click);
     connect(CmdCat, &QPushButton::clicked, this, [this] {
-        abrirEditor(QStringLiteral("categorias_Hacienda"), QStringLiteral("FrmCategorias"));
+        abrirEditor(
+            QStringLiteral("categorias_Hacienda"), QStringLiteral("FrmCategorias"), QStringLiteral("categorias"));
         Cargar_Categorias();
         keepChoice(CmbCat, m_cat);
     });
     connect(CmdAct, &QPushButton::clicked, this, [this] {
-        abrirEditor(QStringLiteral("actividad"), QStringLiteral("FrmAgregar"));
+        abrirEditor(QStringLiteral("actividad"), QStringLiteral("FrmAgregar"), QStringLiteral("actividades"));
         Cargar_Actividad();
         keepChoice(CmbAct, m_act);
     });
     connect(CmdCorral, &QPushButton::clicked, this, [this] {
-        abrirEditor(QStringLiteral("Corral"), QStringLiteral("FrmCorrales"));
+        abrirEditor(QStringLiteral("Corral"), QStringLiteral("FrmCorrales"), QStringLiteral("corrales"));
         Cargar_Corral();
         keepChoice(CmbCorral, m_corral);
     });
     connect(cmdEsce, &QPushButton::clicked, this, [this] {
-        abrirEditor(QStringLiteral("escenarios"), QStringLiteral("FrmAgregar"));
+        abrirEditor(QStringLiteral("escenarios"), QStringLiteral("FrmAgregar"), QStringLiteral("escenarios"));
         Cargar_Escenarios();
         Calcular_Distribucion();
     });
+    // An editor the profile may not use, or that is not built, cannot be chosen.
+    CmdCat->setEnabled(screens().canOpen(QStringLiteral("FrmCategorias"), QStringLiteral("categorias")));
+    CmdAct->setEnabled(screens().canOpen(QStringLiteral("FrmAgregar"), QStringLiteral("actividades")));
+    CmdCorral->setEnabled(screens().canOpen(QStringLiteral("FrmCorrales"), QStringLiteral("corrales")));
+    cmdEsce->setEnabled(screens().canOpen(QStringLiteral("FrmAgregar"), QStringLiteral("escenarios")));
     connect(PushButton1, &QPushButton::clicked, this, [this] {
         FrViajes->show();
         FrViajes->raise();
@@ -1095,11 +1100,13 @@ void FrmRodeos::CmdImprimir_Click()
     Report->printPreview(options);
 }
 
-void FrmRodeos::abrirEditor(const QString& tabla, const QString& pantalla)
+void FrmRodeos::abrirEditor(const QString& tabla, const QString& pantalla, const QString& clave)
 {
     session().tablaAgregar = tabla;
     ScreenRequest r;
     r.owner = this;
+    r.key = clave;
+    r.connection = &m_conn;
     screens().open(pantalla, r);
 }
 
@@ -1246,21 +1253,3 @@ void FrmRodeos::borrarLote(int row)
 }
 
 } // namespace vf::pens::ui
-
-namespace vf::pens {
-
-void registerPenScreens(ScreenRegistry& r)
-{
-    r.add(QStringLiteral("FrmRodeos"), [](const ScreenRequest& request) {
-        if (!session().conexionBase())
-            return;
-        ui::FrmRodeos dlg(session().db(), qobject_cast<QWidget*>(request.owner));
-        dlg.exec();
-    });
-    laterServices().calcularEngordeDiario = [] {
-        if (db::Connection* c = session().conexionBase())
-            Calcular_Engorde_Diario(*c);
-    };
-}
-
-} // namespace vf::pens

@@ -75,7 +75,8 @@ private:
     void cmdCancelar_Click();
     void CmdSincro_Click();
     void CmdImprimir_Click();
-    void abrirEditor(const QString& tabla, const QString& pantalla);
+    // Opens an editor as its command `clave` would, on this screen's connection.
+    void abrirEditor(const QString& tabla, const QString& pantalla, const QString& clave);
 
     void Report_Click();
     void Report_DoubleClick(grid::Row* row, int item);

@@ -6,11 +6,9 @@ class ScreenRegistry;
 
 namespace vf::pens {
 
-// Registers every screen of the pens folder with the main window's registry, and the
-// pens' services the main window calls (the daily-gain update on activation).
+// The pen screen, the lookup-table editors ("FrmAgregar" on Tabla_Agregar, "FrmCategorias",
+// "FrmCorrales"), the bulk creation of pens ("FrmAsiRod") and the re-categorisation
+// ("FrmCambioCat").
 void registerScreens(ScreenRegistry& r);
-
-// The pen screen's part (FrmRodeos.cpp).
-void registerPenScreens(ScreenRegistry& r);
 
 } // namespace vf::pens

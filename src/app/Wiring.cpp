@@ -1,0 +1,45 @@
+#include "app/Wiring.h"
+
+#include "admin/RealizarBackup.h"
+#include "main_window/ui/MainWindow.h"
+#include "pens/ConteoStockCarne.h"
+
+#include "core/services/Session.h"
+#include "core/startup/ScreenRegistry.h"
+#include "core/startup/SharedSettings.h"
+#include "core/startup/Wiring.h"
+#include "core/ui/BusyWindow.h"
+
+namespace vf::app {
+
+void wireSubsystems(SubsystemCalls& calls)
+{
+    calls = {};
+    calls.calcularEngordeDiario = [](db::Connection& c) { pens::Calcular_Engorde_Diario(c); };
+    calls.respaldarBase = [](QObject*) {
+        const QString aviso = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
+        ui::frmBack::Unload();
+        return aviso;
+    };
+}
+
+void wireMainWindow(mw::MainWindow& w)
+{
+    QObject::connect(&w, &mw::MainWindow::loaded, &w, [&w] {
+        MainWindowCalls& m = mainWindowCalls();
+        m.mostrarAlarmaStock = [&w](const AlarmTable& t) { w.mostrarAlarmaStock(t); };
+        m.actualizarBarraEstado = [&w] { w.Actualizar_Barra_Estado(); };
+        m.aplicarPaneles = [&w] { w.aplicarPaneles(); };
+        m.mostrarAviso = [&w](const QString& text, int icon) { w.mostrarAviso(text, icon); };
+    });
+    QObject::connect(&w, &mw::MainWindow::closing, &w, [] { mainWindowCalls() = {}; });
+    QObject::connect(&w, &QObject::destroyed, [] { mainWindowCalls() = {}; });
+}
+
+void wireProgram()
+{
+    wireSubsystems(subsystemCalls());
+    registerScreens(screens());
+}
+
+} // namespace vf::app

@@ -1,0 +1,33 @@
+#include "core/startup/Wiring.h"
+
+namespace vf {
+
+std::vector<WiredCall> describe(const SubsystemCalls& c)
+{
+    auto call = [](const char* name, const char* provider, bool filled) {
+        return WiredCall { QString::fromLatin1(name), QString::fromLatin1(provider), filled };
+    };
+    return {
+        call("darViajesAutomaticos", "feeding_plan/ViajesAutomaticos.h", bool(c.darViajesAutomaticos)),
+        call("descargaAlIniciar", "readings/DescargaSucesos.h", bool(c.descargaAlIniciar)),
+        call("verificarActualizaciones", "admin/VerificarActualizaciones.h", bool(c.verificarActualizaciones)),
+        call("versionArchivo", "admin/VerificarActualizaciones.h", bool(c.versionArchivo)),
+        call("respaldarBase", "admin/RealizarBackup.h", bool(c.respaldarBase)),
+        call("alCerrar", "admin/BackupAlCerrar.h", bool(c.alCerrar)),
+        call("calcularEngordeDiario", "pens/ConteoStockCarne.h", bool(c.calcularEngordeDiario)),
+    };
+}
+
+SubsystemCalls& subsystemCalls()
+{
+    static SubsystemCalls s;
+    return s;
+}
+
+MainWindowCalls& mainWindowCalls()
+{
+    static MainWindowCalls s;
+    return s;
+}
+
+} // namespace vf

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace vf::db {
+class Connection;
+}
+
+namespace vf {
+
+// Calls between subsystems that cannot link each other. The main window sits below every
+// business subsystem: it calls up into them through SubsystemCalls, and they reach the open
+// main window through MainWindowCalls. The program fills both in one place (src/app,
+// `wireSubsystems` and `wireMainWindow`); a call left empty does nothing.
+struct SubsystemCalls {
+    // Feeding plan: due automatic trips become readings (dar_viajes_automaticos).
+    std::function<void(db::Connection&)> darViajesAutomaticos;
+    // Mixer readings: the unattended download at start (Descargar_Al_Iniciar).
+    std::function<void(QObject* owner, db::Connection&)> descargaAlIniciar;
+    // Administration: the update check (Verificar_Actualizaciones) run by the start-up timer,
+    // with the product word "Velmor" or the synchronisation tool's version text.
+    std::function<void(QObject* owner, const QString& producto)> verificarActualizaciones;
+    // Administration: Version_Archivo, the file version of an executable ("Falso" without one).
+    std::function<QString(const QString& path)> versionArchivo;
+    // Administration: the backup with repair (command 3); gives the text for Mensaje_Respaldo.
+    // It closes and opens the shared connection again.
+    std::function<QString(QObject* owner)> respaldarBase;
+    // Administration: what the main window's close does (the automatic backup when due).
+    std::function<void(QObject* owner)> alCerrar;
+    // Pens: the daily-gain recomputation run on activation (Calcular_Engorde_Diario).
+    std::function<void(db::Connection&)> calcularEngordeDiario;
+};
+
+// One call of SubsystemCalls: its name, the header of the procedure that provides it, and
+// whether it is filled. The wiring test checks that every call whose provider exists is filled.
+struct WiredCall {
+    QString name;
+    QString provider; // path under src/
+    bool filled = false;
+};
+std::vector<WiredCall> describe(const SubsystemCalls& calls);
+
+// Rows for the home panel of the stock alarm (grid `Report`); icons by number of the
+// stock alarm set: 1 enough, 2 very low, 3 none, 4 low.
+struct AlarmTable {
+    struct Column {
+        QString caption;
+        int width = 80;
+        bool right = false;
+    };
+    struct Row {
+        int icon = 0;
+        QStringList cells;
+    };
+    QList<Column> columns;
+    QList<Row> rows;
+};
+
+// What the main window offers the other subsystems while it is open; each is empty
+// before it loads and after it closes.
+struct MainWindowCalls {
+    // Clears and fills the stock alarm panel (the stock projection's background pass).
+    std::function<void(const AlarmTable&)> mostrarAlarmaStock;
+    // Actualizar_Barra_Estado, also setting Fecha_Datos_Reales.
+    std::function<void()> actualizarBarraEstado;
+    // Shows or hides the home panels by their three settings and lays them out again
+    // (the settings dialog after a save).
+    std::function<void()> aplicarPaneles;
+    // A popup notice at the stacking position, which then moves up (update notices);
+    // `icon` is an image number of the menu icons.
+    std::function<void(const QString& text, int icon)> mostrarAviso;
+};
+
+SubsystemCalls& subsystemCalls();
+MainWindowCalls& mainWindowCalls();
+
+} // namespace vf
