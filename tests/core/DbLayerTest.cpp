@@ -40,6 +40,29 @@ TEST(DbOpen, MissingFileIsAnErrorAndCreatesNothing)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A backup closes the file under the connection and opens it again: whoever holds the
+// connection keeps a working one, with the Jet dialect, and sees what the file holds now.
+TEST(DbOpen, ClosedAndReopenedInPlace)
+{
+    test::TempDb t;
+    Connection& c = t.conn();
+    makePens(c);
+    c.execute(QStringLiteral("INSERT INTO rodeos VALUES ('1', 'Uno', 10)"));
+    c.closeFile();
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_THROW(c.query(QStringLiteral("SELECT * FROM rodeos")), DbError);
+    {
+        auto other = Connection::open(t.path(), OpenOptions { t.key });
+        other->execute(QStringLiteral("INSERT INTO rodeos VALUES ('2', 'Dos', 20)"));
+    }
+    c.reopen();
+    EXPECT_TRUE(c.isOpen());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM rodeos WHERE descripcion Like '*o*'")).toInt(), 2);
+    QFile::remove(t.path());
+    c.closeFile();
+    EXPECT_THROW(c.reopen(), DbError) << "the file is gone";
+}
+
 TEST(DbOpen, WrongKeyAndNonDatabaseAreNotADatabase)
 {
     test::TempDb t(QStringLiteral("clave-buena"));

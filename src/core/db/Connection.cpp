@@ -85,6 +85,7 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     std::unique_ptr<Connection> c(new Connection);
     c->m_path = path;
     c->m_key = options.key;
+    c->m_options = options;
     // A connection (and its statement cache) is used by one thread at a time.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->m_db, flags, nullptr);
@@ -122,11 +123,34 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
 
 Connection::~Connection()
 {
+    closeFile();
+}
+
+void Connection::closeFile()
+{
     for (auto& cs : m_stmtCache)
         sqlite3_finalize(cs.stmt);
     m_stmtCache.clear();
+    m_tableInfo.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+}
+
+void Connection::requireOpen() const
+{
+    if (!m_db)
+        throw DbError(3704, QStringLiteral("La conexión con la base de datos está cerrada."), ErrorCategory::Other);
+}
+
+void Connection::reopen()
+{
+    std::unique_ptr<Connection> fresh = openImpl(m_path, m_options, false);
+    closeFile();
+    std::swap(m_db, fresh->m_db);
+    m_translator = std::move(fresh->m_translator);
+    m_translated.clear();
 }
 
 void Connection::fail(int rc, const QString& sql) const
@@ -164,6 +188,7 @@ QString Connection::translate(const QString& sql)
 
 sqlite3_stmt* Connection::acquire(const QString& translated, bool& cached)
 {
+    requireOpen();
     auto it = m_stmtCache.find(translated);
     if (it != m_stmtCache.end() && !it->inUse) {
         it->inUse = true;
@@ -267,6 +292,7 @@ Value Connection::scalar(const QString& sql, const QVariantList& params)
 
 void Connection::executeScript(const QString& sql)
 {
+    requireOpen();
     char* err = nullptr;
     int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {

@@ -55,6 +55,13 @@ public:
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
+    // Closes the file but keeps this object, so whoever holds the connection still holds it
+    // when `reopen` opens the same file with the same options again (a backup copies or
+    // replaces the closed file meanwhile). Using a closed connection is an error.
+    void closeFile();
+    void reopen();
+    bool isOpen() const { return m_db != nullptr; }
+
     // Statements take the Jet dialect; values go in as bound '?' parameters.
     Statement prepare(const QString& sql);
     // The same for SQL already written for SQLite (no translation).
@@ -113,6 +120,7 @@ private:
     sqlite3_stmt* acquire(const QString& translated, bool& cached);
     void release(sqlite3_stmt* stmt, bool cached);
     [[noreturn]] void fail(int rc, const QString& sql = {}) const;
+    void requireOpen() const;
     void syncDepthAfterError();
     friend class Statement;
     friend class Recordset;
@@ -120,6 +128,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     QString m_key;
+    OpenOptions m_options;
     int m_depth = 0;
     Translator m_translator;
     QHash<QString, QString> m_translated;
