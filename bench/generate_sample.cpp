@@ -1,8 +1,12 @@
 // Writes the large sample feedlot into a new database file:
-//   generate_sample [--small] [--seed N] [--key KEY] [--user NICK --password PASS] FILE
+//   generate_sample [--small] [--seed N] [--last-day YYYY-MM-DD] [--key KEY] [--user NICK --password PASS] FILE
+// The file is encrypted with this installation's database key (the one the program opens its
+// database with) unless --key names another; its days end yesterday unless --last-day fixes them.
 #include "core/db/Connection.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/SampleFeedlot.h"
+#include "core/services/Services.h"
+#include "core/startup/InstallSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,8 +19,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     vf::sample::SampleOptions o;
-    QString key = QStringLiteral("12345678");
+    QString key;
     QString file;
+    QDate lastDay = vf::today().addDays(-1);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -24,7 +29,13 @@ int main(int argc, char** argv)
             o = vf::sample::smallSample();
         else if (a == QLatin1String("--seed") && hasValue)
             o.seed = args[++i].toULongLong();
-        else if (a == QLatin1String("--key") && hasValue)
+        else if (a == QLatin1String("--last-day") && hasValue) {
+            lastDay = QDate::fromString(args[++i], Qt::ISODate);
+            if (!lastDay.isValid()) {
+                std::fprintf(stderr, "--last-day takes YYYY-MM-DD\n");
+                return 2;
+            }
+        } else if (a == QLatin1String("--key") && hasValue)
             key = args[++i];
         else if (a == QLatin1String("--user") && hasValue)
             o.adminNick = args[++i];
@@ -39,9 +50,18 @@ int main(int argc, char** argv)
     }
     if (file.isEmpty() || o.adminNick.isEmpty() != o.adminPassword.isEmpty()) {
         std::fprintf(stderr,
-            "usage: generate_sample [--small] [--seed N] [--key KEY] "
+            "usage: generate_sample [--small] [--seed N] [--last-day YYYY-MM-DD] [--key KEY] "
             "[--user NICK --password PASS] FILE\n");
         return 2;
+    }
+    o.lastDay = lastDay;
+    if (key.isEmpty()) {
+        const auto install = vf::startup::InstallSettings::load();
+        if (install.state() == vf::startup::InstallSettings::State::Damaged) {
+            std::fprintf(stderr, "%s\n", qPrintable(install.damageText()));
+            return 1;
+        }
+        key = install.databasePassword();
     }
     QElapsedTimer timer;
     timer.start();

@@ -89,6 +89,10 @@ int main(int argc, char** argv)
     session().dataFolder = startup::chooseDataFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const startup::InstallSettings install = startup::InstallSettings::load();
+    if (install.state() == startup::InstallSettings::State::Damaged) {
+        msgBox(install.damageText(), MsgIcon::Critical, MsgButtons::Ok, programTitle());
+        return 1;
+    }
     cloud::cargarAjustesNube(cloud::ajustesNube(), cloud::archivoAjustesNube());
 
     app::wireProgram();

@@ -65,6 +65,15 @@ TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
     EXPECT_GT(count(c, "SELECT count(*) FROM Liquidaciones"), 0);
     EXPECT_GT(count(c, "SELECT count(*) FROM Movimientos_stock WHERE compra <> 0"), 0);
     EXPECT_EQ(count(c, "SELECT count(*) FROM usuario WHERE operario <> 0"), 10);
+    // Purchases and production cover what the mixers loaded: no feed's stock is below zero.
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM alimentos a WHERE "
+                  "(SELECT total(d.cantidad) FROM detalle_Movimiento_stock d JOIN Movimientos_stock m ON d.id = m.id "
+                  "WHERE d.id_alim = a.id AND m.ingreso <> 0) - "
+                  "(SELECT total(d.cantidad) FROM detalle_Movimiento_stock d JOIN Movimientos_stock m ON d.id = m.id "
+                  "WHERE d.id_alim = a.id AND m.egreso <> 0) - "
+                  "(SELECT total(Kg_Real) FROM lectura_carga l WHERE l.id_alim = a.id) < 0"),
+        0);
     // The sample is a current database: the check finds nothing to repair.
     const schema::CheckResult r = schema::Comprobar_Tablas(c);
     EXPECT_TRUE(r.ok);

@@ -1,4 +1,5 @@
 #include "core/startup/ProgramFiles.h"
+#include "core/db/Connection.h"
 #include "core/startup/HayConexion.h"
 #include "core/startup/InstallSettings.h"
 #include "core/startup/PasswordHash.h"
@@ -81,18 +82,100 @@ TEST(InstallSettings, GeneratesAnOwnerOnlyPasswordOnceAndKeepsIt)
 {
     QTemporaryDir dir;
     const InstallSettings a = InstallSettings::load(dir.path());
-    EXPECT_EQ(a.databasePassword().size(), 8);
-    bool digits = true;
+    EXPECT_EQ(a.state(), InstallSettings::State::Created);
+    // 128 random bits.
+    EXPECT_EQ(a.databasePassword().size(), 32);
+    bool hex = true;
     for (QChar ch : a.databasePassword())
-        digits = digits && ch.isDigit();
-    EXPECT_TRUE(digits);
-    const auto perms = QFile::permissions(a.filePath());
-    EXPECT_TRUE(perms & QFileDevice::ReadOwner);
-    EXPECT_FALSE(
-        perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+        hex = hex && QStringLiteral("0123456789abcdef").contains(ch);
+    EXPECT_TRUE(hex);
+    EXPECT_NE(InstallSettings::load(QTemporaryDir().path()).databasePassword(), a.databasePassword());
+    for (const QString& f : { a.filePath(), a.copyPath() }) {
+        SCOPED_TRACE(f.toStdString());
+        const auto perms = QFile::permissions(f);
+        EXPECT_TRUE(perms & QFileDevice::ReadOwner);
+        EXPECT_FALSE(perms
+            & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    }
     const InstallSettings b = InstallSettings::load(dir.path());
+    EXPECT_EQ(b.state(), InstallSettings::State::Read);
     EXPECT_EQ(b.databasePassword(), a.databasePassword());
     EXPECT_FALSE(b.supportContact.isEmpty());
+}
+
+namespace {
+QByteArray writeIni(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    QFile f(dir.filePath(QStringLiteral("instalacion.ini")));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return bytes;
+}
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+// An older installation's key keeps working; a file whose key cannot be read is never written
+// over (the database can only be opened with that key) and is reported.
+TEST(InstallSettings, AnExistingKeyKeepsWorkingAndADamagedFileIsLeftAlone)
+{
+    {
+        QTemporaryDir dir;
+        writeIni(dir, "[Base]\nClave=12345678\n\n[Soporte]\nContacto=x\n");
+        const InstallSettings s = InstallSettings::load(dir.path());
+        EXPECT_EQ(s.state(), InstallSettings::State::Read);
+        EXPECT_EQ(s.databasePassword(), QStringLiteral("12345678"));
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {
+        { "empty", QByteArray() },
+        { "garbage", QByteArray("\x01\xff\x00\x7f[[[=\n\x00", 11) },
+        { "no key", "[Base]\nCache_MB=64\n" },
+        { "empty key", "[Base]\nClave=\n" },
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        QTemporaryDir dir;
+        writeIni(dir, d.bytes);
+        const InstallSettings s = InstallSettings::load(dir.path());
+        EXPECT_EQ(s.state(), InstallSettings::State::Damaged);
+        EXPECT_TRUE(s.databasePassword().isEmpty());
+        EXPECT_EQ(readAll(s.filePath()), d.bytes) << "untouched";
+        EXPECT_FALSE(QFile::exists(s.copyPath()));
+        EXPECT_TRUE(s.damageText().contains(QDir::toNativeSeparators(s.filePath())));
+        EXPECT_FALSE(s.save());
+        EXPECT_EQ(readAll(s.filePath()), d.bytes);
+    }
+}
+
+TEST(InstallSettings, ThePageCacheSettingIsReadWithinItsRange)
+{
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {
+        { "64", 64 },
+        { "2", 2 },
+        { "1", 256 },
+        { "0", 256 },
+        { "-5", 256 },
+        { "2100000", 256 },
+        { "99999999999", 256 },
+        { "mucho", 256 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QTemporaryDir dir;
+        writeIni(dir, QByteArray("[Base]\nClave=k\nCache_MB=") + c.value + "\n[Soporte]\nContacto=x\n");
+        EXPECT_EQ(InstallSettings::load(dir.path()).cacheMb, std::min(c.expected, maxCacheMb()));
+    }
+    vf::db::setDefaultCacheMb(256);
 }
 
 TEST(DataFolder, ProgramFolderWhenWritableElseUserFolder)

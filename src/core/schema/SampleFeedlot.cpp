@@ -585,8 +585,8 @@ void generateSampleFeedlot(db::Connection& c, const SampleOptions& o)
         detail::addPensAndCattle(w);
         tx.commit();
     }
-    detail::addStock(w);
     detail::addFeeding(w);
+    detail::addStock(w); // covers what the feeding loaded
 }
 
 SampleOptions smallSample()
@@ -609,7 +609,7 @@ SampleOptions smallSample()
 QString cachedSampleFile(const SampleOptions& o, const QString& key)
 {
     // Bump when the generator writes other rows.
-    constexpr int kGeneratorVersion = 1;
+    constexpr int kGeneratorVersion = 2;
     QCryptographicHash h(QCryptographicHash::Sha1);
     const QString fields = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                .arg(kGeneratorVersion)

@@ -1,9 +1,11 @@
 // The sample's stock vouchers and its feeding: the plan, five years of mixer trips with their
 // loads and discharges, and the prescriptions of the last days.
+#include "core/db/OleDate.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/SampleWorld.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTime>
 
 #include <cmath>
@@ -77,35 +79,55 @@ void addStock(World& w)
 {
     w.say(QStringLiteral("Comprobantes de stock"));
     auto& r = w.rng;
+    // What the mixers loaded of each feed, per week: purchases (and the production of the
+    // concentrates) come ahead of it and cover it, so stocks stay above zero as on a real feedlot.
+    QHash<int, int> indexOf;
+    for (size_t k = 0; k < w.feeds.size(); ++k)
+        indexOf.insert(w.feeds[k].id, int(k));
+    const qint64 firstOle = db::kOleEpoch.daysTo(w.firstDay);
+    QHash<qint64, std::vector<std::pair<int, double>>> byWeek; // week -> (feed index, kilos)
+    for (const auto& row : w.c.queryNative(QStringLiteral("SELECT l.id_alim, (CAST(v.Fecha AS INTEGER) - ?) / 7, "
+                                                          "sum(l.Kg_Real) FROM lectura_carga l JOIN lectura_viajes v "
+                                                          "ON l.id_viaje = v.id GROUP BY 1, 2"),
+                                  { firstOle })
+                               .rows()) {
+        const auto it = indexOf.constFind(int(row.at(0).toInt()));
+        if (it != indexOf.constEnd() && row.at(2).toDouble() > 0)
+            byWeek[row.at(1).toInt()].emplace_back(*it, row.at(2).toDouble());
+    }
+
     db::Transaction tx(w.c);
     VoucherWriter vw(w);
     const int plainFeeds = w.o.feeds;
     int purchaseNo = 0;
     int countNo = 0;
     int productionNo = 0;
-    for (QDate day = w.firstDay; day <= w.o.lastDay; day = day.addDays(7)) {
-        const int n = r.uniform(3, 5);
-        for (int i = 0; i < n; ++i) {
-            std::vector<std::pair<int, double>> lines;
-            const int parts = r.uniform(1, 3);
-            for (int k = 0; k < parts; ++k)
-                lines.emplace_back(r.uniform(1, plainFeeds - 1), std::round(r.real(5000, 30000)));
+    qint64 week = 0;
+    for (QDate day = w.firstDay; day <= w.o.lastDay; day = day.addDays(7), ++week) {
+        std::vector<std::pair<int, double>> bought, made;
+        for (const auto& [feed, kg] : byWeek.value(week)) {
+            // A little more than the week takes, in whole tonnes.
+            const double kilos = std::ceil(kg * r.real(1.04, 1.12) / 1000) * 1000;
+            (w.feeds[size_t(feed)].concentrate ? made : bought).emplace_back(feed, kilos);
+        }
+        // Bought the day before the week starts, a few feeds per delivery note.
+        for (size_t at = 0; at < bought.size();) {
+            const size_t parts = std::min(bought.size() - at, size_t(r.uniform(1, 3)));
+            const std::vector<std::pair<int, double>> lines(
+                bought.begin() + long(at), bought.begin() + long(at + parts));
             vw.write({ QStringLiteral("Compra"), QStringLiteral("0002-%1").arg(++purchaseNo, 8, 10, QLatin1Char('0')),
                          true, false, true, false, false },
-                day.addDays(i % 5), lines);
+                day.addDays(-1), lines);
+            at += parts;
         }
-        std::vector<std::pair<int, double>> mixes;
-        for (size_t k = 0; k < w.feeds.size(); ++k)
-            if (w.feeds[k].concentrate && r.chance(0.5))
-                mixes.emplace_back(int(k), std::round(r.real(2000, 8000)));
-        if (!mixes.empty())
+        if (!made.empty())
             vw.write({ QStringLiteral("Produccion"), QStringLiteral("%1").arg(++productionNo, 8, 10, QLatin1Char('0')),
                          true, false, false, true, false },
-                day.addDays(2), mixes);
+                day.addDays(-1), made);
         if (day.day() <= 7) {
             std::vector<std::pair<int, double>> count;
             for (int k = 1; k < plainFeeds; ++k)
-                count.emplace_back(k, std::round(r.real(0, 40000)));
+                count.emplace_back(k, std::round(r.real(0, 4000)));
             vw.write({ QStringLiteral("Recuento"), QStringLiteral("%1").arg(++countNo, 8, 10, QLatin1Char('0')), true,
                          false, false, false, true },
                 day, count);

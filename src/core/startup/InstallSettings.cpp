@@ -4,10 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 namespace vf::startup {
 
@@ -15,21 +20,57 @@ namespace {
 const QString kFileName = QStringLiteral("instalacion.ini");
 const QString kDefaultSupport = QStringLiteral("Soporte Velmor FeedLot: soporte@velmor.com.ar");
 const QString kDefaultUpdateHost = QStringLiteral("www.velmor.com.ar");
+constexpr int kDefaultCacheMb = 256;
+constexpr int kMinCacheMb = 2;
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool writeOwnerOnly(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(kOwnerOnly);
+    f.write(bytes);
+    if (!f.commit())
+        return false;
+    return QFile::setPermissions(path, kOwnerOnly);
+}
 } // namespace
 
 QString generateDatabasePassword()
 {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
     QString s;
-    for (int i = 0; i < 8; ++i)
-        s += QChar(QLatin1Char('0' + QRandomGenerator::system()->bounded(10)));
+    for (quint32 w : words)
+        s += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
     return s;
+}
+
+int maxCacheMb()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kDefaultCacheMb;
+    const qint64 halfMb = qint64(pages) * pageSize / 2 / (1024 * 1024);
+    return int(std::clamp<qint64>(halfMb, kMinCacheMb, 1 << 20));
 }
 
 QString InstallSettings::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // The program's folder whatever program asks (the sample generator reads the same key).
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Velmor FeedLot"));
+}
+
+QString InstallSettings::damageText() const
+{
+    return QStringLiteral("El archivo de instalación \"%1\" está dañado: no se puede leer la clave de la base de "
+                          "datos.\r\nRestáurelo desde su copia \"%2\" o desde un respaldo y vuelva a abrir el "
+                          "programa. El archivo no se modificó.")
+        .arg(QDir::toNativeSeparators(m_file), QDir::toNativeSeparators(copyPath()));
 }
 
 InstallSettings InstallSettings::load(const QString& folder)
@@ -43,21 +84,27 @@ InstallSettings InstallSettings::load(const QString& folder)
             QFile::setPermissions(dir, kOwnerOnly | QFileDevice::ExeOwner);
     }
     s.m_file = QDir(dir).filePath(kFileName);
-    bool dirty = false;
+    const bool exists = QFileInfo::exists(s.m_file);
+    bool dirty = !exists;
     {
         QSettings ini(s.m_file, QSettings::IniFormat);
-        s.m_databasePassword = ini.value(QStringLiteral("Base/Clave")).toString();
+        s.m_databasePassword = ini.value(QStringLiteral("Base/Clave")).toString().trimmed();
         s.updateHost = ini.value(QStringLiteral("Servidores/Actualizaciones"), kDefaultUpdateHost).toString();
         s.supportContact = ini.value(QStringLiteral("Soporte/Contacto"), kDefaultSupport).toString();
         bool ok = false;
         const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
-        if (ok && cache > 0)
+        if (ok && cache >= kMinCacheMb && cache <= maxCacheMb())
             s.cacheMb = cache;
-        dirty = !ini.contains(QStringLiteral("Base/Clave")) || !ini.contains(QStringLiteral("Soporte/Contacto"));
+        if (exists && (ini.status() != QSettings::NoError || s.m_databasePassword.isEmpty())) {
+            s.m_state = State::Damaged;
+            s.m_databasePassword.clear();
+            return s; // never written over: the database needs the key it held
+        }
+        dirty = dirty || !ini.contains(QStringLiteral("Soporte/Contacto"));
     }
-    if (s.m_databasePassword.isEmpty()) {
+    if (!exists) {
         s.m_databasePassword = generateDatabasePassword();
-        dirty = true;
+        s.m_state = State::Created;
     }
     db::setDefaultCacheMb(s.cacheMb);
     if (dirty)
@@ -69,6 +116,8 @@ InstallSettings InstallSettings::load(const QString& folder)
 
 bool InstallSettings::save() const
 {
+    if (m_databasePassword.isEmpty())
+        return false;
     // Written by hand so the file never exists with wider permissions.
     QString text;
     text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\n\n").arg(m_databasePassword, QString::number(cacheMb));
@@ -76,14 +125,8 @@ bool InstallSettings::save() const
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text += QStringLiteral("[Soporte]\nContacto=\"%1\"\n").arg(contact.replace(QLatin1Char('"'), QLatin1Char('\'')));
-    QSaveFile f(m_file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(kOwnerOnly);
-    f.write(text.toUtf8());
-    if (!f.commit())
-        return false;
-    return QFile::setPermissions(m_file, kOwnerOnly);
+    const QByteArray bytes = text.toUtf8();
+    return writeOwnerOnly(m_file, bytes) && writeOwnerOnly(copyPath(), bytes);
 }
 
 } // namespace vf::startup

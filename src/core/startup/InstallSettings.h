@@ -5,30 +5,47 @@
 namespace vf::startup {
 
 // Settings of the installation, kept outside the program's shared files in a file that
-// only its owner can read: the database password (generated on first use) and the
+// only its owner can read: the database password (generated at the first start) and the
 // hosts and contact texts of the deployment. Never shown or logged.
 class InstallSettings {
 public:
-    // Loads the file in `folder` ("instalacion.ini"), creating it with a new random
-    // database password when it is missing. An empty folder means the user's config folder.
+    enum class State {
+        Read, // the file was there and its key was read
+        Created, // there was no file: a new key was generated and written
+        Damaged, // the file is there but its key cannot be read: nothing was written
+    };
+
+    // Loads "instalacion.ini" from `folder` (empty: the user's config folder). A key is
+    // generated only when the file does not exist; a file whose key cannot be read is left
+    // as it is (state Damaged), since the database can only be opened with that key.
     static InstallSettings load(const QString& folder = {});
     static QString defaultFolder();
+
+    State state() const { return m_state; }
+    // What to tell the user about a damaged file: which file, and what to do.
+    QString damageText() const;
 
     const QString& databasePassword() const { return m_databasePassword; }
     QString updateHost; // the host the update check tests first
     QString supportContact; // the maker's support contact (status bar, "Ayuda no Disponible")
-    // Page cache of the database connections in MB ("Base/Cache_MB"); load()
-    // makes it the connections' default.
+    // Page cache of the database connections in MB ("Base/Cache_MB", between 2 and half the
+    // machine's memory, else 256); load() makes it the connections' default.
     int cacheMb = 256;
     QString filePath() const { return m_file; }
+    // The copy written beside the file each time it is written.
+    QString copyPath() const { return m_file + QStringLiteral(".bak"); }
     bool save() const;
 
 private:
     QString m_file;
     QString m_databasePassword;
+    State m_state = State::Read;
 };
 
-// Eight random digits.
+// 128 random bits from the system's generator, as 32 hexadecimal digits.
 QString generateDatabasePassword();
+
+// The page-cache setting's bounds in MB: 2 and half the machine's memory.
+int maxCacheMb();
 
 } // namespace vf::startup
