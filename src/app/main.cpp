@@ -8,7 +8,6 @@
 #include "core/cloud/Ajustes.h"
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
-#include "core/schema/BaseSchema.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/InstallSettings.h"
@@ -26,27 +25,15 @@ namespace {
 
 using namespace vf;
 
-// First start: without a database named in "conexion.txt" a new one is created in the
-// data folder and "conexion.txt" names it.
-void ensureDatabase(const QString& password)
+// A true first start (no "conexion.txt" and no database in the data folder) creates the
+// database and "conexion.txt" names it. Otherwise the login says what is missing and offers
+// to choose the file or to create a new one.
+void firstStart(const QString& password)
 {
-    const QString conexion = session().dataFile(startup::kConexionFile);
-    const std::optional<QString> named = startup::readConexion(conexion);
-    if (named && !named->isEmpty())
+    if (!startup::isFirstStart(session().dataFolder))
         return;
-    const QString path = session().dataFile(QStringLiteral("velmor.db"));
-    if (!QFileInfo::exists(path)) {
-        try {
-            db::OpenOptions o;
-            o.key = password;
-            schema::createNewDatabase(path, o);
-        } catch (const db::DbError& e) {
-            msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok,
-                QStringLiteral("Error N º ") + QString::number(e.number()));
-            return;
-        }
-    }
-    startup::writeConexion(conexion, path);
+    if (!mw::crearBaseNueva(session(), startup::newDatabasePath(session().dataFolder), password).isEmpty())
+        return; // said by the login when it finds no database
 }
 
 } // namespace
@@ -96,7 +83,7 @@ int main(int argc, char** argv)
     cloud::cargarAjustesNube(cloud::ajustesNube(), cloud::archivoAjustesNube());
 
     app::wireProgram();
-    ensureDatabase(install.databasePassword());
+    firstStart(install.databasePassword());
 
     for (;;) {
         mw::LoginDialog login(mw::LoginDialog::Mode::Startup, install.databasePassword());

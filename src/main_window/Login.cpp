@@ -1,6 +1,7 @@
 #include "main_window/Login.h"
 
 #include "core/db/Connection.h"
+#include "core/schema/BaseSchema.h"
 #include "core/services/Services.h"
 #include "core/startup/PasswordHash.h"
 #include "core/startup/ProgramFiles.h"
@@ -56,6 +57,7 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
     if (!path) {
         msgBox(QStringLiteral("No se encontro el archivo de conexion con la base de datos"), MsgIcon::Information,
             MsgButtons::Ok, QStringLiteral("Servidor no Disponible"));
+        out.sinBase = true;
         return out;
     }
     s.rutaBase = path->isEmpty() || QFileInfo(*path).isAbsolute() ? *path : s.dataFile(*path);
@@ -87,8 +89,25 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
             out.empresa = QStringLiteral("Velmor F - ") + emp.at(0, 0).toString().toLower();
     } catch (const db::DbError& e) {
         reportOpenError(e);
+        out.sinBase = e.category() == db::ErrorCategory::FileMissing;
     }
     return out;
+}
+
+QString crearBaseNueva(const Session& s, const QString& path, const QString& databasePassword)
+{
+    if (QFileInfo::exists(path))
+        return QStringLiteral("El archivo ") + path + QStringLiteral(" ya existe.");
+    try {
+        db::OpenOptions o;
+        o.key = databasePassword;
+        schema::createNewDatabase(path, o);
+    } catch (const db::DbError& e) {
+        return e.description();
+    }
+    if (!startup::writeConexion(s.dataFile(startup::kConexionFile), path))
+        return QStringLiteral("No se pudo escribir ") + s.dataFile(startup::kConexionFile);
+    return {};
 }
 
 QStringList storedNicks(db::Connection& c)

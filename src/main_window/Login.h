@@ -19,6 +19,9 @@ struct AbrirBaseResult {
     QStringList nicks; // the stored nicks, for the nick box
     QString empresa; // "Velmor F - " + company name, or empty
     bool sinUsuarios = false; // `usuario` holds no user yet
+    // No database to open: "conexion.txt" is missing or names no file, or its file is gone.
+    // The login then offers to choose the file or to create a new one.
+    bool sinBase = false;
 };
 
 // Reads "conexion.txt" in the data folder, opens the shared connection with the
@@ -46,6 +49,10 @@ bool hasUsers(db::Connection& conn);
 // Returns an error text for the user, empty on success.
 QString createFirstAdministrator(
     db::Connection& conn, const QString& nick, const QString& password, const QString& repeated);
+
+// Creates a new database at `path` with the current schema and, only once it is complete,
+// names it in "conexion.txt". Returns an error text for the user, empty on success.
+QString crearBaseNueva(const Session& s, const QString& path, const QString& databasePassword);
 
 // Copies the database path the user chose into "conexion.txt"; a cancelled choice
 // (empty path) writes nothing.

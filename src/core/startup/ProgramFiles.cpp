@@ -72,6 +72,23 @@ bool writeSeteosAcceso(const QString& file, bool comprobarActualizaciones)
     return writeWhole(file, comprobarActualizaciones ? QByteArrayLiteral("True") : QByteArrayLiteral("False"));
 }
 
+bool isFirstStart(const QString& dataFolder)
+{
+    const QDir dir(dataFolder);
+    if (dir.exists(kConexionFile))
+        return false;
+    return dir.entryList({ QStringLiteral("*.db"), QStringLiteral("*.mdb") }, QDir::Files).isEmpty();
+}
+
+QString newDatabasePath(const QString& dataFolder)
+{
+    const QDir dir(dataFolder);
+    QString path = dir.filePath(QStringLiteral("velmor.db"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("velmor-%1.db").arg(n));
+    return path;
+}
+
 QString chooseDataFolder(const QString& programFolder, const QString& userDataFolder)
 {
     if (!programFolder.isEmpty() && QFileInfo(programFolder).isDir()) {

@@ -26,6 +26,13 @@ bool GuardarArchivo(const QString& file, const QString& text);
 std::optional<bool> readSeteosAcceso(const QString& file);
 bool writeSeteosAcceso(const QString& file, bool comprobarActualizaciones);
 
+// A true first start: no "conexion.txt" and no database file (*.db, *.mdb) in the data folder.
+// Only then is a new database created without asking.
+bool isFirstStart(const QString& dataFolder);
+// The name a new database takes in the data folder: "velmor.db", or the first free
+// "velmor-N.db".
+QString newDatabasePath(const QString& dataFolder);
+
 // The data folder: the program folder when writable, else the user's data folder.
 QString chooseDataFolder(const QString& programFolder, const QString& userDataFolder);
 

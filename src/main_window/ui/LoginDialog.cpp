@@ -135,6 +135,30 @@ void LoginDialog::abrirBase()
     fillNicks(r.nicks);
     if (r.connected && r.sinUsuarios)
         offerFirstAdministrator();
+    else if (r.sinBase)
+        offerDatabaseChoice();
+}
+
+void LoginDialog::offerDatabaseChoice()
+{
+    if (askYesNo(QStringLiteral("¿Desea seleccionar el archivo de la base de datos?"), programTitle())) {
+        conectar();
+        return;
+    }
+    if (!askYesNo(QStringLiteral("¿Desea crear una base de datos nueva? Se creará vacía, sin los datos de ninguna otra "
+                                 "base."),
+            programTitle()))
+        return;
+    const QString path = services().files->saveFile(QStringLiteral("Nueva base de datos"),
+        startup::newDatabasePath(session().dataFolder), QStringLiteral("Archivos de base de datos (*.db)"));
+    if (path.isEmpty())
+        return; // cancelled: "conexion.txt" stays as it is
+    const QString error = crearBaseNueva(session(), path, m_dbPassword);
+    if (!error.isEmpty()) {
+        msgBox(error, MsgIcon::Critical, MsgButtons::Ok, programTitle());
+        return;
+    }
+    abrirBase();
 }
 
 void LoginDialog::fillNicks(const QStringList& nicks)

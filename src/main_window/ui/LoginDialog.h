@@ -40,6 +40,8 @@ private:
     void abrirBase();
     void fillNicks(const QStringList& nicks);
     void offerFirstAdministrator();
+    // No database to open: choose its file, or, when asked, create a new one.
+    void offerDatabaseChoice();
     // The typed user, when he may use the command id/key ("Conectar", "Recuperar BKP").
     bool typedUserMay(int id, const QString& key);
     void resetFields();
