@@ -2,6 +2,8 @@
 #include "feeds/ui/Controles.h"
 
 #include "feeds/Concentrados.h"
+#include "feeds/FichaConcentrado.h"
+#include "feeds/ListaAlimentos.h"
 
 #include "stock/ComprobarStock.h"
 
@@ -189,28 +191,25 @@ void FrmConcentrados::Cargar_Conc()
     g.setFooterText(2, QStringLiteral("Proporcion"));
     try {
         db::Connection& c = conn();
-        const db::Recordset rs
-            = c.query(QStringLiteral("select id, descripcion, adicionado, fec_mod, Consumo, MS, Mezcla, Observacion "
-                                     "from alimentos where concentrado = true order by descripcion"));
-        mostrarEspera(*FrEspere, rs.rowCount());
+        const std::vector<FichaConcentrado> concentrados = Listar_Concentrados(c);
+        mostrarEspera(*FrEspere, int(concentrados.size()));
         const auto paso = pasoSinEventos(FrEspere);
         const stock::StockOptions opciones = stock::StockOptions::current();
-        for (const auto& row : rs.rows()) {
-            const qint64 id = row[0].toInt();
-            const double adicionado = row[2].toDouble();
-            const double stk = stock::stockConcentrado(c, id, row[6].toBool(), opciones);
-            const DetalleConcentrado d = Buscar_Det(c, id, adicionado);
+        for (const FichaConcentrado& f : concentrados) {
+            const double stk = stock::stockConcentrado(c, f.id, f.mezcla, opciones);
+            const DetalleConcentrado d = Buscar_Det(c, f.id, f.adicionado);
+            const QDate& mod = f.fechaModificacion;
             grid::Record& r = g.addRecord();
-            r.set(0, id);
-            r.set(1, row[1].toString());
+            r.set(0, f.id);
+            r.set(1, f.descripcion);
             r.set(2, stk, fmt::Format(stk, QStringLiteral("#,##0")));
             r.set(3, d.precio, fmt::Format(d.precio, QStringLiteral("#,##0.00")));
-            r.set(4, row[5].toDouble(), fmt::Format(row[5].toDouble(), QStringLiteral("#,##0.000")));
-            r.set(5, adicionado, fmt::Format(adicionado, QStringLiteral("#,##0.00")));
-            r.set(6, row[3].isNull() ? QVariant(QString()) : QVariant(row[3].toDate()),
-                row[3].isNull() ? QString() : row[3].toDate().toString(QStringLiteral("dd/MM/yyyy")));
-            r.set(7, row[4].toString());
-            r.set(8, row[7].toString());
+            r.set(4, f.ms, fmt::Format(f.ms, QStringLiteral("#,##0.000")));
+            r.set(5, f.adicionado, fmt::Format(f.adicionado, QStringLiteral("#,##0.00")));
+            r.set(6, mod.isValid() ? QVariant(mod) : QVariant(QString()),
+                mod.isValid() ? mod.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+            r.set(7, f.consumo);
+            r.set(8, f.observacion);
             for (const LineaConcentrado& l : d.lineas) {
                 grid::Record& ch = r.addChild();
                 ch.set(0, l.idAli);
@@ -247,12 +246,11 @@ void FrmConcentrados::columnasComposicion()
     g.addColumn(LOrden, QStringLiteral("orden"), 10).setEditable(true).setVisible(false);
     g.setFooterVisible(true);
     try {
-        const db::Recordset rs = conn().query(QStringLiteral("select id, descripcion from alimentos where alimento = "
-                                                             "true or concentrado = true order by descripcion"));
-        for (const auto& r : rs.rows())
-            ali.addEntry(r[1].toString(), r[0].toInt());
-        if (rs.isEmpty())
-            ali.addEntry(QStringLiteral("No Existen Alimentos"), 0);
+        const ComboList componentes = Lista_Alimentos(conn(), QueAlimentos::Componentes);
+        for (const ComboEntry& e : componentes.entries)
+            ali.addEntry(e.text, e.key);
+        if (componentes.entries.empty())
+            ali.addEntry(componentes.emptyText, 0);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Setear_Reports"), kVentana);
     }
@@ -308,10 +306,8 @@ void FrmConcentrados::Mostrar_Detalles()
     columnasComposicion();
     try {
         db::Connection& c = conn();
-        const db::Recordset rs = c.query(QStringLiteral("select id, descripcion, adicionado, fec_mod, Consumo, MS, "
-                                                        "Mezcla, Observacion from alimentos where id = ?"),
-            { m_actual });
-        const double adicionado = rs.isEmpty() ? 0 : rs.at(0, 2).toDouble();
+        const std::optional<FichaConcentrado> f = Leer_Concentrado(c, m_actual);
+        const double adicionado = f ? f->adicionado : 0;
         const DetalleConcentrado d = Buscar_Det(c, m_actual, adicionado);
         int n = 0;
         for (const LineaConcentrado& l : d.lineas) {
@@ -330,17 +326,17 @@ void FrmConcentrados::Mostrar_Detalles()
         }
         ReportA->model().setFooterText(LProp, fmt::Format(d.T, QStringLiteral("#,##0.00")));
         ReportA->model().populate();
-        if (rs.isEmpty()) {
+        if (!f) {
             CmdModificar->setEnabled(false);
             cmdborrar->setEnabled(false);
             return;
         }
-        ChMezcla->setChecked(rs.at(0, 6).toBool());
-        TxtDes->setText(rs.at(0, 1).toString());
-        TxtConsu->setText(rs.at(0, 4).toString());
+        ChMezcla->setChecked(f->mezcla);
+        TxtDes->setText(f->descripcion);
+        TxtConsu->setText(f->consumo);
         txtpre->setText(fmt::Format(d.precio, QStringLiteral("#,##0.000")));
         TxtPor->setText(fmt::Format(adicionado, QStringLiteral("#,##0.00")));
-        txtOb->setText(rs.at(0, 7).toString());
+        txtOb->setText(f->observacion);
         CmdModificar->setEnabled(true);
         cmdborrar->setEnabled(true);
     } catch (const std::exception& e) {
@@ -360,13 +356,7 @@ void FrmConcentrados::ReportA_ValueChanging(grid::ValueChanging& ev)
             if (entry)
                 rec->set(LId, entry->value);
             const qint64 id = fmt::CLng(rec->value(LId));
-            const bool existe = conn()
-                                    .scalar(QStringLiteral("select count(*) from alimentos where descripcion = ? "
-                                                           "and id = ?"),
-                                        { ev.newValue.toString(), id })
-                                    .toInt()
-                > 0;
-            if (existe) {
+            if (Existe_Alimento(conn(), id, ev.newValue.toString())) {
                 for (const auto& otro : ReportA->model().records()) {
                     if (otro.get() != rec && fmt::CLng(otro->value(LId)) == id
                         && otro->text(LMarca) == QLatin1String("A")) {
@@ -544,8 +534,8 @@ void FrmConcentrados::cmdBorrar_Click()
         db::Connection& c = conn();
         const QString texto = Puede_Eliminar(c, m_actual, QStringLiteral("Concentrado"));
         if (!texto.isEmpty()) {
-            const QString des
-                = c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { m_actual }).toString();
+            const std::optional<FichaConcentrado> f = Leer_Concentrado(c, m_actual);
+            const QString des = f ? f->descripcion : QString();
             msgBox(texto, MsgIcon::Exclamation, MsgButtons::Ok,
                 QStringLiteral("No se puede eliminar el Concentrado ") + des);
             return;

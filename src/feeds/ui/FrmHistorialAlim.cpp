@@ -1,6 +1,7 @@
 #include "feeds/ui/FrmHistorialAlim.h"
 #include "feeds/ui/Controles.h"
 
+#include "feeds/ListaAlimentos.h"
 #include "feeds/PrecioAlimento.h"
 
 #include "core/db/Connection.h"
@@ -188,12 +189,10 @@ void FrmHistorialAlim::Cargar_Ali()
 {
     CmbAlim->clear();
     try {
-        const db::Recordset rs
-            = conn().query(QStringLiteral("select id, descripcion from alimentos order by descripcion"));
-        for (const auto& r : rs.rows())
-            CmbAlim->addItem(r[1].toString(), r[0].toInt());
-        CmbAlim->setCurrentText(
-            rs.isEmpty() ? QStringLiteral("No Existen Alimentos") : QStringLiteral("Seleccione..."));
+        const ComboList alimentos = Lista_Alimentos(conn(), QueAlimentos::Todos);
+        for (const ComboEntry& e : alimentos.entries)
+            CmbAlim->addItem(e.text, e.key);
+        CmbAlim->setCurrentText(alimentos.entries.empty() ? alimentos.emptyText : QStringLiteral("Seleccione..."));
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Ali"), kVentana);
     }

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "core/services/ComboList.h"
+
 #include <QStringList>
 #include <QStyledItemDelegate>
 
 class QComboBox;
 class QHBoxLayout;
 class QPushButton;
-
-namespace vf::pens {
-struct ComboList;
-}
 
 // Small pieces the lookup editors and the re-categorisation share.
 namespace vf::pens::ui {
