@@ -1,5 +1,4 @@
 #include "feeds/ui/FrmConcentrados.h"
-#include "feeds/ui/Controles.h"
 
 #include "feeds/Concentrados.h"
 #include "feeds/FichaConcentrado.h"
@@ -13,7 +12,11 @@
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/ListPrintOptions.h"
+#include "core/ui/QuietStep.h"
+#include "core/ui/SidePanel.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -28,6 +31,11 @@
 #include <QVBoxLayout>
 
 namespace vf::feeds::ui {
+
+using vf::ui::dialogButton;
+using vf::ui::hideSidePanel;
+using vf::ui::lineEdit;
+using vf::ui::showSidePanel;
 
 namespace {
 
@@ -44,13 +52,6 @@ enum ItemLinea {
     LInsertar = 7,
     LOrden = 8
 };
-
-QLineEdit* campo(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 double numeroCelda(const grid::Record& r, int item)
 {
@@ -87,12 +88,12 @@ void FrmConcentrados::buildUi()
     left->addWidget(Report, 1);
     auto* buttons = new QHBoxLayout;
     left->addLayout(buttons);
-    CmdVer = boton(this, "CmdVer", QStringLiteral("Cargar"));
-    cmdagregar = boton(this, "cmdagregar", QStringLiteral("Agregar"));
-    CmdModificar = boton(this, "CmdModificar", QStringLiteral("Modificar"));
-    cmdborrar = boton(this, "cmdborrar", QStringLiteral("Eliminar"));
-    CmdImprimir = boton(this, "CmdImprimir", QStringLiteral("Imprimir"));
-    cmdsalir = boton(this, "cmdsalir", QStringLiteral("Salir"));
+    CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), this);
+    cmdagregar = dialogButton(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), this);
+    CmdModificar = dialogButton(QStringLiteral("CmdModificar"), QStringLiteral("Modificar"), this);
+    cmdborrar = dialogButton(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), this);
+    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     for (QPushButton* b : { CmdVer, cmdagregar, CmdModificar, cmdborrar, CmdImprimir, cmdsalir })
         buttons->addWidget(b);
     CmdModificar->setEnabled(false);
@@ -102,12 +103,12 @@ void FrmConcentrados::buildUi()
     FrConcentrado->setObjectName(QStringLiteral("FrConcentrado"));
     FrConcentrado->setMinimumWidth(440);
     auto* form = new QFormLayout(FrConcentrado);
-    TxtDes = campo(FrConcentrado, "TxtDes");
-    txtOb = campo(FrConcentrado, "txtOb");
-    txtpre = campo(FrConcentrado, "txtpre");
+    TxtDes = lineEdit(QStringLiteral("TxtDes"), FrConcentrado);
+    txtOb = lineEdit(QStringLiteral("txtOb"), FrConcentrado);
+    txtpre = lineEdit(QStringLiteral("txtpre"), FrConcentrado);
     txtpre->setReadOnly(true);
-    TxtPor = campo(FrConcentrado, "TxtPor");
-    TxtConsu = campo(FrConcentrado, "TxtConsu");
+    TxtPor = lineEdit(QStringLiteral("TxtPor"), FrConcentrado);
+    TxtConsu = lineEdit(QStringLiteral("TxtConsu"), FrConcentrado);
     ChMezcla = new QCheckBox(QStringLiteral("Mezcla"), FrConcentrado);
     ChMezcla->setObjectName(QStringLiteral("ChMezcla"));
     form->addRow(QStringLiteral("Descripción:"), TxtDes);
@@ -127,16 +128,16 @@ void FrmConcentrados::buildUi()
     ReportA->treeView()->header()->setMinimumSectionSize(12);
     dl->addWidget(ReportA);
     auto* mover = new QHBoxLayout;
-    PushButton1 = boton(detalle, "PushButton1", QStringLiteral("Subir"));
-    PushButton2 = boton(detalle, "PushButton2", QStringLiteral("Bajar"));
+    PushButton1 = dialogButton(QStringLiteral("PushButton1"), QStringLiteral("Subir"), detalle);
+    PushButton2 = dialogButton(QStringLiteral("PushButton2"), QStringLiteral("Bajar"), detalle);
     mover->addWidget(PushButton1);
     mover->addWidget(PushButton2);
     dl->addLayout(mover);
     form->addRow(detalle);
     auto* eb = new QHBoxLayout;
-    cmdgrabar = boton(FrConcentrado, "cmdgrabar", QStringLiteral("Grabar"));
-    cmdcancelar = boton(FrConcentrado, "cmdcancelar", QStringLiteral("Cancelar"));
-    CmdHistorial = boton(FrConcentrado, "CmdHistorial", QStringLiteral("Historial"));
+    cmdgrabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), FrConcentrado);
+    cmdcancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), FrConcentrado);
+    CmdHistorial = dialogButton(QStringLiteral("CmdHistorial"), QStringLiteral("Historial"), FrConcentrado);
     for (QPushButton* b : { cmdgrabar, cmdcancelar, CmdHistorial })
         eb->addWidget(b);
     form->addRow(eb);
@@ -147,7 +148,7 @@ void FrmConcentrados::buildUi()
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
-    filtroDecimal(TxtPor);
+    vf::ui::installDecimalFilter(TxtPor);
     connect(TxtPor, &QLineEdit::editingFinished, this, [this] {
         if (TxtPor->text().isEmpty())
             TxtPor->setText(QStringLiteral("0"));
@@ -192,8 +193,8 @@ void FrmConcentrados::Cargar_Conc()
     try {
         db::Connection& c = conn();
         const std::vector<FichaConcentrado> concentrados = Listar_Concentrados(c);
-        mostrarEspera(*FrEspere, int(concentrados.size()));
-        const auto paso = pasoSinEventos(FrEspere);
+        vf::ui::showWaitingQuietly(*FrEspere, int(concentrados.size()));
+        const auto paso = vf::ui::quietStep(FrEspere);
         const stock::StockOptions opciones = stock::StockOptions::current();
         for (const FichaConcentrado& f : concentrados) {
             const double stk = stock::stockConcentrado(c, f.id, f.mezcla, opciones);
@@ -382,10 +383,7 @@ void FrmConcentrados::ReportA_ValueChanging(grid::ValueChanging& ev)
                 rec->set(LMarca, QStringLiteral("A"));
             }
         } else if (ev.item == LProp) {
-            QString v = ev.newValue.toString();
-            if (v.contains(QLatin1Char('.')) && session().separadorDecimal == QLatin1Char(','))
-                v.replace(QLatin1Char('.'), QLatin1Char(','));
-            const double prop = fmt::CDbl(v);
+            const double prop = fmt::CDbl(vf::ui::withDecimalSeparator(ev.newValue.toString()));
             ev.newValue = fmt::Format(prop, QStringLiteral("#,##0.00"));
             rec->set(LImporte, fmt::Format(prop * numeroCelda(*rec, LPrecio), QStringLiteral("#,##0.00")));
             rec->cell(LProp).setValue(ev.newValue);
@@ -452,7 +450,7 @@ void FrmConcentrados::cmdAgregar_Click()
     ChMezcla->setChecked(mezcla);
     for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
         b->setEnabled(false);
-    mostrarPanelLateral(this, FrConcentrado);
+    showSidePanel(this, FrConcentrado);
     TxtDes->setFocus();
     TxtPor->setText(QStringLiteral("7"));
     refrescarTotales();
@@ -460,13 +458,13 @@ void FrmConcentrados::cmdAgregar_Click()
 
 void FrmConcentrados::CmdModificar_Click()
 {
-    mostrarPanelLateral(this, FrConcentrado);
+    showSidePanel(this, FrConcentrado);
     m_modo = QStringLiteral("modificar");
 }
 
 void FrmConcentrados::cmdCancelar_Click()
 {
-    ocultarPanelLateral(this, FrConcentrado);
+    hideSidePanel(this, FrConcentrado);
     m_modo.clear();
     vf::ui::Limpiar(this);
     cmdagregar->setEnabled(true);
@@ -518,7 +516,7 @@ void FrmConcentrados::CmdGrabar_Click()
     for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
         b->setEnabled(true);
     m_modo.clear();
-    ocultarPanelLateral(this, FrConcentrado);
+    hideSidePanel(this, FrConcentrado);
     Cargar_Conc();
     for (grid::Row* row : Report->model().topRows()) {
         if (fmt::CLng(row->record()->value(0)) == m_actual)
@@ -552,7 +550,7 @@ void FrmConcentrados::cmdBorrar_Click()
 void FrmConcentrados::CmdImprimir_Click()
 {
     try {
-        Report->printPreview(opcionesImpresion(QStringLiteral("Concentrados")));
+        Report->printPreview(vf::ui::listPrintOptions(QStringLiteral("Concentrados")));
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
     }
