@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/ComboList.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,15 +26,7 @@ QString buscar_Cat(db::Connection& c, qint64 idCat); // "No Categorizado"
 QString Buscar_Actividad(db::Connection& c, qint64 id); // "Sin Actividad"
 QString Buscar_Corral(db::Connection& c, qint64 idCorral); // "Sin Corral asignado"
 
-// The entries of a combo box; without rows, only `emptyText` shows.
-struct ComboEntry {
-    QString text;
-    qint64 key = 0;
-};
-struct ComboList {
-    std::vector<ComboEntry> entries;
-    QString emptyText;
-};
+// The combo boxes' entries (name, id); without rows, only the empty text shows.
 ComboList Cargar_Categorias(db::Connection& c);
 ComboList Cargar_Actividad(db::Connection& c);
 ComboList Cargar_Corral(db::Connection& c, qint64 actividad);

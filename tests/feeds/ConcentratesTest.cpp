@@ -1,5 +1,6 @@
 #include "feeds/Alimentos.h"
 #include "feeds/Concentrados.h"
+#include "feeds/FichaConcentrado.h"
 #include "feeds/PrecioAlimento.h"
 
 #include "core/services/ErrorText.h"
@@ -176,4 +177,40 @@ TEST(DeleteGuard, TheFourTextsInTheirOrder)
     };
     for (const auto& k : cases)
         EXPECT_EQ(Puede_Eliminar(t.c, k.id, QString::fromLatin1(k.tipo)), k.expected) << k.id << " " << k.tipo;
+}
+
+TEST(ConcentrateRows, ListedByDescriptionAndReadByIdWithTheirFields)
+{
+    FeedsDb t;
+    const qint64 a = t.feed(QStringLiteral("Maiz"), 0.88);
+    DatosConcentrado d;
+    d.descripcion = QStringLiteral("Nucleo");
+    d.observacion = QStringLiteral("Para terminacion");
+    d.consumo = QStringLiteral("NU1");
+    d.adicionado = 7.5;
+    d.mezcla = true;
+    d.lineas = { { a, 1, 1 } };
+    const qint64 nucleo = Guardar_Concentrado(t.c, d, QDate(2024, 3, 15));
+    const qint64 balanceado = t.feed(QStringLiteral("Balanceado"), 0.9, true);
+
+    const std::vector<FichaConcentrado> lista = Listar_Concentrados(t.c);
+    ASSERT_EQ(lista.size(), 2u) << "plain feeds are left out";
+    EXPECT_EQ(lista[0].id, balanceado);
+    EXPECT_FALSE(lista[0].fechaModificacion.isValid()) << "no date recorded";
+    EXPECT_FALSE(lista[0].mezcla);
+    const FichaConcentrado& f = lista[1];
+    EXPECT_EQ(f.id, nucleo);
+    EXPECT_EQ(f.descripcion, QStringLiteral("Nucleo"));
+    EXPECT_EQ(f.observacion, QStringLiteral("Para terminacion"));
+    EXPECT_EQ(f.consumo, QStringLiteral("NU1"));
+    EXPECT_EQ(f.adicionado, 7.5);
+    EXPECT_EQ(f.fechaModificacion, QDate(2024, 3, 15));
+    EXPECT_NEAR(f.ms, 0.88, 1e-12);
+    EXPECT_TRUE(f.mezcla);
+
+    const auto leida = Leer_Concentrado(t.c, nucleo);
+    ASSERT_TRUE(leida);
+    EXPECT_EQ(leida->descripcion, QStringLiteral("Nucleo"));
+    EXPECT_EQ(leida->adicionado, 7.5);
+    EXPECT_FALSE(Leer_Concentrado(t.c, 9999));
 }

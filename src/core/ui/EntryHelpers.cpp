@@ -1,10 +1,12 @@
 #include "core/ui/EntryHelpers.h"
 
 #include "core/services/Services.h"
+#include "core/services/Session.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -110,6 +112,37 @@ void installSoloNumeros(QWidget* field)
 void installSoloLetras(QWidget* field)
 {
     installKeyFilter(field, &Solo_Letras);
+}
+
+void installDecimalFilter(QWidget* field)
+{
+    installKeyFilter(field, [](int key) {
+        const int k = Solo_Numeros(key);
+        return k == '.' && session().separadorDecimal == QLatin1Char(',') ? int(',') : k;
+    });
+}
+
+QString withDecimalSeparator(QString typed)
+{
+    if (session().separadorDecimal == QLatin1Char(','))
+        typed.replace(QLatin1Char('.'), QLatin1Char(','));
+    return typed;
+}
+
+QLineEdit* lineEdit(const QString& name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QDateEdit* dateEdit(const QString& name, QWidget* parent)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
 }
 
 void markFlatEdit(QLineEdit* edit)

@@ -4,10 +4,11 @@
 
 #include <functional>
 
+class QDateEdit;
 class QLineEdit;
 class QWidget;
 
-// Small helpers that nearly every screen uses: key filters for entry fields,
+// Small helpers that nearly every screen uses: entry fields and their key filters,
 // clearing and unlocking the text fields of a window, keeping a window on top and
 // opening a document with the desktop's program.
 namespace vf::ui {
@@ -27,6 +28,14 @@ using KeyFilter = std::function<int(int keyAscii)>;
 void installKeyFilter(QWidget* field, KeyFilter filter);
 void installSoloNumeros(QWidget* field);
 void installSoloLetras(QWidget* field);
+// Solo_Numeros, with a "." typed becoming "," when that is the decimal separator.
+void installDecimalFilter(QWidget* field);
+// A number as typed, its "." turned into "," when that is the decimal separator.
+QString withDecimalSeparator(QString typed);
+
+// Entry fields found by their object name; a date shows dd/MM/yyyy with a calendar to pick from.
+QLineEdit* lineEdit(const QString& name, QWidget* parent);
+QDateEdit* dateEdit(const QString& name, QWidget* parent);
 
 // Marks a line edit as the ribbon toolkit's flat edit box: Limpiar clears it,
 // Limpiar_Textos and Desbloquear_Textos leave it.

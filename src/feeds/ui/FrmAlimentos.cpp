@@ -1,5 +1,4 @@
 #include "feeds/ui/FrmAlimentos.h"
-#include "feeds/ui/Controles.h"
 
 #include "feeds/Alimentos.h"
 #include "feeds/HistorialPrescripciones.h"
@@ -18,6 +17,11 @@
 #include "core/services/Session.h"
 #include "core/settings/SettingsFile.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/ListPrintOptions.h"
+#include "core/ui/QuietStep.h"
+#include "core/ui/SidePanel.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -34,6 +38,11 @@
 
 namespace vf::feeds::ui {
 
+using vf::ui::dialogButton;
+using vf::ui::hideSidePanel;
+using vf::ui::showSidePanel;
+using vf::ui::withDecimalSeparator;
+
 namespace {
 
 const QString kVentana = QStringLiteral("FrmAlimentos");
@@ -41,13 +50,6 @@ const QStringList kNutrientes { QStringLiteral("PB"), QStringLiteral("PB_DEG"), 
     QStringLiteral("FDA"), QStringLiteral("FDN"), QStringLiteral("EE"), QStringLiteral("TND"), QStringLiteral("ED"),
     QStringLiteral("EM"), QStringLiteral("ENI"), QStringLiteral("ENm"), QStringLiteral("Ca"), QStringLiteral("P"),
     QStringLiteral("Mg") };
-
-QString conSeparador(QString v)
-{
-    if (v.contains(QLatin1Char('.')) && session().separadorDecimal == QLatin1Char(','))
-        v.replace(QLatin1Char('.'), QLatin1Char(','));
-    return v;
-}
 
 double numero(const QString& texto)
 {
@@ -91,15 +93,15 @@ void FrmAlimentos::buildUi()
 
     auto* buttons = new QHBoxLayout;
     left->addLayout(buttons);
-    cmdagregar = boton(this, "cmdagregar", QStringLiteral("Agregar"));
-    cmdgrabar = boton(this, "cmdgrabar", QStringLiteral("Grabar"));
-    cmdcancelar = boton(this, "cmdcancelar", QStringLiteral("Cancelar"));
-    cmdborrar = boton(this, "cmdborrar", QStringLiteral("Eliminar"));
-    CmdImprimir = boton(this, "CmdImprimir", QStringLiteral("Imprimir"));
-    CmdColumn = boton(this, "CmdColumn", QStringLiteral("Columnas Visibles"));
-    CmdHistorial = boton(this, "CmdHistorial", QStringLiteral("Historial de Precios y Ms"));
-    cmdweb = boton(this, "cmdweb", QStringLiteral("Descargar"));
-    cmdsalir = boton(this, "cmdsalir", QStringLiteral("Salir"));
+    cmdagregar = dialogButton(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), this);
+    cmdgrabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
+    cmdcancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), this);
+    cmdborrar = dialogButton(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), this);
+    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    CmdColumn = dialogButton(QStringLiteral("CmdColumn"), QStringLiteral("Columnas Visibles"), this);
+    CmdHistorial = dialogButton(QStringLiteral("CmdHistorial"), QStringLiteral("Historial de Precios y Ms"), this);
+    cmdweb = dialogButton(QStringLiteral("cmdweb"), QStringLiteral("Descargar"), this);
+    cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     for (QPushButton* b :
         { cmdagregar, cmdgrabar, cmdcancelar, cmdborrar, CmdImprimir, CmdColumn, CmdHistorial, cmdweb, cmdsalir })
         buttons->addWidget(b);
@@ -114,7 +116,7 @@ void FrmAlimentos::buildUi()
     List = new QListWidget(FrColum);
     List->setObjectName(QStringLiteral("List"));
     colLayout->addWidget(List);
-    auto* CmdCerrar = boton(FrColum, "CmdCerrar", QStringLiteral("Cerrar"));
+    auto* CmdCerrar = dialogButton(QStringLiteral("CmdCerrar"), QStringLiteral("Cerrar"), FrColum);
     colLayout->addWidget(CmdCerrar);
     FrColum->hide();
     main->addWidget(FrColum);
@@ -128,19 +130,13 @@ void FrmAlimentos::buildUi()
     LblAlim = new QLabel(QStringLiteral("Alimento:"), FRMatSec);
     LblAlim->setObjectName(QStringLiteral("LblAlim"));
     h->addWidget(LblAlim, 0, 0, 1, 4);
-    DTdesde = new QDateEdit(FRMatSec);
-    DTdesde->setObjectName(QStringLiteral("DTdesde"));
-    DThasta = new QDateEdit(FRMatSec);
-    DThasta->setObjectName(QStringLiteral("DThasta"));
-    for (QDateEdit* d : { DTdesde, DThasta }) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FRMatSec);
+    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FRMatSec);
     h->addWidget(new QLabel(QStringLiteral("Fecha desde:"), FRMatSec), 1, 0);
     h->addWidget(DTdesde, 1, 1);
     h->addWidget(new QLabel(QStringLiteral("Fecha hasta:"), FRMatSec), 1, 2);
     h->addWidget(DThasta, 1, 3);
-    CmdVer = boton(FRMatSec, "CmdVer", QStringLiteral("Ver"));
+    CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Ver"), FRMatSec);
     h->addWidget(CmdVer, 1, 4);
     ReportH = new grid::GridView(FRMatSec);
     ReportH->setObjectName(QStringLiteral("ReportH"));
@@ -149,18 +145,16 @@ void FrmAlimentos::buildUi()
         QStringLiteral("Puede modificar el Precio y la Ms del Alimento seleccionado entre las fechas"), FRMatSec);
     aviso->setWordWrap(true); // keeps the panel narrow
     h->addWidget(aviso, 3, 0, 1, 5);
-    TxtPrecio = new QLineEdit(FRMatSec);
-    TxtPrecio->setObjectName(QStringLiteral("TxtPrecio"));
-    TxtMs = new QLineEdit(FRMatSec);
-    TxtMs->setObjectName(QStringLiteral("TxtMs"));
+    TxtPrecio = vf::ui::lineEdit(QStringLiteral("TxtPrecio"), FRMatSec);
+    TxtMs = vf::ui::lineEdit(QStringLiteral("TxtMs"), FRMatSec);
     h->addWidget(new QLabel(QStringLiteral("Precio:"), FRMatSec), 4, 0);
     h->addWidget(TxtPrecio, 4, 1);
     h->addWidget(new QLabel(QStringLiteral("MS:"), FRMatSec), 4, 2);
     h->addWidget(TxtMs, 4, 3);
-    cmdModif = boton(FRMatSec, "cmdModif", QStringLiteral("Modificar"));
+    cmdModif = dialogButton(QStringLiteral("cmdModif"), QStringLiteral("Modificar"), FRMatSec);
     h->addWidget(cmdModif, 4, 4);
     h->addWidget(new QLabel(QStringLiteral("Nota: solo modifica si hay un valor ingresado"), FRMatSec), 5, 0, 1, 4);
-    PushButton1 = boton(FRMatSec, "PushButton1", QStringLiteral("Cerrar"));
+    PushButton1 = dialogButton(QStringLiteral("PushButton1"), QStringLiteral("Cerrar"), FRMatSec);
     h->addWidget(PushButton1, 5, 4);
     FRMatSec->hide();
     main->addWidget(FRMatSec);
@@ -186,18 +180,18 @@ void FrmAlimentos::buildUi()
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmAlimentos::CmdImprimir_Click);
     connect(cmdweb, &QPushButton::clicked, this, &FrmAlimentos::cmdweb_Click);
     connect(cmdsalir, &QPushButton::clicked, this, &FrmAlimentos::close);
-    connect(CmdColumn, &QPushButton::clicked, this, [this] { mostrarPanelLateral(this, FrColum); });
-    connect(CmdCerrar, &QPushButton::clicked, this, [this] { ocultarPanelLateral(this, FrColum); });
+    connect(CmdColumn, &QPushButton::clicked, this, [this] { showSidePanel(this, FrColum); });
+    connect(CmdCerrar, &QPushButton::clicked, this, [this] { hideSidePanel(this, FrColum); });
     connect(List, &QListWidget::itemChanged, this, &FrmAlimentos::List_ItemCheck);
     connect(CmdHistorial, &QPushButton::clicked, this, [this] {
         TxtPrecio->clear();
         TxtMs->clear();
-        mostrarPanelLateral(this, FRMatSec);
+        showSidePanel(this, FRMatSec);
         CmdHisMS();
     });
     connect(CmdVer, &QPushButton::clicked, this, &FrmAlimentos::CmdHisMS);
     connect(cmdModif, &QPushButton::clicked, this, &FrmAlimentos::cmdModif_Click);
-    connect(PushButton1, &QPushButton::clicked, this, [this] { ocultarPanelLateral(this, FRMatSec); });
+    connect(PushButton1, &QPushButton::clicked, this, [this] { hideSidePanel(this, FRMatSec); });
     resize(1100, 600);
 }
 
@@ -256,14 +250,14 @@ void FrmAlimentos::Cargar_Alimentos()
         db::Connection& c = conn();
         const int n = Contar_Alimentos(c);
         if (n > 0)
-            mostrarEspera(*FrEspere, n);
+            vf::ui::showWaitingQuietly(*FrEspere, n);
         const stock::StockOptions opciones = stock::StockOptions::current();
         const auto stockDe = [&opciones](db::Connection& cc, qint64 id) {
             stock::StockRequest r;
             r.idAlimento = id;
             return stock::Comprobar_Stock_Informando(cc, r, opciones).stock;
         };
-        const auto alimentos = feeds::Cargar_Alimentos(c, today(), stockDe, pasoSinEventos(FrEspere));
+        const auto alimentos = feeds::Cargar_Alimentos(c, today(), stockDe, vf::ui::quietStep(FrEspere));
         for (const Alimento& a : alimentos) {
             grid::Record& r = g.addRecord();
             r.set(ItId, a.id);
@@ -319,7 +313,7 @@ void FrmAlimentos::Report_ValueChanging(grid::ValueChanging& ev)
     const int c = ev.item;
     QString v = ev.newValue.toString();
     if (c == ItPrecio || (c >= ItStock && c <= ItNutriente + 13)) {
-        v = conSeparador(v);
+        v = withDecimalSeparator(v);
         bool ok = false;
         double n = fmt::CDbl(v.trimmed(), &ok);
         if (!ok) {
@@ -335,7 +329,7 @@ void FrmAlimentos::Report_ValueChanging(grid::ValueChanging& ev)
     } else if (c == ItDescripcion) {
         ev.newValue = v.remove(QLatin1Char(','));
     } else if (c == ItRigurosidad) {
-        const double n = fmt::Val(conSeparador(v).replace(QLatin1Char(','), QLatin1Char('.')));
+        const double n = fmt::Val(withDecimalSeparator(v).replace(QLatin1Char(','), QLatin1Char('.')));
         if (n > 10 || n < 0) {
             warn(QStringLiteral("Solo puede ingresar valores de 0 a 10 siendo el 0 el valor de descarte, 1 el valor "
                                 "mas riguroso y 10 el valor menos riguroso"));
@@ -427,8 +421,8 @@ void FrmAlimentos::CmdGrabar_Click()
         }
         // The rows collected above must stay: no event runs until the save is over.
         const auto ocultar = qScopeGuard([this] { FrEspere->hide(); });
-        mostrarEspera(*FrEspere, int(editados.size()));
-        const ResultadoGuardar res = Guardar_Alimentos(conn(), editados, today(), pasoSinEventos(FrEspere));
+        vf::ui::showWaitingQuietly(*FrEspere, int(editados.size()));
+        const ResultadoGuardar res = Guardar_Alimentos(conn(), editados, today(), vf::ui::quietStep(FrEspere));
         if (res.sinMateriaSeca) {
             warn(*res.sinMateriaSeca);
             return;
@@ -498,7 +492,7 @@ void FrmAlimentos::cmdBorrar_Click()
 void FrmAlimentos::CmdImprimir_Click()
 {
     try {
-        Report->printPreview(opcionesImpresion(QStringLiteral("Alimentos")));
+        Report->printPreview(vf::ui::listPrintOptions(QStringLiteral("Alimentos")));
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
     }
@@ -582,9 +576,9 @@ void FrmAlimentos::cmdModif_Click()
     try {
         std::optional<double> precio, ms;
         if (!TxtPrecio->text().trimmed().isEmpty())
-            precio = numero(conSeparador(TxtPrecio->text()));
+            precio = numero(withDecimalSeparator(TxtPrecio->text()));
         if (!TxtMs->text().trimmed().isEmpty())
-            ms = numero(conSeparador(TxtMs->text()));
+            ms = numero(withDecimalSeparator(TxtMs->text()));
         if (!precio && !ms) {
             warn(QStringLiteral("No se modifico nada por que no hay valores  en el cuadro de texto Precio y/o MS"));
             return;

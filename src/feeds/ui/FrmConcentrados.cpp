@@ -1,7 +1,8 @@
 #include "feeds/ui/FrmConcentrados.h"
-#include "feeds/ui/Controles.h"
 
 #include "feeds/Concentrados.h"
+#include "feeds/FichaConcentrado.h"
+#include "feeds/ListaAlimentos.h"
 
 #include "stock/ComprobarStock.h"
 
@@ -11,7 +12,11 @@
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/ListPrintOptions.h"
+#include "core/ui/QuietStep.h"
+#include "core/ui/SidePanel.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -26,6 +31,11 @@
 #include <QVBoxLayout>
 
 namespace vf::feeds::ui {
+
+using vf::ui::dialogButton;
+using vf::ui::hideSidePanel;
+using vf::ui::lineEdit;
+using vf::ui::showSidePanel;
 
 namespace {
 
@@ -42,13 +52,6 @@ enum ItemLinea {
     LInsertar = 7,
     LOrden = 8
 };
-
-QLineEdit* campo(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 double numeroCelda(const grid::Record& r, int item)
 {
@@ -85,12 +88,12 @@ void FrmConcentrados::buildUi()
     left->addWidget(Report, 1);
     auto* buttons = new QHBoxLayout;
     left->addLayout(buttons);
-    CmdVer = boton(this, "CmdVer", QStringLiteral("Cargar"));
-    cmdagregar = boton(this, "cmdagregar", QStringLiteral("Agregar"));
-    CmdModificar = boton(this, "CmdModificar", QStringLiteral("Modificar"));
-    cmdborrar = boton(this, "cmdborrar", QStringLiteral("Eliminar"));
-    CmdImprimir = boton(this, "CmdImprimir", QStringLiteral("Imprimir"));
-    cmdsalir = boton(this, "cmdsalir", QStringLiteral("Salir"));
+    CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), this);
+    cmdagregar = dialogButton(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), this);
+    CmdModificar = dialogButton(QStringLiteral("CmdModificar"), QStringLiteral("Modificar"), this);
+    cmdborrar = dialogButton(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), this);
+    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     for (QPushButton* b : { CmdVer, cmdagregar, CmdModificar, cmdborrar, CmdImprimir, cmdsalir })
         buttons->addWidget(b);
     CmdModificar->setEnabled(false);
@@ -100,12 +103,12 @@ void FrmConcentrados::buildUi()
     FrConcentrado->setObjectName(QStringLiteral("FrConcentrado"));
     FrConcentrado->setMinimumWidth(440);
     auto* form = new QFormLayout(FrConcentrado);
-    TxtDes = campo(FrConcentrado, "TxtDes");
-    txtOb = campo(FrConcentrado, "txtOb");
-    txtpre = campo(FrConcentrado, "txtpre");
+    TxtDes = lineEdit(QStringLiteral("TxtDes"), FrConcentrado);
+    txtOb = lineEdit(QStringLiteral("txtOb"), FrConcentrado);
+    txtpre = lineEdit(QStringLiteral("txtpre"), FrConcentrado);
     txtpre->setReadOnly(true);
-    TxtPor = campo(FrConcentrado, "TxtPor");
-    TxtConsu = campo(FrConcentrado, "TxtConsu");
+    TxtPor = lineEdit(QStringLiteral("TxtPor"), FrConcentrado);
+    TxtConsu = lineEdit(QStringLiteral("TxtConsu"), FrConcentrado);
     ChMezcla = new QCheckBox(QStringLiteral("Mezcla"), FrConcentrado);
     ChMezcla->setObjectName(QStringLiteral("ChMezcla"));
     form->addRow(QStringLiteral("Descripción:"), TxtDes);
@@ -125,16 +128,16 @@ void FrmConcentrados::buildUi()
     ReportA->treeView()->header()->setMinimumSectionSize(12);
     dl->addWidget(ReportA);
     auto* mover = new QHBoxLayout;
-    PushButton1 = boton(detalle, "PushButton1", QStringLiteral("Subir"));
-    PushButton2 = boton(detalle, "PushButton2", QStringLiteral("Bajar"));
+    PushButton1 = dialogButton(QStringLiteral("PushButton1"), QStringLiteral("Subir"), detalle);
+    PushButton2 = dialogButton(QStringLiteral("PushButton2"), QStringLiteral("Bajar"), detalle);
     mover->addWidget(PushButton1);
     mover->addWidget(PushButton2);
     dl->addLayout(mover);
     form->addRow(detalle);
     auto* eb = new QHBoxLayout;
-    cmdgrabar = boton(FrConcentrado, "cmdgrabar", QStringLiteral("Grabar"));
-    cmdcancelar = boton(FrConcentrado, "cmdcancelar", QStringLiteral("Cancelar"));
-    CmdHistorial = boton(FrConcentrado, "CmdHistorial", QStringLiteral("Historial"));
+    cmdgrabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), FrConcentrado);
+    cmdcancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), FrConcentrado);
+    CmdHistorial = dialogButton(QStringLiteral("CmdHistorial"), QStringLiteral("Historial"), FrConcentrado);
     for (QPushButton* b : { cmdgrabar, cmdcancelar, CmdHistorial })
         eb->addWidget(b);
     form->addRow(eb);
@@ -145,7 +148,7 @@ void FrmConcentrados::buildUi()
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
-    filtroDecimal(TxtPor);
+    vf::ui::installDecimalFilter(TxtPor);
     connect(TxtPor, &QLineEdit::editingFinished, this, [this] {
         if (TxtPor->text().isEmpty())
             TxtPor->setText(QStringLiteral("0"));
@@ -189,28 +192,25 @@ void FrmConcentrados::Cargar_Conc()
     g.setFooterText(2, QStringLiteral("Proporcion"));
     try {
         db::Connection& c = conn();
-        const db::Recordset rs
-            = c.query(QStringLiteral("select id, descripcion, adicionado, fec_mod, Consumo, MS, Mezcla, Observacion "
-                                     "from alimentos where concentrado = true order by descripcion"));
-        mostrarEspera(*FrEspere, rs.rowCount());
-        const auto paso = pasoSinEventos(FrEspere);
+        const std::vector<FichaConcentrado> concentrados = Listar_Concentrados(c);
+        vf::ui::showWaitingQuietly(*FrEspere, int(concentrados.size()));
+        const auto paso = vf::ui::quietStep(FrEspere);
         const stock::StockOptions opciones = stock::StockOptions::current();
-        for (const auto& row : rs.rows()) {
-            const qint64 id = row[0].toInt();
-            const double adicionado = row[2].toDouble();
-            const double stk = stock::stockConcentrado(c, id, row[6].toBool(), opciones);
-            const DetalleConcentrado d = Buscar_Det(c, id, adicionado);
+        for (const FichaConcentrado& f : concentrados) {
+            const double stk = stock::stockConcentrado(c, f.id, f.mezcla, opciones);
+            const DetalleConcentrado d = Buscar_Det(c, f.id, f.adicionado);
+            const QDate& mod = f.fechaModificacion;
             grid::Record& r = g.addRecord();
-            r.set(0, id);
-            r.set(1, row[1].toString());
+            r.set(0, f.id);
+            r.set(1, f.descripcion);
             r.set(2, stk, fmt::Format(stk, QStringLiteral("#,##0")));
             r.set(3, d.precio, fmt::Format(d.precio, QStringLiteral("#,##0.00")));
-            r.set(4, row[5].toDouble(), fmt::Format(row[5].toDouble(), QStringLiteral("#,##0.000")));
-            r.set(5, adicionado, fmt::Format(adicionado, QStringLiteral("#,##0.00")));
-            r.set(6, row[3].isNull() ? QVariant(QString()) : QVariant(row[3].toDate()),
-                row[3].isNull() ? QString() : row[3].toDate().toString(QStringLiteral("dd/MM/yyyy")));
-            r.set(7, row[4].toString());
-            r.set(8, row[7].toString());
+            r.set(4, f.ms, fmt::Format(f.ms, QStringLiteral("#,##0.000")));
+            r.set(5, f.adicionado, fmt::Format(f.adicionado, QStringLiteral("#,##0.00")));
+            r.set(6, mod.isValid() ? QVariant(mod) : QVariant(QString()),
+                mod.isValid() ? mod.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+            r.set(7, f.consumo);
+            r.set(8, f.observacion);
             for (const LineaConcentrado& l : d.lineas) {
                 grid::Record& ch = r.addChild();
                 ch.set(0, l.idAli);
@@ -247,12 +247,11 @@ void FrmConcentrados::columnasComposicion()
     g.addColumn(LOrden, QStringLiteral("orden"), 10).setEditable(true).setVisible(false);
     g.setFooterVisible(true);
     try {
-        const db::Recordset rs = conn().query(QStringLiteral("select id, descripcion from alimentos where alimento = "
-                                                             "true or concentrado = true order by descripcion"));
-        for (const auto& r : rs.rows())
-            ali.addEntry(r[1].toString(), r[0].toInt());
-        if (rs.isEmpty())
-            ali.addEntry(QStringLiteral("No Existen Alimentos"), 0);
+        const ComboList componentes = Lista_Alimentos(conn(), QueAlimentos::Componentes);
+        for (const ComboEntry& e : componentes.entries)
+            ali.addEntry(e.text, e.key);
+        if (componentes.entries.empty())
+            ali.addEntry(componentes.emptyText, 0);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Setear_Reports"), kVentana);
     }
@@ -308,10 +307,8 @@ void FrmConcentrados::Mostrar_Detalles()
     columnasComposicion();
     try {
         db::Connection& c = conn();
-        const db::Recordset rs = c.query(QStringLiteral("select id, descripcion, adicionado, fec_mod, Consumo, MS, "
-                                                        "Mezcla, Observacion from alimentos where id = ?"),
-            { m_actual });
-        const double adicionado = rs.isEmpty() ? 0 : rs.at(0, 2).toDouble();
+        const std::optional<FichaConcentrado> f = Leer_Concentrado(c, m_actual);
+        const double adicionado = f ? f->adicionado : 0;
         const DetalleConcentrado d = Buscar_Det(c, m_actual, adicionado);
         int n = 0;
         for (const LineaConcentrado& l : d.lineas) {
@@ -330,17 +327,17 @@ void FrmConcentrados::Mostrar_Detalles()
         }
         ReportA->model().setFooterText(LProp, fmt::Format(d.T, QStringLiteral("#,##0.00")));
         ReportA->model().populate();
-        if (rs.isEmpty()) {
+        if (!f) {
             CmdModificar->setEnabled(false);
             cmdborrar->setEnabled(false);
             return;
         }
-        ChMezcla->setChecked(rs.at(0, 6).toBool());
-        TxtDes->setText(rs.at(0, 1).toString());
-        TxtConsu->setText(rs.at(0, 4).toString());
+        ChMezcla->setChecked(f->mezcla);
+        TxtDes->setText(f->descripcion);
+        TxtConsu->setText(f->consumo);
         txtpre->setText(fmt::Format(d.precio, QStringLiteral("#,##0.000")));
         TxtPor->setText(fmt::Format(adicionado, QStringLiteral("#,##0.00")));
-        txtOb->setText(rs.at(0, 7).toString());
+        txtOb->setText(f->observacion);
         CmdModificar->setEnabled(true);
         cmdborrar->setEnabled(true);
     } catch (const std::exception& e) {
@@ -360,13 +357,7 @@ void FrmConcentrados::ReportA_ValueChanging(grid::ValueChanging& ev)
             if (entry)
                 rec->set(LId, entry->value);
             const qint64 id = fmt::CLng(rec->value(LId));
-            const bool existe = conn()
-                                    .scalar(QStringLiteral("select count(*) from alimentos where descripcion = ? "
-                                                           "and id = ?"),
-                                        { ev.newValue.toString(), id })
-                                    .toInt()
-                > 0;
-            if (existe) {
+            if (Existe_Alimento(conn(), id, ev.newValue.toString())) {
                 for (const auto& otro : ReportA->model().records()) {
                     if (otro.get() != rec && fmt::CLng(otro->value(LId)) == id
                         && otro->text(LMarca) == QLatin1String("A")) {
@@ -392,10 +383,7 @@ void FrmConcentrados::ReportA_ValueChanging(grid::ValueChanging& ev)
                 rec->set(LMarca, QStringLiteral("A"));
             }
         } else if (ev.item == LProp) {
-            QString v = ev.newValue.toString();
-            if (v.contains(QLatin1Char('.')) && session().separadorDecimal == QLatin1Char(','))
-                v.replace(QLatin1Char('.'), QLatin1Char(','));
-            const double prop = fmt::CDbl(v);
+            const double prop = fmt::CDbl(vf::ui::withDecimalSeparator(ev.newValue.toString()));
             ev.newValue = fmt::Format(prop, QStringLiteral("#,##0.00"));
             rec->set(LImporte, fmt::Format(prop * numeroCelda(*rec, LPrecio), QStringLiteral("#,##0.00")));
             rec->cell(LProp).setValue(ev.newValue);
@@ -462,7 +450,7 @@ void FrmConcentrados::cmdAgregar_Click()
     ChMezcla->setChecked(mezcla);
     for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
         b->setEnabled(false);
-    mostrarPanelLateral(this, FrConcentrado);
+    showSidePanel(this, FrConcentrado);
     TxtDes->setFocus();
     TxtPor->setText(QStringLiteral("7"));
     refrescarTotales();
@@ -470,13 +458,13 @@ void FrmConcentrados::cmdAgregar_Click()
 
 void FrmConcentrados::CmdModificar_Click()
 {
-    mostrarPanelLateral(this, FrConcentrado);
+    showSidePanel(this, FrConcentrado);
     m_modo = QStringLiteral("modificar");
 }
 
 void FrmConcentrados::cmdCancelar_Click()
 {
-    ocultarPanelLateral(this, FrConcentrado);
+    hideSidePanel(this, FrConcentrado);
     m_modo.clear();
     vf::ui::Limpiar(this);
     cmdagregar->setEnabled(true);
@@ -528,7 +516,7 @@ void FrmConcentrados::CmdGrabar_Click()
     for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
         b->setEnabled(true);
     m_modo.clear();
-    ocultarPanelLateral(this, FrConcentrado);
+    hideSidePanel(this, FrConcentrado);
     Cargar_Conc();
     for (grid::Row* row : Report->model().topRows()) {
         if (fmt::CLng(row->record()->value(0)) == m_actual)
@@ -544,8 +532,8 @@ void FrmConcentrados::cmdBorrar_Click()
         db::Connection& c = conn();
         const QString texto = Puede_Eliminar(c, m_actual, QStringLiteral("Concentrado"));
         if (!texto.isEmpty()) {
-            const QString des
-                = c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { m_actual }).toString();
+            const std::optional<FichaConcentrado> f = Leer_Concentrado(c, m_actual);
+            const QString des = f ? f->descripcion : QString();
             msgBox(texto, MsgIcon::Exclamation, MsgButtons::Ok,
                 QStringLiteral("No se puede eliminar el Concentrado ") + des);
             return;
@@ -562,7 +550,7 @@ void FrmConcentrados::cmdBorrar_Click()
 void FrmConcentrados::CmdImprimir_Click()
 {
     try {
-        Report->printPreview(opcionesImpresion(QStringLiteral("Concentrados")));
+        Report->printPreview(vf::ui::listPrintOptions(QStringLiteral("Concentrados")));
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
     }

@@ -1,6 +1,6 @@
 #include "feeds/ui/FrmHistorialAlim.h"
-#include "feeds/ui/Controles.h"
 
+#include "feeds/ListaAlimentos.h"
 #include "feeds/PrecioAlimento.h"
 
 #include "core/db/Connection.h"
@@ -10,7 +10,9 @@
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/FillCombo.h"
 #include "core/ui/ListView.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/print/ListViewPrint.h"
@@ -29,18 +31,12 @@
 
 namespace vf::feeds::ui {
 
+using vf::ui::dateEdit;
+using vf::ui::dialogButton;
+
 namespace {
 
 const QString kVentana = QStringLiteral("FrmHistorialAlim");
-
-QDateEdit* fecha(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
 
 } // namespace
 
@@ -76,8 +72,8 @@ void FrmHistorialAlim::buildUi()
     CmbAlim->setEditable(true);
     chFec = new QCheckBox(QStringLiteral("Por Fechas"), this);
     chFec->setObjectName(QStringLiteral("chFec"));
-    DTdesde = fecha(this, "DTdesde");
-    DThasta = fecha(this, "DThasta");
+    DTdesde = dateEdit(QStringLiteral("DTdesde"), this);
+    DThasta = dateEdit(QStringLiteral("DThasta"), this);
     DTdesde->setEnabled(false);
     DThasta->setEnabled(false);
     sel->addWidget(new QLabel(QStringLiteral("Seleccione el Alimento:"), this), 0, 0);
@@ -100,13 +96,13 @@ void FrmHistorialAlim::buildUi()
 
     auto* buttons = new QHBoxLayout;
     main->addLayout(buttons);
-    cmdlistar = boton(this, "cmdlistar", QStringLiteral("Consultar"));
-    cmdcancelar = boton(this, "cmdcancelar", QStringLiteral("Cancelar"));
-    cmdmodificar = boton(this, "cmdmodificar", QStringLiteral("Modificar"));
-    cmdeliminar = boton(this, "cmdeliminar", QStringLiteral("Eliminar"));
-    CmdVigente = boton(this, "CmdVigente", QStringLiteral("Vigente"));
-    CmdImprimir = boton(this, "CmdImprimir", QStringLiteral("Imprimir"));
-    cmdsalir = boton(this, "cmdsalir", QStringLiteral("Salir"));
+    cmdlistar = dialogButton(QStringLiteral("cmdlistar"), QStringLiteral("Consultar"), this);
+    cmdcancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), this);
+    cmdmodificar = dialogButton(QStringLiteral("cmdmodificar"), QStringLiteral("Modificar"), this);
+    cmdeliminar = dialogButton(QStringLiteral("cmdeliminar"), QStringLiteral("Eliminar"), this);
+    CmdVigente = dialogButton(QStringLiteral("CmdVigente"), QStringLiteral("Vigente"), this);
+    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     for (QPushButton* b : { cmdlistar, cmdcancelar, cmdmodificar, cmdeliminar, CmdVigente, CmdImprimir, cmdsalir })
         buttons->addWidget(b);
 
@@ -114,13 +110,12 @@ void FrmHistorialAlim::buildUi()
     FRMod->setObjectName(QStringLiteral("FRMod"));
     FRMod->setFrameShape(QFrame::StyledPanel);
     auto* m = new QGridLayout(FRMod);
-    TxtFec = fecha(FRMod, "TxtFec");
-    txtpre = new QLineEdit(FRMod);
-    txtpre->setObjectName(QStringLiteral("txtpre"));
+    TxtFec = dateEdit(QStringLiteral("TxtFec"), FRMod);
+    txtpre = vf::ui::lineEdit(QStringLiteral("txtpre"), FRMod);
     ChMod = new QCheckBox(QStringLiteral("Modificar en Planillas"), FRMod);
     ChMod->setObjectName(QStringLiteral("ChMod"));
-    DtD = fecha(FRMod, "DtD");
-    DtH = fecha(FRMod, "DtH");
+    DtD = dateEdit(QStringLiteral("DtD"), FRMod);
+    DtH = dateEdit(QStringLiteral("DtH"), FRMod);
     DtD->setEnabled(false);
     DtH->setEnabled(false);
     m->addWidget(new QLabel(QStringLiteral("Fecha:"), FRMod), 0, 0);
@@ -136,8 +131,8 @@ void FrmHistorialAlim::buildUi()
                                            "este alimento en las planillas generadas"),
                      FRMod),
         2, 0, 1, 5);
-    cmdGrabar = boton(FRMod, "cmdGrabar", QStringLiteral("Grabar"));
-    CmdCerr = boton(FRMod, "CmdCerr", QStringLiteral("Cerrar"));
+    cmdGrabar = dialogButton(QStringLiteral("cmdGrabar"), QStringLiteral("Grabar"), FRMod);
+    CmdCerr = dialogButton(QStringLiteral("CmdCerr"), QStringLiteral("Cerrar"), FRMod);
     m->addWidget(cmdGrabar, 3, 3);
     m->addWidget(CmdCerr, 3, 4);
     FRMod->hide();
@@ -147,7 +142,7 @@ void FrmHistorialAlim::buildUi()
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
-    filtroDecimal(txtpre);
+    vf::ui::installDecimalFilter(txtpre);
     connect(txtpre, &QLineEdit::editingFinished, this, [this] {
         bool ok = false;
         const double v = fmt::CDbl(txtpre->text(), &ok);
@@ -155,9 +150,8 @@ void FrmHistorialAlim::buildUi()
             txtpre->setText(fmt::Format(v, QStringLiteral("0.000")));
     });
     connect(CmbAlim, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        const QVariant id = CmbAlim->itemData(i);
-        if (id.isValid()) {
-            m_alimento = id.toLongLong();
+        if (const qint64 id = vf::ui::comboKey(CmbAlim, i)) {
+            m_alimento = id;
             CmdListar_Click();
         }
     });
@@ -186,14 +180,8 @@ void FrmHistorialAlim::buildUi()
 
 void FrmHistorialAlim::Cargar_Ali()
 {
-    CmbAlim->clear();
     try {
-        const db::Recordset rs
-            = conn().query(QStringLiteral("select id, descripcion from alimentos order by descripcion"));
-        for (const auto& r : rs.rows())
-            CmbAlim->addItem(r[1].toString(), r[0].toInt());
-        CmbAlim->setCurrentText(
-            rs.isEmpty() ? QStringLiteral("No Existen Alimentos") : QStringLiteral("Seleccione..."));
+        vf::ui::fillCombo(CmbAlim, Lista_Alimentos(conn(), QueAlimentos::Todos));
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Ali"), kVentana);
     }

@@ -1,9 +1,10 @@
 #include "pens/ui/FrmAgregar.h"
-#include "pens/ui/LookupTableWidgets.h"
 
 #include "core/db/Connection.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
+#include "core/ui/ChoiceListDelegate.h"
+#include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 
 namespace vf::pens::ui {
 
+using vf::ui::dialogButton;
+using vf::ui::grabarCancelar;
+
 namespace {
 
 // Shift descriptions are numbers: their cells take keys through the numeric filter.
@@ -25,8 +29,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QStringLiteral("celda"));
+        auto* e = vf::ui::lineEdit(QStringLiteral("celda"), parent);
         vf::ui::installSoloNumeros(e);
         return e;
     }
@@ -117,7 +120,7 @@ void FrmAgregar::build()
     if (m_table && m_table->tabla == QLatin1String("turnos"))
         m_grid->setItemDelegateForColumn(1, new NumericKeyDelegate(m_grid));
     if (kind == LookupKind::Corral) {
-        auto* d = new ChoiceListDelegate(m_grid);
+        auto* d = new vf::ui::ChoiceListDelegate(m_grid);
         try {
             d->choices = nombresActividad(m_conn);
         } catch (const std::exception& e) {
@@ -172,11 +175,9 @@ void FrmAgregar::addGridRow(const LookupRow& r)
         m_grid->setItem(row, 4, cell(r.engorde, true));
         m_grid->setItem(row, 5, cell(r.cepv, true));
     }
-    auto* add = new QPushButton(QStringLiteral("+"), m_grid);
-    add->setObjectName(QStringLiteral("agregar"));
+    auto* add = dialogButton(QStringLiteral("agregar"), QStringLiteral("+"), m_grid);
     add->setToolTip(QStringLiteral("Agregar"));
-    auto* del = new QPushButton(QStringLiteral("x"), m_grid);
-    del->setObjectName(QStringLiteral("borrar"));
+    auto* del = dialogButton(QStringLiteral("borrar"), QStringLiteral("x"), m_grid);
     del->setToolTip(QStringLiteral("Eliminar"));
     m_grid->setItem(row, colAgregar(), cell(QString(), false));
     m_grid->setItem(row, colBorrar(), cell(QString(), false));

@@ -3,12 +3,13 @@
 #include "pens/AltaCorrales.h"
 #include "pens/RodeoData.h"
 #include "pens/ui/FrmAgregar.h"
-#include "pens/ui/LookupTableWidgets.h"
 
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
+#include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/FillCombo.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,15 +22,12 @@
 
 namespace vf::pens::ui {
 
+using vf::ui::dialogButton;
+using vf::ui::fillCombo;
+
 namespace {
 
 const QString kWindow = QStringLiteral("FrmAsiRod");
-
-qint64 keyOf(QComboBox* box, int index)
-{
-    const QVariant v = box->itemData(index);
-    return v.isValid() ? v.toLongLong() : 0;
-}
 
 } // namespace
 
@@ -85,8 +83,10 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
     buttons->addWidget(salir);
     lay->addLayout(buttons);
 
-    connect(m_cmbCat, qOverload<int>(&QComboBox::activated), this, [this](int i) { m_idCat = keyOf(m_cmbCat, i); });
-    connect(m_cmbAct, qOverload<int>(&QComboBox::activated), this, [this](int i) { m_idAct = keyOf(m_cmbAct, i); });
+    connect(m_cmbCat, qOverload<int>(&QComboBox::activated), this,
+        [this](int i) { m_idCat = vf::ui::comboKey(m_cmbCat, i); });
+    connect(m_cmbAct, qOverload<int>(&QComboBox::activated), this,
+        [this](int i) { m_idAct = vf::ui::comboKey(m_cmbAct, i); });
     connect(cmdAct, &QPushButton::clicked, this, [this] {
         session().tablaAgregar = QStringLiteral("actividad");
         FrmAgregar dlg(m_conn, session().tablaAgregar, this);

@@ -1,10 +1,11 @@
 #include "pens/ui/FrmCambioCat.h"
-#include "pens/ui/LookupTableWidgets.h"
 
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
+#include "core/ui/ChoiceListDelegate.h"
+#include "core/ui/DialogButton.h"
 
 #include <algorithm>
 
@@ -15,6 +16,8 @@
 #include <QVBoxLayout>
 
 namespace vf::pens::ui {
+
+using vf::ui::grabarCancelar;
 
 namespace {
 
@@ -52,9 +55,9 @@ void mostrarHistorial(db::Connection& c, qint64 idDet, QWidget* parent)
 } // namespace
 
 // Only "Nueva Categoria " is edited, through a drop-down of the category names.
-class CategoryDelegate : public ChoiceListDelegate {
+class CategoryDelegate : public vf::ui::ChoiceListDelegate {
 public:
-    using ChoiceListDelegate::ChoiceListDelegate;
+    using vf::ui::ChoiceListDelegate::ChoiceListDelegate;
 
 protected:
     bool editable(const QModelIndex& index) const override

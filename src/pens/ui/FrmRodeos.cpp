@@ -2,7 +2,6 @@
 
 #include "pens/ConteoStockCarne.h"
 #include "pens/RodeoData.h"
-#include "pens/ui/LookupTableWidgets.h"
 #include "pens/ui/Screens.h"
 
 #include "feeding_plan/Distribucion.h"
@@ -17,8 +16,11 @@
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/FillCombo.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ListPrintOptions.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
 
@@ -40,6 +42,10 @@
 #include <QVBoxLayout>
 
 namespace vf::pens::ui {
+
+using vf::ui::dialogButton;
+using vf::ui::fillCombo;
+using vf::ui::lineEdit;
 
 namespace {
 
@@ -88,13 +94,6 @@ int indice(const grid::Row* row)
     if (!row || !row->record() || row->record()->parent())
         return -1;
     return row->record()->index();
-}
-
-QLineEdit* edit(const QString& name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
 }
 
 void showIn(QComboBox* box, qint64 key)
@@ -172,13 +171,13 @@ void FrmRodeos::buildUi()
     fr = new QFrame(this);
     fr->setObjectName(QStringLiteral("fr"));
     auto* form = new QGridLayout(fr);
-    TxtId = edit(QStringLiteral("TxtId"), fr);
-    TxtDes = edit(QStringLiteral("TxtDes"), fr);
-    TxtCab = edit(QStringLiteral("TxtCab"), fr);
-    txtProd = edit(QStringLiteral("txtProd"), fr);
-    TxtRf = edit(QStringLiteral("TxtRf"), fr);
+    TxtId = lineEdit(QStringLiteral("TxtId"), fr);
+    TxtDes = lineEdit(QStringLiteral("TxtDes"), fr);
+    TxtCab = lineEdit(QStringLiteral("TxtCab"), fr);
+    txtProd = lineEdit(QStringLiteral("txtProd"), fr);
+    TxtRf = lineEdit(QStringLiteral("TxtRf"), fr);
     TxtRf->setMaxLength(15);
-    TxtConsu = edit(QStringLiteral("TxtConsu"), fr);
+    TxtConsu = lineEdit(QStringLiteral("TxtConsu"), fr);
     UpDown1 = new QSpinBox(fr);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setRange(0, 1000000);
@@ -337,15 +336,15 @@ void FrmRodeos::buildUi()
         [this](bool on) { on ? ReportVia->model().expandAll() : ReportVia->model().collapseAll(); });
 
     connect(CmbCat, QOverload<int>::of(&QComboBox::activated), this,
-        [this](int i) { m_cat = CmbCat->itemData(i).toLongLong(); });
+        [this](int i) { m_cat = vf::ui::comboKey(CmbCat, i); });
     // A category must be picked from the list: typing forgets the chosen one.
     connect(CmbCat->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { m_cat = 0; });
     connect(CmbAct, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
-        m_act = CmbAct->itemData(i).toLongLong();
+        m_act = vf::ui::comboKey(CmbAct, i);
         Cargar_Corral();
     });
     connect(CmbCorral, QOverload<int>::of(&QComboBox::activated), this,
-        [this](int i) { m_corral = CmbCorral->itemData(i).toLongLong(); });
+        [this](int i) { m_corral = vf::ui::comboKey(CmbCorral, i); });
     connect(UpDown1, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) {
         if (!m_loading)
             txtProd->setText(QString::number(v));
@@ -1091,12 +1090,9 @@ void FrmRodeos::CmdSincro_Click()
 
 void FrmRodeos::CmdImprimir_Click()
 {
-    const SharedSettings& s = sharedSettings();
     grid::PrintOptions options;
     options.header = QStringLiteral("Listado de Corrales");
-    options.footer = { programTitle(),
-        s.Empresa_Denominacion.toString() + QStringLiteral(" - ") + s.Empresa_Direccion.toString()
-            + QStringLiteral(" - ") + s.Empresa_Telefono + QStringLiteral(" - ") + s.Empresa_Mail };
+    options.footer = { programTitle(), vf::ui::companyLine() };
     Report->printPreview(options);
 }
 
@@ -1131,8 +1127,8 @@ void FrmRodeos::report_ValueChanging(grid::ValueChanging& ev)
         return;
     grid::Record* rec = ev.row->record();
     QString value = ev.newValue.toString();
-    if (fmt::separators().decimal == QLatin1Char(',') && value.contains(QLatin1Char('.')) && column == 6)
-        value.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (column == 6)
+        value = vf::ui::withDecimalSeparator(value);
     const QString pen = rec->text(0);
     bool ok = false;
     const qint64 n = fmt::CLng(value.trimmed(), &ok);

@@ -1,0 +1,27 @@
+#include "core/ui/DialogButton.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace vf::ui {
+
+QPushButton* dialogButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* grabarCancelar(QWidget* parent, QPushButton*& grabar, QPushButton*& cancelar)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    grabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), parent);
+    cancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), parent);
+    row->addWidget(grabar);
+    row->addWidget(cancelar);
+    return row;
+}
+
+} // namespace vf::ui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace vf::ui {
+
+// A push button of a screen, found by its object name. It is never an automatic default
+// button, so Enter in a field or a grid cell does not click it.
+QPushButton* dialogButton(const QString& name, const QString& caption, QWidget* parent);
+
+// "Grabar" (cmdgrabar) and "Cancelar" (cmdcancelar) at the right of a row, for a dialog's foot.
+QHBoxLayout* grabarCancelar(QWidget* parent, QPushButton*& grabar, QPushButton*& cancelar);
+
+} // namespace vf::ui

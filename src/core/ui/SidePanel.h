@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace vf::ui {
+
+// A panel beside a window's grid: showing it widens the window by the panel's width (within
+// the screen) so the grid keeps its room; hiding it gives that width back. A maximised or
+// full-screen window keeps its size.
+void showSidePanel(QWidget* window, QWidget* panel);
+void hideSidePanel(QWidget* window, QWidget* panel);
+
+} // namespace vf::ui

@@ -1,0 +1,176 @@
+// The screen helpers feeds and pens build their windows with.
+#include "core/services/Session.h"
+#include "core/startup/SharedSettings.h"
+#include "core/ui/ChoiceListDelegate.h"
+#include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/FillCombo.h"
+#include "core/ui/ListPrintOptions.h"
+#include "support/ScriptedServices.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::ui;
+
+TEST(KitButtons, EnterInAFieldClicksNoneOfThem)
+{
+    QDialog d;
+    auto* lay = new QVBoxLayout(&d);
+    auto* field = new QLineEdit(&d);
+    lay->addWidget(field);
+    QPushButton* ver = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Ver"), &d);
+    lay->addWidget(ver);
+    QPushButton *grabar = nullptr, *cancelar = nullptr;
+    QHBoxLayout* row = grabarCancelar(&d, grabar, cancelar);
+    lay->addLayout(row);
+    EXPECT_EQ(ver->objectName(), QStringLiteral("CmdVer"));
+    EXPECT_EQ(ver->text(), QStringLiteral("Ver"));
+    ASSERT_EQ(row->count(), 3);
+    EXPECT_NE(row->itemAt(0)->spacerItem(), nullptr) << "the pair sits at the right";
+    EXPECT_EQ(row->itemAt(1)->widget(), grabar);
+    EXPECT_EQ(grabar->objectName(), QStringLiteral("cmdgrabar"));
+    EXPECT_EQ(grabar->text(), QStringLiteral("Grabar"));
+    EXPECT_EQ(row->itemAt(2)->widget(), cancelar);
+    EXPECT_EQ(cancelar->objectName(), QStringLiteral("cmdcancelar"));
+    EXPECT_EQ(cancelar->text(), QStringLiteral("Cancelar"));
+
+    QSignalSpy clicks[] = { QSignalSpy(ver, &QPushButton::clicked), QSignalSpy(grabar, &QPushButton::clicked),
+        QSignalSpy(cancelar, &QPushButton::clicked) };
+    d.show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter);
+    for (const QSignalSpy& s : clicks)
+        EXPECT_EQ(s.count(), 0);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), 0);
+}
+
+TEST(KitCombo, FilledWithSeleccioneOrOnlyTheEmptyText)
+{
+    const ComboList dos { { { QStringLiteral("Vaca"), 4 }, { QStringLiteral("Novillo"), 9 } },
+        QStringLiteral("No Existen categorias") };
+    const ComboList vacia { {}, QStringLiteral("No Existen categorias") };
+    struct Case {
+        const char* name;
+        bool editable;
+        const ComboList& list;
+        int count;
+        int current;
+        const char* shown; // edit text of an editable box, else the text or placeholder shown
+    };
+    const Case cases[] = {
+        { "entries, editable", true, dos, 2, -1, "Seleccione..." },
+        { "entries, fixed", false, dos, 2, -1, "Seleccione..." },
+        { "none, editable", true, vacia, 1, 0, "No Existen categorias" },
+        { "none, fixed", false, vacia, 1, 0, "No Existen categorias" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QComboBox box;
+        box.setEditable(k.editable);
+        box.addItem(QStringLiteral("de antes"), 77);
+        fillCombo(&box, k.list);
+        EXPECT_EQ(box.count(), k.count) << "earlier entries are gone";
+        EXPECT_EQ(box.currentIndex(), k.current);
+        const QString shown = k.editable || k.current >= 0 ? box.currentText() : box.placeholderText();
+        EXPECT_EQ(shown, QString::fromLatin1(k.shown));
+        EXPECT_EQ(comboKey(&box, 0), k.count == 2 ? 4 : 0) << "the empty text has no key";
+        EXPECT_EQ(comboKey(&box, 5), 0);
+    }
+    QComboBox box;
+    fillCombo(&box, dos);
+    EXPECT_EQ(comboKey(&box, 1), 9);
+}
+
+namespace {
+
+class SecondRowOnly : public ChoiceListDelegate {
+protected:
+    bool editable(const QModelIndex& index) const override { return index.row() == 1; }
+};
+
+} // namespace
+
+TEST(KitChoiceList, EditorOffersTheChoicesAndWritesThePickedOne)
+{
+    QStandardItemModel model(2, 1);
+    model.setItem(0, new QStandardItem(QStringLiteral("Recria")));
+    model.setItem(1, new QStandardItem(QStringLiteral("Seleccione")));
+    ChoiceListDelegate d;
+    d.choices = { QStringLiteral("Engorde"), QStringLiteral("Recria") };
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(d.createEditor(&parent, {}, model.index(0, 0)));
+    auto* box = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), QStringLiteral("celda"));
+    EXPECT_EQ(box->count(), 2);
+    d.setEditorData(box, model.index(0, 0));
+    EXPECT_EQ(box->currentIndex(), 1);
+
+    d.setEditorData(box, model.index(1, 0));
+    EXPECT_EQ(box->currentIndex(), -1) << "a text of no entry is no choice";
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("Seleccione"));
+    box->setCurrentIndex(0);
+    d.setModelData(box, &model, model.index(1, 0));
+    EXPECT_EQ(model.item(1)->text(), QStringLiteral("Engorde"));
+
+    SecondRowOnly only;
+    EXPECT_EQ(only.createEditor(&parent, {}, model.index(0, 0)), nullptr);
+    delete only.createEditor(&parent, {}, model.index(1, 0));
+}
+
+TEST(KitDecimals, ADotTypedBecomesTheDecimalSeparator)
+{
+    test::ScriptedServicesScope s;
+    struct Case {
+        char separator;
+        const char* typed;
+        const char* taken;
+    };
+    const Case cases[] = { { ',', "0.88", "0,88" }, { ',', "1.234.5", "1,234,5" }, { ',', "12,5", "12,5" },
+        { '.', "0.88", "0.88" }, { '.', "12,5", "12,5" } };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        session().separadorDecimal = QLatin1Char(k.separator);
+        EXPECT_EQ(withDecimalSeparator(QString::fromLatin1(k.typed)), QString::fromLatin1(k.taken));
+        QLineEdit field;
+        installDecimalFilter(&field);
+        QTest::keyClicks(&field, QString::fromLatin1(k.typed));
+        EXPECT_EQ(field.text(), QString::fromLatin1(k.taken)) << "typed key by key";
+    }
+    QLineEdit field;
+    installDecimalFilter(&field);
+    QTest::keyClicks(&field, QStringLiteral("1a"));
+    EXPECT_EQ(field.text(), QStringLiteral("1"));
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+    resetSession();
+}
+
+TEST(KitPrint, ListFooterHasTodayAndTheCompany)
+{
+    test::ScriptedServicesScope s; // today is 15/03/2024
+    SharedSettings& shared = sharedSettings();
+    shared.Empresa_Denominacion = QStringLiteral("La Tranquera SA");
+    shared.Empresa_Direccion = QStringLiteral("Ruta 5 km 300");
+    shared.Empresa_Telefono = QStringLiteral("02392 400000");
+    shared.Empresa_Mail = QStringLiteral("info@latranquera.com.ar");
+    const grid::PrintOptions o = listPrintOptions(QStringLiteral("Concentrados"));
+    EXPECT_EQ(o.header, QStringLiteral("Concentrados"));
+    EXPECT_EQ(o.footer,
+        (QStringList { QStringLiteral("Velmor FeedLot - 15/03/2024"),
+            QStringLiteral("La Tranquera SA - Ruta 5 km 300 - 02392 400000 - info@latranquera.com.ar") }));
+    EXPECT_EQ(companyLine(), o.footer.at(1));
+    resetSharedSettings();
+}
