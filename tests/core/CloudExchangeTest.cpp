@@ -351,6 +351,22 @@ TEST_F(CloudExchange, FailedQueriesAreErrorsAndCloseTheExchange)
     nube.fallas({ { .enesima = 1, .respuesta = QStringLiteral("[{\"id_viaje\":\"1\",\"turno\":\"M}") } });
     EXPECT_THROW(c.Consultar(QStringLiteral("select * from lectura_viajes_feed")), CloudError);
 
+    // A status-200 reply that is not a list of rows (an error page, an object) is an error:
+    // an import must not take it for an empty cloud.
+    for (const char* page :
+        { "<html><body>Warning: mysqli_connect(): Access denied</body></html>", "{\"error\":\"sin base\"}", "" }) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, true, true));
+        nube.fallas({ { .enesima = 1, .estado = 200, .respuesta = QString::fromLatin1(page) } });
+        try {
+            c.Consultar(QStringLiteral("select * from lectura_viajes_feed"));
+            ADD_FAILURE() << "no error";
+        } catch (const CloudError& e) {
+            EXPECT_EQ(e.number(), ErrorRespuestaInvalida);
+        }
+        EXPECT_FALSE(c.Abierto());
+    }
+
     ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, true, true));
     nube.sinFallas();
     EXPECT_TRUE(c.Consultar(QStringLiteral("select * from lectura_viajes_feed")).empty()); // "[]"

@@ -155,10 +155,21 @@ TEST(CloudReplies, RowsOfAWebReply)
     EXPECT_FALSE(rows[1].valor(QStringLiteral("falta")).isValid());
     EXPECT_TRUE(rows[1].esNulo(2));
     EXPECT_TRUE(Filas_Respuesta_Web(QStringLiteral("[]")).empty());
-    EXPECT_TRUE(Filas_Respuesta_Web(QString()).empty());
-    // A reply the reader faults on is an error, not the members read before the fault.
-    EXPECT_THROW(Filas_Respuesta_Web(QStringLiteral("[{\"id\":\"1\",\"n\":\"x}]")), CloudError);
-    EXPECT_THROW(Filas_Respuesta_Web(QStringLiteral("[{\"id\":\"1\"},{\"id\":")), CloudError);
+    EXPECT_TRUE(Filas_Respuesta_Web(QStringLiteral(" [ ] \r\n")).empty());
+    // Only an array of objects is an answer: anything else is an error, never "no rows".
+    for (const char* hostile : {
+             "", // nothing at all
+             "[{\"id\":\"1\",\"n\":\"x}]", // a reader fault: not the members read before it
+             "[{\"id\":\"1\"},{\"id\":", // cut short
+             "<br /><b>Fatal error</b>: Uncaught PDOException in vremoto.php", // a PHP error page
+             "{\"id\":\"1\"}", // one object, not a list
+             "[\"1\", \"2\"]", // members that are not rows
+             "[{\"id\":\"1\"}]<br /><b>Warning</b>", // a notice after the rows
+             "OK",
+         }) {
+        SCOPED_TRACE(hostile);
+        EXPECT_THROW(Filas_Respuesta_Web(QString::fromLatin1(hostile)), CloudError);
+    }
 }
 
 } // namespace

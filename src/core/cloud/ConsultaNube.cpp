@@ -336,33 +336,29 @@ bool Consulta_Nube::En_Transaccion() const
 
 std::vector<Fila_Nube> Filas_Respuesta_Web(const QString& respuesta)
 {
+    const auto invalida = [](const QString& porque) {
+        return CloudError(ErrorRespuestaInvalida,
+            QStringLiteral("La respuesta del servidor no es válida (") + porque + QLatin1Char(')'));
+    };
+    qsizetype fin = 0;
+    const json::Value v = json::Leer_Json(respuesta, &fin);
+    const QString errors = json::Errores_Json();
+    if (!errors.isEmpty())
+        throw invalida(errors.section(QStringLiteral("\r\n"), 0, 0));
+    // Only a list of rows is an answer: an error page or a lone object is not "no rows".
+    if (!v.isArray())
+        throw invalida(QStringLiteral("no es una lista de filas"));
+    if (!respuesta.mid(fin).trimmed().isEmpty())
+        throw invalida(QStringLiteral("hay texto después de la lista de filas"));
     std::vector<Fila_Nube> filas;
-    qsizetype i = respuesta.indexOf(QLatin1Char('{'));
-    const qsizetype n = respuesta.size();
-    while (i >= 0 && i < n && respuesta[i] == QLatin1Char('{')) {
-        const qsizetype before = json::Errores_Json().size();
-        int pos = int(i + 1);
-        const json::Value v = json::Leer_Objeto_Json(respuesta, pos);
-        const QString errors = json::Errores_Json();
-        if (errors.size() > before) {
-            const QString first = errors.mid(before).section(QStringLiteral("\r\n"), 0, 0);
-            throw CloudError(ErrorRespuestaInvalida,
-                QStringLiteral("La respuesta del servidor no es válida (") + first + QLatin1Char(')'));
-        }
+    filas.reserve(size_t(v.array().size()));
+    for (const json::Value& item : v.array()) {
+        if (!item.isObject())
+            throw invalida(QStringLiteral("una fila no es un objeto"));
         Fila_Nube fila;
-        for (const json::Object::Member& m : v.object())
+        for (const json::Object::Member& m : item.object())
             fila.agregar(m.key, m.value.toVariant(), m.value.toString());
         filas.push_back(std::move(fila));
-
-        qsizetype j = qsizetype(pos) - 1;
-        while (j < n && respuesta[j].isSpace())
-            ++j;
-        if (j < n && respuesta[j] == QLatin1Char(',')) {
-            ++j;
-            while (j < n && respuesta[j].isSpace())
-                ++j;
-        }
-        i = j;
     }
     return filas;
 }

@@ -99,9 +99,9 @@ private:
     long m_ultimoEstado = 0;
 };
 
-// Rows of a web reply: the JSON objects from the first "{" on, one after the
-// other, separated by "," (an array's members); the "]" or any other character
-// ends them. No "{": no rows. A fault of the JSON reader throws CloudError.
+// Rows of a web reply: a JSON array of objects, one per row ("[]": no rows). Anything
+// else — a fault of the JSON reader, an error page, a lone object, a member that is not
+// an object, text after the array — throws CloudError with the reason.
 std::vector<Fila_Nube> Filas_Respuesta_Web(const QString& respuesta);
 
 } // namespace vf::cloud

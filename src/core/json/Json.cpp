@@ -628,19 +628,21 @@ private:
 
 } // namespace
 
-Value Leer_Json(const QString& text)
+Value Leer_Json(const QString& text, qsizetype* end)
 {
     t_errors.clear();
     Reader r(text);
     r.skipBlanks();
-    if (r.i < text.size()) {
-        if (text[r.i] == u'{')
-            return Value(r.readObject());
-        if (text[r.i] == u'[')
-            return Value(r.readArray());
-    }
-    t_errors = QStringLiteral("Invalid JSON");
-    return {};
+    Value v;
+    if (r.i < text.size() && text[r.i] == u'{')
+        v = Value(r.readObject());
+    else if (r.i < text.size() && text[r.i] == u'[')
+        v = Value(r.readArray());
+    else
+        t_errors = QStringLiteral("Invalid JSON");
+    if (end)
+        *end = r.i;
+    return v;
 }
 
 QString Errores_Json()

@@ -114,8 +114,8 @@ private:
 // Reads a document from its first non-blank character: an object gives a
 // dictionary Value, an array a list Value; anything else gives an empty Value
 // and the error text "Invalid JSON". Text after the first complete object or
-// array is ignored.
-Value Leer_Json(const QString& text);
+// array is ignored; `end`, when given, gets the index just after the document.
+Value Leer_Json(const QString& text, qsizetype* end = nullptr);
 
 // The faults met by the last Leer_Json, one line each ending in "\r\n";
 // empty when there were none. (Per thread.)
