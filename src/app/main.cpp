@@ -212,9 +212,9 @@ void bindSchema()
 #else
         const schema::CheckResult r = schema::Comprobar_Tablas(c);
 #endif
-        if (!r.ok && !r.reported)
-            throw db::DbError(r.errorNumber, r.description);
-        return r.ok;
+        if (r.outcome.isFailed() && !r.reported)
+            throw db::DbError(r.outcome.error().number, r.outcome.error().description);
+        return r.outcome.isOk();
     };
 #endif
 }

@@ -67,6 +67,6 @@ TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
     EXPECT_EQ(count(c, "SELECT count(*) FROM usuario WHERE operario <> 0"), 10);
     // The sample is a current database: the check finds nothing to repair.
     const schema::CheckResult r = schema::Comprobar_Tablas(c);
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.outcome.isOk());
     EXPECT_TRUE(r.repairedSteps.empty());
 }

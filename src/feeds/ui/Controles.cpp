@@ -10,7 +10,6 @@
 
 #include <QLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
@@ -51,16 +50,6 @@ void mostrarEspera(vf::ui::WaitingPanel& panel, int maximo)
     panel.setValue(0);
     panel.showOver();
     panel.repaint();
-}
-
-std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel)
-{
-    return [p = QPointer<vf::ui::WaitingPanel>(panel)] {
-        if (p) {
-            p->setValue(p->value() + 1);
-            p->repaint();
-        }
-    };
 }
 
 namespace {

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -27,10 +25,9 @@ void filtroDecimal(QLineEdit* field);
 grid::PrintOptions opcionesImpresion(const QString& titulo);
 
 // The waiting panel of long work that must not be interrupted (a load that fills the grid,
-// a save inside its transaction): shown and stepped with a repaint, without running events,
-// so no click can start another operation or reload the grid under the work.
+// a save inside its transaction): shown with a repaint, without running events; the work
+// reports through WaitingPanel::progressWithoutEvents.
 void mostrarEspera(vf::ui::WaitingPanel& panel, int maximo);
-std::function<void()> pasoSinEventos(vf::ui::WaitingPanel* panel);
 
 // A panel beside a window's grid: showing it widens the window by the panel's width (within
 // the screen) so the grid keeps its room; hiding it gives that width back.

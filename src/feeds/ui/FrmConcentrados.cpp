@@ -193,7 +193,8 @@ void FrmConcentrados::Cargar_Conc()
             = c.query(QStringLiteral("select id, descripcion, adicionado, fec_mod, Consumo, MS, Mezcla, Observacion "
                                      "from alimentos where concentrado = true order by descripcion"));
         mostrarEspera(*FrEspere, rs.rowCount());
-        const auto paso = pasoSinEventos(FrEspere);
+        const vf::Progress paso = FrEspere->progressWithoutEvents();
+        int hechos = 0;
         const stock::StockOptions opciones = stock::StockOptions::current();
         for (const auto& row : rs.rows()) {
             const qint64 id = row[0].toInt();
@@ -221,7 +222,7 @@ void FrmConcentrados::Cargar_Conc()
                 for (int i = 5; i <= 8; ++i)
                     ch.set(i, QString());
             }
-            paso();
+            paso(++hechos, rs.rowCount());
         }
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Conc"), kVentana);
