@@ -29,8 +29,8 @@ void BM_ComprobarTablasOnLargeSample(benchmark::State& state)
     auto c = db::Connection::open(path, options());
     for (auto _ : state) {
         const schema::CheckResult r = schema::Comprobar_Tablas(*c);
-        if (!r.ok)
-            state.SkipWithError(r.description.toUtf8().constData());
+        if (!r)
+            state.SkipWithError(r.outcome.error().description.toUtf8().constData());
     }
 }
 BENCHMARK(BM_ComprobarTablasOnLargeSample)->Unit(benchmark::kMillisecond);

@@ -65,9 +65,10 @@ int main(int argc, char** argv)
     }
     QElapsedTimer timer;
     timer.start();
-    o.progress = [&timer](const QString& what) {
+    o.progress = [&timer](int, int, const QString& what) {
         std::printf("%7.1f s  %s\n", timer.elapsed() / 1000.0, qPrintable(what));
         std::fflush(stdout);
+        return true;
     };
     try {
         vf::db::OpenOptions opts;

@@ -85,10 +85,8 @@ void replaceFile(const QString& dbPath, const QString& copy)
 
 } // namespace
 
-CompactarResultado Compactar(
-    const QString& dbPath, const QString& key, const QString& carpeta, const CompactarOpciones& opciones)
+Outcome Compactar(const QString& dbPath, const QString& key, const QString& carpeta, const CompactarOpciones& opciones)
 {
-    CompactarResultado r;
     const QString copy = QDir(carpeta).filePath(kArchivoCompactado);
     try {
         if (QFileInfo(copy).absoluteFilePath() == QFileInfo(dbPath).absoluteFilePath())
@@ -102,16 +100,25 @@ CompactarResultado Compactar(
         checkCopy(dbPath, key, copy);
         step(opciones, "reemplazo", copy);
         replaceFile(dbPath, copy);
-        r.reparada = true;
     } catch (const std::exception& e) {
-        r.error = errors::infoOf(e).description;
+        return Outcome::failed(e);
     }
+    return Outcome::ok();
+}
+
+Outcome reabrirBase(Session& s, const QString& path, const QString& key)
+{
     try {
-        r.conexion = db::Connection::open(dbPath, db::OpenOptions { key });
+        // The same connection object opens its file again, so screens that hold it keep it.
+        db::Connection* c = s.conexionBase();
+        if (c && c->path() == path)
+            c->reopen();
+        else
+            s.setConexionBase(db::Connection::open(path, db::OpenOptions { key }));
     } catch (const std::exception& e) {
-        r.error = errors::infoOf(e).description;
+        return Outcome::failed(e);
     }
-    return r;
+    return Outcome::ok();
 }
 
 QString carpetaPrograma(const Session& s)
@@ -127,22 +134,19 @@ BaseCerrada cerrarBase(Session& s)
     if (auto* c = s.conexionBase()) {
         b.key = c->key();
         b.path = c->path();
+        c->closeFile();
     }
-    s.takeConexionBase().reset();
     return b;
 }
 
-bool Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones, QString* error)
+Outcome Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones)
 {
     if (carpeta.isEmpty())
         carpeta = carpetaPrograma(s);
     const BaseCerrada base = cerrarBase(s);
-    auto r = Compactar(base.path, base.key, carpeta, opciones);
-    if (r.conexion)
-        s.setConexionBase(std::move(r.conexion));
-    if (error)
-        *error = r.error;
-    return r.reparada;
+    const Outcome compactada = Compactar(base.path, base.key, carpeta, opciones);
+    const Outcome abierta = reabrirBase(s, base.path, base.key);
+    return abierta ? compactada : abierta;
 }
 
 } // namespace vf::admin

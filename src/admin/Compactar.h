@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/services/Outcome.h"
+
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace vf {
 class Session;
@@ -15,8 +16,6 @@ class Connection;
 // Compaction of the database file through a checked copy "BD_TMP.mdb".
 namespace vf::admin {
 
-using Progreso = std::function<void(const QString&)>;
-
 inline const QString kArchivoCompactado = QStringLiteral("BD_TMP.mdb");
 
 struct CompactarOpciones {
@@ -25,25 +24,25 @@ struct CompactarOpciones {
     std::function<void(const QString& paso, const QString& copia)> antesDe;
 };
 
-struct CompactarResultado {
-    bool reparada = false; // the compacted copy took the database file's place
-    QString error; // why it did not
-    std::unique_ptr<db::Connection> conexion; // the database file opened again
-};
-
 // Compactar on a closed database file: the file is copied compacted into carpeta + "BD_TMP.mdb"
 // (same key), the copy is checked, and only then it replaces the database file in one rename;
-// any failure leaves the database file as it was. The copy stays in carpeta. The database is
-// opened again either way (conexion is null only when that fails too, with the reason in error).
-CompactarResultado Compactar(
+// any failure leaves the database file as it was. The copy stays in carpeta. Ok when the
+// compacted copy took the file's place; failed with why not. The file is left closed.
+Outcome Compactar(
     const QString& dbPath, const QString& key, const QString& carpeta, const CompactarOpciones& opciones = {});
 
 // The same on the shared connection: it is closed, its file compacted with its key, and a new
-// connection on the file installed in the session. An empty carpeta becomes the data folder
-// (the caller sees the change). False when the file was not replaced.
-bool Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones = {}, QString* error = nullptr);
+// connection on the file installed in the session, whatever the compaction did. An empty
+// carpeta becomes the data folder (the caller sees the change). Ok when the file was replaced
+// and opened again; failed with the compaction's error, or the opening's when that fails.
+Outcome Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones = {});
 
-// Closes the shared connection and gives its file and key (the file alone when none was open).
+// Opens the database file again as the shared connection: the closed one opens it in place
+// (whoever holds it keeps a working connection), else a new one. Failed when it cannot be opened.
+Outcome reabrirBase(Session& s, const QString& path, const QString& key);
+
+// Closes the shared connection's file, keeping the connection object for reabrirBase, and gives
+// its file and key (the file alone when none was open).
 struct BaseCerrada {
     QString path;
     QString key;

@@ -2,7 +2,6 @@
 
 #include "admin/RespaldoCab.h"
 #include "core/db/Connection.h"
-#include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
@@ -49,44 +48,35 @@ QString Crear_Respaldo_Cab(
 }
 
 RespaldoResultado Respaldar_Base(
-    Session& s, QString carpeta, bool compactar, const Progreso& progreso, const CompactarOpciones& opciones)
+    Session& s, QString carpeta, bool compactar, const Progress& progreso, const CompactarOpciones& opciones)
 {
     RespaldoResultado r;
     const QString porDefecto = carpetaPrograma(s);
     const BaseCerrada base = cerrarBase(s);
     const QString& path = base.path;
     const QString& key = base.key;
+    const int pasos = compactar ? 2 : 1;
 
-    if (progreso)
-        progreso(QStringLiteral("Realizando Backup... Por Favor Espere"));
+    progreso(0, pasos, QStringLiteral("Realizando Backup... Por Favor Espere"));
     r.resultadoBackup = Crear_Respaldo_Cab(carpeta, path, vf::today(), porDefecto, &r.cabinete);
     if (r.resultadoBackup != QLatin1String("ok"))
-        r.error = QStringLiteral("No se pudo escribir ") + r.cabinete;
+        r.outcome = Outcome::failed({ 75, QStringLiteral("No se pudo escribir ") + r.cabinete });
 
-    CompactarResultado c;
     if (compactar) {
-        if (progreso)
-            progreso(QStringLiteral("Compactando Base de Datos... Por Favor Espere"));
-        c = Compactar(path, key, carpeta, opciones);
+        progreso(1, pasos, QStringLiteral("Compactando Base de Datos... Por Favor Espere"));
+        const Outcome c = Compactar(path, key, carpeta, opciones);
         r.compactada = true;
-        r.reparada = c.reparada;
-        r.aviso = Aviso_Backup(r.resultadoBackup == QLatin1String("ok"), c.reparada);
-        if (r.error.isEmpty())
-            r.error = c.error;
+        r.reparada = c.isOk();
+        r.aviso = Aviso_Backup(r.resultadoBackup == QLatin1String("ok"), r.reparada);
+        if (r.outcome)
+            r.outcome = c;
     }
-    if (!c.conexion) {
-        try {
-            c.conexion = db::Connection::open(path, db::OpenOptions { key });
-        } catch (const std::exception& e) {
-            r.error = errors::infoOf(e).description;
-        }
-    }
-    if (c.conexion)
-        s.setConexionBase(std::move(c.conexion));
+    if (const Outcome abierta = reabrirBase(s, path, key); !abierta)
+        r.outcome = abierta;
     return r;
 }
 
-QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progreso& progreso)
+QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progress& progreso)
 {
     db::Connection& c = s.db();
     const auto next = c.query(QStringLiteral("select * from proximo_bk"));

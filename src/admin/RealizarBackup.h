@@ -2,6 +2,8 @@
 
 #include "admin/Compactar.h"
 
+#include "core/services/Progress.h"
+
 #include <QDate>
 #include <QString>
 
@@ -25,25 +27,27 @@ QString Crear_Respaldo_Cab(
     QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto, QString* cabinete = nullptr);
 
 struct RespaldoResultado {
+    // Failed: the first failure (the cabinet, the compaction), or opening the database again.
+    Outcome outcome;
     QString resultadoBackup; // Resultado_Backup: "ok" or "err"
     bool compactada = false; // the compaction ran
     bool reparada = false; // and replaced the file
     QString aviso; // Aviso_Backup when the compaction ran
     QString cabinete; // the cabinet's path
-    QString error; // the first failure's reason
 };
 
 // Closes the shared connection, writes the day's cabinet into carpeta (empty: the data folder),
 // compacts the file when asked, and opens the shared connection again. The cloud imports run
-// it before they replace their table in a transaction of their own. Progress texts:
-// "Realizando Backup... Por Favor Espere", "Compactando Base de Datos... Por Favor Espere".
+// it before they replace their table in a transaction of their own. Progress: step 0 "Realizando
+// Backup... Por Favor Espere", step 1 "Compactando Base de Datos... Por Favor Espere", of one or
+// two; the answer is not taken (the shared connection must be opened again in any case).
 RespaldoResultado Respaldar_Base(
-    Session& s, QString carpeta, bool compactar, const Progreso& progreso = {}, const CompactarOpciones& opciones = {});
+    Session& s, QString carpeta, bool compactar, const Progress& progreso = {}, const CompactarOpciones& opciones = {});
 
 // Realizar_Backup (command 3 and the backup at close): the folder of `proximo_bk`, `imprimir`
 // emptied, the backup with compaction unless Sin_Reparacion, and after a good cabinet the next
 // due date (today + Dias_Backup). Returns the text for Mensaje_Respaldo; a failed cabinet
 // without repair is shown at once ("BackUp No finalizado") and returns "".
-QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progreso& progreso = {});
+QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progress& progreso = {});
 
 } // namespace vf::admin

@@ -48,11 +48,11 @@ qint64 Nuevo_Viaje(db::Connection& c, const QString& descripcion, const QDate& f
 
 namespace {
 
-PlanResult guardarPlan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
+Result<PlanGuardado> guardarPlan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
     std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy,
     const std::vector<DistributionLine>& before)
 {
-    PlanResult result;
+    PlanGuardado result;
     db::Transaction t(c);
     Guardar_Escenarios(c, rodeo, scenarios);
 
@@ -72,18 +72,14 @@ PlanResult guardarPlan(db::Connection& c, const QString& rodeo, const std::vecto
             }
         if (!scen) {
             lines = before;
-            result.status = PlanResult::Status::SinEscenario;
-            result.message = QStringLiteral(
-                "No selecciono escenario para una distribucion de alimentos, no se guardaran los cambios");
-            return result;
+            return Outcome::refused(QStringLiteral(
+                "No selecciono escenario para una distribucion de alimentos, no se guardaran los cambios"));
         }
         const Recipe* recipe = recetaPorNombre(recipes, l.receta);
         if (!recipe) {
             lines = before;
-            result.status = PlanResult::Status::SinReceta;
-            result.message = QStringLiteral(
-                "No selecciono Receta para una distribucion de alimentos, no se guardaran los cambios");
-            return result;
+            return Outcome::refused(
+                QStringLiteral("No selecciono Receta para una distribucion de alimentos, no se guardaran los cambios"));
         }
         const qint64 escenario = fmt::CLng(scen->id);
         const double porc = numero(l.porc);
@@ -130,7 +126,7 @@ PlanResult guardarPlan(db::Connection& c, const QString& rodeo, const std::vecto
 
 } // namespace
 
-PlanResult Guardar_Plan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
+Result<PlanGuardado> Guardar_Plan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
     std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy)
 {
     // Trip keys written into the lines only stand when the save stands.

@@ -2,6 +2,8 @@
 
 #include "feeding_plan/PlanGrids.h"
 
+#include "core/services/Outcome.h"
+
 #include <QStringList>
 
 namespace vf::db {
@@ -22,18 +24,15 @@ qint64 Nuevo_Viaje(db::Connection& c, const QString& descripcion, const QDate& f
 // Returns the order written.
 qint64 Nueva_Descarga(db::Connection& c, qint64 idVia, const QString& rodeo, double porc, qint64 orden, bool agrupa);
 
-struct PlanResult {
-    enum class Status { Ok, SinEscenario, SinReceta };
-    Status status = Status::Ok;
-    QString message; // the refusal's text (exclamation icon)
+struct PlanGuardado {
     QStringList omitidas; // lines not saved because their kilos are 0
 };
 
 // Stores the pen's scenario rows and places every distribution line on its trip, writing
 // the trip keys into the lines; removes the pen's discharges no line names any more.
-// Runs inside the caller's transaction (as a savepoint); a refusal leaves the database
-// as it was and the caller rolls back.
-PlanResult Guardar_Plan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
+// Runs inside the caller's transaction (as a savepoint); a refusal (a line without its
+// scenario or its recipe) leaves the database as it was and the caller rolls back.
+Result<PlanGuardado> Guardar_Plan(db::Connection& c, const QString& rodeo, const std::vector<ScenarioRow>& scenarios,
     std::vector<DistributionLine>& lines, const RecipeList& recipes, const QDate& hoy);
 
 // Deletes every trip that discharges into no pen and is not free (with its operators and

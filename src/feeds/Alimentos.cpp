@@ -7,6 +7,8 @@
 #include "core/services/ErrorText.h"
 #include "recipes/Calcular.h"
 
+#include <optional>
+
 namespace vf::feeds {
 
 int Contar_Alimentos(db::Connection& c)
@@ -15,7 +17,7 @@ int Contar_Alimentos(db::Connection& c)
 }
 
 std::vector<Alimento> Cargar_Alimentos(
-    db::Connection& c, const QDate& hoy, const StockAlimento& stock, const Avance& avance)
+    db::Connection& c, const QDate& hoy, const StockAlimento& stock, const Progress& avance)
 {
     std::vector<Alimento> v;
     const db::Recordset rs
@@ -41,8 +43,7 @@ std::vector<Alimento> Cargar_Alimentos(
                                  .rows())
             a.capas.push_back({ l[0].toDate(), l[1].toDouble(), l[2].toDouble(), l[3].toDouble() });
         v.push_back(std::move(a));
-        if (avance)
-            avance();
+        avance(int(v.size()), rs.rowCount());
     }
     return v;
 }
@@ -53,16 +54,14 @@ QString textoSinMateriaSeca(const QString& descripcion)
         + QStringLiteral(" no tiene valor de Materia Seca, este dato es requerido para continuar");
 }
 
-ResultadoGuardar Guardar_Alimentos(
-    db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy, const Avance& avance)
+Result<AlimentosGuardados> Guardar_Alimentos(
+    db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy, const Progress& avance)
 {
-    ResultadoGuardar res;
     for (const auto& f : filas) {
-        if (f.ms == 0 && f.id != 1) {
-            res.sinMateriaSeca = textoSinMateriaSeca(f.descripcion);
-            return res;
-        }
+        if (f.ms == 0 && f.id != 1)
+            return Outcome::refused(textoSinMateriaSeca(f.descripcion));
     }
+    AlimentosGuardados res;
     db::Transaction t(c);
     for (const auto& f : filas) {
         QVariantList cols { f.descripcion, f.ms };
@@ -102,8 +101,8 @@ ResultadoGuardar Guardar_Alimentos(
         if (f.id == 0 || f.precioCambiado)
             Guardar_Precio_Alimento(c, id, f.precio, f.fechaPrecio.isValid() ? f.fechaPrecio : hoy);
         avisar(Modificar_Concentrados(c, id));
-        if (avance)
-            avance();
+        if (!avance(int(res.ids.size()), int(filas.size())))
+            return Outcome::cancelled();
     }
     t.commit();
     return res;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/services/Outcome.h"
+#include "core/services/Progress.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace vf::db {
@@ -39,11 +41,11 @@ struct Alimento {
 
 // Stock of one feed now; the screen passes Comprobar_Stock with the settings in force.
 using StockAlimento = std::function<double(db::Connection&, qint64 idAlimento)>;
-using Avance = std::function<void()>; // one step of a progress panel
 
-// Cargar_Alimentos: every plain feed by description.
+// Cargar_Alimentos: every plain feed by description. Progress: each feed read, of all; the
+// answer is not taken (a part of the list is of no use to the screen).
 std::vector<Alimento> Cargar_Alimentos(
-    db::Connection& c, const QDate& hoy, const StockAlimento& stock, const Avance& avance = {});
+    db::Connection& c, const QDate& hoy, const StockAlimento& stock, const Progress& avance = {});
 int Contar_Alimentos(db::Connection& c);
 
 // One feed row to save.
@@ -59,9 +61,7 @@ struct AlimentoEditado {
     bool precioCambiado = false; // the price or its date was edited
 };
 
-struct ResultadoGuardar {
-    // Set when a feed lacks its dry matter: nothing was saved.
-    std::optional<QString> sinMateriaSeca;
+struct AlimentosGuardados {
     std::vector<qint64> ids; // the id of every row, new ones included
     QStringList avisos; // concentrates and recipes that could not be recalculated
 };
@@ -70,10 +70,12 @@ QString textoSinMateriaSeca(const QString& descripcion);
 // The save of the feed screen, in one transaction: each row's `alimentos` columns; the
 // recipes' recalculation when an existing feed's dry matter changed; its price through
 // Guardar_Precio_Alimento when it is new or its price or date changed; the concentrates that
-// contain it. A database error, or an existing feed whose row is gone, rolls everything back
-// and propagates.
-ResultadoGuardar Guardar_Alimentos(
-    db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy, const Avance& avance = {});
+// contain it. Refused, saving nothing, when a feed lacks its dry matter (textoSinMateriaSeca).
+// A database error, or an existing feed whose row is gone, rolls everything back and
+// propagates. Progress: each row saved, of all; an answer to stop rolls everything back
+// (cancelled).
+Result<AlimentosGuardados> Guardar_Alimentos(
+    db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy, const Progress& avance = {});
 
 // The delete of the feed screen, in one transaction: each feed the guard lets go is deleted
 // with its price rows and purchase layers; a refused one is left and the others go on. The

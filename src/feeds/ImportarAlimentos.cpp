@@ -81,9 +81,10 @@ ResultadoImportacion Importar_Alimentos_Nube(cloud::Consulta_Nube& nube, const S
     db::Connection& c = s.conexion();
     db::Transaction t(c);
     c.execute(QStringLiteral("delete from alimentos where alimento = true"));
+    int hechos = 0;
     for (const auto& a : *alimentos) {
-        if (s.avance)
-            s.avance(a.descripcion);
+        if (!s.avance(hechos++, int(alimentos->size()), a.descripcion))
+            return ResultadoImportacion::Cancelada;
         const double ms = a.descripcion.toLower() == QLatin1String("agua") ? 0 : 1;
         QVariantList fila { a.id, a.descripcion, ms };
         while (fila.size() < 22)

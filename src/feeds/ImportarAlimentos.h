@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/Progress.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,8 +21,9 @@ struct ServiciosImportacion {
     std::function<void()> respaldar;
     // The shared connection (asked for after the backup).
     std::function<db::Connection&()> conexion;
-    // Called before each feed is stored, with its description.
-    std::function<void(const QString&)> avance;
+    // Before each feed is stored: its number, of all, and its description. An answer to stop
+    // rolls the feeds back as they were (Cancelada); the backup stays.
+    Progress avance;
 };
 
 enum class ResultadoImportacion { CuentaRechazada, SinFilas, RespuestaInvalida, Cancelada, Importada };

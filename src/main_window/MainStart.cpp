@@ -26,8 +26,7 @@ QString programVersion()
     return v;
 }
 
-InicioResult Inicializar_Usuarios(
-    Session& s, SharedSettings& settings, const QString& version, const schema::ProgressCallback& busy)
+InicioResult Inicializar_Usuarios(Session& s, SharedSettings& settings, const QString& version, const Progress& busy)
 {
     db::Connection* conn = s.conexionBase();
     if (!conn) {
@@ -36,9 +35,9 @@ InicioResult Inicializar_Usuarios(
     }
     try {
         const schema::CheckResult r = schema::Comprobar_Tablas(*conn, busy);
-        if (!r.ok) {
-            if (!r.reported)
-                reportError(r.errorNumber, r.description);
+        if (!r.outcome.isOk()) {
+            if (r.outcome.isFailed() && !r.reported)
+                reportError(r.outcome.error().number, r.outcome.error().description);
             return InicioResult::SchemaFailed;
         }
     } catch (const db::DbError& e) {

@@ -17,7 +17,7 @@ enum class InicioResult { Ok, SchemaFailed, Error };
 // into `version`, the settings row and `configuraciones` into the shared settings. A failed
 // schema check is reported and the main window must not go on loading.
 InicioResult Inicializar_Usuarios(
-    Session& s, SharedSettings& settings, const QString& version, const schema::ProgressCallback& busy = {});
+    Session& s, SharedSettings& settings, const QString& version, const Progress& busy = {});
 
 // The program version as major.minor.revision.
 QString programVersion();

@@ -4,20 +4,10 @@
 
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
-#include "core/services/ErrorText.h"
 
 namespace vf::pens {
 
 namespace {
-
-RodeoSaveResult refused(const QString& text)
-{
-    RodeoSaveResult r;
-    r.status = RodeoSaveResult::Status::Refused;
-    r.message = text;
-    r.icon = MsgIcon::Exclamation;
-    return r;
-}
 
 qint64 entero(const QString& text)
 {
@@ -67,11 +57,11 @@ Pregunta preguntaGuardar(ModoRodeo modo)
     return { QStringLiteral("Desea modificar el Corral actual"), QStringLiteral("Modificar") };
 }
 
-RodeoSaveResult Guardar_Rodeo(db::Connection& c, ModoRodeo modo, const QString& idActual, const RodeoForm& f,
+Result<RodeoGuardado> Guardar_Rodeo(db::Connection& c, ModoRodeo modo, const QString& idActual, const RodeoForm& f,
     const std::vector<feeding_plan::ScenarioRow>& escenarios, std::vector<feeding_plan::DistributionLine>& lineas,
     const feeding_plan::RecipeList& recetas, const QDate& hoy)
 {
-    RodeoSaveResult result;
+    RodeoGuardado result;
     const QString nuevoId = f.id.trimmed();
     try {
         db::Transaction t(c);
@@ -79,11 +69,11 @@ RodeoSaveResult Guardar_Rodeo(db::Connection& c, ModoRodeo modo, const QString& 
             nuevoRodeo(c, f);
         } else if (nuevoId == idActual) {
             if (c.query(QStringLiteral("select id from rodeos where id = ?"), { idActual }).isEmpty())
-                return refused(QStringLiteral("No se puede modificar el corral, no se a encontrado el Id"));
+                return Outcome::refused(QStringLiteral("No se puede modificar el corral, no se a encontrado el Id"));
             escribirRodeo(c, f, idActual);
         } else {
             if (tieneLotes(c, idActual))
-                return refused(QStringLiteral(
+                return Outcome::refused(QStringLiteral(
                     "No puede modificar el id de este corral ya que tiene movimientos de hacienda asignados"));
             c.execute(QStringLiteral("delete from rodeos where id = ?"), { idActual });
             c.execute(QStringLiteral("delete from lectura_comederos where id_cor = ?"), { idActual });
@@ -92,24 +82,19 @@ RodeoSaveResult Guardar_Rodeo(db::Connection& c, ModoRodeo modo, const QString& 
             c.execute(
                 QStringLiteral("update viajes_descarga set id_corral = ? where id_corral = ?"), { nuevoId, idActual });
         }
-        const feeding_plan::PlanResult plan = feeding_plan::Guardar_Plan(c, nuevoId, escenarios, lineas, recetas, hoy);
-        if (plan.status != feeding_plan::PlanResult::Status::Ok)
-            return refused(plan.message);
+        const auto plan = feeding_plan::Guardar_Plan(c, nuevoId, escenarios, lineas, recetas, hoy);
+        if (!plan)
+            return plan.outcome();
         t.commit();
         result.storedId = nuevoId;
-        result.omitidas = plan.omitidas;
+        result.omitidas = plan->omitidas;
     } catch (const std::exception& e) {
-        result.status = RodeoSaveResult::Status::Failed;
-        result.message
-            = errors::inProcedure(errors::infoOf(e), QStringLiteral("CmdGrabar_Click"), QStringLiteral("Frmrodeos"));
-        return result;
+        return Outcome::failed(e);
     }
     try {
         feeding_plan::purgarViajesVacios(c);
     } catch (const std::exception& e) {
-        // The pen stands; the next save purges again.
-        result.message
-            = errors::inProcedure(errors::infoOf(e), QStringLiteral("CmdGrabar_Click"), QStringLiteral("Frmrodeos"));
+        result.purga = Outcome::failed(e);
     }
     return result;
 }

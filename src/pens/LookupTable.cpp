@@ -180,10 +180,9 @@ QString usoDe(db::Connection& c, const LookupTable& t, const LookupRow& row)
         + usos.join(QStringLiteral("; ")) + QStringLiteral(".");
 }
 
-LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std::vector<LookupRow>& filas,
+Outcome grabarFilas(db::Connection& c, const LookupTable& t, const std::vector<LookupRow>& filas,
     const std::vector<LookupRow>& borradas)
 {
-    LookupSaveResult res;
     for (const LookupRow& f : filas) {
         if (!seGraba(f))
             continue;
@@ -191,18 +190,15 @@ LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std:
             bool ok1 = false, ok2 = false;
             fmt::CDbl(f.engorde, &ok1);
             fmt::CDbl(f.cepv, &ok2);
-            if (!ok1 || !ok2) {
-                res.status = LookupSaveResult::Status::Refused;
-                res.text = QStringLiteral("Error al Grabar, recuerde que no se permite dejar celdas en blanco");
-                res.title = QStringLiteral("Error al Grabar");
-                return res;
-            }
+            if (!ok1 || !ok2)
+                return Outcome::refused(
+                    QStringLiteral("Error al Grabar, recuerde que no se permite dejar celdas en blanco"),
+                    MsgIcon::Critical, QStringLiteral("Error al Grabar"));
         } else if (t.kind == LookupKind::Corral && f.nuevo && !f.actividad) {
-            res.status = LookupSaveResult::Status::Refused;
-            res.text = errors::numero({ 94,
-                QStringLiteral("El corral \"") + f.descripcion
-                    + QStringLiteral("\" no tiene una actividad asignada") });
-            return res;
+            return Outcome::refused(errors::numero({ 94,
+                                        QStringLiteral("El corral \"") + f.descripcion
+                                            + QStringLiteral("\" no tiene una actividad asignada") }),
+                MsgIcon::Critical);
         }
     }
 
@@ -255,15 +251,11 @@ LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std:
                 { renombres[i].second, QStringLiteral("\x01turno ") + QString::number(i) });
         tx.commit();
     } catch (const Refusal& r) {
-        res.status = LookupSaveResult::Status::Refused;
-        res.text = r.text;
-        res.title.clear();
-        res.icon = MsgIcon::Exclamation;
+        return Outcome::refused(r.text);
     } catch (const std::exception& e) {
-        res.status = LookupSaveResult::Status::Failed;
-        res.error = errors::infoOf(e);
+        return Outcome::failed(e);
     }
-    return res;
+    return Outcome::ok();
 }
 
 } // namespace vf::pens

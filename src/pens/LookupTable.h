@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/services/ErrorText.h"
-#include "core/services/Services.h"
+#include "core/services/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,21 +59,12 @@ QString celdaNumerica(const QString& typed);
 // readings or trips that still use it.
 QString usoDe(db::Connection& c, const LookupTable& t, const LookupRow& row);
 
-struct LookupSaveResult {
-    enum class Status { Ok, Refused, Failed };
-    Status status = Status::Ok;
-    // Refused: the message as shown (title empty: the window's error title).
-    QString text;
-    QString title;
-    MsgIcon icon = MsgIcon::Critical;
-    // Failed: the error; nothing was written.
-    errors::ErrorInfo error;
-};
-
 // "Grabar": checks the rows, then in one transaction deletes the staged deletions and
 // inserts the new rows that have a description and rewrites the stored ones (a renamed
-// shift renames its planned trips). Nothing is written unless all of it is. Shows nothing.
-LookupSaveResult grabarFilas(db::Connection& c, const LookupTable& t, const std::vector<LookupRow>& filas,
+// shift renames its planned trips). Nothing is written unless all of it is: a refusal comes
+// without a title when it is the window's error title; a failure carries the error.
+// Shows nothing.
+Outcome grabarFilas(db::Connection& c, const LookupTable& t, const std::vector<LookupRow>& filas,
     const std::vector<LookupRow>& borradas);
 
 } // namespace vf::pens

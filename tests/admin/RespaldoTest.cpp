@@ -118,13 +118,12 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
     db->connection.reset();
     const qint64 before = QFileInfo(db->path()).size();
     QTemporaryDir work;
-    auto r = Compactar(db->path(), db->key, work.path());
-    ASSERT_TRUE(r.reparada) << r.error.toStdString();
-    ASSERT_TRUE(r.conexion);
-    EXPECT_EQ(feedCount(*r.conexion), feeds);
+    const Outcome r = Compactar(db->path(), db->key, work.path());
+    ASSERT_TRUE(r.isOk()) << r.error().description.toStdString();
+    auto c = db::Connection::open(db->path(), db::OpenOptions { db->key });
+    EXPECT_EQ(feedCount(*c), feeds);
     EXPECT_LT(QFileInfo(db->path()).size(), before);
-    EXPECT_EQ(
-        r.conexion->queryNative(QStringLiteral("PRAGMA integrity_check")).at(0, 0).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(c->queryNative(QStringLiteral("PRAGMA integrity_check")).at(0, 0).toString(), QStringLiteral("ok"));
     // The copy stays in the folder and opens as a database of its own.
     auto copy = db::Connection::open(work.filePath(kArchivoCompactado), db::OpenOptions { db->key });
     EXPECT_EQ(feedCount(*copy), feeds);
@@ -161,12 +160,12 @@ TEST(Respaldo, CompactionFailureKeepsTheDatabase)
             f.seek(f.size() / 2);
             f.write(QByteArray(8192, '\x5a'));
         };
-        auto r = Compactar(db->path(), db->key, work.path(), o);
-        EXPECT_FALSE(r.reparada);
-        EXPECT_FALSE(r.error.isEmpty());
+        const Outcome r = Compactar(db->path(), db->key, work.path(), o);
+        EXPECT_TRUE(r.isFailed());
+        EXPECT_FALSE(r.error().description.isEmpty());
         EXPECT_EQ(hashOf(db->path()), original);
-        ASSERT_TRUE(r.conexion);
-        EXPECT_EQ(feedCount(*r.conexion), feeds);
+        auto c = db::Connection::open(db->path(), db::OpenOptions { db->key });
+        EXPECT_EQ(feedCount(*c), feeds);
     }
 }
 
@@ -175,22 +174,27 @@ TEST(Respaldo, BackupOfTheSharedConnection)
     SharedDb shared;
     test::ScriptedServicesScope scripted; // today is 15/03/2024
     QStringList steps;
-    const auto r = Respaldar_Base(session(), QString(), true, [&](const QString& t) { steps << t; });
+    db::Connection* held = session().conexionBase(); // as an open screen holds it
+    const auto r = Respaldar_Base(session(), QString(), true, [&](int, int, const QString& t) {
+        steps << t;
+        return true;
+    });
     EXPECT_EQ(r.resultadoBackup, QStringLiteral("ok"));
-    EXPECT_TRUE(r.reparada) << r.error.toStdString();
+    EXPECT_TRUE(r.reparada) << r.outcome.error().description.toStdString();
+    EXPECT_TRUE(r.outcome.isOk());
     EXPECT_EQ(r.aviso, Aviso_Backup(true, true));
     EXPECT_EQ(r.cabinete, QDir(shared.folder.path()).filePath(QStringLiteral("BackUp_15-3-2024.cab")));
     EXPECT_EQ(steps,
         (QStringList { QStringLiteral("Realizando Backup... Por Favor Espere"),
             QStringLiteral("Compactando Base de Datos... Por Favor Espere") }));
-    ASSERT_NE(session().conexionBase(), nullptr);
-    EXPECT_EQ(feedCount(session().db()), 1000);
+    ASSERT_EQ(session().conexionBase(), held) << "the same connection, open again on the compacted file";
+    EXPECT_EQ(feedCount(*held), 1000);
     EXPECT_TRUE(QFile::exists(QDir(shared.folder.path()).filePath(kArchivoCompactado)));
 
     // The compaction alone: an empty folder becomes the data folder.
     QString carpeta;
-    QString error;
-    EXPECT_TRUE(Compactar(session(), carpeta, {}, &error)) << error.toStdString();
+    const Outcome compactada = Compactar(session(), carpeta);
+    EXPECT_TRUE(compactada.isOk()) << compactada.error().description.toStdString();
     EXPECT_EQ(carpeta, shared.folder.path());
     ASSERT_NE(session().conexionBase(), nullptr);
     EXPECT_EQ(feedCount(session().db()), 1000);
@@ -198,6 +202,7 @@ TEST(Respaldo, BackupOfTheSharedConnection)
     // A cabinet that cannot be written: the database is still compacted and open.
     const auto bad = Respaldar_Base(session(), shared.folder.filePath(QStringLiteral("no/existe")), true);
     EXPECT_EQ(bad.resultadoBackup, QStringLiteral("err"));
+    EXPECT_TRUE(bad.outcome.isFailed());
     EXPECT_FALSE(bad.reparada);
     EXPECT_EQ(bad.aviso, Aviso_Backup(false, false));
     ASSERT_NE(session().conexionBase(), nullptr);

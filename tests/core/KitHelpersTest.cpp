@@ -238,8 +238,8 @@ TEST(KitBusy, NestedScopesShareOneWindowAndGuardReentry)
         }
         EXPECT_TRUE(frmBack::loaded());
         EXPECT_EQ(first->text(), QStringLiteral("Actualizando Base de Datos... Por Favor Espere"));
-        ProgressText p = frmBack::progress();
-        p(QStringLiteral("Paso 3"));
+        const vf::Progress p = frmBack::progress();
+        EXPECT_TRUE(p(3, 29, QStringLiteral("Paso 3")));
         EXPECT_EQ(first->text(), QStringLiteral("Paso 3"));
     }
     EXPECT_FALSE(frmBack::loaded());
@@ -284,17 +284,37 @@ TEST(KitBusy, WaitingPanelKeepsValuesBetweenWork)
     {
         WaitingScope scope(panel, QStringLiteral("Descargando datos... ESPERE"), 100);
         EXPECT_TRUE(panel.isVisible());
-        auto step = panel.step();
-        for (int i = 0; i < 130; ++i)
-            step(); // more steps than the maximum
+        const vf::Progress progress = panel.progress();
+        for (int i = 1; i <= 130; ++i)
+            EXPECT_TRUE(progress(i, 100)); // more steps than the maximum
         EXPECT_EQ(panel.value(), 130);
         EXPECT_EQ(panel.bar()->value(), 100);
-        panel.progress()(QStringLiteral("Descargando Reporte ... ESPERE"));
+        progress(0, 0, QStringLiteral("Descargando Reporte ... ESPERE")); // no total: the value stays
     }
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(panel.text(), QStringLiteral("Descargando Reporte ... ESPERE"));
     EXPECT_EQ(panel.maximum(), 100);
     EXPECT_EQ(panel.value(), 130);
+}
+
+// Work inside a transaction reports without letting any event run.
+TEST(KitBusy, WaitingPanelProgressWithoutEventsOnlyRepaints)
+{
+    QWidget window;
+    window.resize(600, 400);
+    WaitingPanel panel(&window);
+    window.show();
+    int fired = 0;
+    QTimer::singleShot(0, [&] { ++fired; });
+    const vf::Progress progress = panel.progressWithoutEvents();
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(progress(i, 3, QStringLiteral("Guardando... ESPERE")));
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(panel.maximum(), 3);
+    EXPECT_EQ(panel.value(), 3);
+    EXPECT_EQ(panel.text(), QStringLiteral("Guardando... ESPERE"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired, 1);
 }
 
 TEST(KitBusy, WaitingPanelDropsClicksAndKeysForItsWindowWhileShown)

@@ -76,6 +76,6 @@ TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
         0);
     // The sample is a current database: the check finds nothing to repair.
     const schema::CheckResult r = schema::Comprobar_Tablas(c);
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.outcome.isOk());
     EXPECT_TRUE(r.repairedSteps.empty());
 }

@@ -80,8 +80,11 @@ TEST(SchemaCheck, CurrentDatabasePassesWithOnlyTheEveryRunUpdates)
     const QString menusBefore = menuDump(c);
     QStringList busy;
     const qint64 before = totalChanges(c);
-    const CheckResult r = Comprobar_Tablas(c, [&busy](const QString& text) { busy << text; });
-    EXPECT_TRUE(r.ok) << r.description.toStdString();
+    const CheckResult r = Comprobar_Tablas(c, [&busy](int, int, const QString& text) {
+        busy << text;
+        return true;
+    });
+    EXPECT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
     EXPECT_TRUE(r.repairedSteps.empty());
     EXPECT_TRUE(s.messages->shown.empty());
     // Step 17 rewrites the caption of 'inghac' with the same text; nothing else writes.
@@ -98,9 +101,34 @@ TEST(SchemaCheck, NewDatabaseRepairsEveryStepOnce)
     test::ScriptedServicesScope s;
     auto t = test::baseSchemaDb();
     const CheckResult r = Comprobar_Tablas(t->conn());
-    ASSERT_TRUE(r.ok) << r.description.toStdString();
+    ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
     const std::vector<int> expected { 0, 2, 4, 5, 6, 7, 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27 };
     EXPECT_EQ(r.repairedSteps, expected);
+    EXPECT_TRUE(s.messages->shown.empty());
+}
+
+// Stopped between two steps, the check keeps the steps it did and the next one goes on.
+TEST(SchemaCheck, StopsBetweenStepsAndTheNextCheckGoesOn)
+{
+    test::ScriptedServicesScope s;
+    auto t = test::baseSchemaDb();
+    std::vector<int> asked;
+    const CheckResult stopped = Comprobar_Tablas(t->conn(), [&asked](int done, int total, const QString& text) {
+        EXPECT_EQ(total, 29);
+        if (!text.isEmpty())
+            return true;
+        asked.push_back(done);
+        return false;
+    });
+    EXPECT_TRUE(stopped.outcome.isCancelled());
+    EXPECT_FALSE(stopped.reported);
+    EXPECT_EQ(asked, std::vector<int> { 8 }); // after step 7, the first step that reports
+    EXPECT_EQ(stopped.repairedSteps, (std::vector<int> { 0, 2, 4, 5, 6, 7 }));
+    EXPECT_FALSE(t->conn().inTransaction());
+
+    const CheckResult rest = Comprobar_Tablas(t->conn());
+    ASSERT_TRUE(rest.outcome.isOk()) << rest.outcome.error().description.toStdString();
+    EXPECT_EQ(rest.repairedSteps, (std::vector<int> { 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27 }));
     EXPECT_TRUE(s.messages->shown.empty());
 }
 
@@ -113,7 +141,7 @@ TEST(SchemaCheck, MissingRecalculaRestartsOnce)
     old.columns.erase(old.columns.begin() + 36);
     rebuildAs(c, old.name, createTableSql(old, kCurrent));
     const CheckResult r = Comprobar_Tablas(c);
-    ASSERT_TRUE(r.ok) << r.description.toStdString();
+    ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
     EXPECT_EQ(r.repairedSteps, std::vector<int> { 0 });
     EXPECT_EQ(c.tableInfo(QStringLiteral("mi_empresa")).back().name, QStringLiteral("recalcula"));
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from mi_empresa where recalcula = 0")).toInt(), 1);
@@ -127,7 +155,7 @@ TEST(SchemaCheck, CattleMenuMovesTheTabsAboveIt)
     test::ScriptedServicesScope s;
     auto t = test::baseSchemaDb();
     auto& c = t->conn();
-    ASSERT_TRUE(Comprobar_Tablas(c).ok);
+    ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
     for (const auto& tab : baseMenuTabs())
         EXPECT_EQ(c.scalar(QStringLiteral("select id_menu from menue where clave = ?"), { QString::fromUtf8(tab.key) })
                       .toInt(),
@@ -165,7 +193,7 @@ TEST(SchemaCheck, CattleTablesWithoutTheirTabReportAndStop)
         "DROP TABLE Liberaciones;"));
     const QString menusBefore = menuDump(c);
     const CheckResult r = Comprobar_Tablas(c);
-    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.outcome.isFailed());
     EXPECT_TRUE(r.reported);
     EXPECT_EQ(r.failedStep, 3);
     ASSERT_EQ(s.messages->shown.size(), 1u);
@@ -204,7 +232,7 @@ TEST(SchemaCheck, OldDeploymentUpgradesToTheNewSchema)
                        "INSERT INTO lectura_carga (id_viaje, id_alim, id_mod) VALUES (-1, 1, 10), (-1, 2, 11);"));
 
     const CheckResult r = Comprobar_Tablas(c);
-    ASSERT_TRUE(r.ok) << r.description.toStdString();
+    ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
     EXPECT_TRUE(s.messages->shown.empty());
     EXPECT_EQ(test::schemaDump(c), test::schemaDump(fresh->conn()));
     EXPECT_EQ(menuDump(c), menuDump(fresh->conn()));
@@ -235,7 +263,7 @@ TEST(SchemaCheck, NumericPrescriptionBatchNumberBecomesText)
         QStringLiteral("INSERT INTO Prescripcion (id) VALUES (1);"
                        "INSERT INTO Prescripcion_detalle_rodeos (Id_Prescripcion, N_tropa) VALUES (1, 123);"));
     const CheckResult r = Comprobar_Tablas(c);
-    ASSERT_TRUE(r.ok) << r.description.toStdString();
+    ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
     EXPECT_TRUE(r.repairedSteps.empty());
     EXPECT_EQ(
         storageClass(c, QStringLiteral("SELECT typeof(N_tropa) || ':' || N_tropa FROM Prescripcion_detalle_rodeos")),
@@ -253,7 +281,7 @@ TEST(SchemaCheck, TripTemplatesCopyTheReadingTablesAsTheyStand)
     c.executeScript(QStringLiteral("DROP TABLE Descargas_Automaticos; DROP TABLE Cargas_Automaticos; DROP TABLE "
                                    "Viajes_Automaticos; ALTER TABLE lectura_viajes ADD COLUMN Extra VARCHAR(20);"));
     const CheckResult r = Comprobar_Tablas(c);
-    ASSERT_TRUE(r.ok) << r.description.toStdString();
+    ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
     EXPECT_EQ(r.repairedSteps, std::vector<int> { 26 });
     QStringList names;
     for (const auto& ci : c.tableInfo(QStringLiteral("Viajes_Automaticos")))
@@ -270,10 +298,10 @@ TEST(SchemaCheck, PersonZeroExistsExactlyOnce)
     test::ScriptedServicesScope s;
     auto t = test::currentSchemaDb();
     auto& c = t->conn();
-    ASSERT_TRUE(Comprobar_Tablas(c).ok);
+    ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from proveedores")).toInt(), 1);
     c.execute(QStringLiteral("delete from proveedores where nro_prov = 0"));
-    ASSERT_TRUE(Comprobar_Tablas(c).ok);
+    ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
     EXPECT_EQ(
         c.scalar(QStringLiteral("select count(*) from proveedores where nro_prov = 0 and razon = 'Propio'")).toInt(),
         1);
@@ -291,10 +319,11 @@ TEST(SchemaCheck, RepairThatDoesNotFixItsProbeReachesTheCaller)
     rebuildAs(c, QStringLiteral("Cambio_categoria"), sql);
     const QString before = test::schemaDump(c);
     const CheckResult r = Comprobar_Tablas(c);
-    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.outcome.isFailed());
     EXPECT_FALSE(r.reported);
     EXPECT_EQ(r.failedStep, 22);
-    EXPECT_TRUE(r.description.contains(QLatin1String("no such column"))) << r.description.toStdString();
+    EXPECT_TRUE(r.outcome.error().description.contains(QLatin1String("no such column")))
+        << r.outcome.error().description.toStdString();
     EXPECT_TRUE(s.messages->shown.empty());
     EXPECT_EQ(test::schemaDump(c), before);
 }
@@ -306,7 +335,7 @@ TEST(SchemaCheck, EmptyCommandTableFailsTheListsStep)
     auto& c = t->conn();
     c.execute(QStringLiteral("delete from detalle_menue"));
     const CheckResult r = Comprobar_Tablas(c);
-    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.outcome.isFailed());
     EXPECT_EQ(r.failedStep, 16);
     ASSERT_EQ(s.messages->shown.size(), 1u);
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Uso no válido de Null en procedimiento Comprobar_Tablas "));
@@ -317,7 +346,7 @@ TEST(SchemaCheck, RefusesToRunInsideATransaction)
 {
     auto t = test::currentSchemaDb();
     db::Transaction tx(t->conn());
-    EXPECT_FALSE(Comprobar_Tablas(t->conn()).ok);
+    EXPECT_TRUE(Comprobar_Tablas(t->conn()).outcome.isFailed());
 }
 
 // Deleting or renaming a parent row carries its children with it.

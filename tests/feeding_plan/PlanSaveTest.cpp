@@ -14,12 +14,12 @@ const QDate kHoy(2024, 3, 15);
 
 class PlanSave : public ::testing::Test {
 protected:
-    PlanResult save(const QString& pen, std::vector<DistributionLine>& lines,
+    Result<PlanGuardado> save(const QString& pen, std::vector<DistributionLine>& lines,
         std::vector<ScenarioRow> scen = test::PlanWorld::escenarios())
     {
         db::Transaction t(w.conn());
-        const PlanResult r = Guardar_Plan(w.conn(), pen, scen, lines, Cargar_Recetas(w.conn()), kHoy);
-        if (r.status == PlanResult::Status::Ok)
+        auto r = Guardar_Plan(w.conn(), pen, scen, lines, Cargar_Recetas(w.conn()), kHoy);
+        if (r.isOk())
             t.commit();
         purgarViajesVacios(w.conn());
         return r;
@@ -36,8 +36,8 @@ TEST_F(PlanSave, PensWithTheSameKeyShareOneTrip)
 {
     std::vector<DistributionLine> a { test::PlanWorld::linea(QStringLiteral("06:30")) };
     std::vector<DistributionLine> b { test::PlanWorld::linea(QStringLiteral("06:30"), QStringLiteral("40,00"), "960") };
-    ASSERT_EQ(save(QStringLiteral("1"), a).status, PlanResult::Status::Ok);
-    ASSERT_EQ(save(QStringLiteral("2"), b).status, PlanResult::Status::Ok);
+    ASSERT_TRUE(save(QStringLiteral("1"), a).isOk());
+    ASSERT_TRUE(save(QStringLiteral("2"), b).isOk());
     ASSERT_FALSE(a[0].idVia.isEmpty());
     EXPECT_EQ(a[0].idVia, b[0].idVia);
     const qint64 trip = a[0].idVia.toLongLong();
@@ -69,7 +69,7 @@ TEST_F(PlanSave, TheSameKeyTwiceInOnePenGivesTwoTrips)
 {
     std::vector<DistributionLine> a { test::PlanWorld::linea(QStringLiteral("06:30")),
         test::PlanWorld::linea(QStringLiteral("06:30")) };
-    ASSERT_EQ(save(QStringLiteral("1"), a).status, PlanResult::Status::Ok);
+    ASSERT_TRUE(save(QStringLiteral("1"), a).isOk());
     EXPECT_NE(a[0].idVia, a[1].idVia);
     EXPECT_EQ(w.count(QStringLiteral("select count(*) from viajes")), 2);
     EXPECT_EQ(w.count(QStringLiteral("select count(*) from viajes_descarga where id_corral = '1'")), 2);
@@ -80,11 +80,11 @@ TEST_F(PlanSave, MovedLineEmptiesAndPurgesItsOldTripButFreeTripsStay)
     const qint64 libre = w.conn().insertRow(QStringLiteral("viajes"), { QVariant(), QStringLiteral("Libre"), kHoy });
     w.conn().execute(QStringLiteral("update viajes set libre = -1 where id = ?"), { libre });
     std::vector<DistributionLine> a { test::PlanWorld::linea(QStringLiteral("06:30")) };
-    ASSERT_EQ(save(QStringLiteral("1"), a).status, PlanResult::Status::Ok);
+    ASSERT_TRUE(save(QStringLiteral("1"), a).isOk());
     const qint64 old = a[0].idVia.toLongLong();
     w.conn().insertRow(QStringLiteral("viajes_sobrantes"), { old, 1, 10.0 });
     a[0].hora = QStringLiteral("08:00");
-    ASSERT_EQ(save(QStringLiteral("1"), a).status, PlanResult::Status::Ok);
+    ASSERT_TRUE(save(QStringLiteral("1"), a).isOk());
     EXPECT_NE(a[0].idVia.toLongLong(), old);
     EXPECT_EQ(w.count(QStringLiteral("select count(*) from viajes where id = ?"), { old }), 0);
     // Its operators and leftovers go with it.
@@ -94,7 +94,7 @@ TEST_F(PlanSave, MovedLineEmptiesAndPurgesItsOldTripButFreeTripsStay)
 
     // Removing the line removes the discharge and, with it, the trip.
     std::vector<DistributionLine> none { DistributionLine {} };
-    ASSERT_EQ(save(QStringLiteral("1"), none).status, PlanResult::Status::Ok);
+    ASSERT_TRUE(save(QStringLiteral("1"), none).isOk());
     EXPECT_EQ(w.count(QStringLiteral("select count(*) from viajes_descarga")), 0);
     EXPECT_EQ(w.count(QStringLiteral("select count(*) from viajes")), 1);
 }
@@ -102,13 +102,13 @@ TEST_F(PlanSave, MovedLineEmptiesAndPurgesItsOldTripButFreeTripsStay)
 TEST_F(PlanSave, ZeroKiloLinesAreReportedAndKeepTheirDischarge)
 {
     std::vector<DistributionLine> a { test::PlanWorld::linea(QStringLiteral("06:30")) };
-    ASSERT_EQ(save(QStringLiteral("1"), a).status, PlanResult::Status::Ok);
+    ASSERT_TRUE(save(QStringLiteral("1"), a).isOk());
     a[0].kgTotales = QStringLiteral("0");
     a[0].porc = QStringLiteral("80,00");
-    const PlanResult r = save(QStringLiteral("1"), a);
-    ASSERT_EQ(r.status, PlanResult::Status::Ok);
-    ASSERT_EQ(r.omitidas.size(), 1);
-    EXPECT_TRUE(r.omitidas[0].contains(QStringLiteral("Engorde")));
+    const auto r = save(QStringLiteral("1"), a);
+    ASSERT_TRUE(r.isOk());
+    ASSERT_EQ(r->omitidas.size(), 1);
+    EXPECT_TRUE(r->omitidas[0].contains(QStringLiteral("Engorde")));
     EXPECT_DOUBLE_EQ(w.conn().scalar(QStringLiteral("select porc from viajes_descarga")).toDouble(), 60.0);
 }
 
@@ -128,8 +128,9 @@ TEST_F(PlanSave, MissingScenarioOrRecipeRefusesWithItsMessageAndSavesNothing)
         std::vector<DistributionLine> a { test::PlanWorld::linea(QStringLiteral("06:30")) };
         a[0].escenario = QString::fromUtf8(c.escenario);
         a[0].receta = QString::fromUtf8(c.receta);
-        const PlanResult r = save(QStringLiteral("1"), a);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        const auto r = save(QStringLiteral("1"), a);
+        EXPECT_TRUE(r.isRefused());
+        EXPECT_EQ(r.outcome().text(), QString::fromUtf8(c.message));
         EXPECT_TRUE(a[0].idVia.isEmpty());
         EXPECT_EQ(w.count(QStringLiteral("select count(*) from viajes")), 0);
         EXPECT_EQ(w.count(QStringLiteral("select count(*) from lectura_comederos")), 0);
@@ -153,9 +154,9 @@ TEST_F(PlanSave, AnErrorInsideNuevoViajeAbortsTheWholeSave)
 TEST_F(PlanSave, TripListShowsEachPensKilos)
 {
     std::vector<DistributionLine> a { test::PlanWorld::linea(QStringLiteral("06:30")) };
-    ASSERT_EQ(save(QStringLiteral("1"), a).status, PlanResult::Status::Ok);
+    ASSERT_TRUE(save(QStringLiteral("1"), a).isOk());
     std::vector<DistributionLine> b { test::PlanWorld::linea(QStringLiteral("06:30")) };
-    ASSERT_EQ(save(QStringLiteral("2"), b).status, PlanResult::Status::Ok);
+    ASSERT_TRUE(save(QStringLiteral("2"), b).isOk());
     const auto trips = Cargar_Viajes(w.conn(), QStringLiteral("2"), false, Cargar_Recetas(w.conn()));
     ASSERT_EQ(trips.size(), 1u);
     EXPECT_EQ(trips[0].hora, QStringLiteral("06:30"));

@@ -34,10 +34,10 @@ TEST_F(FeedSave, NewFeedGetsItsIdAndFirstPriceANameEditAddsNoPriceRow)
 {
     AlimentoEditado e = edited(0, QStringLiteral("Maiz"), 0.88);
     e.precio = 12.5;
-    ResultadoGuardar r = Guardar_Alimentos(t.c, { e }, kHoy);
-    ASSERT_FALSE(r.sinMateriaSeca);
-    ASSERT_EQ(r.ids.size(), 1u);
-    const qint64 id = r.ids[0];
+    const Result<AlimentosGuardados> r = Guardar_Alimentos(t.c, { e }, kHoy);
+    ASSERT_TRUE(r.isOk());
+    ASSERT_EQ(r->ids.size(), 1u);
+    const qint64 id = r->ids[0];
     EXPECT_GT(id, 0);
     EXPECT_EQ(Precio_Vigente(t.c, id).precio, 12.5);
     EXPECT_EQ(Precio_Vigente(t.c, id).fecha, kHoy);
@@ -55,7 +55,7 @@ TEST_F(FeedSave, NewFeedGetsItsIdAndFirstPriceANameEditAddsNoPriceRow)
     e.precioCambiado = true;
     e.fechaPrecio = QDate(2024, 4, 1);
     e.ms = 0.9;
-    EXPECT_EQ(Guardar_Alimentos(t.c, { e }, kHoy).avisos,
+    EXPECT_EQ(Guardar_Alimentos(t.c, { e }, kHoy)->avisos,
         QStringList { QStringLiteral("La receta Vacia quedó sin materia seca: sus porcentajes quedan en 0") });
     EXPECT_EQ(Precio_Vigente(t.c, id).fecha, QDate(2024, 4, 1));
     EXPECT_DOUBLE_EQ(t.recipeKilos(dieta), 90);
@@ -66,15 +66,16 @@ TEST_F(FeedSave, MissingDryMatterSavesNothingExceptForFeedOne)
 {
     const qint64 a = t.feed(QStringLiteral("A"), 0.5);
     AlimentoEditado ok = edited(a, QStringLiteral("A cambiado"), 0.6);
-    const ResultadoGuardar r = Guardar_Alimentos(t.c, { ok, edited(0, QStringLiteral("Sin MS"), 0) }, kHoy);
-    ASSERT_TRUE(r.sinMateriaSeca);
-    EXPECT_EQ(*r.sinMateriaSeca,
+    const auto r = Guardar_Alimentos(t.c, { ok, edited(0, QStringLiteral("Sin MS"), 0) }, kHoy);
+    ASSERT_TRUE(r.isRefused());
+    EXPECT_EQ(r.outcome().text(),
         QStringLiteral("El alimento Sin MS no tiene valor de Materia Seca, este dato es requerido para continuar"));
+    EXPECT_EQ(r.outcome().icon(), MsgIcon::Exclamation);
     EXPECT_EQ(t.ms(a), 0.5);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 1);
 
     t.c.execute(QStringLiteral("update alimentos set id = 1 where id = ?"), { a });
-    EXPECT_FALSE(Guardar_Alimentos(t.c, { edited(1, QStringLiteral("Agua"), 0) }, kHoy).sinMateriaSeca);
+    EXPECT_TRUE(Guardar_Alimentos(t.c, { edited(1, QStringLiteral("Agua"), 0) }, kHoy).isOk());
     EXPECT_EQ(t.ms(1), 0);
 }
 
@@ -87,6 +88,23 @@ TEST_F(FeedSave, ADatabaseErrorInTheRecipeRecalculationRollsTheWholeSaveBack)
     EXPECT_ANY_THROW(
         Guardar_Alimentos(t.c, { edited(a, QStringLiteral("A2"), 0.5), edited(b, QStringLiteral("B2"), 0.7) }, kHoy));
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos where descripcion like '%2'")), 0);
+    EXPECT_FALSE(t.c.inTransaction());
+}
+
+TEST_F(FeedSave, AnAnswerToStopRollsTheSaveBack)
+{
+    const qint64 a = t.feed(QStringLiteral("A"), 0.5);
+    std::vector<int> asked;
+    const auto r = Guardar_Alimentos(t.c, { edited(a, QStringLiteral("A2"), 0.6), edited(0, QStringLiteral("N"), 0.7) },
+        kHoy, [&asked](int done, int total, const QString&) {
+            EXPECT_EQ(total, 2);
+            asked.push_back(done);
+            return done < 2;
+        });
+    EXPECT_TRUE(r.outcome().isCancelled());
+    EXPECT_EQ(asked, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(t.ms(a), 0.5);
+    EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 1);
     EXPECT_FALSE(t.c.inTransaction());
 }
 
@@ -155,7 +173,11 @@ TEST(FeedLoad, PricesStockAndLayersByDescription)
                 Guardar_Precio_Alimento(c, a, 12.34567, QDate(2024, 1, 1));
             return double(id) * 10;
         },
-        [&] { ++steps; });
+        [&steps](int done, int total, const QString&) {
+            EXPECT_EQ(done, ++steps);
+            EXPECT_EQ(total, 2);
+            return true;
+        });
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(v[0].descripcion, QStringLiteral("Maiz"));

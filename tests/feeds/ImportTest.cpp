@@ -115,6 +115,23 @@ TEST_P(FeedImport, AFaultMidwayLeavesTheFeedsAsTheyWere)
     EXPECT_FALSE(t.c.inTransaction());
 }
 
+TEST_P(FeedImport, AnAnswerToStopLeavesTheFeedsAsTheyWere)
+{
+    nube.cargar(QStringLiteral("alimentos"), { { 7, 5, QStringLiteral("Maiz") }, { 7, 6, QStringLiteral("Sorgo") } });
+    const QStringList before = feeds();
+    services.messages->answer(MsgResult::Yes);
+    QStringList told;
+    s.avance = [&told](int done, int total, const QString& descripcion) {
+        told << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(descripcion);
+        return done < 1;
+    };
+    EXPECT_EQ(run(), ResultadoImportacion::Cancelada);
+    EXPECT_EQ(told, (QStringList { QStringLiteral("0/2 Maiz"), QStringLiteral("1/2 Sorgo") }));
+    EXPECT_EQ(feeds(), before);
+    EXPECT_EQ(backups, 1); // the backup was made before
+    EXPECT_FALSE(t.c.inTransaction());
+}
+
 TEST_P(FeedImport, AFailedRequestOrAMalformedReplyChangesNothing)
 {
     nube.cargar(QStringLiteral("alimentos"), { { 7, 5, QStringLiteral("Maiz") } });

@@ -11,7 +11,6 @@
 using namespace vf;
 using pens::LookupKind;
 using pens::LookupRow;
-using pens::LookupSaveResult;
 
 namespace {
 
@@ -77,7 +76,7 @@ TEST_F(LookupTableTest, StoredRowWithKey99StaysAStoredRow)
     rows[0].descripcion = QStringLiteral("Recria");
     rows.push_back(nueva("Engorde"));
     rows.push_back(nueva("")); // an empty new row is not stored
-    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    ASSERT_TRUE(pens::grabarFilas(conn(), t, rows, {}).isOk());
     EXPECT_EQ(column(QStringLiteral("select descripcion from actividad order by id")),
         (QStringList { QStringLiteral("Recria"), QStringLiteral("Engorde") }));
     EXPECT_EQ(conn().scalar(QStringLiteral("select id from actividad where descripcion = 'Recria'")).toInt(), 99);
@@ -94,7 +93,7 @@ TEST_F(LookupTableTest, StagedDeletionsAndInsertsApplyTogether)
     rows.push_back(nueva("C"));
     rows.push_back(nueva("D"));
     EXPECT_EQ(column(QStringLiteral("select Descripcion from opciones_ignorar")).size(), 2); // nothing yet
-    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, borradas).status, LookupSaveResult::Status::Ok);
+    ASSERT_TRUE(pens::grabarFilas(conn(), t, rows, borradas).isOk());
     EXPECT_EQ(column(QStringLiteral("select Descripcion from opciones_ignorar order by ID")),
         (QStringList { QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") }));
 }
@@ -112,7 +111,7 @@ TEST_F(LookupTableTest, RenamingShiftsRenamesTheirTripsEvenWhenSwapped)
     auto rows = pens::cargarFilas(conn(), t);
     rows[0].descripcion = QStringLiteral("2");
     rows[1].descripcion = QStringLiteral("1");
-    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    ASSERT_TRUE(pens::grabarFilas(conn(), t, rows, {}).isOk());
     EXPECT_EQ(column(QStringLiteral("select turno from viajes order by id")),
         (QStringList { QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3") }));
 }
@@ -161,8 +160,8 @@ TEST_F(LookupTableTest, DeletingWhatPensOrTripsUseIsRefusedNamingThem)
         }
         const auto before = conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt();
         const auto res = pens::grabarFilas(conn(), t, rows, { gone });
-        EXPECT_EQ(res.status, LookupSaveResult::Status::Refused);
-        EXPECT_EQ(res.text, QString::fromUtf8(k.message));
+        EXPECT_TRUE(res.isRefused());
+        EXPECT_EQ(res.text(), QString::fromUtf8(k.message));
         EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt(), before);
     }
     const auto ig = table("opciones_ignorar");
@@ -200,13 +199,13 @@ TEST_F(LookupTableTest, CategoriesNeedBothNumbersAndKeepTheDescriptionAsTyped)
     rows[0].engorde = QStringLiteral("1,20");
     rows[1].engorde = QStringLiteral("5"); // no description: skipped whatever its numbers
     auto res = pens::grabarFilas(conn(), t, rows, {});
-    EXPECT_EQ(res.status, LookupSaveResult::Status::Refused);
-    EXPECT_EQ(res.text, QStringLiteral("Error al Grabar, recuerde que no se permite dejar celdas en blanco"));
-    EXPECT_EQ(res.title, QStringLiteral("Error al Grabar"));
+    EXPECT_TRUE(res.isRefused());
+    EXPECT_EQ(res.text(), QStringLiteral("Error al Grabar, recuerde que no se permite dejar celdas en blanco"));
+    EXPECT_EQ(res.title(), QStringLiteral("Error al Grabar"));
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from categorias_hacienda")).toInt(), 0);
 
     rows[0].cepv = QStringLiteral("1.000,50");
-    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    ASSERT_TRUE(pens::grabarFilas(conn(), t, rows, {}).isOk());
     const db::Row r = conn().query(QStringLiteral("select categoria, engorde, cepv from categorias_hacienda")).row(0);
     EXPECT_EQ(r[0].toString(), QStringLiteral("Vaq. 1"));
     EXPECT_DOUBLE_EQ(r[1].toDouble(), 1.2);
@@ -228,12 +227,12 @@ TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
 
     rows.push_back(nueva("Nuevo"));
     auto res = pens::grabarFilas(conn(), t, rows, {});
-    EXPECT_EQ(res.status, LookupSaveResult::Status::Refused);
-    EXPECT_TRUE(res.text.startsWith(QStringLiteral("Numero: 94, Descripción: "))) << res.text.toStdString();
+    EXPECT_TRUE(res.isRefused());
+    EXPECT_TRUE(res.text().startsWith(QStringLiteral("Numero: 94, Descripción: "))) << res.text().toStdString();
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Corral")).toInt(), 1);
 
     rows[1].actividad = act;
-    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    ASSERT_TRUE(pens::grabarFilas(conn(), t, rows, {}).isOk());
     EXPECT_EQ(column(QStringLiteral("select id_actividad from Corral order by id_corral")),
         (QStringList { QStringLiteral("77"), QString::number(act) }));
 
@@ -244,7 +243,7 @@ TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
     EXPECT_FALSE(rows[2].actividad);
     rows[0].descripcion = QStringLiteral("Viejo 2");
     rows[2].descripcion = QStringLiteral("Suelto 2");
-    ASSERT_EQ(pens::grabarFilas(conn(), t, rows, {}).status, LookupSaveResult::Status::Ok);
+    ASSERT_TRUE(pens::grabarFilas(conn(), t, rows, {}).isOk());
     EXPECT_EQ(column(QStringLiteral("select descripcion from Corral order by id_corral")),
         (QStringList { QStringLiteral("Viejo 2"), QStringLiteral("Nuevo"), QStringLiteral("Suelto 2") }));
     EXPECT_TRUE(
@@ -265,8 +264,8 @@ TEST_F(LookupTableTest, AFailedWriteLeavesEverythingAsItWas)
     rows[0].descripcion = QStringLiteral("4");
     rows.push_back(nueva("5"));
     const auto res = pens::grabarFilas(conn(), t, rows, borradas);
-    EXPECT_EQ(res.status, LookupSaveResult::Status::Failed);
-    EXPECT_FALSE(res.error.description.isEmpty());
+    EXPECT_TRUE(res.isFailed());
+    EXPECT_FALSE(res.error().description.isEmpty());
     EXPECT_FALSE(conn().inTransaction());
     EXPECT_EQ(column(QStringLiteral("select descripcion from turnos order by id")),
         (QStringList { QStringLiteral("1"), QStringLiteral("2") }));

@@ -54,7 +54,7 @@ protected:
         l.kgTotales = QStringLiteral("200");
         return { l };
     }
-    RodeoSaveResult save(ModoRodeo m, const QString& current, const RodeoForm& f,
+    Result<RodeoGuardado> save(ModoRodeo m, const QString& current, const RodeoForm& f,
         std::vector<DistributionLine> lines = { DistributionLine {} })
     {
         return Guardar_Rodeo(conn(), m, current, f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
@@ -97,9 +97,9 @@ TEST_F(RodeoSave, AddsAPenWithItsPlanAndRefusesANumberInUse)
     f.produceLeche = true;
     f.rfid = QStringLiteral("ABC");
     auto lines = oneLine();
-    const RodeoSaveResult r
+    const auto r
         = Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
-    ASSERT_EQ(r.status, RodeoSaveResult::Status::Ok) << r.message.toStdString();
+    ASSERT_TRUE(r.isOk()) << r.outcome().error().description.toStdString();
     EXPECT_FALSE(lines[0].idVia.isEmpty());
     const auto back = leerRodeo(conn(), QStringLiteral("12"));
     ASSERT_TRUE(back);
@@ -109,9 +109,9 @@ TEST_F(RodeoSave, AddsAPenWithItsPlanAndRefusesANumberInUse)
     EXPECT_EQ(back->rfid, QStringLiteral("ABC"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from viajes_descarga where id_corral = '12'")), 1);
 
-    const RodeoSaveResult again = save(ModoRodeo::Agregar, "0", form(QStringLiteral("12")));
-    EXPECT_EQ(again.status, RodeoSaveResult::Status::Failed);
-    EXPECT_TRUE(again.message.endsWith(QStringLiteral("in procedure CmdGrabar_Click of Formulario Frmrodeos")));
+    const auto again = save(ModoRodeo::Agregar, "0", form(QStringLiteral("12")));
+    EXPECT_TRUE(again.isFailed()); // the screen words it (RodeoScreen test)
+    EXPECT_FALSE(again.outcome().error().description.isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 1);
     EXPECT_FALSE(conn().inTransaction());
 }
@@ -119,16 +119,16 @@ TEST_F(RodeoSave, AddsAPenWithItsPlanAndRefusesANumberInUse)
 TEST_F(RodeoSave, RenumberingMovesThePlanAndIsRefusedWithCattle)
 {
     auto lines = oneLine();
-    ASSERT_EQ(Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", form("12"), scen(), lines,
-                  feeding_plan::Cargar_Recetas(conn()), kHoy)
-                  .status,
-        RodeoSaveResult::Status::Ok);
+    ASSERT_TRUE(Guardar_Rodeo(
+        conn(), ModoRodeo::Agregar, "0", form("12"), scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy)
+                    .isOk());
     const QString trip = lines[0].idVia;
     RodeoForm f = form(QStringLiteral("15"));
-    const RodeoSaveResult r = Guardar_Rodeo(
+    const auto r = Guardar_Rodeo(
         conn(), ModoRodeo::Modificar, "12", f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
-    ASSERT_EQ(r.status, RodeoSaveResult::Status::Ok) << r.message.toStdString();
-    EXPECT_EQ(r.storedId, QStringLiteral("15"));
+    ASSERT_TRUE(r.isOk()) << r.outcome().error().description.toStdString();
+    EXPECT_EQ(r->storedId, QStringLiteral("15"));
+    EXPECT_TRUE(r->purga.isOk());
     EXPECT_FALSE(leerRodeo(conn(), QStringLiteral("12")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from lectura_comederos where id_cor = '12'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lectura_comederos where id_cor = '15'")), 1);
@@ -137,14 +137,15 @@ TEST_F(RodeoSave, RenumberingMovesThePlanAndIsRefusedWithCattle)
     EXPECT_EQ(lines[0].idVia, trip); // its trip stays
 
     conn().insertRow(QStringLiteral("detalle_rodeos"), { QStringLiteral("15"), QVariant(), cat });
-    const RodeoSaveResult refused = save(ModoRodeo::Modificar, "15", form(QStringLiteral("16")));
-    EXPECT_EQ(refused.status, RodeoSaveResult::Status::Refused);
-    EXPECT_EQ(refused.message,
+    const auto refused = save(ModoRodeo::Modificar, "15", form(QStringLiteral("16")));
+    EXPECT_TRUE(refused.isRefused());
+    EXPECT_EQ(refused.outcome().icon(), MsgIcon::Exclamation);
+    EXPECT_EQ(refused.outcome().text(),
         QStringLiteral("No puede modificar el id de este corral ya que tiene movimientos de hacienda asignados"));
     EXPECT_TRUE(leerRodeo(conn(), QStringLiteral("15")));
 
-    const RodeoSaveResult gone = save(ModoRodeo::Modificar, "99", form(QStringLiteral("99")));
-    EXPECT_EQ(gone.message, QStringLiteral("No se puede modificar el corral, no se a encontrado el Id"));
+    const auto gone = save(ModoRodeo::Modificar, "99", form(QStringLiteral("99")));
+    EXPECT_EQ(gone.outcome().text(), QStringLiteral("No se puede modificar el corral, no se a encontrado el Id"));
 }
 
 TEST_F(RodeoSave, ARefusedOrFailedPlanLeavesNoPenAndNoTrip)
@@ -152,12 +153,12 @@ TEST_F(RodeoSave, ARefusedOrFailedPlanLeavesNoPenAndNoTrip)
     struct Case {
         const char* receta;
         bool boom; // the first discharge fails inside Nuevo_Viaje
-        RodeoSaveResult::Status status;
-        const char* message;
+        Outcome::Kind kind;
+        const char* message; // the refusal's text, or the error's description
     } cases[] = {
-        { "Nada", false, RodeoSaveResult::Status::Refused,
+        { "Nada", false, Outcome::Kind::Refused,
             "No selecciono Receta para una distribucion de alimentos, no se guardaran los cambios" },
-        { "Engorde", true, RodeoSaveResult::Status::Failed, "in procedure CmdGrabar_Click of Formulario Frmrodeos" },
+        { "Engorde", true, Outcome::Kind::Failed, "fallo" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -166,10 +167,11 @@ TEST_F(RodeoSave, ARefusedOrFailedPlanLeavesNoPenAndNoTrip)
                                                 "BEGIN SELECT RAISE(ABORT, 'fallo'); END"));
         auto lines = oneLine();
         lines[0].receta = QString::fromUtf8(c.receta);
-        const RodeoSaveResult r = Guardar_Rodeo(
+        const auto r = Guardar_Rodeo(
             conn(), ModoRodeo::Agregar, "0", form("7"), scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_TRUE(r.message.endsWith(QString::fromUtf8(c.message))) << r.message.toStdString();
+        EXPECT_EQ(r.outcome().kind(), c.kind);
+        const QString message = r.isRefused() ? r.outcome().text() : r.outcome().error().description;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
         EXPECT_TRUE(lines[0].idVia.isEmpty());
         EXPECT_FALSE(conn().inTransaction());
         for (const char* table : { "rodeos", "lectura_comederos", "viajes", "viajes_Operarios", "viajes_descarga" })
@@ -180,11 +182,10 @@ TEST_F(RodeoSave, ARefusedOrFailedPlanLeavesNoPenAndNoTrip)
 TEST_F(RodeoSave, DeletingPensTakesTheirReadingsDischargesAndEmptiedTrips)
 {
     auto lines = oneLine();
-    ASSERT_EQ(Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", form("1", "0"), scen(), lines,
-                  feeding_plan::Cargar_Recetas(conn()), kHoy)
-                  .status,
-        RodeoSaveResult::Status::Ok);
-    ASSERT_EQ(save(ModoRodeo::Agregar, "0", form("2", "30")).status, RodeoSaveResult::Status::Ok);
+    ASSERT_TRUE(Guardar_Rodeo(
+        conn(), ModoRodeo::Agregar, "0", form("1", "0"), scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy)
+                    .isOk());
+    ASSERT_TRUE(save(ModoRodeo::Agregar, "0", form("2", "30")).isOk());
     EXPECT_TRUE(algunoConHacienda(conn(), { QStringLiteral("1"), QStringLiteral("2") }));
     EXPECT_FALSE(algunoConHacienda(conn(), { QStringLiteral("1") }));
     eliminarRodeos(conn(), { QStringLiteral("1") });
@@ -198,7 +199,7 @@ TEST_F(RodeoSave, PensListLookupsPriorityAndSynchronisation)
 {
     EXPECT_EQ(proximaPrioridad(conn()), 1);
     for (const char* id : { "10", "9", "100" })
-        ASSERT_EQ(save(ModoRodeo::Agregar, "0", form(QString::fromLatin1(id))).status, RodeoSaveResult::Status::Ok);
+        ASSERT_TRUE(save(ModoRodeo::Agregar, "0", form(QString::fromLatin1(id))).isOk());
     conn().execute(QStringLiteral("update rodeos set Prioridad = 5 where id = '9'"));
     EXPECT_EQ(proximaPrioridad(conn()), 6);
     const auto list = Cargar_Datos(conn());
@@ -220,7 +221,7 @@ TEST_F(RodeoSave, PensListLookupsPriorityAndSynchronisation)
 
 TEST_F(RodeoSave, BatchLinesListAndDeleteWithTheIntakeGuard)
 {
-    ASSERT_EQ(save(ModoRodeo::Agregar, "0", form("1", "0")).status, RodeoSaveResult::Status::Ok);
+    ASSERT_TRUE(save(ModoRodeo::Agregar, "0", form("1", "0")).isOk());
     auto addLine = [&](int heads, const char* tropa, qint64 owner) {
         return conn().insertRow(QStringLiteral("detalle_rodeos"),
             { QStringLiteral("1"), QVariant(), cat, QString(), QString(), heads, 300.0, heads * 300.0,

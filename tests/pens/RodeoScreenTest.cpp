@@ -117,6 +117,20 @@ TEST_F(RodeoScreen, AgregarProposesTheNextPriorityAndSavesAfterYes)
     EXPECT_EQ(f.modo(), pens::ModoRodeo::Agregar);
     EXPECT_TRUE(get<QLineEdit>(f, "TxtId")->text().isEmpty());
     EXPECT_EQ(get<QLineEdit>(f, "txtProd")->text(), QStringLiteral("7"));
+
+    // A number in use: the save's error in its English wording, without icon, under the program's title.
+    get<QLineEdit>(f, "TxtId")->setText(QStringLiteral("7"));
+    get<QLineEdit>(f, "TxtDes")->setText(QStringLiteral("Otro"));
+    chooseCategory(f);
+    s.messages->answer(MsgResult::Yes);
+    click(f, "cmdgrabar");
+    EXPECT_TRUE(s.messages->last().text.startsWith(QStringLiteral("Error ")));
+    EXPECT_TRUE(
+        s.messages->last().text.endsWith(QStringLiteral(") in procedure CmdGrabar_Click of Formulario Frmrodeos")))
+        << s.messages->last().text.toStdString();
+    EXPECT_EQ(s.messages->last().icon, MsgIcon::None);
+    EXPECT_EQ(s.messages->last().title, programTitle());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos where id = '7'")), 1);
 }
 
 TEST_F(RodeoScreen, EliminarRefusesPensWithCattleAndAsksFirst)

@@ -300,7 +300,7 @@ std::unique_ptr<db::Connection> createNewDatabase(const QString& path, const db:
         createBaseDatabase(*c);
         const CheckResult r = Comprobar_Tablas(*c);
         if (!r)
-            throw db::DbError(r.errorNumber, r.description);
+            throw db::DbError(r.outcome.error().number, r.outcome.error().description);
     } catch (...) {
         c.reset();
         QFile::remove(path);

@@ -30,15 +30,13 @@ enum class Kind { Repair, MissingRow, Statement, TypeProbe };
 // One run of the check: the menu values that steps adding menu rows share.
 struct Run {
     db::Connection& c;
-    const ProgressCallback& busy;
+    const Progress& progress;
+    int step = 0; // the step running
     int menu = 0; // menu number for the next added menu row
     int item = 0; // item key (the command a submenu row hangs under)
 
-    void show() const
-    {
-        if (busy)
-            busy(textoActualizando());
-    }
+    // False: stop. Inside a step the answer is not taken: the step finishes first.
+    bool show() const { return progress(step, kStepCount, textoActualizando()); }
 };
 
 struct Step {
@@ -491,16 +489,13 @@ struct Failure {
 
 } // namespace
 
-CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy)
+CheckResult Comprobar_Tablas(db::Connection& c, const Progress& progress)
 {
     CheckResult result;
     auto fail = [&](int step, const Failure& f, bool report) {
-        if (busy)
-            busy(QString());
-        result.ok = false;
+        progress(step + 1, kStepCount);
+        result.outcome = Outcome::failed({ f.number, f.description });
         result.failedStep = step;
-        result.errorNumber = f.number;
-        result.description = f.description;
         if (report) {
             result.reported = true;
             msgBox(f.description + QStringLiteral(" en procedimiento Comprobar_Tablas "), MsgIcon::Critical,
@@ -511,12 +506,16 @@ CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy)
     if (c.inTransaction())
         return fail(-1, { 5, QStringLiteral("Comprobar_Tablas no puede correr dentro de una transacción.") }, false);
 
-    Run run { c, busy };
-    run.show();
+    Run run { c, progress };
+    if (!run.show()) {
+        result.outcome = Outcome::cancelled();
+        return result;
+    }
     // Each repair makes its probe pass, so the check restarts at most once per repairable step.
     int restarts = 0;
     for (int n = 0; n < kStepCount; ++n) {
         const Step& s = steps()[n];
+        run.step = n;
         try {
             switch (s.kind) {
             case Kind::Repair:
@@ -549,11 +548,12 @@ CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy)
         } catch (const std::exception& e) {
             return fail(n, { 5, QString::fromLocal8Bit(e.what()) }, s.kind != Kind::Repair);
         }
-        if (n >= 7 && busy)
-            busy(QString());
+        if (n >= 7 && !progress(n + 1, kStepCount) && n + 1 < kStepCount) {
+            result.outcome = Outcome::cancelled();
+            return result;
+        }
     }
-    if (busy)
-        busy(QString());
+    progress(kStepCount, kStepCount);
     return result;
 }
 

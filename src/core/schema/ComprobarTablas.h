@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/services/Outcome.h"
+#include "core/services/Progress.h"
+
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace vf::db {
@@ -11,30 +13,29 @@ class Connection;
 
 namespace vf::schema {
 
-// The busy window's text while the check works; an empty text closes the busy window.
-using ProgressCallback = std::function<void(const QString& text)>;
-
 // "Actualizando Base de Datos... Por Favor Espere"
 const QString& textoActualizando();
 
 struct CheckResult {
-    bool ok = true;
+    // Failed: the step's error number and description. Cancelled: the progress answered stop.
+    Outcome outcome;
     // The failure was already shown to the user (a step that adds rows or runs every time:
     // "<description> en procedimiento Comprobar_Tablas ", titled "Error <number>"). A failed
     // repair is not shown here: the caller reports it with its own message.
     bool reported = false;
     int failedStep = -1;
-    int errorNumber = 0;
-    QString description;
     std::vector<int> repairedSteps; // every repair that ran, in order (each restarts the check)
 
-    explicit operator bool() const { return ok; }
+    explicit operator bool() const { return outcome.isOk(); }
 };
 
 // Brings a database, new or old, to the current schema: 29 steps, 0 to 28, each probing for
 // a table, a column or a menu row and repairing what is missing. Each step runs in its own
 // transaction (a table rebuild is its own transaction), so a failed step leaves nothing
 // half-done. Must be called outside any transaction.
-CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy = {});
+// Progress: the step and textoActualizando() when a repair starts, "" after each step from 7
+// on and at the end. An answer to stop is taken at the start and after those steps: the steps
+// done stay and the next check goes on from there.
+CheckResult Comprobar_Tablas(db::Connection& c, const Progress& progress = {});
 
 } // namespace vf::schema

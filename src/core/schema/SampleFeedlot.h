@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/services/Progress.h"
+
 #include <QDate>
 #include <QString>
-
-#include <functional>
 
 namespace vf::db {
 class Connection;
@@ -32,8 +32,8 @@ struct SampleOptions {
     // An administrator to sign in with (optional; the password is stored hashed).
     QString adminNick;
     QString adminPassword;
-    // Told what is being written, now and then.
-    std::function<void(const QString&)> progress;
+    // Told what is being written, now and then (no steps counted); the answer is not taken.
+    Progress progress;
 };
 
 // Fills a database that has the current schema and nothing but its seed rows.

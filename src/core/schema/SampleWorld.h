@@ -119,11 +119,7 @@ struct World {
     std::vector<QString> categories;
     std::vector<QString> mixers;
 
-    void say(const QString& what) const
-    {
-        if (o.progress)
-            o.progress(what);
-    }
+    void say(const QString& what) const { o.progress(0, 0, what); }
 };
 
 // Parts of the sample, in the order they run.

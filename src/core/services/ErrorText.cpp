@@ -140,7 +140,12 @@ void showCritical(const QString& text, const QString& title)
 
 void report(const std::exception& e, const QString& procedure, const QString& window)
 {
-    showCritical(enFormulario(infoOf(e), procedure, window), titleErrorEn(procedure));
+    report(infoOf(e), procedure, window);
+}
+
+void report(const ErrorInfo& e, const QString& procedure, const QString& window)
+{
+    showCritical(enFormulario(e, procedure, window), titleErrorEn(procedure));
 }
 
 void reportModule(const std::exception& e, const QString& procedure, const QString& module)
@@ -150,12 +155,22 @@ void reportModule(const std::exception& e, const QString& procedure, const QStri
 
 void reportInProcedure(const std::exception& e, const QString& procedure, const QString& window)
 {
-    msgBox(inProcedure(infoOf(e), procedure, window), MsgIcon::None, MsgButtons::Ok, QString());
+    reportInProcedure(infoOf(e), procedure, window);
+}
+
+void reportInProcedure(const ErrorInfo& e, const QString& procedure, const QString& window)
+{
+    msgBox(inProcedure(e, procedure, window), MsgIcon::None, MsgButtons::Ok, QString());
 }
 
 void reportNumero(const std::exception& e, const QString& title)
 {
-    showCritical(numero(infoOf(e)), title);
+    reportNumero(infoOf(e), title);
+}
+
+void reportNumero(const ErrorInfo& e, const QString& title)
+{
+    showCritical(numero(e), title);
 }
 
 void reportDescripcion(const std::exception& e, const QString& procedure, const QString& window)

@@ -68,12 +68,15 @@ QString titleErrorEnProcedimiento(const QString& procedure); // " Error en Proce
 void showCritical(const QString& text, const QString& title);
 // The standard message: enFormulario(...) titled "Error en P ", critical icon.
 void report(const std::exception& e, const QString& procedure, const QString& window);
+void report(const ErrorInfo& e, const QString& procedure, const QString& window);
 // The module form: enModulo(...) titled "Error en P ", critical icon.
 void reportModule(const std::exception& e, const QString& procedure, const QString& module);
 // The English form: inProcedure(...) without icon, under the program's title.
 void reportInProcedure(const std::exception& e, const QString& procedure, const QString& window);
+void reportInProcedure(const ErrorInfo& e, const QString& procedure, const QString& window);
 // "Numero: n, Descripción: d" under the given title, critical icon.
 void reportNumero(const std::exception& e, const QString& title);
+void reportNumero(const ErrorInfo& e, const QString& title);
 // d + " en Procedimiento P" [+ " de Formulario W"] titled "Error n", critical icon.
 void reportDescripcion(const std::exception& e, const QString& procedure, const QString& window = {});
 

@@ -119,14 +119,15 @@ void frmBack::pumpEvents()
     EventPump::pump();
 }
 
-ProgressText frmBack::progress()
+vf::Progress frmBack::progress()
 {
-    return [](const QString& text) {
+    return [](int, int, const QString& text) {
         if (!text.isEmpty() && g_instance)
             g_instance->setText(text);
         if (g_instance)
             g_instance->Lbl->repaint();
         EventPump::pump(100);
+        return true;
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/Progress.h"
 #include "core/ui/EventPump.h"
 
 #include <QWidget>
@@ -30,8 +31,10 @@ public:
 
     // Lets the window system paint once (the callers' DoEvents).
     static void pumpEvents();
-    // A progress callback for logic code: shows each text and lets the window paint.
-    static ProgressText progress();
+    // Progress for logic code: shows each text and lets the window paint (events run, at most
+    // every 100 ms). The bar keeps its own timer, so done and total are not shown; it always
+    // goes on (the window has no stop button).
+    static vf::Progress progress();
 
     QLabel* Lbl = nullptr;
     QProgressBar* Bar = nullptr;

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QString>
-
-#include <functional>
-
 namespace vf::ui {
 
 // Lets the window system paint and run its timers while long work runs on the one
@@ -40,8 +36,5 @@ private:
     bool& m_flag;
     bool m_owner;
 };
-
-// Progress from logic code: a text to show ("" keeps the last one).
-using ProgressText = std::function<void(const QString&)>;
 
 } // namespace vf::ui

@@ -103,25 +103,37 @@ void WaitingPanel::pumpEvents()
     EventPump::pump();
 }
 
-ProgressText WaitingPanel::progress()
+void WaitingPanel::report(int done, int total, const QString& text)
 {
-    // The callback may outlive the window; it then only lets events run.
-    return [self = QPointer<WaitingPanel>(this)](const QString& text) {
+    if (!text.isEmpty())
+        setText(text);
+    if (total > 0) {
+        if (total != m_max)
+            setMaximum(total);
+        setValue(done);
+    }
+}
+
+vf::Progress WaitingPanel::progress()
+{
+    return [self = QPointer<WaitingPanel>(this)](int done, int total, const QString& text) {
         if (self) {
-            if (!text.isEmpty())
-                self->setText(text);
+            self->report(done, total, text);
             self->m_label->repaint();
         }
         EventPump::pump(100);
+        return true;
     };
 }
 
-std::function<void()> WaitingPanel::step()
+vf::Progress WaitingPanel::progressWithoutEvents()
 {
-    return [self = QPointer<WaitingPanel>(this)] {
-        if (self)
-            self->setValue(self->m_value + 1);
-        EventPump::pump(100);
+    return [self = QPointer<WaitingPanel>(this)](int done, int total, const QString& text) {
+        if (self) {
+            self->report(done, total, text);
+            self->repaint();
+        }
+        return true;
     };
 }
 

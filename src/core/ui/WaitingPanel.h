@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/Progress.h"
 #include "core/ui/EventPump.h"
 
 #include <QFrame>
@@ -31,10 +32,14 @@ public:
     // Lets the window paint (the callers' DoEvents); ignored when already inside one.
     void pumpEvents();
 
-    // Progress callbacks for logic code: the text is shown, and each call of the step
-    // callback raises the value by one; both let the window paint.
-    ProgressText progress();
-    std::function<void()> step();
+    // Progress for logic code: a text is shown and, when the total is known, it becomes the
+    // maximum and done the value. progress() lets events run (at most every 100 ms);
+    // progressWithoutEvents() only repaints the panel, for work that must not be interrupted
+    // (inside an open transaction, or filling the window's grid), so no click can start other
+    // work meanwhile. Both always go on (the panel has no stop button) and may outlive the
+    // window, which they then leave alone.
+    vf::Progress progress();
+    vf::Progress progressWithoutEvents();
 
     QLabel* label() const { return m_label; }
     QProgressBar* bar() const { return m_bar; }
@@ -45,6 +50,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void report(int done, int total, const QString& text);
+
     QLabel* m_label;
     QProgressBar* m_bar;
     int m_max = 100;

@@ -13,6 +13,7 @@
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/settings/SettingsFile.h"
@@ -257,7 +258,7 @@ void FrmAlimentos::Cargar_Alimentos()
             r.idAlimento = id;
             return stock::Comprobar_Stock_Informando(cc, r, opciones).stock;
         };
-        const auto alimentos = feeds::Cargar_Alimentos(c, today(), stockDe, vf::ui::quietStep(FrEspere));
+        const auto alimentos = feeds::Cargar_Alimentos(c, today(), stockDe, FrEspere->progressWithoutEvents());
         for (const Alimento& a : alimentos) {
             grid::Record& r = g.addRecord();
             r.set(ItId, a.id);
@@ -422,13 +423,12 @@ void FrmAlimentos::CmdGrabar_Click()
         // The rows collected above must stay: no event runs until the save is over.
         const auto ocultar = qScopeGuard([this] { FrEspere->hide(); });
         vf::ui::showWaitingQuietly(*FrEspere, int(editados.size()));
-        const ResultadoGuardar res = Guardar_Alimentos(conn(), editados, today(), vf::ui::quietStep(FrEspere));
-        if (res.sinMateriaSeca) {
-            warn(*res.sinMateriaSeca);
+        const Result<AlimentosGuardados> res
+            = Guardar_Alimentos(conn(), editados, today(), FrEspere->progressWithoutEvents());
+        if (!showOutcome(res.outcome(), { QStringLiteral("CmdGrabar_Click"), kVentana }))
             return;
-        }
         for (size_t i = 0; i < filas.size(); ++i) {
-            filas[i]->set(ItId, res.ids[i]);
+            filas[i]->set(ItId, res->ids[i]);
             filas[i]->set(ItGraba, QStringLiteral("0"));
             filas[i]->set(ItFecha, QStringLiteral("0"));
             filas[i]->tag = QVariant();
@@ -440,8 +440,8 @@ void FrmAlimentos::CmdGrabar_Click()
         cmdcancelar->setEnabled(false);
         msgBox(QStringLiteral("Datos guardados correctamente"), MsgIcon::Information, MsgButtons::Ok,
             QStringLiteral("Grabar"));
-        if (!res.avisos.isEmpty())
-            warn(res.avisos.join(QLatin1Char('\n')));
+        if (!res->avisos.isEmpty())
+            warn(res->avisos.join(QLatin1Char('\n')));
     } catch (const std::exception& e) {
         FrEspere->hide();
         errors::report(e, QStringLiteral("CmdGrabar_Click"), kVentana);
@@ -508,22 +508,22 @@ void FrmAlimentos::cmdweb_Click()
         if (&m_conn == session().conexionBase()) {
             s.respaldar = [] {
                 const admin::RespaldoResultado r = admin::Respaldar_Base(session(), QString(), true);
-                if (!r.error.isEmpty())
-                    errors::showCritical(errors::enFormulario({ 0, r.error }, QStringLiteral("Bakapear"), kVentana),
-                        errors::titleErrorEn(QStringLiteral("Bakapear")));
+                // Bakapear's message has always named the reason alone, with number 0.
+                if (r.outcome.isFailed())
+                    showOutcome(Outcome::failed({ 0, r.outcome.error().description }),
+                        { QStringLiteral("Bakapear"), kVentana });
             };
         }
         FrEspere->setText(QStringLiteral("Descargando datos... ESPERE"));
-        int paso = 0;
-        s.avance = [this, &paso](const QString& descripcion) {
+        s.avance = [this](int hechos, int, const QString& descripcion) {
             if (!FrEspere->isVisible()) {
                 FrEspere->setMaximum(100);
                 FrEspere->showOver();
             }
-            paso = paso >= 100 ? 1 : paso + 1;
             FrEspere->setText(QStringLiteral("Descargando ") + descripcion + QStringLiteral(" ... ESPERE"));
-            FrEspere->setValue(paso);
+            FrEspere->setValue(hechos % 100 + 1); // past 100 it starts again at 1
             FrEspere->repaint(); // inside the import's transaction: no events
+            return true;
         };
         const ResultadoImportacion r = Importar_Alimentos_Nube(nube, s);
         FrEspere->hide();

@@ -194,7 +194,8 @@ void FrmConcentrados::Cargar_Conc()
         db::Connection& c = conn();
         const std::vector<FichaConcentrado> concentrados = Listar_Concentrados(c);
         vf::ui::showWaitingQuietly(*FrEspere, int(concentrados.size()));
-        const auto paso = vf::ui::quietStep(FrEspere);
+        const vf::Progress paso = FrEspere->progressWithoutEvents();
+        int hechos = 0;
         const stock::StockOptions opciones = stock::StockOptions::current();
         for (const FichaConcentrado& f : concentrados) {
             const double stk = stock::stockConcentrado(c, f.id, f.mezcla, opciones);
@@ -221,7 +222,7 @@ void FrmConcentrados::Cargar_Conc()
                 for (int i = 5; i <= 8; ++i)
                     ch.set(i, QString());
             }
-            paso();
+            paso(++hechos, int(concentrados.size()));
         }
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Conc"), kVentana);

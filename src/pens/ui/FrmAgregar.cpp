@@ -2,6 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/ui/ChoiceListDelegate.h"
 #include "core/ui/DialogButton.h"
@@ -265,20 +266,12 @@ void FrmAgregar::grabar()
         emit m_grid->itemDelegateForIndex(m_grid->currentIndex())->commitData(editor);
         emit m_grid->itemDelegateForIndex(m_grid->currentIndex())->closeEditor(editor);
     }
-    const LookupSaveResult res = grabarFilas(m_conn, *m_table, m_rows, m_borradas);
-    switch (res.status) {
-    case LookupSaveResult::Status::Ok:
+    const Outcome res = grabarFilas(m_conn, *m_table, m_rows, m_borradas);
+    const ErrorPlace grabar({}, m_window, ErrorWording::Numero, errors::titleCaptionError(windowTitle()));
+    if (showOutcome(res, grabar))
         accept();
-        return;
-    case LookupSaveResult::Status::Refused:
-        msgBox(res.text, res.icon, MsgButtons::Ok,
-            res.title.isEmpty() ? errors::titleCaptionError(windowTitle()) : res.title);
-        return;
-    case LookupSaveResult::Status::Failed:
-        msgBox(errors::numero(res.error), MsgIcon::Critical, MsgButtons::Ok, errors::titleCaptionError(windowTitle()));
+    else if (res.isFailed())
         Cargar_DATOS(); // nothing was written: show the table as it is
-        return;
-    }
 }
 
 FrmCategorias::FrmCategorias(db::Connection& c, QWidget* parent)

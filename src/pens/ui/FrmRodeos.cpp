@@ -12,6 +12,7 @@
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
 #include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
@@ -1038,21 +1039,16 @@ void FrmRodeos::CmdGrabar_Click()
     const Pregunta p = preguntaGuardar(m_modo);
     if (!askYesNo(p.text, p.title))
         return;
-    const RodeoSaveResult r = Guardar_Rodeo(m_conn, m_modo, m_idActual, f, m_escenarios, m_lineas, m_recetas, today());
-    if (r.status == RodeoSaveResult::Status::Refused) {
-        msgBox(r.message, r.icon);
+    const auto r = Guardar_Rodeo(m_conn, m_modo, m_idActual, f, m_escenarios, m_lineas, m_recetas, today());
+    const ErrorPlace grabar { QStringLiteral("CmdGrabar_Click"), QStringLiteral("Frmrodeos"),
+        ErrorWording::InProcedure };
+    if (!showOutcome(r.outcome(), grabar))
         return;
-    }
-    if (r.status == RodeoSaveResult::Status::Failed) {
-        msgBox(r.message);
-        return;
-    }
-    m_idActual = r.storedId;
-    if (!r.message.isEmpty())
-        msgBox(r.message);
-    if (!r.omitidas.isEmpty())
+    m_idActual = r->storedId;
+    showOutcome(r->purga, grabar);
+    if (!r->omitidas.isEmpty())
         msgBox(QStringLiteral("No se guardaron las distribuciones sin kilos (corral sin cabezas):\n")
-                + r.omitidas.join(QLatin1Char('\n')),
+                + r->omitidas.join(QLatin1Char('\n')),
             MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Guardar Corral"));
     const bool continuo = sharedSettings().Agregar_Continuo == QLatin1String("Si");
     if (m_modo == ModoRodeo::Agregar) {

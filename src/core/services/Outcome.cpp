@@ -1,0 +1,59 @@
+#include "core/services/Outcome.h"
+
+namespace vf {
+
+Outcome Outcome::refused(QString text, MsgIcon icon, QString title)
+{
+    Outcome o;
+    o.m_kind = Kind::Refused;
+    o.m_text = std::move(text);
+    o.m_title = std::move(title);
+    o.m_icon = icon;
+    return o;
+}
+
+Outcome Outcome::cancelled()
+{
+    return refused({}, MsgIcon::None);
+}
+
+Outcome Outcome::failed(errors::ErrorInfo error)
+{
+    Outcome o;
+    o.m_kind = Kind::Failed;
+    o.m_error = std::move(error);
+    return o;
+}
+
+Outcome Outcome::failed(const std::exception& e)
+{
+    return failed(errors::infoOf(e));
+}
+
+bool showOutcome(const Outcome& o, const ErrorPlace& where)
+{
+    switch (o.kind()) {
+    case Outcome::Kind::Ok:
+        return true;
+    case Outcome::Kind::Refused:
+        if (!o.isCancelled())
+            msgBox(o.text(), o.icon(), MsgButtons::Ok, o.title().isEmpty() ? where.title : o.title());
+        return false;
+    case Outcome::Kind::Failed:
+        switch (where.wording) {
+        case ErrorWording::Formulario:
+            errors::report(o.error(), where.procedure, where.window);
+            break;
+        case ErrorWording::InProcedure:
+            errors::reportInProcedure(o.error(), where.procedure, where.window);
+            break;
+        case ErrorWording::Numero:
+            errors::reportNumero(o.error(), where.title);
+            break;
+        }
+        return false;
+    }
+    return false;
+}
+
+} // namespace vf
