@@ -1,4 +1,5 @@
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
 #include "support/SchemaFixture.h"
@@ -45,7 +46,8 @@ void expectTablesMatch(db::Connection& c, int stage)
             continue;
         ++expected;
         SCOPED_TRACE(t.name.toStdString());
-        const db::Recordset info = c.queryNative(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(t.name)));
+        const db::Recordset info
+            = c.queryNative(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(t.name)));
         std::vector<const ColumnDef*> cols;
         for (const auto& col : t.columns)
             if (col.existsAt(stage))

@@ -1,4 +1,5 @@
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/ComprobarTablas.h"
 #include "core/schema/MenuCatalogue.h"
@@ -24,7 +25,7 @@ void downgrade(db::Connection& c, int stage)
     const auto& all = tables();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (it->createdBy > stage)
-            c.executeNative(QStringLiteral("DROP TABLE ") + quoted(it->name));
+            c.executeNative(QStringLiteral("DROP TABLE ") + db::quoteIdentifier(it->name));
     for (const auto& t : all) {
         if (t.createdBy > stage)
             continue;

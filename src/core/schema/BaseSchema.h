@@ -93,7 +93,6 @@ QString createTableSql(const TableDef& t, int stage);
 QString foreignKeySql(const ForeignKeyDef& f);
 QStringList createIndexSql(const TableDef& t);
 QString addColumnSql(const TableDef& t, const ColumnDef& c);
-QString quoted(const QString& identifier);
 
 // The automatic-trip templates: empty copies of a reading table without its keys, the trips'
 // copy without `Mixer`, with `id` as its counter and `Actualizado` appended.

@@ -1,6 +1,7 @@
 #include "core/schema/ComprobarTablas.h"
 
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
 #include "core/services/Services.h"
@@ -119,7 +120,7 @@ void rebuildAt(Run& r, const char* tableName, int stage)
             d.name = ci.name;
             parts << columnSql(d, stage);
         } else {
-            QString raw = quoted(ci.name) + QLatin1Char(' ') + ci.declaredType;
+            QString raw = db::quoteIdentifier(ci.name) + QLatin1Char(' ') + ci.declaredType;
             if (ci.notNull)
                 raw += QStringLiteral(" NOT NULL");
             if (!ci.defaultValue.isEmpty())
@@ -137,7 +138,8 @@ void rebuildAt(Run& r, const char* tableName, int stage)
             parts << foreignKeySql(f);
     r.show();
     r.c.rebuildTable(t.name,
-        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), parts.join(QStringLiteral(", "))), {}, false);
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(db::quoteIdentifier(t.name), parts.join(QStringLiteral(", "))), {},
+        false);
 }
 
 // The batch number becomes text in place, when it is still a number.
