@@ -103,6 +103,19 @@ TEST(SchemaLayout, DeclarationsCountEightyFiveTablesSixtyThreeDelivered)
     EXPECT_EQ(base, 63);
 }
 
+// The owner writes the table's rows; it must be one of the subsystem folders.
+TEST(SchemaLayout, EveryTableHasAnOwnerFromTheFolderList)
+{
+    const QSet<QString> folders { QStringLiteral("core"), QStringLiteral("main_window"), QStringLiteral("pens"),
+        QStringLiteral("feeds"), QStringLiteral("recipes"), QStringLiteral("feeding_plan"), QStringLiteral("trips"),
+        QStringLiteral("prescriptions"), QStringLiteral("readings"), QStringLiteral("audit"), QStringLiteral("bunks"),
+        QStringLiteral("cattle"), QStringLiteral("weighing"), QStringLiteral("stock"), QStringLiteral("feed_exit"),
+        QStringLiteral("health"), QStringLiteral("commercial"), QStringLiteral("results"), QStringLiteral("reports"),
+        QStringLiteral("report_designer"), QStringLiteral("report_sharing"), QStringLiteral("admin") };
+    for (const auto& t : tables())
+        EXPECT_TRUE(folders.contains(t.owner)) << t.name.toStdString() << ": '" << t.owner.toStdString() << "'";
+}
+
 TEST(SchemaLayout, BaseAndUpgradedDatabaseMatchTheDeclarations)
 {
     auto base = test::baseSchemaDb();

@@ -200,6 +200,8 @@ ColumnDef withoutKey(ColumnDef c)
 TableDef finishTemplate(TemplateKind kind, std::vector<ColumnDef> cols)
 {
     TableDef t;
+    // Also written by feeding_plan, which moves the trips' Actualizado.
+    t.owner = QStringLiteral("feed_exit");
     t.createdBy = 26;
     switch (kind) {
     case TemplateKind::Trips: {

@@ -73,6 +73,8 @@ struct IndexDef {
 
 struct TableDef {
     QString name;
+    // The subsystem folder under src/ whose code writes the rows (see the README).
+    QString owner;
     int createdBy = kBase; // kBase: delivered with the database; else the creating step
     std::vector<ColumnDef> columns;
     std::vector<ForeignKeyDef> foreignKeys;
