@@ -347,23 +347,44 @@ qint64 Connection::insertRow(const QString& table, const QVariantList& values)
     if (values.size() > int(info.size()))
         throw DbError(SQLITE_RANGE, QStringLiteral("Demasiados valores para la tabla %1").arg(table));
     QStringList cols;
-    QStringList marks;
     QVariantList bound;
     for (int i = 0; i < values.size(); ++i) {
         if (!values[i].isValid())
             continue;
-        cols << quoteIdentifier(info[i].name);
-        marks << QStringLiteral("?");
+        cols << info[i].name;
         bound << storedValue(values[i], kindFromDeclaredType(info[i].declaredType.toUtf8().constData()));
     }
-    QString sql;
-    if (cols.isEmpty())
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table));
-    else
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoteIdentifier(table), cols.join(','), marks.join(','));
-    executeNative(sql, bound);
+    return insertColumns(table, cols, bound);
+}
+
+qint64 Connection::insertColumns(const QString& table, const QStringList& columns, const QVariantList& values)
+{
+    if (columns.isEmpty()) {
+        executeNative(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table)));
+        return lastInsertId();
+    }
+    QStringList cols;
+    QStringList marks;
+    for (const QString& col : columns) {
+        cols << quoteIdentifier(col);
+        marks << QStringLiteral("?");
+    }
+    executeNative(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdentifier(table), cols.join(','), marks.join(',')),
+        values);
     return lastInsertId();
+}
+
+int Connection::updateColumns(const QString& table, const QStringList& columns, const QVariantList& values,
+    const QString& nativeWhere, const QVariantList& whereParams)
+{
+    QStringList sets;
+    for (const QString& col : columns)
+        sets << quoteIdentifier(col) + QStringLiteral("=?");
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table), sets.join(','));
+    if (!nativeWhere.isEmpty())
+        sql += QStringLiteral(" WHERE ") + nativeWhere;
+    return executeNative(sql, values + whereParams);
 }
 
 qint64 Connection::lastInsertId() const

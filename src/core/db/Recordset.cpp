@@ -98,23 +98,12 @@ qint64 Recordset::update()
     QStringList cols;
     QVariantList vals;
     for (const auto& p : m_pending) {
-        cols << quoteIdentifier(m_names[p.first]);
+        cols << m_names[p.first];
         vals << (p.second.isValid() ? storedValue(p.second, m_kinds[size_t(p.first)]) : nullValue());
     }
     qint64 id = 0;
     if (m_mode == EditMode::Adding) {
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_table));
-        } else {
-            QStringList marks;
-            for (int i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdentifier(m_table), cols.join(','), marks.join(','));
-        }
-        m_conn->executeNative(sql, vals);
-        id = m_conn->lastInsertId();
+        id = m_conn->insertColumns(m_table, cols, vals);
         // Re-read the stored row so defaults and the generated key show.
         Statement st
             = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdentifier(m_table)));
@@ -130,12 +119,7 @@ qint64 Recordset::update()
     } else {
         id = m_rowIds[m_pos];
         if (!cols.isEmpty()) {
-            QStringList sets;
-            for (const auto& c : cols)
-                sets << c + QStringLiteral("=?");
-            vals << id;
-            m_conn->executeNative(
-                QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdentifier(m_table), sets.join(',')), vals);
+            m_conn->updateColumns(m_table, cols, vals, QStringLiteral("rowid=?"), { id });
             // A new value of the INTEGER PRIMARY KEY is the row's new id.
             const auto& info = m_conn->tableInfo(m_table);
             int keys = 0;
