@@ -157,7 +157,7 @@ QStringList createIndexSql(const TableDef& t)
         QStringList cols;
         for (const auto& c : i.columns)
             cols << db::quoteIdentifier(c);
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                    .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), db::quoteIdentifier(i.name),
                        db::quoteIdentifier(t.name), cols.join(QStringLiteral(", ")));
     }

@@ -93,7 +93,7 @@ const TableDef& table(const QString& name); // throws when unknown
 QString columnSql(const ColumnDef& c, int stage);
 QString createTableSql(const TableDef& t, int stage);
 QString foreignKeySql(const ForeignKeyDef& f);
-QStringList createIndexSql(const TableDef& t);
+QStringList createIndexSql(const TableDef& t); // IF NOT EXISTS: runs again without harm
 QString addColumnSql(const TableDef& t, const ColumnDef& c);
 
 // The automatic-trip templates: empty copies of a reading table without its keys, the trips'

@@ -6,6 +6,8 @@
 #include "core/schema/MenuCatalogue.h"
 #include "core/services/Services.h"
 
+#include <QSet>
+
 #include <array>
 #include <exception>
 
@@ -491,6 +493,30 @@ struct Failure {
     QString description;
 };
 
+// Every declared index, once every table is in place: an index declared after a file was
+// made reaches it here. One read finds what is missing, so a current file costs one query.
+void ensureIndexes(Run& r)
+{
+    QSet<QString> present;
+    {
+        db::Statement st = r.c.prepareNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        while (st.step())
+            present.insert(st.columnText(0).toLower());
+    }
+    QStringList missing;
+    for (const auto& t : tables())
+        for (size_t i = 0; i < t.indexes.size(); ++i)
+            if (!present.contains(t.indexes[i].name.toLower()))
+                missing << createIndexSql(t)[qsizetype(i)];
+    if (missing.isEmpty())
+        return;
+    r.show();
+    db::Transaction tx(r.c);
+    for (const QString& ix : missing)
+        r.c.executeNative(ix);
+    tx.commit();
+}
+
 } // namespace
 
 CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy)
@@ -553,6 +579,13 @@ CheckResult Comprobar_Tablas(db::Connection& c, const ProgressCallback& busy)
         }
         if (n >= 7 && busy)
             busy(QString());
+    }
+    try {
+        ensureIndexes(run);
+    } catch (const db::DbError& e) {
+        return fail(kStepCount, { e.number(), e.description() }, true);
+    } catch (const std::exception& e) {
+        return fail(kStepCount, { 5, QString::fromLocal8Bit(e.what()) }, true);
     }
     if (busy)
         busy(QString());
