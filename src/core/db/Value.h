@@ -20,7 +20,8 @@ bool isNullMarker(const QVariant& v);
 QVariant storedValue(const QVariant& v, FieldKind kind);
 
 // What a value holds, by its Qt type: binding, formatting and sort keys read values through
-// it. Null covers the invalid variant and the null marker; Char is a char-sized number.
+// it. Null covers the invalid variant and the null marker; Char (char, signed or unsigned) is a
+// number to Format and a character elsewhere.
 enum class VariantType { Null, Bool, Integer, Real, Date, DateTime, Time, Text, Bytes, Char, Other };
 VariantType variantType(const QVariant& v);
 
