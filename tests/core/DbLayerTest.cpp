@@ -256,6 +256,58 @@ TEST(DbRecordset, PositionalInsertAndUpdateFollowColumnOrder)
     EXPECT_EQ(c.insertRow(QStringLiteral("detalle_rodeos"), { QVariant(), QStringLiteral("7") }), 3);
 }
 
+TEST(DbRecordset, NamesHoldingQuotesStillReachTheirTable)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    c.executeNative(QStringLiteral(R"(CREATE TABLE "pen ""A""" (id INTEGER PRIMARY KEY, "a""b" VARCHAR(20)))"));
+    const QString table = QStringLiteral(R"(pen "A")");
+    c.insertRow(table, { 1, QStringLiteral("uno") });
+    Recordset rs = c.openTable(table);
+    ASSERT_EQ(rs.rowCount(), 1);
+    rs.edit();
+    rs.set(QStringLiteral(R"(a"b)"), QStringLiteral("dos"));
+    rs.update();
+    EXPECT_EQ(
+        c.queryNative(QStringLiteral(R"(SELECT "a""b" FROM "pen ""A""")")).at(0, 0).toString(), QStringLiteral("dos"));
+    rs.deleteCurrent();
+    EXPECT_TRUE(c.queryNative(QStringLiteral(R"(SELECT * FROM "pen ""A""")")).isEmpty());
+}
+
+// Each Qt type lands as the SQLite type the Jet columns expect.
+TEST(DbBinding, ValuesBindByTheirType)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    const QDate d(2024, 3, 15);
+    const struct {
+        QVariant value;
+        const char* type;
+        const char* text;
+    } cases[] = {
+        { QVariant(), "null", "" },
+        { nullValue(), "null", "" },
+        { true, "integer", "-1" },
+        { false, "integer", "0" },
+        { QVariant::fromValue(quint16(7)), "integer", "7" },
+        { 2.5f, "real", "2.5" },
+        { d, "real", "45366.0" },
+        { QDateTime(d, QTime(6, 0)), "real", "45366.25" },
+        { QTime(18, 0), "real", "0.75" },
+        { QByteArray("ab"), "blob", "ab" },
+        { QVariant::fromValue('A'), "text", "A" },
+        { QChar(u'ñ'), "text", "ñ" },
+        { QStringLiteral("12"), "text", "12" },
+    };
+    for (const auto& tc : cases) {
+        Statement st = c.prepareNative(QStringLiteral("SELECT typeof(?1), CAST(?1 AS TEXT)"));
+        st.bind(1, tc.value);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnText(0), QLatin1String(tc.type)) << tc.value.typeName();
+        EXPECT_EQ(st.columnText(1), QString::fromUtf8(tc.text)) << tc.value.typeName();
+    }
+}
+
 TEST(DbRecordset, EditingTheIntegerKeyFollowsTheRow)
 {
     test::TempDb t;

@@ -1,4 +1,5 @@
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
 #include "support/SchemaFixture.h"
@@ -45,7 +46,8 @@ void expectTablesMatch(db::Connection& c, int stage)
             continue;
         ++expected;
         SCOPED_TRACE(t.name.toStdString());
-        const db::Recordset info = c.queryNative(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(t.name)));
+        const db::Recordset info
+            = c.queryNative(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(t.name)));
         std::vector<const ColumnDef*> cols;
         for (const auto& col : t.columns)
             if (col.existsAt(stage))
@@ -99,6 +101,19 @@ TEST(SchemaLayout, DeclarationsCountEightyFiveTablesSixtyThreeDelivered)
     EXPECT_EQ(tables().size(), 85u);
     EXPECT_EQ(names.size(), 85);
     EXPECT_EQ(base, 63);
+}
+
+// The owner writes the table's rows; it must be one of the subsystem folders.
+TEST(SchemaLayout, EveryTableHasAnOwnerFromTheFolderList)
+{
+    const QSet<QString> folders { QStringLiteral("core"), QStringLiteral("main_window"), QStringLiteral("pens"),
+        QStringLiteral("feeds"), QStringLiteral("recipes"), QStringLiteral("feeding_plan"), QStringLiteral("trips"),
+        QStringLiteral("prescriptions"), QStringLiteral("readings"), QStringLiteral("audit"), QStringLiteral("bunks"),
+        QStringLiteral("cattle"), QStringLiteral("weighing"), QStringLiteral("stock"), QStringLiteral("feed_exit"),
+        QStringLiteral("health"), QStringLiteral("commercial"), QStringLiteral("results"), QStringLiteral("reports"),
+        QStringLiteral("report_designer"), QStringLiteral("report_sharing"), QStringLiteral("admin") };
+    for (const auto& t : tables())
+        EXPECT_TRUE(folders.contains(t.owner)) << t.name.toStdString() << ": '" << t.owner.toStdString() << "'";
 }
 
 TEST(SchemaLayout, BaseAndUpgradedDatabaseMatchTheDeclarations)

@@ -1,4 +1,5 @@
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/ComprobarTablas.h"
 #include "core/schema/SampleFeedlot.h"
@@ -17,7 +18,7 @@ QByteArray digest(db::Connection& c)
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const auto& t : schema::tables()) {
         const db::Recordset rs
-            = c.queryNative(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(schema::quoted(t.name)));
+            = c.queryNative(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdentifier(t.name)));
         for (const auto& row : rs.rows())
             for (const auto& v : row)
                 h.addData(v.toString().toUtf8() + '|');

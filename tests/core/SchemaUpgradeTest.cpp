@@ -1,4 +1,5 @@
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/ComprobarTablas.h"
 #include "core/schema/MenuCatalogue.h"
@@ -24,7 +25,7 @@ void downgrade(db::Connection& c, int stage)
     const auto& all = tables();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (it->createdBy > stage)
-            c.executeNative(QStringLiteral("DROP TABLE ") + quoted(it->name));
+            c.executeNative(QStringLiteral("DROP TABLE ") + db::quoteIdentifier(it->name));
     for (const auto& t : all) {
         if (t.createdBy > stage)
             continue;
@@ -250,6 +251,37 @@ TEST(SchemaCheck, OldDeploymentUpgradesToTheNewSchema)
     EXPECT_EQ(c.scalar(QStringLiteral("select sum(id_mod) from lectura_carga")).toInt(), 21);
     EXPECT_THROW(
         c.execute(QStringLiteral("insert into lectura_carga (id_viaje, id_mod) values (-1, 10)")), db::DbError);
+}
+
+// A file made before an index was declared gets it from the check; the next check does nothing.
+TEST(SchemaCheck, DeclaredIndexesReachAFileThatLacksThem)
+{
+    test::ScriptedServicesScope s;
+    auto fresh = test::currentSchemaDb();
+    auto t = test::currentSchemaDb();
+    auto& c = t->conn();
+    // One index of a delivered table, one of a table the upgrade creates.
+    c.executeNative(QStringLiteral("DROP INDEX ix_viajes_fecha"));
+    c.executeNative(QStringLiteral("DROP INDEX ix_Pesadas_Id_hac"));
+    ASSERT_NE(test::schemaDump(c), test::schemaDump(fresh->conn()));
+
+    QStringList busy;
+    const CheckResult r = Comprobar_Tablas(c, [&busy](int, int, const QString& text) {
+        busy << text;
+        return true;
+    });
+    ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
+    EXPECT_TRUE(r.repairedSteps.empty());
+    EXPECT_TRUE(s.messages->shown.empty());
+    EXPECT_EQ(test::schemaDump(c), test::schemaDump(fresh->conn()));
+    ASSERT_FALSE(busy.isEmpty());
+    EXPECT_TRUE(busy.last().isEmpty());
+
+    const qint64 schemaVersion = c.queryNative(QStringLiteral("PRAGMA schema_version")).at(0, 0).toInt();
+    const qint64 before = totalChanges(c);
+    ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
+    EXPECT_EQ(c.queryNative(QStringLiteral("PRAGMA schema_version")).at(0, 0).toInt(), schemaVersion);
+    EXPECT_EQ(totalChanges(c) - before, 1); // step 17's every-run caption
 }
 
 TEST(SchemaCheck, NumericPrescriptionBatchNumberBecomesText)

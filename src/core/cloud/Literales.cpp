@@ -1,6 +1,7 @@
 #include "core/cloud/Literales.h"
 
 #include "core/cloud/CloudError.h"
+#include "core/db/Value.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -69,36 +70,28 @@ QString Literal_Nube(const QVariant& valor)
 {
     if (!valor.isValid())
         return QStringLiteral("DEFAULT");
-    if (valor.isNull() && valor.typeId() != QMetaType::QString)
+    switch (db::variantType(valor)) {
+    case db::VariantType::Null:
         return QStringLiteral("NULL");
-    switch (valor.typeId()) {
-    case QMetaType::QString:
-        if (valor.isNull())
-            return QStringLiteral("NULL");
-        return Texto_Nube(valor.toString());
-    case QMetaType::Bool:
+    case db::VariantType::Bool:
         return valor.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    case db::VariantType::Integer:
         return Numero_Nube(valor.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case db::VariantType::Real:
         return Numero_Nube(valor.toDouble());
-    case QMetaType::QDate:
+    case db::VariantType::Date:
         return Fecha_Nube(valor.toDate());
-    case QMetaType::QDateTime:
+    case db::VariantType::DateTime:
         return Texto_Nube(valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    case QMetaType::QTime:
+    case db::VariantType::Time:
         return Texto_Nube(valor.toTime().toString(QStringLiteral("HH:mm:ss")));
-    default:
-        return Texto_Nube(valor.toString());
+    case db::VariantType::Text:
+    case db::VariantType::Bytes:
+    case db::VariantType::Char:
+    case db::VariantType::Other:
+        break;
     }
+    return Texto_Nube(valor.toString());
 }
 
 QString Sustituir_Parametros(const QString& sql, const QVariantList& valores)

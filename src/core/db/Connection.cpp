@@ -1,6 +1,7 @@
 #include "core/db/Connection.h"
 
 #include "core/db/OleDate.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/db/jet/JetDialect.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -36,13 +37,6 @@ ErrorCategory categoryOf(int rc, const QString& msg)
         || msg.contains(QLatin1String("has no column named")))
         return ErrorCategory::MissingObject;
     return ErrorCategory::Other;
-}
-
-QString quoteIdent(const QString& name)
-{
-    QString s = name;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
 } // namespace
@@ -379,22 +373,44 @@ qint64 Connection::insertRow(const QString& table, const QVariantList& values)
     if (values.size() > int(info.size()))
         throw DbError(SQLITE_RANGE, QStringLiteral("Demasiados valores para la tabla %1").arg(table));
     QStringList cols;
-    QStringList marks;
     QVariantList bound;
     for (int i = 0; i < values.size(); ++i) {
         if (!values[i].isValid())
             continue;
-        cols << quoteIdent(info[i].name);
-        marks << QStringLiteral("?");
+        cols << info[i].name;
         bound << storedValue(values[i], kindFromDeclaredType(info[i].declaredType.toUtf8().constData()));
     }
-    QString sql;
-    if (cols.isEmpty())
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(table));
-    else
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(table), cols.join(','), marks.join(','));
-    executeNative(sql, bound);
+    return insertColumns(table, cols, bound);
+}
+
+qint64 Connection::insertColumns(const QString& table, const QStringList& columns, const QVariantList& values)
+{
+    if (columns.isEmpty()) {
+        executeNative(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table)));
+        return lastInsertId();
+    }
+    QStringList cols;
+    QStringList marks;
+    for (const QString& col : columns) {
+        cols << quoteIdentifier(col);
+        marks << QStringLiteral("?");
+    }
+    executeNative(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdentifier(table), cols.join(','), marks.join(',')),
+        values);
     return lastInsertId();
+}
+
+int Connection::updateColumns(const QString& table, const QStringList& columns, const QVariantList& values,
+    const QString& nativeWhere, const QVariantList& whereParams)
+{
+    QStringList sets;
+    for (const QString& col : columns)
+        sets << quoteIdentifier(col) + QStringLiteral("=?");
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table), sets.join(','));
+    if (!nativeWhere.isEmpty())
+        sql += QStringLiteral(" WHERE ") + nativeWhere;
+    return executeNative(sql, values + whereParams);
 }
 
 qint64 Connection::lastInsertId() const
@@ -481,7 +497,7 @@ const std::vector<ColumnInfo>& Connection::tableInfo(const QString& table)
         return *it;
     std::vector<ColumnInfo> cols;
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table)).toUtf8();
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)).toUtf8();
     if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             ColumnInfo c;
@@ -534,7 +550,7 @@ void Connection::rebuildTable(const QString& table, const QString& createSql,
     const auto m = nameRe.match(createTmp);
     if (!m.hasMatch())
         throw DbError(SQLITE_ERROR, QStringLiteral("CREATE TABLE esperado"), ErrorCategory::Other, createSql);
-    createTmp.replace(m.capturedStart(1), m.capturedLength(1), quoteIdent(tmp));
+    createTmp.replace(m.capturedStart(1), m.capturedLength(1), quoteIdentifier(tmp));
 
     executeScript(QStringLiteral("PRAGMA foreign_keys=OFF"));
     try {
@@ -547,23 +563,23 @@ void Connection::rebuildTable(const QString& table, const QString& createSql,
         for (const auto& nc : newCols) {
             const auto ex = columnExpressions.constFind(nc.name.toLower());
             if (ex != columnExpressions.constEnd()) {
-                dst << quoteIdent(nc.name);
+                dst << quoteIdentifier(nc.name);
                 src << *ex;
                 continue;
             }
             for (const auto& oc : oldCols) {
                 if (oc.name.compare(nc.name, Qt::CaseInsensitive) == 0) {
-                    dst << quoteIdent(nc.name);
-                    src << quoteIdent(oc.name);
+                    dst << quoteIdentifier(nc.name);
+                    src << quoteIdentifier(oc.name);
                     break;
                 }
             }
         }
         if (!dst.isEmpty())
             executeScript(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                              .arg(quoteIdent(tmp), dst.join(','), src.join(','), quoteIdent(table)));
-        executeScript(QStringLiteral("DROP TABLE %1").arg(quoteIdent(table)));
-        executeScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(table)));
+                              .arg(quoteIdentifier(tmp), dst.join(','), src.join(','), quoteIdentifier(table)));
+        executeScript(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(table)));
+        executeScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdentifier(tmp), quoteIdentifier(table)));
         for (const QString& x : extras)
             executeScript(x);
         // Relations must still hold after the copy.

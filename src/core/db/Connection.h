@@ -82,6 +82,12 @@ public:
     Recordset openTable(const QString& table, const QString& whereAndOrder = {}, const QVariantList& params = {});
     // Positional insert: values[i] goes to column i; an invalid QVariant keeps the default.
     qint64 insertRow(const QString& table, const QVariantList& values);
+    // The writes behind the positional and named ones: columns by their own names (quoted
+    // here), values already as stored. An insert without columns takes every default; the
+    // update's condition is SQLite text with its own parameters after the values.
+    qint64 insertColumns(const QString& table, const QStringList& columns, const QVariantList& values);
+    int updateColumns(const QString& table, const QStringList& columns, const QVariantList& values,
+        const QString& nativeWhere, const QVariantList& whereParams = {});
 
     qint64 lastInsertId() const;
     int changes() const;

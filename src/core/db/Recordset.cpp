@@ -1,18 +1,10 @@
 #include "core/db/Recordset.h"
 
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/db/Statement.h"
 
 namespace vf::db {
-
-namespace {
-QString quoteIdent(const QString& name)
-{
-    QString s = name;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-} // namespace
 
 Recordset Recordset::fromStatement(Statement& st)
 {
@@ -106,25 +98,15 @@ qint64 Recordset::update()
     QStringList cols;
     QVariantList vals;
     for (const auto& p : m_pending) {
-        cols << quoteIdent(m_names[p.first]);
+        cols << m_names[p.first];
         vals << (p.second.isValid() ? storedValue(p.second, m_kinds[size_t(p.first)]) : nullValue());
     }
     qint64 id = 0;
     if (m_mode == EditMode::Adding) {
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table));
-        } else {
-            QStringList marks;
-            for (int i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdent(m_table), cols.join(','), marks.join(','));
-        }
-        m_conn->executeNative(sql, vals);
-        id = m_conn->lastInsertId();
+        id = m_conn->insertColumns(m_table, cols, vals);
         // Re-read the stored row so defaults and the generated key show.
-        Statement st = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
+        Statement st
+            = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdentifier(m_table)));
         st.bind(1, id);
         Row r;
         if (st.step())
@@ -137,12 +119,7 @@ qint64 Recordset::update()
     } else {
         id = m_rowIds[m_pos];
         if (!cols.isEmpty()) {
-            QStringList sets;
-            for (const auto& c : cols)
-                sets << c + QStringLiteral("=?");
-            vals << id;
-            m_conn->executeNative(
-                QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(',')), vals);
+            m_conn->updateColumns(m_table, cols, vals, QStringLiteral("rowid=?"), { id });
             // A new value of the INTEGER PRIMARY KEY is the row's new id.
             const auto& info = m_conn->tableInfo(m_table);
             int keys = 0;
@@ -160,7 +137,7 @@ qint64 Recordset::update()
                         id = p.second.toLongLong();
             m_rowIds[m_pos] = id;
             Statement st
-                = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
+                = m_conn->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteIdentifier(m_table)));
             st.bind(1, id);
             if (st.step())
                 for (int i = 0; i < st.columnCount() && i < int(m_names.size()); ++i)
@@ -184,7 +161,8 @@ void Recordset::deleteCurrent()
         throw DbError(3251, QStringLiteral("El conjunto de registros no es actualizable."));
     if (m_pos < 0 || m_pos >= int(m_rows.size()))
         throw DbError(3021, QStringLiteral("No hay un registro actual."));
-    m_conn->executeNative(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)), { m_rowIds[m_pos] });
+    m_conn->executeNative(
+        QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdentifier(m_table)), { m_rowIds[m_pos] });
     m_rows.erase(m_rows.begin() + m_pos);
     m_rowIds.erase(m_rowIds.begin() + m_pos);
 }

@@ -35,47 +35,40 @@ Statement::~Statement()
 Statement& Statement::bind(int index, const QVariant& v)
 {
     int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull() || isNullMarker(v)) {
+    switch (variantType(v)) {
+    case VariantType::Null:
         rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-            break;
-        case QMetaType::QDate:
-            rc = sqlite3_bind_double(m_stmt, index, toOle(v.toDate()));
-            break;
-        case QMetaType::QDateTime:
-            rc = sqlite3_bind_double(m_stmt, index, toOle(v.toDateTime()));
-            break;
-        case QMetaType::QTime:
-            rc = sqlite3_bind_double(m_stmt, index, toOle(v.toTime()));
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray u = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, u.constData(), u.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        }
+        break;
+    case VariantType::Bool:
+        rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? -1 : 0);
+        break;
+    case VariantType::Integer:
+        rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+        break;
+    case VariantType::Real:
+        rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+        break;
+    case VariantType::Date:
+        rc = sqlite3_bind_double(m_stmt, index, toOle(v.toDate()));
+        break;
+    case VariantType::DateTime:
+        rc = sqlite3_bind_double(m_stmt, index, toOle(v.toDateTime()));
+        break;
+    case VariantType::Time:
+        rc = sqlite3_bind_double(m_stmt, index, toOle(v.toTime()));
+        break;
+    case VariantType::Bytes: {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob(m_stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    case VariantType::Text:
+    case VariantType::Char:
+    case VariantType::Other: {
+        const QByteArray u = v.toString().toUtf8();
+        rc = sqlite3_bind_text(m_stmt, index, u.constData(), u.size(), SQLITE_TRANSIENT);
+        break;
+    }
     }
     if (rc != SQLITE_OK)
         m_conn->fail(rc, m_sql);

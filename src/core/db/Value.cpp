@@ -90,6 +90,45 @@ bool isNullMarker(const QVariant& v)
     return v.metaType() == QMetaType::fromType<std::nullptr_t>();
 }
 
+VariantType variantType(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull() || isNullMarker(v))
+        return VariantType::Null;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return VariantType::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return VariantType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return VariantType::Real;
+    case QMetaType::QDate:
+        return VariantType::Date;
+    case QMetaType::QDateTime:
+        return VariantType::DateTime;
+    case QMetaType::QTime:
+        return VariantType::Time;
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        return VariantType::Text;
+    case QMetaType::QByteArray:
+        return VariantType::Bytes;
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return VariantType::Char;
+    default:
+        return VariantType::Other;
+    }
+}
+
 qint64 Value::toInt() const
 {
     if (isNull())

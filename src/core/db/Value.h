@@ -19,6 +19,12 @@ bool isNullMarker(const QVariant& v);
 // A value as a column of that kind keeps it: currency is rounded to 4 decimals (half to even).
 QVariant storedValue(const QVariant& v, FieldKind kind);
 
+// What a value holds, by its Qt type: binding, formatting and sort keys read values through
+// it. Null covers the invalid variant and the null marker; Char (char, signed or unsigned) is a
+// number to Format and a character elsewhere.
+enum class VariantType { Null, Bool, Integer, Real, Date, DateTime, Time, Text, Bytes, Char, Other };
+VariantType variantType(const QVariant& v);
+
 // One field of a row: the stored value with VB-like conversions.
 class Value {
 public:

@@ -116,37 +116,27 @@ bool isNullVariant(const QVariant& v)
 
 ValueKind kindOf(const QVariant& v)
 {
-    if (isNullVariant(v))
+    switch (db::variantType(v)) {
+    case db::VariantType::Null:
         return ValueKind::Null;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
+    case db::VariantType::Bool:
         return ValueKind::Bool;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    case db::VariantType::Integer:
+    case db::VariantType::Char:
         return ValueKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case db::VariantType::Real:
         return ValueKind::Real;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
+    case db::VariantType::Date:
+    case db::VariantType::DateTime:
+    case db::VariantType::Time:
         return ValueKind::Date;
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-    case QMetaType::QChar:
+    case db::VariantType::Text:
+    case db::VariantType::Bytes:
         return ValueKind::Text;
-    default:
-        return v.canConvert<double>() ? ValueKind::Real : ValueKind::Text;
+    case db::VariantType::Other:
+        break;
     }
+    return v.canConvert<double>() ? ValueKind::Real : ValueKind::Text;
 }
 
 DateTimeParts partsOf(const QVariant& v)

@@ -1,5 +1,6 @@
 #include "core/grid/ValueKey.h"
 
+#include "core/db/Value.h"
 #include "core/format/VbFormat.h"
 
 #include <QDate>
@@ -209,45 +210,39 @@ ValueKey ValueKey::ofText(const QString& s)
 ValueKey ValueKey::of(const QVariant& v)
 {
     ValueKey k;
-    if (!v.isValid() || v.isNull())
+    switch (db::variantType(v)) {
+    case db::VariantType::Null:
         return k;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
+    case db::VariantType::Bool:
         k.kind = Number;
         k.number = v.toBool() ? -1 : 0;
         return k;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case db::VariantType::Integer:
+    case db::VariantType::Real:
         k.kind = Number;
         k.number = v.toDouble();
         return k;
-    case QMetaType::QDate:
+    case db::VariantType::Date:
         k.kind = Date;
         k.number = oleDays(v.toDate(), QTime());
         return k;
-    case QMetaType::QDateTime: {
+    case db::VariantType::DateTime: {
         const QDateTime dt = v.toDateTime();
         k.kind = Date;
         k.number = oleDays(dt.date(), dt.time());
         return k;
     }
-    case QMetaType::QTime:
+    case db::VariantType::Time:
         k.kind = Date;
         k.number = oleDays(kOleEpoch, v.toTime());
         return k;
-    case QMetaType::QString:
-        return ofText(v.toString());
-    default:
-        return ofText(v.toString());
+    case db::VariantType::Text:
+    case db::VariantType::Bytes:
+    case db::VariantType::Char:
+    case db::VariantType::Other:
+        break;
     }
+    return ofText(v.toString());
 }
 
 int compare(const ValueKey& a, const ValueKey& b)

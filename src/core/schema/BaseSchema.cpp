@@ -1,5 +1,6 @@
 #include "core/schema/BaseSchema.h"
 
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/ComprobarTablas.h"
 #include "core/schema/MenuCatalogue.h"
 #include "core/schema/SeedRows.h"
@@ -81,16 +82,9 @@ const TableDef& table(const QString& name)
 
 // ---------------------------------------------------------------- SQL
 
-QString quoted(const QString& identifier)
-{
-    QString s = identifier;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 QString columnSql(const ColumnDef& c, int stage)
 {
-    QString s = quoted(c.name) + QLatin1Char(' ');
+    QString s = db::quoteIdentifier(c.name) + QLatin1Char(' ');
     if (!c.rawType.isEmpty())
         return s + c.rawType;
     const bool converted = c.convertedBy == kBase || stage >= c.convertedBy;
@@ -136,7 +130,8 @@ QString columnSql(const ColumnDef& c, int stage)
 QString foreignKeySql(const ForeignKeyDef& f)
 {
     QString s = QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                    .arg(quoted(f.name), quoted(f.column), quoted(f.parent), quoted(f.parentColumn));
+                    .arg(db::quoteIdentifier(f.name), db::quoteIdentifier(f.column), db::quoteIdentifier(f.parent),
+                        db::quoteIdentifier(f.parentColumn));
     if (f.onUpdateCascade)
         s += QStringLiteral(" ON UPDATE CASCADE");
     if (f.onDeleteCascade)
@@ -152,7 +147,7 @@ QString createTableSql(const TableDef& t, int stage)
             parts << columnSql(c, stage);
     for (const auto& f : t.foreignKeys)
         parts << foreignKeySql(f);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), parts.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(db::quoteIdentifier(t.name), parts.join(QStringLiteral(", ")));
 }
 
 QStringList createIndexSql(const TableDef& t)
@@ -161,17 +156,17 @@ QStringList createIndexSql(const TableDef& t)
     for (const auto& i : t.indexes) {
         QStringList cols;
         for (const auto& c : i.columns)
-            cols << quoted(c);
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(i.name), quoted(t.name),
-                       cols.join(QStringLiteral(", ")));
+            cols << db::quoteIdentifier(c);
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), db::quoteIdentifier(i.name),
+                       db::quoteIdentifier(t.name), cols.join(QStringLiteral(", ")));
     }
     return out;
 }
 
 QString addColumnSql(const TableDef& t, const ColumnDef& c)
 {
-    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(c, kCurrent));
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(db::quoteIdentifier(t.name), columnSql(c, kCurrent));
 }
 
 // ---------------------------------------------------------------- templates
@@ -205,6 +200,8 @@ ColumnDef withoutKey(ColumnDef c)
 TableDef finishTemplate(TemplateKind kind, std::vector<ColumnDef> cols)
 {
     TableDef t;
+    // Also written by feeding_plan, which moves the trips' Actualizado.
+    t.owner = QStringLiteral("feed_exit");
     t.createdBy = 26;
     switch (kind) {
     case TemplateKind::Trips: {

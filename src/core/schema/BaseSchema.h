@@ -73,6 +73,8 @@ struct IndexDef {
 
 struct TableDef {
     QString name;
+    // The subsystem folder under src/ whose code writes the rows (see the README).
+    QString owner;
     int createdBy = kBase; // kBase: delivered with the database; else the creating step
     std::vector<ColumnDef> columns;
     std::vector<ForeignKeyDef> foreignKeys;
@@ -91,9 +93,8 @@ const TableDef& table(const QString& name); // throws when unknown
 QString columnSql(const ColumnDef& c, int stage);
 QString createTableSql(const TableDef& t, int stage);
 QString foreignKeySql(const ForeignKeyDef& f);
-QStringList createIndexSql(const TableDef& t);
+QStringList createIndexSql(const TableDef& t); // IF NOT EXISTS: runs again without harm
 QString addColumnSql(const TableDef& t, const ColumnDef& c);
-QString quoted(const QString& identifier);
 
 // The automatic-trip templates: empty copies of a reading table without its keys, the trips'
 // copy without `Mixer`, with `id` as its counter and `Actualizado` appended.

@@ -1,9 +1,12 @@
 #include "core/schema/ComprobarTablas.h"
 
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
 #include "core/services/Services.h"
+
+#include <QSet>
 
 #include <array>
 #include <exception>
@@ -117,7 +120,7 @@ void rebuildAt(Run& r, const char* tableName, int stage)
             d.name = ci.name;
             parts << columnSql(d, stage);
         } else {
-            QString raw = quoted(ci.name) + QLatin1Char(' ') + ci.declaredType;
+            QString raw = db::quoteIdentifier(ci.name) + QLatin1Char(' ') + ci.declaredType;
             if (ci.notNull)
                 raw += QStringLiteral(" NOT NULL");
             if (!ci.defaultValue.isEmpty())
@@ -135,7 +138,8 @@ void rebuildAt(Run& r, const char* tableName, int stage)
             parts << foreignKeySql(f);
     r.show();
     r.c.rebuildTable(t.name,
-        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), parts.join(QStringLiteral(", "))), {}, false);
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(db::quoteIdentifier(t.name), parts.join(QStringLiteral(", "))), {},
+        false);
 }
 
 // The batch number becomes text in place, when it is still a number.
@@ -487,6 +491,30 @@ struct Failure {
     QString description;
 };
 
+// Every declared index, once every table is in place: an index declared after a file was
+// made reaches it here. One read finds what is missing, so a current file costs one query.
+void ensureIndexes(Run& r)
+{
+    QSet<QString> present;
+    {
+        db::Statement st = r.c.prepareNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        while (st.step())
+            present.insert(st.columnText(0).toLower());
+    }
+    QStringList missing;
+    for (const auto& t : tables())
+        for (size_t i = 0; i < t.indexes.size(); ++i)
+            if (!present.contains(t.indexes[i].name.toLower()))
+                missing << createIndexSql(t)[qsizetype(i)];
+    if (missing.isEmpty())
+        return;
+    r.show();
+    db::Transaction tx(r.c);
+    for (const QString& ix : missing)
+        r.c.executeNative(ix);
+    tx.commit();
+}
+
 } // namespace
 
 CheckResult Comprobar_Tablas(db::Connection& c, const Progress& progress)
@@ -552,6 +580,13 @@ CheckResult Comprobar_Tablas(db::Connection& c, const Progress& progress)
             result.outcome = Outcome::cancelled();
             return result;
         }
+    }
+    try {
+        ensureIndexes(run);
+    } catch (const db::DbError& e) {
+        return fail(kStepCount, { e.number(), e.description() }, true);
+    } catch (const std::exception& e) {
+        return fail(kStepCount, { 5, QString::fromLocal8Bit(e.what()) }, true);
     }
     progress(kStepCount, kStepCount);
     return result;

@@ -23,7 +23,7 @@ struct CheckResult {
     // "<description> en procedimiento Comprobar_Tablas ", titled "Error <number>"). A failed
     // repair is not shown here: the caller reports it with its own message.
     bool reported = false;
-    int failedStep = -1;
+    int failedStep = -1; // 29: the declared indexes, made after the steps
     std::vector<int> repairedSteps; // every repair that ran, in order (each restarts the check)
 
     explicit operator bool() const { return outcome.isOk(); }
@@ -32,7 +32,8 @@ struct CheckResult {
 // Brings a database, new or old, to the current schema: 29 steps, 0 to 28, each probing for
 // a table, a column or a menu row and repairing what is missing. Each step runs in its own
 // transaction (a table rebuild is its own transaction), so a failed step leaves nothing
-// half-done. Must be called outside any transaction.
+// half-done. When every step has passed, the declared indexes a file lacks are made, in one
+// more transaction. Must be called outside any transaction.
 // Progress: the step and textoActualizando() when a repair starts, "" after each step from 7
 // on and at the end. An answer to stop is taken at the start and after those steps: the steps
 // done stay and the next check goes on from there.

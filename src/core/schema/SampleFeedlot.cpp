@@ -1,5 +1,6 @@
 #include "core/schema/SampleFeedlot.h"
 
+#include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/SampleWorld.h"
 #include "core/startup/PasswordHash.h"
@@ -51,10 +52,11 @@ QString insertSql(db::Connection& c, const QString& table, int columns)
     QStringList cols;
     QStringList marks;
     for (int i = 0; i < columns && i < int(info.size()); ++i) {
-        cols << QLatin1Char('"') + info[size_t(i)].name + QLatin1Char('"');
+        cols << db::quoteIdentifier(info[size_t(i)].name);
         marks << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(','));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(db::quoteIdentifier(table), cols.join(','), marks.join(','));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
-// The declarations of the 85 local tables, in column order. Column order is file format:
-// rows are read and written by position, and later columns always go at the end.
+// The declarations of the 85 local tables, in column order, each with the subsystem folder
+// that owns its rows. Column order is file format: rows are read and written by position,
+// and later columns always go at the end.
 #include "core/schema/BaseSchema.h"
 
 #include <cstdlib>
@@ -74,11 +75,12 @@ IndexDef idx(std::initializer_list<const char*> cols)
     return i;
 }
 
-TableDef tbl(const char* name, int createdBy, std::vector<ColumnDef> cols, std::vector<ForeignKeyDef> fks = {},
-    std::vector<IndexDef> ixs = {})
+TableDef tbl(const char* name, const char* owner, int createdBy, std::vector<ColumnDef> cols,
+    std::vector<ForeignKeyDef> fks = {}, std::vector<IndexDef> ixs = {})
 {
     TableDef t;
     t.name = QString::fromUtf8(name);
+    t.owner = QString::fromLatin1(owner);
     t.createdBy = createdBy;
     t.columns = std::move(cols);
     t.foreignKeys = std::move(fks);
@@ -93,16 +95,16 @@ TableDef tbl(const char* name, int createdBy, std::vector<ColumnDef> cols, std::
 void addBaseTables(std::vector<TableDef>& v)
 {
     // Menus and settings.
-    v.push_back(tbl("menue", kBase, { i16("id_menu").primaryKey(), txt("Descripción_Menue"), txt("clave") }));
-    v.push_back(tbl("detalle_menue", kBase,
+    v.push_back(tbl("menue", "core", kBase, { i16("id_menu").primaryKey(), txt("Descripción_Menue"), txt("clave") }));
+    v.push_back(tbl("detalle_menue", "core", kBase,
         { i16("menue"), i16("clave").primaryKey(), txt("Nombre"), txt("Texto"), i16("ID_ico"), i16("submenu"),
             txt("ClaveTex"), lng("Valor") },
         {}, { idx({ "menue" }) }));
-    v.push_back(tbl("submenu", kBase,
+    v.push_back(tbl("submenu", "core", kBase,
         { i16("menue"), i16("clave"), txt("nombre"), txt("Texto"), i16("ID_ico"), counter("id_submenu"),
             txt("ClaveTex"), lng("Valor") },
         {}, { idx({ "menue", "clave" }) }));
-    v.push_back(tbl("mi_empresa", kBase,
+    v.push_back(tbl("mi_empresa", "admin", kBase,
         { txt("Empresa_Denominacion"), txt("Empresa_Direccion"), txt("Empresa_Telefono"), txt("Empresa_Mail"),
             dbl("Dias_Sin_Stock"), dbl("Dias_Stock_Muy_Bajo"), dbl("Dias_Stock_Bajo"), dbl("Dias_Stock_Ok"),
             yesno("Usar_Fifo"), yesno("Alarma_Stock_Predeterminada"), yesno("Mostrar_Alarma_Stock"),
@@ -115,94 +117,109 @@ void addBaseTables(std::vector<TableDef>& v)
             txt("Formato_Importacion"), txt("Delimitador_Campo"), txt("Delimitador_Miles"),
             yesno("recalcula").addedByStep(0), yesno("menuhac").addedByStep(6), i16("no_inc_rod").addedByStep(13),
             i16("Descarga_Auto").addedByStep(25) }));
-    v.push_back(tbl("configuraciones", kBase, { yesno("Reservado"), yesno("Agregar_Continuo") }));
-    v.push_back(tbl("version", kBase, { txt("version") }));
-    v.push_back(tbl("proximo_bk", kBase, { date("fecha"), txt("carpeta") }));
-    v.push_back(tbl("imprimir", kBase,
+    // Comes with the database; nothing here writes it.
+    v.push_back(tbl("configuraciones", "admin", kBase, { yesno("Reservado"), yesno("Agregar_Continuo") }));
+    v.push_back(tbl("version", "main_window", kBase, { txt("version") }));
+    v.push_back(tbl("proximo_bk", "admin", kBase, { date("fecha"), txt("carpeta") }));
+    // Also emptied by admin before a backup.
+    v.push_back(tbl("imprimir", "commercial", kBase,
         { counter("id"), txt("uno"), txt("dos"), txt("tres"), txt("cuatro"), txt("cinco"), txt("seis") }));
-    v.push_back(tbl("sucesos", kBase, { counter("id"), date("Fecha"), txt("Descripcion") }, {}, { idx({ "Fecha" }) }));
-    v.push_back(tbl("notas", kBase, { counter("id"), date("fecha"), memo("nota") }));
+    // Nothing here writes it; the home panels read it.
+    v.push_back(tbl("sucesos", "main_window", kBase, { counter("id"), date("Fecha"), txt("Descripcion") }, {},
+        { idx({ "Fecha" }) }));
+    v.push_back(tbl("notas", "admin", kBase, { counter("id"), date("fecha"), memo("nota") }));
 
     // Users.
-    v.push_back(tbl("Tipo_De_Usuario", kBase, { lng("Id_Tipo_Usuario").primaryKey(), txt("nombre_tipo") }));
-    v.push_back(tbl("usuario", kBase,
+    v.push_back(tbl("Tipo_De_Usuario", "admin", kBase, { lng("Id_Tipo_Usuario").primaryKey(), txt("nombre_tipo") }));
+    v.push_back(tbl("usuario", "admin", kBase,
         { lng("tipo"), txt("apellido"), txt("nombre"), lng("dni"), txt("calle"), txt("tel"), txt("clave").exactText(),
             txt("nick").exactText(), yesno("operario"), yesno("defa"), counter("id") },
         {}, { idx({ "nick" }) }));
-    v.push_back(tbl("DetallePerfil", kBase, { lng("Id_Tipo_Usuario"), lng("id_Detalle_menu"), lng("id_sub") }, {},
-        { idx({ "Id_Tipo_Usuario" }) }));
+    v.push_back(tbl("DetallePerfil", "admin", kBase, { lng("Id_Tipo_Usuario"), lng("id_Detalle_menu"), lng("id_sub") },
+        {}, { idx({ "Id_Tipo_Usuario" }) }));
 
     // Pens.
-    v.push_back(tbl("rodeos", kBase,
+    v.push_back(tbl("rodeos", "pens", kBase,
         { txt("id").primaryKey(), lng0("id_cat"), txt("descripcion"), yesno("produce_leche"), txt("cod_exporta"),
             yesno("entrega_leche"), lng0("cabezas"), dbl("produccion").withDefault("0"), lng0("actividad"),
             lng0("corral"), i16("Prioridad").withDefault("0"), txt("rfid", 15).addedByStep(20) }));
-    v.push_back(tbl("categorias_hacienda", kBase,
+    v.push_back(tbl("categorias_hacienda", "pens", kBase,
         { counter("id_cat"), txt("categoria"), cur("engorde"), cur("cepv").addedByStep(15) }));
-    v.push_back(tbl("actividad", kBase, { counter("id"), txt("descripcion") }));
-    v.push_back(tbl("Corral", kBase, { counter("id_corral"), txt("descripcion"), lng("id_actividad") }));
-    v.push_back(tbl("escenarios", kBase, { counter("id"), txt("descripcion") }));
-    v.push_back(tbl("turnos", kBase, { counter("id"), txt("descripcion") }));
-    v.push_back(tbl("lectura_comederos", kBase, { txt("id_cor"), lng("escenario"), dbl("kgcab"), dbl("porc") }, {},
-        { idx({ "id_cor", "escenario" }) }));
-    v.push_back(tbl(
-        "detalle_produccion_lactea", kBase, { counter("id"), txt("rodeo"), lng("cabezas") }, {}, { idx({ "rodeo" }) }));
+    v.push_back(tbl("actividad", "pens", kBase, { counter("id"), txt("descripcion") }));
+    v.push_back(tbl("Corral", "pens", kBase, { counter("id_corral"), txt("descripcion"), lng("id_actividad") }));
+    v.push_back(tbl("escenarios", "pens", kBase, { counter("id"), txt("descripcion") }));
+    v.push_back(tbl("turnos", "pens", kBase, { counter("id"), txt("descripcion") }));
+    // Also written by pens (pen deletion, bulk creation), recipes (kgcab), readings (cloud sync), bunks (corrections)
+    // and main_window (pens left without cattle).
+    v.push_back(tbl("lectura_comederos", "feeding_plan", kBase,
+        { txt("id_cor"), lng("escenario"), dbl("kgcab"), dbl("porc") }, {}, { idx({ "id_cor", "escenario" }) }));
+    // Read only: its rows come from outside the system.
+    v.push_back(tbl("detalle_produccion_lactea", "pens", kBase, { counter("id"), txt("rodeo"), lng("cabezas") }, {},
+        { idx({ "rodeo" }) }));
 
     // Feeds.
-    v.push_back(tbl("alimentos", kBase,
+    // Also written by bunks (leftover feeds).
+    v.push_back(tbl("alimentos", "feeds", kBase,
         { counter("id"), txt("descripcion"), dbl("ms"), dbl("PB"), dbl("PB_DEG"), dbl("PB_BY"), dbl("FDA"), dbl("FDN"),
             dbl("EE"), dbl("TND"), dbl("ED"), dbl("EM"), dbl("ENI"), dbl("ENm"), dbl("Ca"), dbl("P"), dbl("Mg"),
             lng0("cod_mixer"), txt("Consumo"), dbl("adicionado"), date("fec_mod"), txt("Observacion"),
             yesno("alimento"), yesno("concentrado"), yesno("mezcla"), yesno("sobrante"), i16("rigurosidad") }));
-    v.push_back(tbl("medidas", kBase, { lng("id").primaryKey(), txt("descripcion") }));
-    v.push_back(tbl("precio_x_Alimento", kBase,
+    // Read only.
+    v.push_back(tbl("medidas", "feeds", kBase, { lng("id").primaryKey(), txt("descripcion") }));
+    v.push_back(tbl("precio_x_Alimento", "feeds", kBase,
         { lng("id_ali"), date("fecha"), lng("medida"), dbl("precio"), yesno("vigente"), counter("id_pre") }, {},
         { idx({ "id_ali", "fecha" }) }));
-    v.push_back(tbl("detalle_concentrado", kBase, { lng("id_con"), lng("id_ali"), dbl("prop"), lng("orden") }, {},
-        { idx({ "id_con" }), idx({ "id_ali" }) }));
-    v.push_back(tbl("planilla_Mixer", kBase, { lng("id_planilla").primaryKey(), date("fecha") }));
-    v.push_back(tbl("detalle_planilla", kBase, { lng("id_planilla"), lng("id_alim"), dbl("precio") }, {},
+    v.push_back(tbl("detalle_concentrado", "feeds", kBase, { lng("id_con"), lng("id_ali"), dbl("prop"), lng("orden") },
+        {}, { idx({ "id_con" }), idx({ "id_ali" }) }));
+    v.push_back(tbl("planilla_Mixer", "feeds", kBase, { lng("id_planilla").primaryKey(), date("fecha") }));
+    v.push_back(tbl("detalle_planilla", "feeds", kBase, { lng("id_planilla"), lng("id_alim"), dbl("precio") }, {},
         { idx({ "id_planilla" }) }));
 
     // Recipes.
-    v.push_back(
-        tbl("dietas", kBase, { counter("id_dieta"), txt("Descripcion"), date("fecha"), yesno("ms"), dbl("nominal") }));
-    v.push_back(tbl("detalle_dieta", kBase,
+    v.push_back(tbl("dietas", "recipes", kBase,
+        { counter("id_dieta"), txt("Descripcion"), date("fecha"), yesno("ms"), dbl("nominal") }));
+    v.push_back(tbl("detalle_dieta", "recipes", kBase,
         { lng("id_dieta"), lng("Id_Alim"), dbl("Cantidad"), dbl("porc"), lng("orden"), dbl("CTC"), dbl("ptc") },
         { fk("fk_detalle_dieta_dietas", "id_dieta", "dietas", "id_dieta", false) },
         { idx({ "id_dieta" }), idx({ "Id_Alim" }) }));
-    v.push_back(tbl("H_dietas", kBase,
+    // Also purged by admin (old periods).
+    v.push_back(tbl("H_dietas", "recipes", kBase,
         { counter("id"), lng("id_dieta"), txt("Descripcion"), date("fecha"), yesno("ms"), dbl("nominal") }, {},
         { idx({ "fecha" }) }));
-    v.push_back(tbl("detalle_h_dieta", kBase,
+    v.push_back(tbl("detalle_h_dieta", "recipes", kBase,
         { lng("id"), lng("id_dieta"), txt("descripcion"), lng("Id_Alim"), dbl("Cantidad"), dbl("porc"), lng("orden"),
             dbl("CTC"), dbl("ptc") },
         { fk("fk_detalle_h_dieta_h_dietas", "id", "H_dietas", "id", false) }, { idx({ "id" }) }));
 
     // Trips.
-    v.push_back(tbl("viajes", kBase,
+    // Also written by feeding_plan (the pens' distribution) and pens (pen save, shift renames).
+    v.push_back(tbl("viajes", "trips", kBase,
         { counter("id"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"), lng("orden"),
             lng("escenario"), yesno("libre").addedByStep(5) },
         {}, { idx({ "fecha" }), idx({ "receta" }) }));
-    v.push_back(
-        tbl("viajes_descarga", kBase, { lng("id_via"), txt("id_corral"), dbl("porc"), i16("orden"), yesno("agrupa") },
-            { fk("fk_viajes_descarga_viajes", "id_via", "viajes", "id", false) },
-            { idx({ "id_via" }), idx({ "id_corral" }) }));
-    v.push_back(tbl("viajes_sobrantes", kBase, { lng("id_viaje"), lng("id_sob"), dbl("porc") },
+    // Also written by feeding_plan, pens (pen save, priorities) and main_window (pens left without cattle).
+    v.push_back(tbl("viajes_descarga", "trips", kBase,
+        { lng("id_via"), txt("id_corral"), dbl("porc"), i16("orden"), yesno("agrupa") },
+        { fk("fk_viajes_descarga_viajes", "id_via", "viajes", "id", false) },
+        { idx({ "id_via" }), idx({ "id_corral" }) }));
+    v.push_back(tbl("viajes_sobrantes", "trips", kBase, { lng("id_viaje"), lng("id_sob"), dbl("porc") },
         { fk("fk_viajes_sobrantes_viajes", "id_viaje", "viajes", "id", false) }, { idx({ "id_viaje" }) }));
-    v.push_back(tbl("viajes_Operarios", kBase, { lng("id_viaje"), lng("id_operario") },
+    // Also written by feeding_plan.
+    v.push_back(tbl("viajes_Operarios", "trips", kBase, { lng("id_viaje"), lng("id_operario") },
         { fk("fk_viajes_operarios_viajes", "id_viaje", "viajes", "id", false) }, { idx({ "id_viaje" }) }));
 
     // Prescriptions: a dated header and its snapshot tables.
-    v.push_back(tbl("Prescripcion", kBase, { counter("id"), date("fecha"), date("hora"), dbl("precio_leche") }, {},
-        { idx({ "fecha" }) }));
+    // The snapshot tables are also written by feed_exit (a feed exit's snapshot, without leftovers and operators),
+    // feeds (prices and dry matter of prescripcion_alimentos) and admin (purge of old periods).
+    v.push_back(tbl("Prescripcion", "prescriptions", kBase,
+        { counter("id"), date("fecha"), date("hora"), dbl("precio_leche") }, {}, { idx({ "fecha" }) }));
     auto child = [&v](const char* name, std::vector<ColumnDef> cols) {
         std::vector<ColumnDef> all { lng("id_prescripcion") };
         all.insert(all.end(), cols.begin(), cols.end());
         const QByteArray fkName = "fk_" + QByteArray(name).toLower() + "_prescripcion";
-        v.push_back(
-            tbl(name, kBase, std::move(all), { fk(fkName.constData(), "id_prescripcion", "Prescripcion", "id", false) },
-                { idx({ "id_prescripcion" }) }));
+        v.push_back(tbl(name, "prescriptions", kBase, std::move(all),
+            { fk(fkName.constData(), "id_prescripcion", "Prescripcion", "id", false) },
+            { idx({ "id_prescripcion" }) }));
     };
     child("Prescripcion_Viajes",
         { lng("id_viaje"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"),
@@ -222,58 +239,62 @@ void addBaseTables(std::vector<TableDef>& v)
         { txt("id_cor"), lng("escenario"), dbl("kgcab"), dbl("porc"), dbl("kgcab_final") });
 
     // Mixer readings.
-    v.push_back(tbl("lectura_viajes", kBase,
+    // The three reading tables are also written by feeding_plan (automatic trips), feed_exit (manual exits) and audit
+    // (corrections, duplicates); admin purges old trips.
+    v.push_back(tbl("lectura_viajes", "readings", kBase,
         { lng("id").primaryKey(), txt("turno"), lng("id_receta"), txt("des_receta"), date("Fecha"), lng("cab_Tot"),
             dbl("Kg_Tot_Sug"), dbl("Kg_Tot_Real"), lng("id_prg"), lng("id_pres"), dbl("Kg_Tot_Pres"),
             txt("Mixer").addedByStep(19) },
         {}, { idx({ "Fecha" }), idx({ "id_pres" }) }));
-    v.push_back(tbl("lectura_carga", kBase,
+    v.push_back(tbl("lectura_carga", "readings", kBase,
         { lng("id_viaje"), lng("id_alim"), txt("Descripcion"), dbl("porc"), dbl("Kg_Sug"), dbl("Kg_Real"), date("Hora"),
             lng("Operario"), txt("id_tablet"), txt("nom_tablet"), dbl("Kg_Prescriptos"), counter("id_mod"),
             txt("estado") },
         { fk("fk_lectura_carga_viajes", "id_viaje", "lectura_viajes", "id") },
         { idx({ "id_viaje" }), idx({ "id_alim", "id_viaje" }) }));
-    v.push_back(tbl("lectura_descarga", kBase,
+    v.push_back(tbl("lectura_descarga", "readings", kBase,
         { lng("id_viaje"), lng("id_rodeo"), txt("Descripcion"), lng("Cabezas"), lng("Categoria"), lng("Actividad"),
             lng("Corral"), dbl("Kg_Sug"), dbl("Kg_Real"), date("Hora"), lng("Operario"), txt("id_tablet"),
             txt("nom_tablet"), txt("GPS"), dbl("Kg_Prescriptos"), counter("id_mod"), txt("estado"),
             txt("ignora").addedByStep(8) },
         { fk("fk_lectura_descarga_viajes", "id_viaje", "lectura_viajes", "id") },
         { idx({ "id_viaje" }), idx({ "id_rodeo" }) }));
-    v.push_back(tbl("mixers", kBase,
+    v.push_back(tbl("mixers", "readings", kBase,
         { counter("id"), txt("dir_caja"), txt("nombre"), dbl("calibracion"), lng("peso_con"), lng("tara") }));
-    v.push_back(tbl("historial_modificaciones", kBase,
+    v.push_back(tbl("historial_modificaciones", "audit", kBase,
         { counter("id"), txt("tabla"), lng("id_tabla"), date("fecha"), txt("usuario"), txt("descripcion"),
             dbl("val_ant"), dbl("val_act"), txt("hora") },
         {}, { idx({ "tabla", "id_tabla" }) }));
-    v.push_back(
-        tbl("sobrantes_x_rodeos", kBase, { lng("id_sobrante"), txt("id_rodeo") }, {}, { idx({ "id_sobrante" }) }));
+    v.push_back(tbl(
+        "sobrantes_x_rodeos", "bunks", kBase, { lng("id_sobrante"), txt("id_rodeo") }, {}, { idx({ "id_sobrante" }) }));
 
     // Input stock.
-    v.push_back(tbl("Movimientos_stock", kBase,
+    // Also purged by admin (old periods).
+    v.push_back(tbl("Movimientos_stock", "stock", kBase,
         { counter("id"), txt("descripcion"), txt("N_operacion"), date("Fecha"), yesno("ingreso"), yesno("egreso"),
             yesno("compra"), yesno("produccion"), yesno("recuento"), txt("totkg"), txt("totpre") },
         {}, { idx({ "Fecha" }) }));
-    v.push_back(tbl("detalle_Movimiento_stock", kBase,
+    v.push_back(tbl("detalle_Movimiento_stock", "stock", kBase,
         { lng("id"), lng("id_alim"), dbl("cantidad"), dbl("precio_uni"), dbl("total"), txt("Nombre") },
         { fk("fk_detalle_movimiento_stock_movimientos", "id", "Movimientos_stock", "id", false) },
         { idx({ "id" }), idx({ "id_alim" }) }));
-    v.push_back(tbl("stock_compra", kBase,
+    v.push_back(tbl("stock_compra", "stock", kBase,
         { counter("id"), lng("id_compra"), lng("id_alim"), lng("reservado"), date("fecha"), dbl("STK_FECHA"),
             dbl("STOCK_COMPRA"), dbl("restante"), dbl("precio_uni") },
         {}, { idx({ "id_alim" }), idx({ "id_compra" }) }));
 
     // Commercial lookups.
-    v.push_back(tbl("provincias", kBase, { lng("nro_prov").primaryKey(), txt("nom_prov") }));
-    v.push_back(tbl("localidades", kBase,
+    v.push_back(tbl("provincias", "commercial", kBase, { lng("nro_prov").primaryKey(), txt("nom_prov") }));
+    v.push_back(tbl("localidades", "commercial", kBase,
         { lng("nro_loc").primaryKey(), txt("nom_loc"), lng("nro_prov"), txt("cp"), txt("car_tel"), yesno("bloqueado") },
         {}, { idx({ "nro_prov" }) }));
-    v.push_back(tbl("iva", kBase, { lng("id").primaryKey(), txt("descripcion") }));
-    v.push_back(tbl("Precio_Leche", kBase, { date("Fecha"), dbl("Precio") }, {}, { idx({ "Fecha" }) }));
+    v.push_back(tbl("iva", "commercial", kBase, { lng("id").primaryKey(), txt("descripcion") }));
+    v.push_back(tbl("Precio_Leche", "commercial", kBase, { date("Fecha"), dbl("Precio") }, {}, { idx({ "Fecha" }) }));
 
     // Report definitions.
-    v.push_back(
-        tbl("reportes", kBase, { counter("id"), txt("Nombre"), lng("Icono"), lng("Hijo") }, {}, { idx({ "Hijo" }) }));
+    // The definition tables are also written by report_sharing (downloads).
+    v.push_back(tbl("reportes", "report_designer", kBase, { counter("id"), txt("Nombre"), lng("Icono"), lng("Hijo") },
+        {}, { idx({ "Hijo" }) }));
     std::vector<ColumnDef> det { lng("id"), lng("opcion"), txt("Nombre"), memo("SQLdb") };
     for (int n = 1; n <= 10; ++n) {
         const QByteArray s = QByteArray::number(n);
@@ -283,12 +304,12 @@ void addBaseTables(std::vector<TableDef>& v)
         det.push_back(memo(("SQL" + s).constData()));
     }
     det.push_back(memo("subSqlDb").addedByStep(8));
-    v.push_back(tbl("detalle_reporte", kBase, std::move(det), {}, { idx({ "id", "opcion" }) }));
-    v.push_back(tbl("detalle_reporte_grafico", kBase,
+    v.push_back(tbl("detalle_reporte", "report_designer", kBase, std::move(det), {}, { idx({ "id", "opcion" }) }));
+    v.push_back(tbl("detalle_reporte_grafico", "report_designer", kBase,
         { lng("id"), lng("opcion"), txt("tipo_grafico"), txt("eje"), txt("campo") }, {}, { idx({ "id" }) }));
-    v.push_back(tbl("detalle_reporte_agrupa", kBase, { lng("id"), lng("opcion"), txt("campo"), memo("operacion") }, {},
-        { idx({ "id" }) }));
-    v.push_back(tbl("detalle_reporte_totaliza", kBase,
+    v.push_back(tbl("detalle_reporte_agrupa", "report_designer", kBase,
+        { lng("id"), lng("opcion"), txt("campo"), memo("operacion") }, {}, { idx({ "id" }) }));
+    v.push_back(tbl("detalle_reporte_totaliza", "report_designer", kBase,
         { lng("id"), lng("opcion"), lng("id_campo"), txt("campo"), memo("operacion") }, {}, { idx({ "id" }) }));
 }
 
@@ -296,73 +317,84 @@ void addBaseTables(std::vector<TableDef>& v)
 void addUpgradeTables(std::vector<TableDef>& v)
 {
     // Step 3: the cattle and commercial tables.
-    v.push_back(tbl("detalle_rodeos", 3,
+    // Also written by cattle (delivery notes) and weighing (weighings and their undo).
+    v.push_back(tbl("detalle_rodeos", "pens", 3,
         { txt("Id_Hac"), counter("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"), lng0("cabezas"), cur("Kg_Cab"),
             cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("ID_Ingreso"), lng0("Hotelero"), cur("Engorde_D"),
             date("Fec_Ingreso"), date("Actualizado") },
         { fk("Relation20", "Id_Hac", "rodeos", "id") }, { idx({ "Id_Hac" }), idx({ "N_tropa" }) }));
-    v.push_back(tbl("Liquidaciones", 3,
+    // Also deleted by weighing (the movement query).
+    v.push_back(tbl("Liquidaciones", "commercial", 3,
         { counter("ID_Liq"), date("Fecha"), txt("Numero"), cur("Importe"), yesno("Compra"), yesno("Venta") }));
-    v.push_back(
-        tbl("Detalle_liq", 3, { lng0("ID_Liq"), lng0("Id_Gasto"), lng0("Id_Rem"), txt("Descripcion"), cur("Importe") },
-            { fk("Relation21", "ID_Liq", "Liquidaciones", "ID_Liq") }, { idx({ "ID_Liq" }), idx({ "Id_Rem" }) }));
-    v.push_back(tbl("Gastos", 3, { counter("ID"), txt("Descripcion") }));
-    v.push_back(tbl("Remitos_Carne", 3,
+    v.push_back(tbl("Detalle_liq", "commercial", 3,
+        { lng0("ID_Liq"), lng0("Id_Gasto"), lng0("Id_Rem"), txt("Descripcion"), cur("Importe") },
+        { fk("Relation21", "ID_Liq", "Liquidaciones", "ID_Liq") }, { idx({ "ID_Liq" }), idx({ "Id_Rem" }) }));
+    // Written through the pens' lookup-table editor.
+    v.push_back(tbl("Gastos", "pens", 3, { counter("ID"), txt("Descripcion") }));
+    // The notes and their lines are also written by commercial (settlement fields) and weighing (the movement query's
+    // undo).
+    v.push_back(tbl("Remitos_Carne", "cattle", 3,
         { counter("ID"), lng0("id_liq"), date("Fec_Ing"), lng0("id_Prov"), txt("Des_Prov"), txt("Cuit"), txt("Origen"),
             lng0("Prov"), lng0("Loc"), txt("DTA"), date("Fec_DTA"), txt("N_Guia"), txt("Transporte"), txt("Camionero"),
             txt("Patente"), yesno("Camb_Cor"), yesno("Ingreso"), yesno("Egreso"), yesno("Muerte"), txt("Remito"),
             yesno("Consumo"), yesno("Exportacion"), txt("Destino"), yesno("frigo"), yesno("Super"), cur("Importe") },
         {}, { idx({ "Fec_Ing" }), idx({ "id_liq" }) }));
-    v.push_back(tbl("Detalle_Rem_Carne", 3,
+    v.push_back(tbl("Detalle_Rem_Carne", "cattle", 3,
         { lng0("Id_Mov"), txt("Sexo"), lng0("Id_Cat"), txt("Id_cor"), txt("Raza"), lng0("Cabezas"), cur("Kg_Cab"),
             cur("KG_Tot"), txt("Motivo"), txt("N_tropa").longUntil(6), lng0("ID_Det_Hac"), lng0("Id_Ing"),
             txt("Estado"), txt("Hotelero"), lng0("Id_Hot"), cur("Engorde_D"), cur("Importe"),
             txt("Motivo_Muerte").addedByStep(24), counter("Id_Prop").addedByStep(27) },
         { fk("Relation22", "Id_Mov", "Remitos_Carne", "ID") },
         { idx({ "Id_Mov" }), idx({ "ID_Det_Hac" }), idx({ "N_tropa" }) }));
-    v.push_back(tbl("Tratamientos_Sanitarios", 3,
+    v.push_back(tbl("Tratamientos_Sanitarios", "health", 3,
         { counter("ID"), date("Fecha"), txt("Corral"), lng0("Id_Prod"), txt("Descripcion"), txt("Dosis"),
             cur("Cosxdos"), lng0("Cant"), cur("Costot") },
         {}, { idx({ "Fecha" }) }));
-    v.push_back(tbl("Detalle_trat_sanit", 3,
+    v.push_back(tbl("Detalle_trat_sanit", "health", 3,
         { lng0("Id"), txt("Ntropa").longUntil(6), txt("Categoria"), txt("Raza"), lng("Cabezas") },
         { fk("Relation23", "Id", "Tratamientos_Sanitarios", "ID") }, { idx({ "Id" }) }));
-    v.push_back(tbl("Pesadas", 3,
+    v.push_back(tbl("Pesadas", "weighing", 3,
         { counter("ID"), date("Fecha"), lng0("Cab_Tot"), txt("Id_Corr"), lng0("Id_hac"), lng0("Id_Cat"), txt("Sexo"),
             txt("Raza"), lng0("Cabezas"), cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("ID_Ingreso"),
             lng0("Hotelero"), cur("Engorde_D"), lng0("Nue_Cat"), cur("Engorde_Real") },
         {}, { idx({ "Fecha" }), idx({ "Id_hac" }) }));
-    v.push_back(tbl("Productos", 3, { counter("ID"), txt("Descripcion"), txt("Dosis"), cur("PreDos") }));
-    v.push_back(tbl("Proveedores", 3,
+    v.push_back(tbl("Productos", "health", 3, { counter("ID"), txt("Descripcion"), txt("Dosis"), cur("PreDos") }));
+    // The schema check also adds person 0.
+    v.push_back(tbl("Proveedores", "commercial", 3,
         { counter("Nro_prov"), txt("Razon"), txt("Cuit"), lng0("IVA"), txt("Direccion"), lng0("Localidad"),
             txt("Email"), txt("Telefono"), txt("Observacion"), cur("Saldo"), yesno("Proveedor"), yesno("Comprador"),
             yesno("Hotelero") }));
 
     // Step 4: the batch copies of a prescription and the batch shares of a discharge.
-    v.push_back(tbl("Prescripcion_detalle_rodeos", 4,
+    // Also written by feed_exit.
+    v.push_back(tbl("Prescripcion_detalle_rodeos", "prescriptions", 4,
         { lng("Id_Prescripcion"), txt("Id_Hac"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"),
             lng0("cabezas"), cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("id_ingreso"),
             lng0("Hotelero"), cur("Engorde_D"), date("Fec_Ingreso"), date("Actualizado") },
         { fk("Relation24", "Id_Prescripcion", "Prescripcion", "id") }, { idx({ "Id_Prescripcion" }) }));
-    v.push_back(tbl("lectura_detalle_descarga", 4,
+    // Also written by feed_exit (manual exits).
+    v.push_back(tbl("lectura_detalle_descarga", "readings", 4,
         { lng("Id_mod"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"), lng0("cabezas"),
             txt("N_tropa").longUntil(6), lng0("id_ingreso"), lng0("Hotelero"), cur("Engorde_D"), date("Ingreso"),
             date("Actualizado") },
         { fk("Relation25", "Id_mod", "lectura_descarga", "id_mod") }, { idx({ "Id_mod" }), idx({ "ID_det" }) }));
 
-    v.push_back(tbl("opciones_ignorar", 7, { counter("ID"), txt("Descripcion") }));
-    v.push_back(tbl("lectura_carga_detalle_conc", 8,
+    // Written through the pens' lookup-table editor.
+    v.push_back(tbl("opciones_ignorar", "pens", 7, { counter("ID"), txt("Descripcion") }));
+    v.push_back(tbl("lectura_carga_detalle_conc", "readings", 8,
         { lng("Id_Mod"), lng("Id_Viaje"), lng("Id_conc"), lng("id_alim"), txt("Nom_Alim"), cur("porc"), lng("kg_sug"),
             lng("kg_real") },
         { fk("Relation27", "Id_Mod", "lectura_carga", "id_mod") }, { idx({ "Id_Mod" }) }));
-    v.push_back(tbl("Cambio_categoria", 11,
+    // Also written by cattle and weighing.
+    v.push_back(tbl("Cambio_categoria", "pens", 11,
         { counter("Id"), date("fecha"), txt("N_Tropa"), txt("id_cor"), lng("id_hac"), lng("id_cat_ant"),
             lng("id_cat_new"), txt("Usuario"), i16("Cabezas").addedByStep(22), cur("kg_cab").addedByStep(23),
             cur("Engorde_D").addedByStep(23) },
         {}, { idx({ "fecha" }), idx({ "id_hac" }) }));
-    v.push_back(tbl("Liberaciones", 18, { counter("Id"), txt("Fecha"), memo("Ruta") }));
-    v.push_back(tbl("Precio_x_Categoria", 21, { counter("Id"), date("Fecha"), i16("Categoria"), cur("Precio") }));
-    v.push_back(tbl("Precio_x_Estadia", 21, { counter("Id"), date("Fecha"), cur("Precio") }));
+    v.push_back(tbl("Liberaciones", "admin", 18, { counter("Id"), txt("Fecha"), memo("Ruta") }));
+    v.push_back(
+        tbl("Precio_x_Categoria", "commercial", 21, { counter("Id"), date("Fecha"), i16("Categoria"), cur("Precio") }));
+    v.push_back(tbl("Precio_x_Estadia", "commercial", 21, { counter("Id"), date("Fecha"), cur("Precio") }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/db/jet/JetParser.h"
 
 #include "core/db/DbError.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/db/jet/JetTranslator.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -155,7 +156,7 @@ QString Parser::raw(const Token& t) const
     QString s = lead(t);
     switch (t.kind) {
     case TokKind::Name:
-        return s + quoteName(t.text);
+        return s + quoteIdentifier(t.text);
     case TokKind::String:
         return s + quoteString(t.text);
     case TokKind::Date:
@@ -170,7 +171,7 @@ QString Parser::raw(const Token& t) const
 QString Parser::nameText(const Token& t) const
 {
     if (t.kind == TokKind::Name || t.kind == TokKind::String)
-        return quoteName(t.text);
+        return quoteIdentifier(t.text);
     return strip(raw(t));
 }
 
@@ -1107,7 +1108,7 @@ QString Parser::deleteStatement()
             break;
         }
     }
-    const QString ref = s->alias.isEmpty() ? s->table : quoteName(s->alias);
+    const QString ref = s->alias.isEmpty() ? s->table : quoteIdentifier(s->alias);
     return lead(del) + QStringLiteral("DELETE FROM ") + s->table + QStringLiteral(" WHERE rowid IN (SELECT ") + ref
         + QStringLiteral(".rowid FROM") + from + where + QLatin1Char(')');
 }

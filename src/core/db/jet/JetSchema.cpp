@@ -1,6 +1,7 @@
 // Schema changes that SQLite cannot make in place: the table is rebuilt from its stored
 // definition with the change applied (Connection::rebuildTable copies the rows).
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/db/jet/JetDdl.h"
 #include "core/db/jet/JetParser.h"
 #include "core/db/jet/JetTranslator.h"
@@ -46,7 +47,7 @@ QString sqlText(const std::vector<Token>& toks, size_t from = 0, size_t to = siz
         QString s;
         switch (t.kind) {
         case TokKind::Name:
-            s = quoteName(t.text);
+            s = quoteIdentifier(t.text);
             break;
         case TokKind::String:
             s = quoteString(t.text);
@@ -193,7 +194,7 @@ RebuildPlan planRebuild(Connection& c, const AlterRequest& req)
         texts[k] = sqlText(def.toks);
         if (isTextDefinition(def)) {
             // Numbers become their text as Jet writes them: 5, not 5.0.
-            const QString q = quoteName(items[size_t(k)].column);
+            const QString q = quoteIdentifier(items[size_t(k)].column);
             plan.columnExpressions.insert(def.column.toLower(),
                 QStringLiteral("CASE WHEN typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER) "
                                "THEN CAST(CAST(%1 AS INTEGER) AS TEXT) ELSE %1 END")
@@ -226,7 +227,7 @@ RebuildPlan planRebuild(Connection& c, const AlterRequest& req)
         break;
     }
     }
-    plan.createSql = QStringLiteral("CREATE TABLE ") + quoteName(req.table) + QStringLiteral(" (")
+    plan.createSql = QStringLiteral("CREATE TABLE ") + quoteIdentifier(req.table) + QStringLiteral(" (")
         + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
     return plan;
 }
@@ -250,7 +251,7 @@ bool typedCopy(Connection& c, const QString& jetSql)
     for (const Item& it : items) {
         if (it.column.isEmpty())
             continue;
-        QString col = quoteName(it.column);
+        QString col = quoteIdentifier(it.column);
         size_t k = 1;
         // The type with its size.
         if (k < it.toks.size() && it.toks[k].kind == TokKind::Word && it.toks[k].kw == Kw::None) {
@@ -274,7 +275,7 @@ bool typedCopy(Connection& c, const QString& jetSql)
     }
     const QString rest = jetSql.mid(t[6].pos);
     Transaction tx(c);
-    c.executeNative(QStringLiteral("CREATE TABLE ") + quoteName(t[3].text) + QStringLiteral(" (")
+    c.executeNative(QStringLiteral("CREATE TABLE ") + quoteIdentifier(t[3].text) + QStringLiteral(" (")
         + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
     c.execute(QStringLiteral("INSERT INTO ") + bracket(t[3].text) + QStringLiteral(" SELECT * FROM ")
         + bracket(t[5].text) + QLatin1Char(' ') + rest);
@@ -299,7 +300,7 @@ void executeDdl(Connection& c, const QString& jetSql)
         Transaction tx(c);
         for (const QString& def : req.columns)
             c.executeNative(
-                QStringLiteral("ALTER TABLE ") + quoteName(req.table) + QStringLiteral(" ADD COLUMN ") + def);
+                QStringLiteral("ALTER TABLE ") + quoteIdentifier(req.table) + QStringLiteral(" ADD COLUMN ") + def);
         tx.commit();
         return;
     }

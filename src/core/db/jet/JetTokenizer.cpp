@@ -237,13 +237,6 @@ bool parseDateLiteral(const QString& bodyIn, double& ole)
     return true;
 }
 
-QString quoteName(const QString& name)
-{
-    QString s = name;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 QString quoteString(const QString& value)
 {
     QString s = value;

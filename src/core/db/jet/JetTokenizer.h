@@ -131,7 +131,6 @@ std::vector<Token> tokenize(const QString& sql, bool sqliteText = false);
 bool parseDateLiteral(const QString& body, double& ole);
 
 // SQL quoting for emitted text.
-QString quoteName(const QString& name); // "name"
 QString quoteString(const QString& value); // 'value'
 
 } // namespace vf::db::jet
