@@ -75,6 +75,7 @@ void replaceFile(const QString& dbPath, const QString& copy)
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
         throw AppError(75, QStringLiteral("No se puede escribir ") + dbPath);
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray buf;
     while (!(buf = in.read(1 << 20)).isEmpty())
         if (out.write(buf) != buf.size())

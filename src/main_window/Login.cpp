@@ -14,21 +14,29 @@ namespace vf::mw {
 
 namespace {
 
+// The message of each kind of failure, with the cause the database layer gives, so the
+// user knows what to do.
 void reportOpenError(const db::DbError& e)
 {
+    const QString cause = QStringLiteral("\r\n\r\n") + e.description();
     switch (e.category()) {
     case db::ErrorCategory::MissingObject:
         msgBox(QStringLiteral("La Version de la base de datos no corresponde con la version del sistema"),
             MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error de Versiones"));
         return;
     case db::ErrorCategory::NotADatabase:
-        msgBox(QStringLiteral("No existe conexion a una base de datos valida"), MsgIcon::Information, MsgButtons::Ok,
-            QStringLiteral("Sin Conexion"));
+        msgBox(QStringLiteral("No existe conexion a una base de datos valida") + cause, MsgIcon::Information,
+            MsgButtons::Ok, QStringLiteral("Sin Conexion"));
+        return;
+    case db::ErrorCategory::Damaged:
+        msgBox(QStringLiteral("No existe conexion a una base de datos valida") + cause
+                + QStringLiteral(" Restáurela desde un respaldo (\"Recuperar BKP\")."),
+            MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Sin Conexion"));
         return;
     case db::ErrorCategory::FileMissing:
     case db::ErrorCategory::Busy:
-        msgBox(QStringLiteral("Se perdió la conexión con la base de datos"), MsgIcon::Information, MsgButtons::Ok,
-            QStringLiteral("Base no Disponible"));
+        msgBox(QStringLiteral("Se perdió la conexión con la base de datos") + cause, MsgIcon::Information,
+            MsgButtons::Ok, QStringLiteral("Base no Disponible"));
         return;
     default:
         msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok,

@@ -3,12 +3,15 @@
 #include "core/startup/InstallSettings.h"
 #include "support/TempDb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <type_traits>
 
 using namespace vf;
@@ -443,6 +446,114 @@ TEST(DbReadOnly, UserSqlCannotWrite)
         EXPECT_THROW(c.queryReadOnly(QString::fromLatin1(sql)), DbError) << sql;
     }
     EXPECT_TRUE(c.tableExists(QStringLiteral("rodeos")));
+}
+
+// User SQL reads no credential and calls no function that writes or attaches files.
+TEST(DbReadOnly, UserSqlReadsNoCredentialAndExportsNothing)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    c.executeScript(QStringLiteral("CREATE TABLE usuario (nick TEXT, clave TEXT); "
+                                   "INSERT INTO usuario VALUES ('op', 'secreto'); "
+                                   "CREATE TABLE mi_empresa (Empresa_Denominacion TEXT, Clave_Nube TEXT); "
+                                   "INSERT INTO mi_empresa VALUES ('La Velmora', 'nube123')"));
+    const Recordset u = c.queryReadOnly(QStringLiteral("SELECT nick, clave, 'x' & clave FROM usuario"));
+    EXPECT_EQ(u.at(0, 0).toString(), QStringLiteral("op"));
+    EXPECT_TRUE(u.at(0, 1).isNull());
+    EXPECT_EQ(u.at(0, 2).toString(), QStringLiteral("x"));
+    EXPECT_TRUE(c.queryReadOnly(QStringLiteral("SELECT * FROM usuario")).at(0, 1).isNull());
+    EXPECT_TRUE(c.queryReadOnly(QStringLiteral("SELECT m.Clave_Nube FROM mi_empresa m")).at(0, 0).isNull());
+    EXPECT_EQ(
+        c.queryReadOnly(QStringLiteral("SELECT count(*) FROM usuario WHERE clave = 'secreto'")).at(0, 0).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT clave FROM usuario")).toString(), QStringLiteral("secreto"))
+        << "the program's own statements still read it";
+
+    const QString copy = t.dir.filePath(QStringLiteral("copia.db"));
+    for (const QString& sql : { QStringLiteral("SELECT sqlcipher_export('main')"),
+             QStringLiteral("SELECT load_extension('/tmp/x.so')"), QStringLiteral("SELECT SQLCIPHER_EXPORT('x')") })
+        EXPECT_THROW(c.queryReadOnly(sql), DbError) << sql.toStdString();
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+// User SQL stops within its time limit, when the user cancels, and before it builds a huge
+// value; the connection goes on working.
+TEST(DbReadOnly, UserSqlBombsAreStopped)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    const QString endless
+        = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n");
+    const auto stopped = [&](const UserQueryLimits& limits, const QString& sql) -> QString {
+        try {
+            c.queryReadOnly(sql, {}, limits);
+        } catch (const DbError& e) {
+            return e.description();
+        }
+        return QStringLiteral("not stopped");
+    };
+    QElapsedTimer clock;
+    clock.start();
+    UserQueryLimits oneSecond;
+    oneSecond.seconds = 1;
+    EXPECT_EQ(stopped(oneSecond, endless), QStringLiteral("tiempo agotado"));
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    int asked = 0;
+    UserQueryLimits cancel;
+    cancel.cancelled = [&asked] { return ++asked > 3; };
+    EXPECT_EQ(stopped(cancel, endless), QStringLiteral("consulta cancelada"));
+
+    EXPECT_NE(stopped({}, QStringLiteral("SELECT length(randomblob(1000000000))")), QStringLiteral("not stopped"));
+    EXPECT_EQ(c.queryReadOnly(QStringLiteral("SELECT length(randomblob(1000))")).at(0, 0).toInt(), 1000);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT length(randomblob(100000000))")).toInt(), 100000000)
+        << "the limits hold only while user SQL runs";
+}
+
+// A write waits for a lock another program holds, as long as the busy time-out, instead of
+// failing at its first write; past the time-out it says the database is in use.
+TEST(DbTransactions, AWriteWaitsForALockHeldElsewhere)
+{
+    test::TempDb t;
+    makePens(t.conn());
+    t.connection.reset();
+    auto mine = Connection::open(t.path(), OpenOptions { t.key });
+    auto other = Connection::open(t.path(), OpenOptions { t.key });
+    other->begin();
+    other->execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('1')"));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->commit();
+    });
+    {
+        Transaction tx(*mine);
+        mine->execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('2')"));
+        tx.commit();
+    }
+    release.join();
+    EXPECT_EQ(mine->scalar(QStringLiteral("SELECT count(*) FROM rodeos")).toInt(), 2);
+
+    OpenOptions quick { t.key };
+    quick.busyTimeoutMs = 100;
+    auto impatient = Connection::open(t.path(), quick);
+    other->begin();
+    other->execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('3')"));
+    try {
+        Transaction tx(*impatient);
+        ADD_FAILURE() << "began while another held the lock";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Busy);
+        EXPECT_EQ(e.description(), QStringLiteral("La base de datos está en uso por otro programa."));
+    }
+    other->rollback();
+}
+
+// The database file and its copies are readable by their owner only.
+TEST(DbOpen, ANewFileIsTheOwnersOnly)
+{
+    test::TempDb t;
+    const auto perms = QFile::permissions(t.path());
+    EXPECT_TRUE(perms & QFileDevice::ReadOwner);
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
 }
 
 TEST(OleDate, RoundTrips)

@@ -3,8 +3,13 @@
 #include "core/schema/BaseSchema.h"
 #include "core/schema/ComprobarTablas.h"
 #include "core/schema/MenuCatalogue.h"
+#include "core/startup/PasswordHash.h"
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -445,4 +450,47 @@ TEST(SchemaRelations, ParentsCarryTheirChildren)
     c.execute(QStringLiteral("insert into stock_compra (id_compra) values (12)"));
     c.execute(QStringLiteral("delete from Movimientos_stock"));
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from stock_compra")).toInt(), 1);
+}
+
+// A creation stopped midway (as a killed first start is) leaves no file where the program
+// looks for its database; one that completes leaves only the database, its owner's alone.
+TEST(SchemaCreate, ANewDatabaseAppearsOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmor.db"));
+    int steps = 0;
+    EXPECT_THROW(createNewDatabase(path, db::OpenOptions { QStringLiteral("k") },
+                     [&steps](int, int, const QString&) { return ++steps < 3; }),
+        db::DbError);
+    EXPECT_GE(steps, 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "nothing left behind";
+
+    auto c = createNewDatabase(path, db::OpenOptions { QStringLiteral("k") });
+    EXPECT_EQ(c->path(), path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("velmor.db") });
+    EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_THROW(createNewDatabase(path, db::OpenOptions { QStringLiteral("k") }), db::DbError) << "never over one";
+}
+
+// A clear password of a user who is not an operator is hashed by the check, not only when
+// its user signs in; an operator's stays readable (the tablets get it).
+TEST(SchemaCheck, ClearPasswordsOfNonOperatorsAreHashed)
+{
+    test::ScriptedServicesScope s;
+    auto t = test::currentSchemaDb();
+    auto& c = t->conn();
+    c.executeNative(QStringLiteral("INSERT INTO usuario (tipo, nick, clave, operario) VALUES (1, 'ana', 'pw', 0), "
+                                   "(1, 'op', '1234', -1), (1, 'sin', NULL, 0)"));
+    ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
+    const auto clave = [&](const char* nick) {
+        return c.queryNative(QStringLiteral("SELECT clave FROM usuario WHERE nick = ?"), { QString::fromLatin1(nick) })
+            .at(0, 0);
+    };
+    EXPECT_TRUE(startup::isPasswordHash(clave("ana").toString()));
+    EXPECT_TRUE(startup::verifyPassword(QStringLiteral("pw"), clave("ana").toString()));
+    EXPECT_EQ(clave("op").toString(), QStringLiteral("1234"));
+    EXPECT_TRUE(clave("sin").isNull());
+    const QString hashed = clave("ana").toString();
+    ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
+    EXPECT_EQ(clave("ana").toString(), hashed) << "hashed once";
 }

@@ -5,6 +5,7 @@
 #include "core/startup/ProgramFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -45,19 +46,38 @@ TEST(Login, OpenErrorsByCategory)
         const char* text;
         const char* title;
         bool connected;
+        const char* cause = ""; // what the message adds after the text
+    };
+    // The file replaced by `bytes`, or cut to its first `keep` bytes.
+    const auto rewrite = [](MwEnv& e, const QByteArray& bytes, qint64 keep) {
+        e.db.connection.reset();
+        QFile f(e.db.path());
+        if (keep >= 0) {
+            ASSERT_TRUE(f.resize(keep));
+            return;
+        }
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
     };
     const std::vector<Case> cases = {
         { "no mi_empresa", [](MwEnv&, QString&) {},
             "La Version de la base de datos no corresponde con la version del sistema", "Error de Versiones", true },
         { "wrong password", [](MwEnv&, QString& key) { key = QStringLiteral("87654321"); },
-            "No existe conexion a una base de datos valida", "Sin Conexion", false },
+            "No existe conexion a una base de datos valida", "Sin Conexion", false,
+            "La clave no es correcta o el archivo no es una base de datos." },
         { "database file missing",
             [](MwEnv& e, QString&) {
                 startup::writeConexion(session().dataFile(startup::kConexionFile), e.db.path() + "x");
             },
-            "Se perdió la conexión con la base de datos", "Base no Disponible", false },
+            "Se perdió la conexión con la base de datos", "Base no Disponible", false, "No se encuentra el archivo" },
         { "conexion.txt missing", [](MwEnv&, QString&) { QFile::remove(session().dataFile(startup::kConexionFile)); },
             "No se encontro el archivo de conexion con la base de datos", "Servidor no Disponible", false },
+        { "empty file", [&](MwEnv& e, QString&) { rewrite(e, {}, 0); }, "No existe conexion a una base de datos valida",
+            "Sin Conexion", false, "está vacío" },
+        { "cut short", [&](MwEnv& e, QString&) { rewrite(e, {}, 1500); },
+            "No existe conexion a una base de datos valida", "Sin Conexion", false, "dañado" },
+        { "not a database", [&](MwEnv& e, QString&) { rewrite(e, QByteArray(4096, 'x'), -1); },
+            "No existe conexion a una base de datos valida", "Sin Conexion", false, "no es una base de datos" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +88,10 @@ TEST(Login, OpenErrorsByCategory)
         const mw::AbrirBaseResult r = mw::Abrir_Base(session(), key);
         EXPECT_EQ(r.connected, c.connected);
         ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
-        EXPECT_EQ(env.scripted.messages->last().text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(env.scripted.messages->last().text.startsWith(QString::fromUtf8(c.text)))
+            << env.scripted.messages->last().text.toStdString();
+        EXPECT_TRUE(env.scripted.messages->last().text.contains(QString::fromUtf8(c.cause)))
+            << env.scripted.messages->last().text.toStdString();
         EXPECT_EQ(env.scripted.messages->last().title, QString::fromUtf8(c.title));
         if (c.connected) { // the version message still lets the user sign in
             EXPECT_EQ(r.nicks, QStringList { QStringLiteral("ana") });
@@ -180,4 +203,50 @@ TEST(Login, FirstAdministratorOnAnEmptyDatabase)
         c.queryNative(QStringLiteral("SELECT * FROM DetallePerfil WHERE Id_Tipo_Usuario = ?"), { perfil }).isEmpty());
     EXPECT_FALSE(
         c.queryNative(QStringLiteral("SELECT * FROM Tipo_De_Usuario WHERE Id_Tipo_Usuario = ?"), { perfil }).isEmpty());
+}
+
+// Without a database to open the login offers to choose its file or, asked explicitly, to
+// create a new one; "conexion.txt" is written only after the choice and a new database is
+// never made without asking.
+TEST(LoginUi, NoDatabaseOffersToChooseOrToCreateOne)
+{
+    MwEnv env;
+    const QString conexion = session().dataFile(startup::kConexionFile);
+    {
+        QFile f(conexion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); // empty: names no file
+    }
+    // "No" to both questions: nothing is created and conexion.txt stays as it was.
+    {
+        mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db.key);
+        login.open();
+        EXPECT_EQ(env.scripted.messages->texts().filter(QStringLiteral("¿Desea")).size(), 2);
+        EXPECT_EQ(QFileInfo(conexion).size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(session().dataFile(QStringLiteral("velmor.db"))));
+    }
+    // "No" to choosing, "Yes" to creating, and the new file's place.
+    const QString nueva = session().dataFile(QStringLiteral("nueva.db"));
+    env.scripted.messages->answer(MsgResult::Ok); // "Se perdió la conexión..."
+    env.scripted.messages->answer(MsgResult::No);
+    env.scripted.messages->answer(MsgResult::Yes);
+    env.scripted.files->answers = { nueva };
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db.key);
+    login.open();
+    EXPECT_TRUE(QFileInfo::exists(nueva));
+    EXPECT_EQ(startup::readConexion(conexion).value(), nueva);
+    ASSERT_NE(session().conexionBase(), nullptr);
+    EXPECT_EQ(session().db().path(), nueva);
+    EXPECT_FALSE(mw::hasUsers(session().db())); // the first administrator is offered next
+
+    // Choosing is the first offer, and a chosen file opens.
+    QFile::resize(conexion, 0);
+    session().setConexionBase(nullptr);
+    env.scripted.messages->answer(MsgResult::Ok);
+    env.scripted.messages->answer(MsgResult::Yes);
+    env.scripted.files->answers = { env.db.path() };
+    mw::LoginDialog again(mw::LoginDialog::Mode::Startup, env.db.key);
+    again.open();
+    EXPECT_EQ(startup::readConexion(conexion).value(), env.db.path());
+    ASSERT_NE(session().conexionBase(), nullptr);
+    EXPECT_EQ(session().db().path(), env.db.path());
 }

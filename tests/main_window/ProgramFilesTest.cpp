@@ -47,6 +47,35 @@ TEST(ConexionFile, WriteReadsBackAndACancelledChoiceKeepsTheFile)
     EXPECT_EQ(readConexion(f).value(), QStringLiteral("/x/base.db"));
 }
 
+// Only a folder with neither "conexion.txt" nor a database file is a first start.
+TEST(ConexionFile, AFirstStartIsOnlyAnEmptyDataFolder)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> files;
+        bool first;
+    } cases[] = {
+        { "empty folder", {}, true },
+        { "settings only", { "Seteos.ini", "velmor.db.part" }, true }, // an interrupted creation
+        { "empty conexion.txt", { "conexion.txt" }, false },
+        { "a database without conexion.txt", { "velmor.db" }, false },
+        { "an old database", { "Base.mdb" }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (const char* f : c.files) {
+            QFile file(dir.filePath(QString::fromLatin1(f)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(isFirstStart(dir.path()), c.first);
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(newDatabasePath(dir.path()), dir.filePath(QStringLiteral("velmor.db")));
+    QFile(dir.filePath(QStringLiteral("velmor.db"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(newDatabasePath(dir.path()), dir.filePath(QStringLiteral("velmor-2.db")));
+}
+
 TEST(SeteosAcceso, CreatedEmptyThenFalseOnlyForFalse)
 {
     QTemporaryDir dir;
@@ -154,8 +183,20 @@ TEST(InstallSettings, AnExistingKeyKeepsWorkingAndADamagedFileIsLeftAlone)
     }
 }
 
-TEST(InstallSettings, ThePageCacheSettingIsReadWithinItsRange)
+TEST(InstallSettings, NumericSettingsAreReadWithinTheirRange)
 {
+    const struct {
+        const char* value;
+        int expected;
+    } seconds[] = { { "30", 30 }, { "0", 60 }, { "3601", 60 }, { "-1", 60 }, { "x", 60 } };
+    for (const auto& c : seconds) {
+        SCOPED_TRACE(c.value);
+        QTemporaryDir dir;
+        writeIni(dir, QByteArray("[Base]\nClave=k\nSegundos_Consulta=") + c.value + "\n[Soporte]\nContacto=x\n");
+        EXPECT_EQ(InstallSettings::load(dir.path()).userQuerySeconds, c.expected);
+        EXPECT_EQ(vf::db::defaultUserQuerySeconds(), c.expected);
+    }
+    vf::db::setDefaultUserQuerySeconds(60);
     const struct {
         const char* value;
         int expected;

@@ -6,8 +6,11 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +33,8 @@ ErrorCategory categoryOf(int rc, const QString& msg)
         return ErrorCategory::Busy;
     case SQLITE_CANTOPEN:
         return ErrorCategory::FileMissing;
+    case SQLITE_CORRUPT:
+        return ErrorCategory::Damaged;
     default:
         break;
     }
@@ -39,11 +44,40 @@ ErrorCategory categoryOf(int rc, const QString& msg)
     return ErrorCategory::Other;
 }
 
+// The engine's error as the layer reports it: a lock past the busy time-out says so in Spanish.
+DbError errorOf(int rc, const QString& msg, const QString& sql)
+{
+    const ErrorCategory category = categoryOf(rc, msg);
+    if (category == ErrorCategory::Busy)
+        return DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), category, sql);
+    return DbError(rc, msg, category, sql);
+}
+
 } // namespace
 
 namespace {
 std::atomic<int> g_defaultCacheMb { 256 };
+std::atomic<int> g_userQuerySeconds { 60 };
 } // namespace
+
+int defaultUserQuerySeconds()
+{
+    return g_userQuerySeconds.load();
+}
+
+void setDefaultUserQuerySeconds(int seconds)
+{
+    g_userQuerySeconds.store(seconds > 0 ? seconds : 60);
+}
+
+const std::vector<std::pair<QString, QString>>& hiddenColumns()
+{
+    static const std::vector<std::pair<QString, QString>> v {
+        { QStringLiteral("usuario"), QStringLiteral("clave") },
+        { QStringLiteral("mi_empresa"), QStringLiteral("Clave_Nube") },
+    };
+    return v;
+}
 
 int defaultCacheMb()
 {
@@ -75,6 +109,9 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
             SQLITE_CANTOPEN, QStringLiteral("No se encuentra el archivo '%1'.").arg(path), ErrorCategory::FileMissing);
     if (create && fi.exists())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("El archivo '%1' ya existe.").arg(path), ErrorCategory::Other);
+    // SQLite takes an empty file for a new database; here it is one that lost its contents.
+    if (!create && fi.size() == 0)
+        throw DbError(SQLITE_NOTADB, QStringLiteral("El archivo '%1' está vacío.").arg(path), ErrorCategory::Damaged);
 
     std::unique_ptr<Connection> c(new Connection);
     c->m_path = path;
@@ -87,6 +124,9 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
         const QString msg = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
         throw DbError(rc, msg, rc == SQLITE_CANTOPEN ? ErrorCategory::FileMissing : categoryOf(rc, msg));
     }
+    // The file holds the feedlot's data: only its owner reads it (the journal takes its mode).
+    if (create)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     sqlite3_extended_result_codes(c->m_db, 1);
     if (!options.key.isEmpty()) {
         const QByteArray k = options.key.toUtf8();
@@ -106,10 +146,17 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), ErrorCategory::Busy);
+        // An encrypted file is whole pages: one cut short is damaged, not a wrong key.
+        if ((rc & 0xff) == SQLITE_CORRUPT || fi.size() % 512 != 0)
+            throw DbError(rc, QStringLiteral("El archivo de la base de datos está dañado (incompleto o corrupto)."),
+                ErrorCategory::Damaged);
         throw DbError(rc, QStringLiteral("La clave no es correcta o el archivo no es una base de datos."),
             ErrorCategory::NotADatabase);
     }
     c->executeScript(QStringLiteral("PRAGMA foreign_keys=ON; PRAGMA cache_size=-%1").arg(options.cacheMb * 1024));
+    // A new file gets its first page at once: an empty file is never a database of ours.
+    if (create)
+        c->executeScript(QStringLiteral("PRAGMA user_version = 0"));
     if (options.jetDialect)
         jet::installJetDialect(*c);
     return c;
@@ -149,8 +196,8 @@ void Connection::reopen()
 
 void Connection::fail(int rc, const QString& sql) const
 {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-    throw DbError(sqlite3_extended_errcode(m_db) ? sqlite3_extended_errcode(m_db) : rc, msg, categoryOf(rc, msg), sql);
+    const int number = sqlite3_extended_errcode(m_db) ? sqlite3_extended_errcode(m_db) : rc;
+    throw errorOf(number, QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
 }
 
 void Connection::syncDepthAfterError()
@@ -293,34 +340,77 @@ void Connection::executeScript(const QString& sql)
         QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
         syncDepthAfterError();
-        throw DbError(rc, msg, categoryOf(rc, msg), sql);
+        throw errorOf(rc, msg, sql);
     }
     dropSchemaCache();
 }
 
 namespace {
-int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
+
+// Functions user SQL may not call: they write files, attach databases or load code.
+bool forbiddenFunction(const char* name)
+{
+    if (!name)
+        return false;
+    const QByteArray n = QByteArray(name).toLower();
+    return n.startsWith("sqlcipher") || n == "load_extension" || n == "fts3_tokenizer" || n == "writefile"
+        || n == "readfile" || n == "edit";
+}
+
+int readOnlyAuthorizer(void*, int action, const char* a1, const char* a2, const char*, const char*)
 {
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_READ:
+        for (const auto& [table, column] : hiddenColumns())
+            if (a1 && a2 && table.compare(QLatin1String(a1), Qt::CaseInsensitive) == 0
+                && column.compare(QLatin1String(a2), Qt::CaseInsensitive) == 0)
+                return SQLITE_IGNORE; // read as NULL
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return forbiddenFunction(a2) ? SQLITE_DENY : SQLITE_OK;
     default:
         return SQLITE_DENY;
     }
 }
+
+// The limits of one user query, in force while it runs.
+struct UserQueryRun {
+    const UserQueryLimits& limits;
+    QElapsedTimer clock;
+    enum class Stop { None, Time, Cancel } stop = Stop::None;
+
+    static int check(void* self)
+    {
+        auto* r = static_cast<UserQueryRun*>(self);
+        if (r->limits.seconds > 0 && r->clock.elapsed() > qint64(r->limits.seconds) * 1000)
+            r->stop = Stop::Time;
+        else if (r->limits.cancelled && r->limits.cancelled())
+            r->stop = Stop::Cancel;
+        return r->stop == Stop::None ? 0 : 1;
+    }
+};
+
+// Text and blobs user SQL may build, and the engine's memory while it runs.
+constexpr int kUserMaxLength = 64 * 1024 * 1024;
+constexpr sqlite3_int64 kUserSoftHeap = sqlite3_int64(512) * 1024 * 1024;
+constexpr qsizetype kUserMaxRows = 2'000'000;
+
 } // namespace
 
-Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& params)
+Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& params, const UserQueryLimits& limits)
 {
+    requireOpen();
     const QString t = translate(sql);
+    // The authorizer stays in force until the statement is done: changing it expires the
+    // statement, and one prepared again without it would read and call what it refused.
     sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+    const auto noAuthorizer = qScopeGuard([this] { sqlite3_set_authorizer(m_db, nullptr, nullptr); });
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = t.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, nullptr);
-    sqlite3_set_authorizer(m_db, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc, t);
     if (!stmt)
@@ -331,7 +421,26 @@ Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& para
     }
     Statement st(this, stmt, false, t);
     st.bindAll(params);
-    return Recordset::fromStatement(st);
+
+    UserQueryRun run { limits, {} };
+    run.clock.start();
+    const int length = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kUserMaxLength);
+    const sqlite3_int64 heap = sqlite3_soft_heap_limit64(kUserSoftHeap);
+    sqlite3_progress_handler(m_db, 1000, &UserQueryRun::check, &run);
+    const auto restore = qScopeGuard([&] {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3_soft_heap_limit64(heap);
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, length);
+    });
+    try {
+        return Recordset::fromStatement(st, kUserMaxRows);
+    } catch (const DbError& e) {
+        if (run.stop == UserQueryRun::Stop::Time)
+            throw DbError(SQLITE_INTERRUPT, QStringLiteral("tiempo agotado"), ErrorCategory::Other, t);
+        if (run.stop == UserQueryRun::Stop::Cancel)
+            throw DbError(SQLITE_INTERRUPT, QStringLiteral("consulta cancelada"), ErrorCategory::Other, t);
+        throw;
+    }
 }
 
 Recordset Connection::openTable(const QString& table, const QString& whereAndOrder, const QVariantList& params)
@@ -425,8 +534,10 @@ int Connection::changes() const
 
 void Connection::begin()
 {
+    // IMMEDIATE: the write lock is taken at the start, so a lock held by another program is
+    // waited for (the busy time-out) instead of failing at the first write.
     if (m_depth == 0)
-        executeScript(QStringLiteral("BEGIN"));
+        executeScript(QStringLiteral("BEGIN IMMEDIATE"));
     else
         executeScript(QStringLiteral("SAVEPOINT vf_sp%1").arg(m_depth));
     ++m_depth;

@@ -23,6 +23,21 @@ namespace vf::db {
 int defaultCacheMb();
 void setDefaultCacheMb(int mb);
 
+// How long user SQL (reports, the SQL window) may run, in seconds: an installation setting,
+// 60 unless set.
+int defaultUserQuerySeconds();
+void setDefaultUserQuerySeconds(int seconds);
+
+// What user SQL may take while it runs. Past the time it stops with "tiempo agotado"; when
+// `cancelled` answers true (asked now and then while it runs) with "consulta cancelada".
+struct UserQueryLimits {
+    int seconds = defaultUserQuerySeconds();
+    std::function<bool()> cancelled;
+};
+
+// The credential columns user SQL reads as NULL (table, column).
+const std::vector<std::pair<QString, QString>>& hiddenColumns();
+
 struct OpenOptions {
     QString key; // the database password (PRAGMA key)
     int cacheMb = defaultCacheMb(); // page cache: SQLCipher decrypts every page it reads
@@ -74,8 +89,10 @@ public:
     // Runs several statements separated by ';' (schema scripts); no parameters.
     void executeScript(const QString& sql);
 
-    // Statements written by users (reports, SQL window): read only, no ATTACH, no PRAGMA.
-    Recordset queryReadOnly(const QString& sql, const QVariantList& params = {});
+    // Statements written by users (reports, SQL window): read only, no ATTACH, no PRAGMA, no
+    // function that writes or attaches; credential columns read as NULL; bounded in time,
+    // text and blob length and memory while they run. Stopped: DbError SQLITE_INTERRUPT.
+    Recordset queryReadOnly(const QString& sql, const QVariantList& params = {}, const UserQueryLimits& limits = {});
 
     // An editable snapshot of a table's rows ("SELECT * FROM table [WHERE ...] [ORDER BY ...]"),
     // fields by table position; addNew/edit/set/update write through INSERT/UPDATE.

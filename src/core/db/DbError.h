@@ -12,7 +12,8 @@ enum class ErrorCategory {
     NotADatabase, // wrong key, or not a database file at all
     MissingObject, // a table or column the statement names is missing
     Constraint, // key, unique or relation violated
-    Busy,
+    Busy, // another program holds the file (locked past the busy time-out)
+    Damaged, // the file is a database but damaged: empty, cut short or corrupt
 };
 
 class DbError : public std::runtime_error {

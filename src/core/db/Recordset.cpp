@@ -4,9 +4,11 @@
 #include "core/db/QuoteIdentifier.h"
 #include "core/db/Statement.h"
 
+#include <sqlcipher/sqlite3.h>
+
 namespace vf::db {
 
-Recordset Recordset::fromStatement(Statement& st)
+Recordset Recordset::fromStatement(Statement& st, qsizetype maxRows)
 {
     Recordset rs;
     const int n = st.columnCount();
@@ -16,6 +18,8 @@ Recordset Recordset::fromStatement(Statement& st)
         rs.m_kinds.push_back(st.columnKind(i));
     }
     while (st.step()) {
+        if (maxRows >= 0 && qsizetype(rs.m_rows.size()) >= maxRows)
+            throw DbError(SQLITE_TOOBIG, QStringLiteral("La consulta devuelve más de %1 filas.").arg(maxRows));
         Row r;
         r.reserve(n);
         for (int i = 0; i < n; ++i)

@@ -69,7 +69,8 @@ public:
     void cancelUpdate();
     void deleteCurrent(); // deletes the current row from the table and the snapshot
 
-    static Recordset fromStatement(Statement& st);
+    // More than maxRows rows (when >= 0) is an error: user SQL cannot fill the memory.
+    static Recordset fromStatement(Statement& st, qsizetype maxRows = -1);
 
 private:
     friend class Connection;

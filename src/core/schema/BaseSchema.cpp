@@ -6,6 +6,7 @@
 #include "core/schema/SeedRows.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace vf::schema {
 
@@ -290,20 +291,36 @@ void createBaseDatabase(db::Connection& c)
     tx.commit();
 }
 
-std::unique_ptr<db::Connection> createNewDatabase(const QString& path, const db::OpenOptions& options)
+std::unique_ptr<db::Connection> createNewDatabase(
+    const QString& path, const db::OpenOptions& options, const Progress& progress)
 {
-    auto c = db::Connection::create(path, options);
+    if (QFileInfo::exists(path))
+        throw db::DbError(1, QStringLiteral("El archivo '%1' ya existe.").arg(path));
+    // Built beside its place and renamed in only when complete: an interrupted first start
+    // leaves no half-made database where the program looks for it.
+    const QString part = path + QStringLiteral(".part");
+    const auto removePart = [&part] {
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+    };
+    removePart(); // what an earlier, interrupted creation left
+    auto c = db::Connection::create(part, options);
     try {
         createBaseDatabase(*c);
-        const CheckResult r = Comprobar_Tablas(*c);
+        const CheckResult r = Comprobar_Tablas(*c, progress);
+        if (r.outcome.isCancelled())
+            throw db::DbError(9, QStringLiteral("La creación de la base de datos se canceló."));
         if (!r)
             throw db::DbError(r.outcome.error().number, r.outcome.error().description);
+        c.reset();
+        if (!QFile::rename(part, path))
+            throw db::DbError(1, QStringLiteral("No se pudo crear el archivo '%1'.").arg(path));
     } catch (...) {
         c.reset();
-        QFile::remove(path);
+        removePart();
         throw;
     }
-    return c;
+    return db::Connection::open(path, options);
 }
 
 } // namespace vf::schema

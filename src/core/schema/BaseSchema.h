@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Connection.h"
+#include "core/services/Progress.h"
 
 #include <QString>
 #include <QStringList>
@@ -111,7 +112,10 @@ TableDef templateTable(TemplateKind kind, const std::vector<db::ColumnInfo>& sou
 void createBaseDatabase(db::Connection& c);
 
 // A new encrypted database file with the current schema: the delivered base brought up to
-// date by the schema check. Throws db::DbError; a failed creation leaves no file behind.
-std::unique_ptr<db::Connection> createNewDatabase(const QString& path, const db::OpenOptions& options);
+// date by the schema check (its progress through `progress`, which may stop it). The file is
+// built beside `path` and renamed to it when complete. Throws db::DbError when `path` exists
+// or the creation fails or is stopped; a failed creation leaves no file behind.
+std::unique_ptr<db::Connection> createNewDatabase(
+    const QString& path, const db::OpenOptions& options, const Progress& progress = {});
 
 } // namespace vf::schema

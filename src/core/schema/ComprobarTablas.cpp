@@ -5,6 +5,7 @@
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
 #include "core/services/Services.h"
+#include "core/startup/PasswordHash.h"
 
 #include <QSet>
 
@@ -515,6 +516,26 @@ void ensureIndexes(Run& r)
     tx.commit();
 }
 
+// Passwords of users who are not operators are kept hashed; one stored in clear (an old
+// file) is hashed here, not only when its user signs in. Operators' stay readable: the upload
+// sends them to the tablets.
+void hashClearPasswords(Run& r)
+{
+    std::vector<std::pair<qint64, QString>> clear;
+    for (const auto& row : r.c.queryNative(QStringLiteral("SELECT rowid, clave FROM usuario WHERE "
+                                                          "coalesce(operario, 0) = 0 AND clave IS NOT NULL"))
+                               .rows())
+        if (!startup::isPasswordHash(row.at(1).toString()))
+            clear.emplace_back(row.at(0).toInt(), row.at(1).toString());
+    if (clear.empty())
+        return;
+    db::Transaction tx(r.c);
+    for (const auto& [rowid, clave] : clear)
+        r.c.executeNative(
+            QStringLiteral("UPDATE usuario SET clave = ? WHERE rowid = ?"), { startup::hashPassword(clave), rowid });
+    tx.commit();
+}
+
 } // namespace
 
 CheckResult Comprobar_Tablas(db::Connection& c, const Progress& progress)
@@ -583,6 +604,7 @@ CheckResult Comprobar_Tablas(db::Connection& c, const Progress& progress)
     }
     try {
         ensureIndexes(run);
+        hashClearPasswords(run);
     } catch (const db::DbError& e) {
         return fail(kStepCount, { e.number(), e.description() }, true);
     } catch (const std::exception& e) {

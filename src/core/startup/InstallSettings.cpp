@@ -95,6 +95,9 @@ InstallSettings InstallSettings::load(const QString& folder)
         const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
         if (ok && cache >= kMinCacheMb && cache <= maxCacheMb())
             s.cacheMb = cache;
+        const int seconds = ini.value(QStringLiteral("Base/Segundos_Consulta")).toInt(&ok);
+        if (ok && seconds >= 1 && seconds <= 3600)
+            s.userQuerySeconds = seconds;
         if (exists && (ini.status() != QSettings::NoError || s.m_databasePassword.isEmpty())) {
             s.m_state = State::Damaged;
             s.m_databasePassword.clear();
@@ -107,6 +110,7 @@ InstallSettings InstallSettings::load(const QString& folder)
         s.m_state = State::Created;
     }
     db::setDefaultCacheMb(s.cacheMb);
+    db::setDefaultUserQuerySeconds(s.userQuerySeconds);
     if (dirty)
         s.save();
     else
@@ -120,7 +124,8 @@ bool InstallSettings::save() const
         return false;
     // Written by hand so the file never exists with wider permissions.
     QString text;
-    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\n\n").arg(m_databasePassword, QString::number(cacheMb));
+    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nSegundos_Consulta=%3\n\n")
+                .arg(m_databasePassword, QString::number(cacheMb), QString::number(userQuerySeconds));
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\n\n").arg(updateHost);
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -31,6 +31,9 @@ public:
     // Page cache of the database connections in MB ("Base/Cache_MB", between 2 and half the
     // machine's memory, else 256); load() makes it the connections' default.
     int cacheMb = 256;
+    // How long user SQL (reports, the SQL window) may run, in seconds ("Base/Segundos_Consulta",
+    // 1 to 3600, else 60); load() makes it the connections' limit.
+    int userQuerySeconds = 60;
     QString filePath() const { return m_file; }
     // The copy written beside the file each time it is written.
     QString copyPath() const { return m_file + QStringLiteral(".bak"); }
