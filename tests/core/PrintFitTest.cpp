@@ -1,10 +1,20 @@
+#include "core/grid/GridModel.h"
 #include "core/print/PrintListView.h"
 #include "core/print/RecordingBackend.h"
 #include "core/print/TablePrint.h"
 #include "core/print/TextFit.h"
+#include "core/ui/grid/GridPrinter.h"
 #include "support/ScriptedServices.h"
 
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace vf;
 using namespace vf::print;
@@ -167,6 +177,118 @@ TEST(TablePrint, NumberWiderThanItsColumnWidensItUntilThePageIsFull)
         EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](const auto& op) { return op.rect.width() < 50; }),
             2 * 3); // a mark of three dots in each cut cell
     }
+}
+
+// The pens list as the pen screen fills it, with long names.
+void penList(grid::GridModel& m)
+{
+    m.addColumn(0, "ID", 55);
+    m.addColumn(1, "Nombre del Corral", 100);
+    m.addColumn(2, "Categoria", 100);
+    m.addColumn(5, "Cabezas Actuales", 70).setAlignment(Qt::AlignRight);
+    m.addColumn(6, "Prioridad de Descarga", 85).setAlignment(Qt::AlignRight);
+    m.addColumn(10, "id cat", 0); // width 0: hidden
+    const char* names[] = { "Corral de recría de vaquillonas Aberdeen Angus del lote norte",
+        "Engorde a corral de novillos británicos sobre la calle principal", "Cuarentena" };
+    for (int i = 0; i < 30; ++i) {
+        grid::Record& r = m.addRecord();
+        r.set(0, QString::number(i + 1));
+        r.set(1, QString::fromUtf8(names[i % 3]));
+        r.set(2, i % 2 ? QStringLiteral("Vaquillonas de reposición") : QStringLiteral("Novillos"));
+        r.set(5, QStringLiteral("1.%1.567").arg(100 + i)); // wider than its column
+        r.set(6, QStringLiteral("1.000.000.%1").arg(i, 3, 10, QLatin1Char('0')));
+        r.set(10, QStringLiteral("secreto"));
+    }
+    m.populate();
+}
+
+const QStringList kPenCaptions { "ID", "Nombre del Corral", "Categoria", "Cabezas Actuales", "Prioridad de Descarga" };
+
+TEST(GridPrintFit, PenListPrintsEveryHeadingAndNameWhole)
+{
+    grid::GridModel m;
+    penList(m);
+    grid::PrintOptions o;
+    o.header = "Listado de Corrales";
+    o.footer = { "Velmor FeedLot", "Empresa - Calle 1" };
+    RecordingBackend rec(QSizeF(6000, 16119)); // a narrow page: the long headings wrap
+    PrintCanvas canvas(rec);
+    const int pages = grid::renderGrid(m, canvas, o);
+    ASSERT_GE(pages, 1);
+    EXPECT_TRUE(rec.ended());
+    expectNothingCut(rec);
+
+    // Lines of one cell share its clip; joined they give the whole text.
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        std::map<std::pair<double, double>, QStringList> cells;
+        for (const auto& op : rec.opsOf(Kind::Text, page))
+            cells[{ op.rect.top(), op.rect.left() }] << op.text;
+        QStringList whole;
+        for (const auto& [at, lines] : cells)
+            whole << lines.join(' ');
+        EXPECT_EQ(whole.mid(1, kPenCaptions.size()), kPenCaptions); // after the page title
+        EXPECT_FALSE(whole.contains("id cat"));
+        EXPECT_FALSE(whole.contains("secreto"));
+        if (page == 1) {
+            EXPECT_TRUE(
+                whole.contains(QString::fromUtf8("Corral de recría de vaquillonas Aberdeen Angus del lote norte")));
+            EXPECT_TRUE(whole.contains(QString::fromUtf8("Vaquillonas de reposición")));
+            EXPECT_TRUE(whole.contains("1.100.567"));
+        }
+    }
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(GridPrintFit, PenListPdfHoldsWholeHeadingsAndCutTextsStayInTheTextLayer)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    grid::GridModel m;
+    penList(m);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("corrales.pdf");
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        grid::PrintOptions o;
+        o.header = "Listado de Corrales";
+        ASSERT_GE(grid::renderGrid(m, &pdf, o), 1);
+    }
+    const QString text = pdfText(path);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    // Each heading's words in order, across its lines.
+    QString words = text;
+    words.replace(QRegularExpression("\\s+"), " ");
+    for (const QString& caption : kPenCaptions)
+        EXPECT_TRUE(words.contains(caption)) << caption.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(words.contains(QString::fromUtf8("Engorde a corral de novillos británicos sobre la calle principal")));
+
+    // A row the page cannot hold: the number is cut on paper but read whole from the
+    // file (the cell beside it is empty, so nothing is drawn over its hidden end).
+    grid::GridModel wide;
+    wide.addColumn(0, "Codigo", 50);
+    wide.addColumn(1, "Kilos", 50);
+    const QString number = QString(70, '7');
+    wide.addRecord().set(0, number);
+    grid::Record& r = wide.addRecord();
+    r.set(0, "1");
+    r.set(1, QString(50, '3'));
+    wide.populate();
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        ASSERT_EQ(grid::renderGrid(wide, &pdf, {}), 1);
+    }
+    EXPECT_TRUE(pdfText(path).contains(number)) << pdfText(path).toStdString();
 }
 
 } // namespace
