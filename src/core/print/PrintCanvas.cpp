@@ -86,27 +86,38 @@ void PrintCanvas::printInline(const QString& text)
 
 void PrintCanvas::drawTextInRect(const QRectF& rect, const QString& text, Align align, bool centerVertically)
 {
+    drawFittedText(rect, fitText(m_backend, font, text, rect.width()), align, centerVertically);
+}
+
+void PrintCanvas::drawFittedText(const QRectF& rect, const FittedText& text, Align align, bool centerVertically)
+{
     ensureStarted();
-    const QStringList lines = splitLines(text);
-    std::vector<QSizeF> ext;
-    double total = 0;
-    for (const QString& l : lines) {
-        ext.push_back(lineExtent(l));
-        total += ext.back().height();
-    }
     double y = rect.top();
     if (centerVertically)
-        y += std::trunc((rect.height() - total) / 2);
-    for (size_t i = 0; i < size_t(lines.size()); ++i) {
-        if (!lines[i].isEmpty()) {
-            double x = rect.left();
-            if (align == Align::Center)
-                x += (rect.width() - ext[i].width()) / 2;
-            else if (align == Align::Right)
-                x = rect.right() - ext[i].width();
-            m_backend.drawText(QPointF(x, y), lines[i], font, foreColor, rect);
+        y += std::trunc((rect.height() - text.height) / 2);
+    for (const FittedLine& l : text.lines) {
+        if (l.text.isEmpty()) {
+            y += l.height;
+            continue;
         }
-        y += ext[i].height();
+        const double mark = l.cut ? m_backend.measureText(QStringLiteral("..."), font).width() : 0;
+        if (l.cut && mark < rect.width()) {
+            const QRectF clip(rect.left(), rect.top(), rect.width() - mark, rect.height());
+            m_backend.drawText(QPointF(rect.left(), y), l.text, font, foreColor, clip);
+            const double dot = std::max(font.size * 1.6, twipsPerPixel());
+            for (int i = 0; i < 3; ++i)
+                m_backend.drawRect(
+                    QRectF(clip.right() + mark * (2 * i + 1) / 6 - dot / 2, y + l.height * 0.72 - dot, dot, dot),
+                    foreColor, 0, foreColor);
+        } else {
+            double x = rect.left();
+            if (align == Align::Center && !l.cut)
+                x += (rect.width() - l.width) / 2;
+            else if (align == Align::Right && !l.cut)
+                x = rect.right() - l.width;
+            m_backend.drawText(QPointF(x, y), l.text, font, foreColor, rect);
+        }
+        y += l.height;
     }
 }
 

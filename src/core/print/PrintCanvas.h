@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/print/PrintBackend.h"
+#include "core/print/TextFit.h"
 
 #include <QRectF>
 #include <QString>
@@ -52,9 +53,13 @@ public:
     // Prints without ending the line: the position moves right by the text's width.
     void printInline(const QString& text);
 
-    // Text inside a rectangle: each line aligned, the block centred vertically when
-    // asked, everything cut at the rectangle's edges.
+    // Text inside a rectangle, fitted to its width (fitText): each line aligned, the
+    // block centred vertically when asked, everything clipped at the rectangle.
     void drawTextInRect(const QRectF& rect, const QString& text, Align align, bool centerVertically);
+    // The same with the lines already fitted in the current font. A cut line is drawn
+    // from the left, clipped before an ellipsis mark made of three dots, so that the
+    // whole text stays in the document's text layer.
+    void drawFittedText(const QRectF& rect, const FittedText& text, Align align, bool centerVertically);
 
     void line(double x1, double y1, double x2, double y2, Color color);
     void box(double x1, double y1, double x2, double y2, Color color);

@@ -1,5 +1,7 @@
 #include "core/print/TablePrint.h"
 
+#include "core/print/TextFit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -218,25 +220,60 @@ void clsTablePrintL::give(PrintCanvas& t, const FontRef& f, const Font*& lastGiv
     }
 }
 
-clsTablePrintL::Heights clsTablePrintL::measure(PrintCanvas& t, const Font*& lastGiven)
+double clsTablePrintL::innerWidth(PrintCanvas& t, double colWidth) const
 {
-    Heights h { MinRowHeight - 2 * CellYOffset, MinHeaderHeight - 2 * CellYOffset, MinFooterHeight - 2 * CellYOffset };
+    return t.fromPixels(double(t.toPixels(colWidth) - 2 * t.toPixels(CellXOffset)));
+}
+
+std::vector<double> clsTablePrintL::fittedWidths(PrintCanvas& t, const Font*& lastGiven)
+{
+    std::vector<double> need(size_t(m_cols), 0.0);
+    PrintBackend& b = t.backend();
     for (long c = 0; c < m_cols; ++c) {
+        double& n = need[size_t(c)];
         for (long r = 0; r < m_rows; ++r) {
             const size_t i = size_t(r * m_cols + c);
             give(t, m_font[i], lastGiven);
-            h.body = std::max(h.body, t.textHeight(m_text[i]));
+            n = std::max(n, unbreakableWidth(b, t.font, m_text[i]));
+        }
+        for (long r = 0; r < m_headerRows; ++r) {
+            const size_t i = size_t(r * m_cols + c);
+            give(t, m_headerFont[i], lastGiven);
+            n = std::max(n, unbreakableWidth(b, t.font, m_headerText[i]));
+        }
+        if (HasFooter) {
+            give(t, FooterFont(c), lastGiven);
+            n = std::max(n, unbreakableWidth(b, t.font, FooterText(c)));
+        }
+        // Two pixels more for the rounding of the cell edges to device pixels.
+        if (n > 0)
+            n += 2 * CellXOffset + t.fromPixels(2);
+    }
+    return fitColumnWidths(m_width, need, t.scaleWidth() - 2 * MarginLeft);
+}
+
+clsTablePrintL::Heights clsTablePrintL::measure(
+    PrintCanvas& t, const std::vector<double>& widths, const Font*& lastGiven)
+{
+    Heights h { MinRowHeight - 2 * CellYOffset, MinHeaderHeight - 2 * CellYOffset, MinFooterHeight - 2 * CellYOffset };
+    PrintBackend& b = t.backend();
+    for (long c = 0; c < m_cols; ++c) {
+        const double w = innerWidth(t, widths[size_t(c)]);
+        for (long r = 0; r < m_rows; ++r) {
+            const size_t i = size_t(r * m_cols + c);
+            give(t, m_font[i], lastGiven);
+            h.body = std::max(h.body, fitText(b, t.font, m_text[i], w).height);
             if (FitPictures && !m_picture[i].isNull())
                 h.body = std::max(h.body, m_picture[i].sizeTwips().height());
         }
         for (long r = 0; r < m_headerRows; ++r) {
             const size_t i = size_t(r * m_cols + c);
             give(t, m_headerFont[i], lastGiven);
-            h.header = std::max(h.header, t.textHeight(m_headerText[i]));
+            h.header = std::max(h.header, fitText(b, t.font, m_headerText[i], w).height);
         }
         if (HasFooter) {
             give(t, FooterFont(c), lastGiven);
-            h.footer = std::max(h.footer, t.textHeight(FooterText(c)));
+            h.footer = std::max(h.footer, fitText(b, t.font, FooterText(c), w).height);
         }
     }
     h.body += 2 * CellYOffset;
@@ -249,7 +286,8 @@ clsTablePrintL::Heights clsTablePrintL::measure(PrintCanvas& t, const Font*& las
 double clsTablePrintL::CalcNumRowsPerPage(PrintCanvas& target, bool includeHeader, std::optional<bool> includeFooter)
 {
     const Font* last = nullptr;
-    const Heights h = measure(target, last);
+    const std::vector<double> widths = fittedWidths(target, last);
+    const Heights h = measure(target, widths, last);
     double free = target.scaleHeight() - MarginTop - MarginBottom;
     if (includeHeader)
         free -= m_headerRows * h.header;
@@ -264,14 +302,15 @@ void clsTablePrintL::DrawTable(PrintCanvas& t, long startRow, long pageNumber)
 {
     const Font saved = t.font;
     const Font* last = nullptr;
-    const Heights h = measure(t, last);
+    const std::vector<double> widths = fittedWidths(t, last);
+    const Heights h = measure(t, widths, last);
 
     std::vector<long> colPx(static_cast<size_t>(m_cols));
     std::vector<long> headerRun(size_t(m_cols), -1);
     double tableRight = MarginLeft;
     for (long c = 0; c < m_cols; ++c) {
-        tableRight += m_width[size_t(c)];
-        colPx[size_t(c)] = t.toPixels(m_width[size_t(c)]);
+        tableRight += widths[size_t(c)];
+        colPx[size_t(c)] = t.toPixels(widths[size_t(c)]);
     }
     const long leftPx = t.toPixels(MarginLeft);
     const long offPx = t.toPixels(CellXOffset);
@@ -396,7 +435,7 @@ void clsTablePrintL::DrawTable(PrintCanvas& t, long startRow, long pageNumber)
                             const Picture& pic = m_picture[size_t(r * m_cols + c)];
                             if (!pic.isNull()) {
                                 double w = pic.sizeTwips().width(), ph = pic.sizeTwips().height();
-                                const double colW = m_width[size_t(c)];
+                                const double colW = widths[size_t(c)];
                                 if (colW - 2 * CellXOffset < w)
                                     w = colW - 2 * CellXOffset;
                                 double off = (t.fromPixels(bottom - top) - ph) / 2;
@@ -421,7 +460,7 @@ void clsTablePrintL::DrawTable(PrintCanvas& t, long startRow, long pageNumber)
                     ry += h.body;
                 }
                 rl = rr + 2 * offPx;
-                rx += m_width[size_t(c)];
+                rx += widths[size_t(c)];
             }
             const long drawnRows = std::max(0L, lastDrawn - first + 1);
             runningY = bodyTop + drawnRows * h.body;
@@ -440,7 +479,7 @@ void clsTablePrintL::DrawTable(PrintCanvas& t, long startRow, long pageNumber)
                     fl = fr + 2 * offPx;
                     if (c > 0)
                         t.line(fx, runningY, fx, runningY + h.footer, black);
-                    fx += m_width[size_t(c)];
+                    fx += widths[size_t(c)];
                 }
                 runningY += h.footer;
             }

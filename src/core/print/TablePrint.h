@@ -9,9 +9,10 @@ namespace vf::print {
 
 // A ruled table drawn page by page on a canvas: header rows, body rows and an optional
 // footer row over the same columns, each cell with a text and a font (body cells also
-// a picture), equal neighbouring texts merged where the merge flags allow. Lengths are
-// twips; line thicknesses are device pixels. The class never starts a page: onNewPage
-// does, between two pages.
+// a picture), equal neighbouring texts merged where the merge flags allow. Texts wrap
+// inside their columns and the rows of a kind grow to the tallest (core/print/TextFit.h).
+// Lengths are twips; line thicknesses are device pixels. The class never starts a page:
+// onNewPage does, between two pages.
 class clsTablePrintL {
 public:
     clsTablePrintL();
@@ -92,7 +93,12 @@ private:
         double body = 0, header = 0, footer = 0;
     };
     void resize();
-    Heights measure(PrintCanvas& t, const Font*& lastGiven);
+    // Column widths for this drawing: a column whose number or word does not fit is
+    // widened within the page (the right margin taken as wide as the left one).
+    std::vector<double> fittedWidths(PrintCanvas& t, const Font*& lastGiven);
+    // Text width inside a column, as the drawing gives it in device pixels.
+    double innerWidth(PrintCanvas& t, double colWidth) const;
+    Heights measure(PrintCanvas& t, const std::vector<double>& widths, const Font*& lastGiven);
     void give(PrintCanvas& t, const FontRef& f, const Font*& lastGiven) const;
 
     long m_rows = 5, m_cols = 2, m_headerRows = 1;

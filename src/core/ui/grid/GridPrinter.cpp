@@ -1,237 +1,348 @@
 #include "core/ui/grid/GridPrinter.h"
 
 #include "core/grid/GridModel.h"
+#include "core/print/PrintCanvas.h"
+#include "core/print/TextFit.h"
+#include "core/ui/print/PainterBackend.h"
 
-#include <QFontMetrics>
 #include <QPagedPaintDevice>
-#include <QPainter>
 
 namespace vf::grid {
 
 namespace {
 
-QColor qcolor(Color c)
+namespace pr = vf::print;
+using pr::Align;
+using pr::FittedText;
+using pr::PrintCanvas;
+
+constexpr double kMm = pr::kTwipsPerCm / 10;
+constexpr double kPad = 0.8 * kMm; // between a cell's edge and its text
+constexpr double kIndent = 4 * kMm; // per tree level
+constexpr double kRowGap = 1.4 * kMm; // a row's height above its text
+
+pr::Color printColor(Color c)
 {
-    return QColor(c.r, c.g, c.b);
+    return pr::Color { c.r, c.g, c.b };
 }
+
+Align alignOf(Qt::Alignment a)
+{
+    if (a.testFlag(Qt::AlignRight))
+        return Align::Right;
+    if (a.testFlag(Qt::AlignHCenter))
+        return Align::Center;
+    return Align::Left;
+}
+
+// One line of the printout laid out: its height and the fitted text of each column
+// (a group row has one text across the page).
+struct RowLayout {
+    double height = 0;
+    std::vector<FittedText> texts;
+};
 
 class PagePainter {
 public:
-    PagePainter(const GridModel& grid, QPagedPaintDevice* device, const PrintOptions& o)
+    PagePainter(const GridModel& grid, PrintCanvas& canvas, const PrintOptions& o)
         : grid_(grid)
-        , device_(device)
+        , c_(canvas)
         , o_(o)
     {
-        const double dpi = device->logicalDpiY();
-        mm_ = dpi / 25.4;
-        body_.setPointSize(9);
+        body_.name = QFont().family();
+        body_.size = 9;
         bold_ = body_;
-        bold_.setBold(true);
-        small_.setPointSize(8);
+        bold_.bold = true;
+        small_ = body_;
+        small_.size = 8;
+        title_ = vf::ui::print::printFont(o.headerFont);
         for (const Column* c : grid.shownColumns()) {
             if (!c->isButtonColumn())
                 cols_.push_back(c);
         }
+        tree_ = grid_.treeColumnShown();
     }
 
     int run()
     {
-        if (!painter_.begin(device_))
-            return 0;
-        page_ = QRectF(0, 0, device_->width(), device_->height()).adjusted(8 * mm_, 8 * mm_, -8 * mm_, -8 * mm_);
+        c_.setOrientation(o_.landscape ? pr::Orientation::Landscape : pr::Orientation::Portrait);
+        page_ = QRectF(0, 0, c_.scaleWidth(), c_.scaleHeight()).adjusted(8 * kMm, 8 * kMm, -8 * kMm, -8 * kMm);
+        baseRow_ = lineHeight(body_) + kRowGap;
+        checkSize_ = baseRow_ * 0.55;
         layoutColumns();
-        const QFontMetricsF fm(body_, device_);
-        rowHeight_ = fm.height() + 1.4 * mm_;
+        footer_.clear();
+        double footerText = 0;
+        for (const QString& t : o_.footer) {
+            footer_.push_back(fit(small_, t, page_.width()));
+            footerText = std::max(footerText, footer_.back().height);
+        }
+        footerTop_ = page_.bottom() - (o_.footer.isEmpty() ? 0 : footerText + 2 * kMm);
         startPage();
         const int n = grid_.rowCount();
         for (int i = 0; i < n; ++i) {
+            const RowLayout line = layout(grid_.row(i));
             // Group captions go to the next page with the first row under them.
-            int lines = 1;
-            for (int j = i; j < n && grid_.row(j)->isGroupRow(); ++j)
-                ++lines;
-            ensureRoom(rowHeight_ * std::min(lines, n - i));
-            drawRow(grid_.row(i));
+            double room = line.height;
+            for (int j = i; j < n && grid_.row(j)->isGroupRow() && j + 1 < n; ++j)
+                room += layout(grid_.row(j + 1)).height;
+            ensureRoom(room);
+            drawRow(grid_.row(i), line);
         }
         if (grid_.isFooterVisible()) {
-            ensureRoom(rowHeight_);
-            drawFooterRow();
+            std::vector<FittedText> texts;
+            double h = baseRow_;
+            for (size_t i = 0; i < cols_.size(); ++i) {
+                texts.push_back(fit(bold_, cols_[i]->footerText(), textWidth(i)));
+                h = std::max(h, texts.back().height + kRowGap);
+            }
+            ensureRoom(h);
+            drawFooterRow(texts, h);
         }
         finishPage();
-        painter_.end();
-        return pages_;
+        const int pages = c_.page();
+        c_.endDoc();
+        return pages;
     }
 
 private:
+    double lineHeight(const pr::Font& f) { return c_.backend().measureText(QStringLiteral(" "), f).height(); }
+    FittedText fit(const pr::Font& f, const QString& text, double width)
+    {
+        return pr::fitText(c_.backend(), f, text, width);
+    }
+    double unbreakable(const pr::Font& f, const QString& text) { return pr::unbreakableWidth(c_.backend(), f, text); }
+    double textWidth(size_t i) const { return xs_[i].second - 2 * kPad; }
+    // Room a cell's own marks take before its text: the tree indentation, the tick box.
+    double lead(const Column* c, const Row* row, const Cell* cell) const
+    {
+        return (c == tree_ ? row->level() * kIndent : 0) + (cell && cell->hasCheckbox() ? checkSize_ + 1.2 * kMm : 0);
+    }
+
+    // Widths in proportion to the grid's, then widened where a caption's word or a
+    // number does not fit.
     void layoutColumns()
     {
         double total = 0;
         for (const Column* c : cols_)
             total += c->width();
-        double x = page_.left();
+        std::vector<double> widths, need;
         for (const Column* c : cols_) {
-            const double w = total > 0 ? page_.width() * c->width() / total : 0;
+            widths.push_back(total > 0 ? page_.width() * c->width() / total : 0);
+            double n = unbreakable(bold_, c->caption());
+            if (grid_.isFooterVisible())
+                n = std::max(n, unbreakable(bold_, c->footerText()));
+            need.push_back(n);
+        }
+        for (int r = 0; r < grid_.rowCount(); ++r) {
+            const Row* row = grid_.row(r);
+            if (row->isGroupRow())
+                continue;
+            for (size_t i = 0; i < cols_.size(); ++i) {
+                const Cell* cell = row->record()->cellAt(cols_[i]->item());
+                if (cell)
+                    need[i] = std::max(
+                        need[i], lead(cols_[i], row, cell) + unbreakable(cell->isBold() ? bold_ : body_, cell->text()));
+            }
+        }
+        for (double& n : need)
+            n += 2 * kPad;
+        widths = pr::fitColumnWidths(std::move(widths), need, page_.width());
+        double x = page_.left();
+        for (const double w : widths) {
             xs_.push_back({ x, w });
             x += w;
         }
-        tree_ = grid_.treeColumnShown();
+        captionHeight_ = baseRow_;
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            captions_.push_back(fit(bold_, cols_[i]->caption(), textWidth(i)));
+            captionHeight_ = std::max(captionHeight_, captions_.back().height + kRowGap);
+        }
+    }
+
+    RowLayout layout(const Row* row)
+    {
+        RowLayout l;
+        l.height = baseRow_;
+        if (row->isGroupRow()) {
+            l.texts.push_back(fit(bold_, row->groupCaption(), page_.width() - row->level() * kIndent - 2 * kPad));
+            l.height = std::max(l.height, l.texts.back().height + kRowGap);
+            return l;
+        }
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            const Cell* cell = row->record()->cellAt(cols_[i]->item());
+            if (!cell) {
+                l.texts.emplace_back();
+                continue;
+            }
+            l.texts.push_back(
+                fit(cell->isBold() ? bold_ : body_, cell->text(), textWidth(i) - lead(cols_[i], row, cell)));
+            l.height = std::max(l.height, l.texts.back().height + kRowGap);
+        }
+        return l;
+    }
+
+    void fill(const QRectF& r, pr::Color color)
+    {
+        c_.fillTransparent = false;
+        c_.fillColor = color;
+        c_.drawWidth = 0;
+        c_.box(r.left(), r.top(), r.right(), r.bottom(), color);
+        c_.fillTransparent = true;
+    }
+
+    void rule(double y, pr::Color color)
+    {
+        c_.drawWidth = 0;
+        c_.line(page_.left(), y, page_.right(), y, color);
+    }
+
+    void text(const QRectF& r, const FittedText& t, Align a, const pr::Font& f, pr::Color color = {})
+    {
+        const QRectF in = r.adjusted(kPad, 0, -kPad, 0);
+        if (in.width() <= 0 || t.lines.empty())
+            return;
+        c_.font = f;
+        c_.foreColor = color;
+        c_.drawFittedText(in, t, a, true);
     }
 
     void startPage()
     {
-        ++pages_;
         y_ = page_.top();
         // page header: left block, centred title, right block
-        auto lines = [](const QString& s) {
-            QString t = s;
-            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
-        };
         double h = 0;
-        h = std::max(h, drawBlock(lines(o_.headerLeft), body_, Qt::AlignLeft));
-        h = std::max(h, drawBlock(lines(o_.header), o_.headerFont, Qt::AlignHCenter));
-        h = std::max(h, drawBlock(lines(o_.headerRight), body_, Qt::AlignRight));
-        y_ += h + (h > 0 ? 3 * mm_ : 0);
+        h = std::max(h, drawBlock(o_.headerLeft, body_, Align::Left));
+        h = std::max(h, drawBlock(o_.header, title_, Align::Center));
+        h = std::max(h, drawBlock(o_.headerRight, body_, Align::Right));
+        y_ += h + (h > 0 ? 3 * kMm : 0);
         // column captions
-        painter_.setFont(bold_);
-        const QRectF band(page_.left(), y_, page_.width(), rowHeight_);
-        painter_.fillRect(band, QColor(220, 220, 220));
-        painter_.setPen(Qt::black);
+        const QRectF band(page_.left(), y_, page_.width(), captionHeight_);
+        fill(band, pr::Color { 220, 220, 220 });
         for (size_t i = 0; i < cols_.size(); ++i)
-            drawText(cellRect(i), cols_[i]->caption(), cols_[i]->alignment(), bold_);
-        painter_.drawLine(band.bottomLeft(), band.bottomRight());
-        y_ += rowHeight_;
-        footerTop_ = page_.bottom() - (o_.footer.isEmpty() ? 0 : QFontMetricsF(small_, device_).height() + 2 * mm_);
+            text(cellRect(i, captionHeight_), captions_[i], alignOf(cols_[i]->alignment()), bold_);
+        rule(band.bottom(), pr::Color {});
+        y_ += captionHeight_;
     }
 
-    double drawBlock(const QStringList& lines, const QFont& font, Qt::Alignment a)
+    double drawBlock(const QString& block, const pr::Font& font, Align a)
     {
-        if (lines.isEmpty())
+        if (block.isEmpty())
             return 0;
-        painter_.setFont(font);
-        painter_.setPen(Qt::black);
-        const QFontMetricsF fm(font, device_);
-        double y = y_;
-        for (const QString& l : lines) {
-            painter_.drawText(QRectF(page_.left(), y, page_.width(), fm.height()), int(a | Qt::AlignVCenter), l);
-            y += fm.height();
-        }
-        return y - y_;
+        const FittedText t = fit(font, block, page_.width());
+        c_.font = font;
+        c_.foreColor = pr::Color {};
+        c_.drawFittedText(QRectF(page_.left(), y_, page_.width(), t.height), t, a, false);
+        return t.height;
     }
 
     void finishPage()
     {
         if (o_.footer.isEmpty())
             return;
-        painter_.setFont(small_);
-        painter_.setPen(Qt::black);
-        const QRectF r(page_.left(), footerTop_ + mm_, page_.width(), page_.bottom() - footerTop_ - mm_);
-        painter_.drawLine(QPointF(page_.left(), footerTop_), QPointF(page_.right(), footerTop_));
-        painter_.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter), o_.footer.value(0));
-        if (o_.footer.size() > 1)
-            painter_.drawText(r, int(Qt::AlignRight | Qt::AlignVCenter), o_.footer.value(1));
+        rule(footerTop_, pr::Color {});
+        const QRectF r(page_.left(), footerTop_ + kMm, page_.width(), page_.bottom() - footerTop_ - kMm);
+        c_.font = small_;
+        c_.foreColor = pr::Color {};
+        c_.drawFittedText(r, footer_[0], Align::Left, true);
+        if (footer_.size() > 1)
+            c_.drawFittedText(r, footer_[1], Align::Right, true);
     }
 
     void ensureRoom(double h)
     {
-        if (y_ + h <= footerTop_ - mm_ || y_ <= page_.top() + 3 * rowHeight_)
+        if (y_ + h <= footerTop_ - kMm || y_ <= page_.top() + 3 * baseRow_)
             return;
         finishPage();
-        device_->newPage();
+        c_.newPage();
         startPage();
     }
 
-    QRectF cellRect(size_t i) const { return QRectF(xs_[i].first, y_, xs_[i].second, rowHeight_); }
+    QRectF cellRect(size_t i, double height) const { return QRectF(xs_[i].first, y_, xs_[i].second, height); }
 
-    void drawText(const QRectF& r, const QString& text, Qt::Alignment a, const QFont& font)
+    void drawRow(const Row* row, const RowLayout& l)
     {
-        const QRectF in = r.adjusted(0.8 * mm_, 0, -0.8 * mm_, 0);
-        if (in.width() <= 0)
-            return;
-        const QFontMetricsF fm(font, device_);
-        painter_.drawText(in, int(a | Qt::AlignVCenter), fm.elidedText(text, Qt::ElideRight, in.width()));
-    }
-
-    void drawRow(const Row* row)
-    {
-        const double indent = 4 * mm_;
         if (row->isGroupRow()) {
-            const QRectF band(page_.left(), y_, page_.width(), rowHeight_);
-            painter_.fillRect(band, QColor(236, 236, 236));
-            painter_.setPen(Qt::black);
-            painter_.setFont(bold_);
-            drawText(band.adjusted(row->level() * indent, 0, 0, 0), row->groupCaption(), Qt::AlignLeft, bold_);
-            painter_.setPen(QColor(160, 160, 160));
-            painter_.drawLine(band.bottomLeft(), band.bottomRight());
-            y_ += rowHeight_;
+            const QRectF band(page_.left(), y_, page_.width(), l.height);
+            fill(band, pr::Color { 236, 236, 236 });
+            text(band.adjusted(row->level() * kIndent, 0, 0, 0), l.texts[0], Align::Left, bold_);
+            rule(band.bottom(), pr::Color { 160, 160, 160 });
+            y_ += l.height;
             return;
         }
         const Record* rec = row->record();
         for (size_t i = 0; i < cols_.size(); ++i) {
             const Column* c = cols_[i];
-            QRectF r = cellRect(i);
+            QRectF r = cellRect(i, l.height);
             const Cell* cell = rec->cellAt(c->item());
             if (cell && cell->background().isValid())
-                painter_.fillRect(r, qcolor(cell->background()));
-            if (c == tree_)
-                r.adjust(row->level() * indent, 0, 0, 0);
+                fill(r, printColor(cell->background()));
             if (!cell)
                 continue;
+            if (c == tree_)
+                r.adjust(row->level() * kIndent, 0, 0, 0);
             if (cell->hasCheckbox()) {
-                const double s = rowHeight_ * 0.55;
-                const QRectF box(r.left() + 0.8 * mm_, r.center().y() - s / 2, s, s);
-                painter_.setPen(Qt::black);
-                painter_.drawRect(box);
+                const double s = checkSize_;
+                const QRectF box(r.left() + kPad, r.center().y() - s / 2, s, s);
+                c_.drawWidth = 0;
+                c_.box(box.left(), box.top(), box.right(), box.bottom(), pr::Color {});
                 if (cell->isChecked()) {
-                    painter_.drawLine(box.topLeft(), box.bottomRight());
-                    painter_.drawLine(box.topRight(), box.bottomLeft());
+                    c_.line(box.left(), box.top(), box.right(), box.bottom(), pr::Color {});
+                    c_.line(box.right(), box.top(), box.left(), box.bottom(), pr::Color {});
                 }
-                r.adjust(s + 1.2 * mm_, 0, 0, 0);
+                r.adjust(s + 1.2 * kMm, 0, 0, 0);
             }
-            const QFont& f = cell->isBold() ? bold_ : body_;
-            painter_.setFont(f);
-            painter_.setPen(cell->textColor().isValid() ? qcolor(cell->textColor()) : QColor(Qt::black));
-            drawText(r, cell->text(), cell->alignment() ? cell->alignment() : c->alignment(), f);
+            text(r, l.texts[i], alignOf(cell->alignment() ? cell->alignment() : c->alignment()),
+                cell->isBold() ? bold_ : body_,
+                cell->textColor().isValid() ? printColor(cell->textColor()) : pr::Color {});
         }
-        painter_.setPen(QColor(210, 210, 210));
-        painter_.drawLine(QPointF(page_.left(), y_ + rowHeight_), QPointF(page_.right(), y_ + rowHeight_));
-        y_ += rowHeight_;
+        rule(y_ + l.height, pr::Color { 210, 210, 210 });
+        y_ += l.height;
     }
 
-    void drawFooterRow()
+    void drawFooterRow(const std::vector<FittedText>& texts, double height)
     {
-        painter_.setPen(Qt::black);
-        painter_.drawLine(QPointF(page_.left(), y_), QPointF(page_.right(), y_));
-        painter_.setFont(bold_);
+        rule(y_, pr::Color {});
         for (size_t i = 0; i < cols_.size(); ++i)
-            drawText(cellRect(i), cols_[i]->footerText(), cols_[i]->footerAlignment(), bold_);
-        y_ += rowHeight_;
+            text(cellRect(i, height), texts[i], alignOf(cols_[i]->footerAlignment()), bold_);
+        y_ += height;
     }
 
     const GridModel& grid_;
-    QPagedPaintDevice* device_;
+    PrintCanvas& c_;
     const PrintOptions& o_;
-    QPainter painter_;
-    QFont body_, bold_, small_;
+    pr::Font body_, bold_, small_, title_;
     std::vector<const Column*> cols_;
     std::vector<std::pair<double, double>> xs_;
+    std::vector<FittedText> captions_, footer_;
     const Column* tree_ = nullptr;
     QRectF page_;
-    double mm_ = 1;
-    double rowHeight_ = 0;
+    double baseRow_ = 0;
+    double checkSize_ = 0;
+    double captionHeight_ = 0;
     double y_ = 0;
     double footerTop_ = 0;
-    int pages_ = 0;
 };
 
 } // namespace
+
+int renderGrid(const GridModel& grid, vf::print::PrintCanvas& canvas, const PrintOptions& options)
+{
+    try {
+        PagePainter p(grid, canvas, options);
+        return p.run();
+    } catch (const vf::print::PrintError&) {
+        canvas.killDoc();
+        return 0;
+    }
+}
 
 int renderGrid(const GridModel& grid, QPagedPaintDevice* device, const PrintOptions& options)
 {
     if (!device)
         return 0;
-    device->setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    PagePainter p(grid, device, options);
-    return p.run();
+    vf::ui::print::PainterBackend backend(device);
+    vf::print::PrintCanvas canvas(backend);
+    return renderGrid(grid, canvas, options);
 }
 
 } // namespace vf::grid

@@ -6,6 +6,10 @@
 
 class QPagedPaintDevice;
 
+namespace vf::print {
+class PrintCanvas;
+}
+
 namespace vf::grid {
 
 class GridModel;
@@ -32,7 +36,12 @@ struct PrintOptions {
 
 // Draws what the grid shows, page by page: the page header, the column captions, the
 // rows (group rows, records and the child rows of expanded records), the footer row
-// and the page footer. Hidden and button columns are left out. Returns the pages drawn.
+// and the page footer. Hidden and button columns are left out. Texts wrap inside their
+// columns and a row grows to its tallest text; a column too narrow for a number or a
+// word is widened from the others' spare width (core/print/TextFit.h). Returns the
+// pages drawn, 0 when the device refused the job.
 int renderGrid(const GridModel& grid, QPagedPaintDevice* device, const PrintOptions& options);
+// The same on a canvas; the canvas' job is ended when the grid is drawn.
+int renderGrid(const GridModel& grid, vf::print::PrintCanvas& canvas, const PrintOptions& options);
 
 } // namespace vf::grid

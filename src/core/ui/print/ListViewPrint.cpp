@@ -17,10 +17,7 @@ ListViewSource listViewSource(const ListView& list)
 {
     ListViewSource src;
     const QFont f = list.font();
-    src.font.name = f.family();
-    src.font.size = f.pointSizeF() > 0 ? f.pointSizeF() : 8;
-    src.font.bold = f.bold();
-    src.font.italic = f.italic();
+    src.font = printFont(f);
     src.spaceWidth = QFontMetricsF(f).horizontalAdvance(QLatin1Char(' ')) * kScreenTwipsPerPixel;
     src.imageWidthPixels = list.iconSize().isValid() && list.iconSize().width() > 0 ? list.iconSize().width() : 16;
 

@@ -36,6 +36,9 @@ void PainterBackend::beginDocument()
 {
     if (m_painter.isActive())
         return;
+    // Metrics taken before now may follow a resolution set since.
+    m_last = nullptr;
+    m_fonts.clear();
     if (!m_painter.begin(m_device))
         throw PrintError(482, QStringLiteral("Error de impresora"));
 }
@@ -81,8 +84,10 @@ QRectF PainterBackend::dev(const QRectF& t) const
     return QRectF(dev(t.topLeft()), dev(t.bottomRight()));
 }
 
-const QFont& PainterBackend::qfont(const Font& f)
+PainterBackend::FontEntry& PainterBackend::fontEntry(const Font& f)
 {
+    if (m_last && f == m_lastFont)
+        return *m_last;
     const QString key
         = QStringLiteral("%1|%2|%3%4%5").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
     auto it = m_fonts.find(key);
@@ -92,32 +97,48 @@ const QFont& PainterBackend::qfont(const Font& f)
         q.setBold(f.bold);
         q.setItalic(f.italic);
         q.setUnderline(f.underline);
-        it = m_fonts.insert(key, q);
+        it = m_fonts.emplace(key, FontEntry { q, QFontMetricsF(q, m_device), {} }).first;
     }
-    return *it;
+    m_lastFont = f;
+    m_last = &it->second;
+    return it->second;
+}
+
+qreal PainterBackend::advance(FontEntry& f, const QString& text)
+{
+    auto it = f.advances.constFind(text);
+    if (it != f.advances.constEnd())
+        return *it;
+    if (f.advances.size() > 20000)
+        f.advances.clear();
+    return *f.advances.insert(text, f.metrics.horizontalAdvance(text));
 }
 
 QSizeF PainterBackend::measureText(const QString& text, const Font& font)
 {
-    const QFontMetricsF fm(qfont(font), m_device);
-    return QSizeF(fm.horizontalAdvance(text) * kTwipsPerInch / m_device->logicalDpiX(),
-        fm.height() * kTwipsPerInch / m_device->logicalDpiY());
+    FontEntry& f = fontEntry(font);
+    return QSizeF(advance(f, text) * kTwipsPerInch / m_device->logicalDpiX(),
+        f.metrics.height() * kTwipsPerInch / m_device->logicalDpiY());
 }
 
 void PainterBackend::drawText(
     const QPointF& pos, const QString& text, const Font& font, Color color, const std::optional<QRectF>& clip)
 {
-    const QFont& f = qfont(font);
-    const QFontMetricsF fm(f, m_device);
-    if (clip) {
+    FontEntry& f = fontEntry(font);
+    const QPointF p = dev(pos);
+    // A text inside its clip is drawn without one: clips cost the document a state each.
+    const bool clipped = clip
+        && !dev(*clip)
+                .adjusted(-0.5, -0.5, 0.5, 0.5)
+                .contains(QRectF(p.x(), p.y(), advance(f, text), f.metrics.height()));
+    if (clipped) {
         m_painter.save();
         m_painter.setClipRect(dev(*clip));
     }
-    m_painter.setFont(f);
+    m_painter.setFont(f.font);
     m_painter.setPen(qcolor(color));
-    const QPointF p = dev(pos);
-    m_painter.drawText(QPointF(p.x(), p.y() + fm.ascent()), text);
-    if (clip)
+    m_painter.drawText(QPointF(p.x(), p.y() + f.metrics.ascent()), text);
+    if (clipped)
         m_painter.restore();
 }
 
@@ -163,6 +184,17 @@ void PainterBackend::drawPicture(const QRectF& target, const Picture& picture, c
     const double sy = picture.pixels().height() > 0 ? double(img.height()) / picture.pixels().height() : 1.0;
     const QRectF src(source.x() * sx, source.y() * sy, source.width() * sx, source.height() * sy);
     m_painter.drawImage(dev(target), img, src);
+}
+
+Font printFont(const QFont& font)
+{
+    Font f;
+    f.name = font.family();
+    f.size = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
+    f.bold = font.bold();
+    f.italic = font.italic();
+    f.underline = font.underline();
+    return f;
 }
 
 Picture pictureOf(const QImage& image)

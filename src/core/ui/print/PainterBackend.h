@@ -3,9 +3,12 @@
 #include "core/print/PrintBackend.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+
+#include <map>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -39,17 +42,30 @@ public:
 private:
     QPointF dev(const QPointF& twips) const;
     QRectF dev(const QRectF& twips) const;
-    const QFont& qfont(const vf::print::Font& f);
+    struct FontEntry {
+        QFont font;
+        QFontMetricsF metrics;
+        // Printers measure a text to fit it and again to draw it; shaping is the cost.
+        QHash<QString, qreal> advances;
+    };
+    FontEntry& fontEntry(const vf::print::Font& f);
+    static qreal advance(FontEntry& f, const QString& text);
     QImage image(const vf::print::Picture& p);
 
     QPagedPaintDevice* m_device;
     QPrinter* m_printer;
     QPainter m_painter;
-    QHash<QString, QFont> m_fonts;
+    std::map<QString, FontEntry> m_fonts;
+    // The last font asked for, since the printers ask for one font many times over.
+    vf::print::Font m_lastFont;
+    FontEntry* m_last = nullptr;
     QHash<const void*, QImage> m_images;
 };
 
 // A picture for the printers from an image on screen (a chart, an icon).
 vf::print::Picture pictureOf(const QImage& image);
+
+// The printers' font for a widget font (a size in pixels only prints at 8 points).
+vf::print::Font printFont(const QFont& font);
 
 } // namespace vf::ui::print
