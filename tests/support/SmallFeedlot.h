@@ -72,7 +72,7 @@ public:
     qint64 addOperario(const QString& apellido, const QString& nombre);
 
     struct Alimento {
-        QString nombre;
+        QString nombre {};
         double ms = 0;
         double precio = 0;
         QDate fechaPrecio = kDia;
@@ -93,19 +93,19 @@ public:
     qint64 addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal = 0);
 
     struct Rodeo {
-        QString id;
-        QString nombre;
+        QString id {};
+        QString nombre {};
         qint64 categoria = 0, actividad = 0, corral = 0;
         qint64 prioridad = 0; // 0: the next free one
         qint64 cabezas = 0; // as typed; a batch added later recounts it
-        std::vector<feeding_plan::DistributionLine> plan; // its kilos are computed
+        std::vector<feeding_plan::DistributionLine> plan {}; // its kilos are computed
     };
     // Saves the pen with its General reading; returns the plan with the trip keys.
     std::vector<feeding_plan::DistributionLine> addRodeo(const Rodeo& r);
 
     struct Lote {
-        QString rodeo;
-        QString tropa;
+        QString rodeo {};
+        QString tropa {};
         qint64 categoria = 0;
         qint64 cabezas = 0;
         double kgCab = 0;
@@ -123,19 +123,19 @@ public:
         double kgSug = 0, kgReal = 0;
     };
     struct Descarga {
-        QString rodeo;
+        QString rodeo {};
         double kgSug = 0, kgReal = 0;
     };
     struct Lectura {
         qint64 id = 0; // positive: a trip the cloud gave
         qint64 viaje = 0; // the planned trip (id_prg): shift and recipe come from it
-        QString turno; // without a planned trip ("99": a mix's production)
+        QString turno {}; // without a planned trip ("99": a mix's production)
         qint64 receta = 0;
         qint64 operario = 0; // of every line
         QDate fecha = kDia;
         QTime hora = QTime(7, 0); // of the first line; one minute more for each next one
-        std::vector<Carga> cargas;
-        std::vector<Descarga> descargas;
+        std::vector<Carga> cargas {};
+        std::vector<Descarga> descargas {};
         std::optional<double> kgPrescriptos = std::nullopt; // Kg_Tot_Pres; none: not completed
     };
     // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
