@@ -83,7 +83,7 @@ TEST(Escenarios, DefaultRowDuplicateCheckAndDerivedValues)
 {
     auto tmp = test::currentSchemaDb(); // the seed scenario General (1)
     db::Connection& c = tmp->conn();
-    schema::insert(c, QStringLiteral("escenarios"), { { QStringLiteral("descripcion"), QStringLiteral("Seco") } });
+    test::insert(c, "escenarios", { { "descripcion", QStringLiteral("Seco") } });
     auto rows = Cargar_Escenarios(c, QStringLiteral("0"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].escenario, QStringLiteral("General"));
@@ -130,16 +130,13 @@ TEST(Distribucion, RecipeListTakesTheNominalsWaterWithoutWritingItAndToldWhenACa
     // Without its water, Engorde's 11,95 kg of dry matter in 20 kg are 59,75 %; its nominal 50 asks for 3,9 kg.
     const QString water = QStringLiteral("Id_Alim = 1 and id_dieta = ?");
     schema::update(c, QStringLiteral("detalle_dieta"), { { QStringLiteral("CTC"), 0.0 } }, water, { f.ids().engorde });
-    const qint64 seco = schema::insert(c, QStringLiteral("alimentos"),
-        { { QStringLiteral("descripcion"), QStringLiteral("Sin MS") }, { QStringLiteral("ms"), 0.0 },
-            { QStringLiteral("alimento"), true } });
-    const qint64 rota = schema::insert(c, QStringLiteral("dietas"),
-        { { QStringLiteral("Descripcion"), QStringLiteral("Rota") }, { QStringLiteral("ms"), true },
-            { QStringLiteral("nominal"), 0.0 } });
-    schema::insert(c, QStringLiteral("detalle_dieta"),
-        { { QStringLiteral("id_dieta"), rota }, { QStringLiteral("Id_Alim"), seco },
-            { QStringLiteral("Cantidad"), 2.0 }, { QStringLiteral("porc"), 100.0 }, { QStringLiteral("orden"), 1 },
-            { QStringLiteral("CTC"), 0.0 } });
+    const qint64 seco = test::insert(
+        c, "alimentos", { { "descripcion", QStringLiteral("Sin MS") }, { "ms", 0.0 }, { "alimento", true } });
+    const qint64 rota
+        = test::insert(c, "dietas", { { "Descripcion", QStringLiteral("Rota") }, { "ms", true }, { "nominal", 0.0 } });
+    test::insert(c, "detalle_dieta",
+        { { "id_dieta", rota }, { "Id_Alim", seco }, { "Cantidad", 2.0 }, { "porc", 100.0 }, { "orden", 1 },
+            { "CTC", 0.0 } });
 
     test::ScriptedServicesScope s;
     const RecipeList recipes = Cargar_Recetas(c);

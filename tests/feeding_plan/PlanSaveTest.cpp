@@ -7,7 +7,6 @@
 
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
-#include "core/schema/ColumnValues.h"
 
 #include <gtest/gtest.h>
 
@@ -101,15 +100,13 @@ TEST_F(PlanSave, TheSameKeyTwiceInOnePenGivesTwoTrips)
 
 TEST_F(PlanSave, MovedLineEmptiesAndPurgesItsOldTripButFreeAndSharedTripsStay)
 {
-    const qint64 libre = schema::insert(f.conn(), QStringLiteral("viajes"),
-        { { QStringLiteral("descripcion"), QStringLiteral("Libre") }, { QStringLiteral("fecha"), kHoy },
-            { QStringLiteral("libre"), true } });
+    const qint64 libre = test::insert(
+        f.conn(), "viajes", { { "descripcion", QStringLiteral("Libre") }, { "fecha", kHoy }, { "libre", true } });
     const qint64 before = trips();
     auto a = at("06:30");
     ASSERT_TRUE(save(QStringLiteral("3"), a).isOk());
     const qint64 old = a[0].idVia.toLongLong();
-    schema::insert(f.conn(), QStringLiteral("viajes_sobrantes"),
-        { { QStringLiteral("id_viaje"), old }, { QStringLiteral("id_sob"), 1 }, { QStringLiteral("porc"), 10.0 } });
+    test::insert(f.conn(), "viajes_sobrantes", { { "id_viaje", old }, { "id_sob", 1 }, { "porc", 10.0 } });
     a[0].hora = QStringLiteral("08:00");
     ASSERT_TRUE(save(QStringLiteral("3"), a).isOk());
     EXPECT_NE(a[0].idVia.toLongLong(), old);

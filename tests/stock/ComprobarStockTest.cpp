@@ -1,7 +1,6 @@
 #include "stock/ComprobarStock.h"
 
 #include "core/db/Connection.h"
-#include "core/schema/ColumnValues.h"
 #include "core/services/ErrorText.h"
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
@@ -22,16 +21,14 @@ const QDate kDay(2024, 5, 10);
 qint64 voucher(db::Connection& c, const QString& kind, const QDate& day, qint64 feed, double kg, double price = 10)
 {
     const bool out = kind == QLatin1String("egreso");
-    const qint64 id = schema::insert(c, QStringLiteral("Movimientos_stock"),
-        { { QStringLiteral("descripcion"), kind }, { QStringLiteral("N_operacion"), QStringLiteral("1") },
-            { QStringLiteral("Fecha"), day }, { QStringLiteral("ingreso"), !out }, { QStringLiteral("egreso"), out },
-            { QStringLiteral("compra"), kind == QLatin1String("compra") },
-            { QStringLiteral("produccion"), kind == QLatin1String("produccion") },
-            { QStringLiteral("recuento"), kind == QLatin1String("recuento") || out } });
-    schema::insert(c, QStringLiteral("detalle_Movimiento_stock"),
-        { { QStringLiteral("id"), id }, { QStringLiteral("id_alim"), feed }, { QStringLiteral("cantidad"), kg },
-            { QStringLiteral("precio_uni"), price }, { QStringLiteral("total"), kg * price },
-            { QStringLiteral("Nombre"), QStringLiteral("x") } });
+    const qint64 id = test::insert(c, "Movimientos_stock",
+        { { "descripcion", kind }, { "N_operacion", QStringLiteral("1") }, { "Fecha", day }, { "ingreso", !out },
+            { "egreso", out }, { "compra", kind == QLatin1String("compra") },
+            { "produccion", kind == QLatin1String("produccion") },
+            { "recuento", kind == QLatin1String("recuento") || out } });
+    test::insert(c, "detalle_Movimiento_stock",
+        { { "id", id }, { "id_alim", feed }, { "cantidad", kg }, { "precio_uni", price }, { "total", kg * price },
+            { "Nombre", QStringLiteral("x") } });
     return id;
 }
 
@@ -42,11 +39,9 @@ struct StockDb {
 
     void layer(qint64 feed, double stkFecha, double restante, double price)
     {
-        schema::insert(c, QStringLiteral("stock_compra"),
-            { { QStringLiteral("id_compra"), 0 }, { QStringLiteral("id_alim"), feed },
-                { QStringLiteral("fecha"), kDay }, { QStringLiteral("STK_FECHA"), stkFecha },
-                { QStringLiteral("STOCK_COMPRA"), 100.0 }, { QStringLiteral("restante"), restante },
-                { QStringLiteral("precio_uni"), price } });
+        test::insert(c, "stock_compra",
+            { { "id_compra", 0 }, { "id_alim", feed }, { "fecha", kDay }, { "STK_FECHA", stkFecha },
+                { "STOCK_COMPRA", 100.0 }, { "restante", restante }, { "precio_uni", price } });
     }
     struct Layer {
         double stkFecha, restante, price;

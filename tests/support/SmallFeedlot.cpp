@@ -136,10 +136,9 @@ SmallFeedlot::SmallFeedlot()
 
 qint64 SmallFeedlot::addOperario(const QString& apellido, const QString& nombre)
 {
-    return schema::insert(conn(), QStringLiteral("usuario"),
-        { { QStringLiteral("tipo"), 1 }, { QStringLiteral("apellido"), apellido }, { QStringLiteral("nombre"), nombre },
-            { QStringLiteral("nick"), nombre.toLower() }, { QStringLiteral("clave"), QStringLiteral("x") },
-            { QStringLiteral("operario"), true }, { QStringLiteral("defa"), false } });
+    return test::insert(conn(), "usuario",
+        { { "tipo", 1 }, { "apellido", apellido }, { "nombre", nombre }, { "nick", nombre.toLower() },
+            { "clave", QStringLiteral("x") }, { "operario", true }, { "defa", false } });
 }
 
 qint64 SmallFeedlot::addAlimento(const Alimento& a)
@@ -172,9 +171,8 @@ qint64 SmallFeedlot::addReceta(const QString& nombre, const std::vector<LineaRec
 {
     db::Connection& c = conn();
     db::Transaction t(c);
-    const qint64 id = schema::insert(c, QStringLiteral("dietas"),
-        { { QStringLiteral("Descripcion"), nombre }, { QStringLiteral("fecha"), kDia }, { QStringLiteral("ms"), true },
-            { QStringLiteral("nominal"), nominal } });
+    const qint64 id = test::insert(
+        c, "dietas", { { "Descripcion", nombre }, { "fecha", kDia }, { "ms", true }, { "nominal", nominal } });
     double ms = 0;
     for (const LineaReceta& l : lineas)
         ms += l.alimento == recipes::kAgua ? 0 : l.kg;
@@ -183,11 +181,10 @@ qint64 SmallFeedlot::addReceta(const QString& nombre, const std::vector<LineaRec
         const bool agua = l.alimento == recipes::kAgua;
         const double kgMs = agua ? 0 : l.kg;
         const double ctc = agua ? l.kg : fmt::roundHalfAway(l.kg / recipes::Buscar_MS_A(c, l.alimento), 3);
-        schema::insert(c, QStringLiteral("detalle_dieta"),
-            { { QStringLiteral("id_dieta"), id }, { QStringLiteral("Id_Alim"), l.alimento },
-                { QStringLiteral("Cantidad"), kgMs },
-                { QStringLiteral("porc"), ms > 0 ? fmt::roundHalfAway(kgMs * 100 / ms, 2) : 0.0 },
-                { QStringLiteral("orden"), ++orden }, { QStringLiteral("CTC"), ctc } });
+        test::insert(c, "detalle_dieta",
+            { { "id_dieta", id }, { "Id_Alim", l.alimento }, { "Cantidad", kgMs },
+                { "porc", ms > 0 ? fmt::roundHalfAway(kgMs * 100 / ms, 2) : 0.0 }, { "orden", ++orden },
+                { "CTC", ctc } });
     }
     if (!recipes::Calcular(c, id, nominal, recipes::Agua::Guardar))
         throw std::runtime_error("small feedlot: recipe without dry matter: " + nombre.toStdString());
@@ -226,13 +223,10 @@ std::vector<DistributionLine> SmallFeedlot::addRodeo(const Rodeo& r)
 
 qint64 SmallFeedlot::addLote(const Lote& l)
 {
-    const qint64 id = schema::insert(conn(), QStringLiteral("detalle_rodeos"),
-        { { QStringLiteral("Id_Hac"), l.rodeo }, { QStringLiteral("id_cat"), l.categoria },
-            { QStringLiteral("sexo"), l.sexo }, { QStringLiteral("raza"), l.raza },
-            { QStringLiteral("cabezas"), l.cabezas }, { QStringLiteral("Kg_Cab"), l.kgCab },
-            { QStringLiteral("N_tropa"), l.tropa }, { QStringLiteral("Hotelero"), l.hotelero },
-            { QStringLiteral("Engorde_D"), l.engorde }, { QStringLiteral("Fec_Ingreso"), l.ingreso },
-            { QStringLiteral("Actualizado"), kDia } });
+    const qint64 id = test::insert(conn(), "detalle_rodeos",
+        { { "Id_Hac", l.rodeo }, { "id_cat", l.categoria }, { "sexo", l.sexo }, { "raza", l.raza },
+            { "cabezas", l.cabezas }, { "Kg_Cab", l.kgCab }, { "N_tropa", l.tropa }, { "Hotelero", l.hotelero },
+            { "Engorde_D", l.engorde }, { "Fec_Ingreso", l.ingreso }, { "Actualizado", kDia } });
     if (!pens::Conteo_Stock_Carne(conn()))
         throw std::runtime_error("small feedlot: the recount failed");
     return id;
@@ -261,24 +255,20 @@ qint64 SmallFeedlot::addLectura(const Lectura& l)
     qint64 cabezas = 0;
     for (const Descarga& d : l.descargas)
         cabezas += c.scalar(QStringLiteral("select cabezas from rodeos where id = ?"), { d.rodeo }).toInt();
-    schema::insert(c, QStringLiteral("lectura_viajes"),
-        { { QStringLiteral("id"), l.id }, { QStringLiteral("turno"), turno }, { QStringLiteral("id_receta"), receta },
-            { QStringLiteral("des_receta"), nombreReceta }, { QStringLiteral("Fecha"), l.fecha },
-            { QStringLiteral("cab_Tot"), cabezas }, { QStringLiteral("Kg_Tot_Sug"), sug },
-            { QStringLiteral("Kg_Tot_Real"), real }, { QStringLiteral("id_prg"), l.viaje },
-            { QStringLiteral("Kg_Tot_Pres"), l.kgPrescriptos ? QVariant(*l.kgPrescriptos) : QVariant() },
-            { QStringLiteral("Mixer"), QStringLiteral("Mixer 1") } });
+    test::insert(c, "lectura_viajes",
+        { { "id", l.id }, { "turno", turno }, { "id_receta", receta }, { "des_receta", nombreReceta },
+            { "Fecha", l.fecha }, { "cab_Tot", cabezas }, { "Kg_Tot_Sug", sug }, { "Kg_Tot_Real", real },
+            { "id_prg", l.viaje }, { "Kg_Tot_Pres", l.kgPrescriptos ? QVariant(*l.kgPrescriptos) : QVariant() },
+            { "Mixer", QStringLiteral("Mixer 1") } });
     QTime hora = l.hora;
     for (const Carga& k : l.cargas) {
-        schema::insert(c, QStringLiteral("lectura_carga"),
-            { { QStringLiteral("id_viaje"), l.id }, { QStringLiteral("id_alim"), k.alimento },
-                { QStringLiteral("Descripcion"),
+        test::insert(c, "lectura_carga",
+            { { "id_viaje", l.id }, { "id_alim", k.alimento },
+                { "Descripcion",
                     c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { k.alimento })
                         .toString() },
-                { QStringLiteral("Kg_Sug"), k.kgSug }, { QStringLiteral("Kg_Real"), k.kgReal },
-                { QStringLiteral("Hora"), hora }, { QStringLiteral("Operario"), l.operario },
-                { QStringLiteral("nom_tablet"), QStringLiteral("Mixer 1") },
-                { QStringLiteral("estado"), QStringLiteral("M") } });
+                { "Kg_Sug", k.kgSug }, { "Kg_Real", k.kgReal }, { "Hora", hora }, { "Operario", l.operario },
+                { "nom_tablet", QStringLiteral("Mixer 1") }, { "estado", QStringLiteral("M") } });
         hora = hora.addSecs(60);
     }
     for (const Descarga& d : l.descargas) {
@@ -286,14 +276,12 @@ qint64 SmallFeedlot::addLectura(const Lectura& l)
                                                  "where id = ?"),
                                { d.rodeo })
                               .row(0);
-        schema::insert(c, QStringLiteral("lectura_descarga"),
-            { { QStringLiteral("id_viaje"), l.id }, { QStringLiteral("id_rodeo"), d.rodeo.toLongLong() },
-                { QStringLiteral("Descripcion"), p[0].toString() }, { QStringLiteral("Cabezas"), p[1].toInt() },
-                { QStringLiteral("Categoria"), p[2].toInt() }, { QStringLiteral("Actividad"), p[3].toInt() },
-                { QStringLiteral("Corral"), p[4].toInt() }, { QStringLiteral("Kg_Sug"), d.kgSug },
-                { QStringLiteral("Kg_Real"), d.kgReal }, { QStringLiteral("Hora"), hora },
-                { QStringLiteral("Operario"), l.operario }, { QStringLiteral("nom_tablet"), QStringLiteral("Mixer 1") },
-                { QStringLiteral("estado"), QStringLiteral("M") } });
+        test::insert(c, "lectura_descarga",
+            { { "id_viaje", l.id }, { "id_rodeo", d.rodeo.toLongLong() }, { "Descripcion", p[0].toString() },
+                { "Cabezas", p[1].toInt() }, { "Categoria", p[2].toInt() }, { "Actividad", p[3].toInt() },
+                { "Corral", p[4].toInt() }, { "Kg_Sug", d.kgSug }, { "Kg_Real", d.kgReal }, { "Hora", hora },
+                { "Operario", l.operario }, { "nom_tablet", QStringLiteral("Mixer 1") },
+                { "estado", QStringLiteral("M") } });
         hora = hora.addSecs(60);
     }
     t.commit();
