@@ -75,7 +75,7 @@ TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmpt
     auto db = currentSchemaDb();
     db::Connection& c = db->conn();
     c.executeNative(QStringLiteral("DELETE FROM version"));
-    c.executeNative(QStringLiteral("INSERT INTO version VALUES ('0.9.1')"));
+    test::insert(c, "version", { { "version", QStringLiteral("0.9.1") } });
     c.executeNative(QStringLiteral("DELETE FROM mi_empresa"));
     c.executeNative(QStringLiteral("DELETE FROM configuraciones"));
     session().setConexionBase(db::Connection::open(db->path(), db::OpenOptions { db->key }));
