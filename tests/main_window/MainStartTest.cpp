@@ -156,7 +156,7 @@ TEST(HomeChart, DaysWithoutTripsNullsAndTheAxisBound)
     // Window 11..17 March.
     auto trip = [&](qint64 id, int day, double pres, double carga, std::optional<double> descarga) {
         SmallFeedlot::Lectura l { .id = id, .viaje = f.ids().viajeManana, .fecha = QDate(2024, 3, day) };
-        l.kgPrescriptos = pres;
+        l.kgTotPres = pres;
         l.cargas = { { f.ids().maiz, carga, carga } };
         if (descarga)
             l.descargas = { { QStringLiteral("1"), *descarga, *descarga } };

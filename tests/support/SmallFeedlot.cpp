@@ -107,31 +107,56 @@ SmallFeedlot::SmallFeedlot()
 
     const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
         linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
-    const auto lineas = addRodeo({ QStringLiteral("1"), QStringLiteral("Corral 1"), m_ids.novillo, m_ids.terminacion,
-        m_ids.norte, 1, 100, plan });
-    m_ids.viajeManana = lineas[0].idVia.toLongLong();
-    m_ids.viajeTarde = lineas[1].idVia.toLongLong();
-    addRodeo({ QStringLiteral("2"), QStringLiteral("Corral 2"), m_ids.novillo, m_ids.terminacion, m_ids.norte, 2, 50,
-        plan });
-    addRodeo({ QStringLiteral("3"), QStringLiteral("Corral 3"), m_ids.ternero, m_ids.recria, m_ids.sur, 3, 30, {} });
-    addRodeo({ QStringLiteral("4"), QStringLiteral("Corral 4"), m_ids.ternero, m_ids.recria, m_ids.sur, 4, 0, {} });
-    m_ids.t101
-        = addLote({ QStringLiteral("1"), QStringLiteral("T-101"), m_ids.novillo, 60, 350, 1.2, QDate(2024, 1, 10) });
-    m_ids.t102 = addLote({ QStringLiteral("1"), QStringLiteral("T-102"), m_ids.novillo, 40, 320, 1.2, QDate(2024, 2, 1),
-        QStringLiteral("M"), QStringLiteral("Hereford") });
-    m_ids.t103
-        = addLote({ QStringLiteral("2"), QStringLiteral("T-103"), m_ids.novillo, 50, 300, 1.2, QDate(2024, 2, 20) });
-    m_ids.t104 = addLote({ QStringLiteral("3"), QStringLiteral("T-104"), m_ids.ternero, 30, 180, 0.9, QDate(2024, 3, 1),
-        QStringLiteral("H"), QStringLiteral("Braford") });
+    auto& id = m_ids;
+    struct Pen {
+        const char* id;
+        qint64 categoria, actividad, corral, cabezas;
+        bool plan;
+    };
+    for (const Pen& p : { Pen { "1", id.novillo, id.terminacion, id.norte, 100, true },
+             Pen { "2", id.novillo, id.terminacion, id.norte, 50, true },
+             Pen { "3", id.ternero, id.recria, id.sur, 30, false },
+             Pen { "4", id.ternero, id.recria, id.sur, 0, false } }) {
+        const QString pen = QString::fromLatin1(p.id);
+        const auto lineas = addRodeo({ pen, QStringLiteral("Corral ") + pen, p.categoria, p.actividad, p.corral,
+            pen.toLongLong(), p.cabezas, p.plan ? plan : std::vector<DistributionLine> {} });
+        if (pen == QLatin1String("1")) {
+            id.viajeManana = lineas[0].idVia.toLongLong();
+            id.viajeTarde = lineas[1].idVia.toLongLong();
+        }
+    }
+    struct Batch {
+        qint64* id;
+        const char* rodeo;
+        const char* tropa;
+        qint64 categoria, cabezas;
+        double kgCab, engorde;
+        QDate ingreso;
+        const char* sexo;
+        const char* raza;
+    };
+    for (const Batch& b : { Batch { &id.t101, "1", "T-101", id.novillo, 60, 350, 1.2, { 2024, 1, 10 }, "M", "Angus" },
+             Batch { &id.t102, "1", "T-102", id.novillo, 40, 320, 1.2, { 2024, 2, 1 }, "M", "Hereford" },
+             Batch { &id.t103, "2", "T-103", id.novillo, 50, 300, 1.2, { 2024, 2, 20 }, "M", "Angus" },
+             Batch { &id.t104, "3", "T-104", id.ternero, 30, 180, 0.9, { 2024, 3, 1 }, "H", "Braford" } })
+        *b.id = addLote({ QString::fromLatin1(b.rodeo), QString::fromLatin1(b.tropa), b.categoria, b.cabezas, b.kgCab,
+            b.engorde, b.ingreso, QString::fromLatin1(b.sexo), QString::fromLatin1(b.raza) });
 
-    addLectura({ m_ids.lecturaManana, m_ids.viajeManana, {}, 0, m_ids.ana, kDia, QTime(6, 40),
-        { { m_ids.silo, 678, 690 }, { m_ids.maiz, 339, 335 }, { m_ids.balanceado, 339, 339 },
-            { recipes::kAgua, 264, 250 } },
-        { { QStringLiteral("1"), 1080, 1070 }, { QStringLiteral("2"), 540, 544 } } });
-    addLectura({ m_ids.lecturaTarde, m_ids.viajeTarde, {}, 0, m_ids.luis, kDia, QTime(14, 40),
-        { { m_ids.silo, 452, 440 }, { m_ids.maiz, 226, 230 }, { m_ids.balanceado, 226, 226 },
-            { recipes::kAgua, 176, 180 } },
-        { { QStringLiteral("1"), 720, 716 }, { QStringLiteral("2"), 360, 360 } } });
+    const QString uno = QStringLiteral("1"), dos = QStringLiteral("2");
+    addLectura({ .id = id.lecturaManana,
+        .viaje = id.viajeManana,
+        .operario = id.ana,
+        .hora = QTime(6, 40),
+        .cargas
+        = { { id.silo, 678, 690 }, { id.maiz, 339, 335 }, { id.balanceado, 339, 339 }, { recipes::kAgua, 264, 250 } },
+        .descargas = { { uno, 1080, 1070 }, { dos, 540, 544 } } });
+    addLectura({ .id = id.lecturaTarde,
+        .viaje = id.viajeTarde,
+        .operario = id.luis,
+        .hora = QTime(14, 40),
+        .cargas
+        = { { id.silo, 452, 440 }, { id.maiz, 226, 230 }, { id.balanceado, 226, 226 }, { recipes::kAgua, 176, 180 } },
+        .descargas = { { uno, 720, 716 }, { dos, 360, 360 } } });
 }
 
 qint64 SmallFeedlot::addOperario(const QString& apellido, const QString& nombre)
@@ -258,7 +283,7 @@ qint64 SmallFeedlot::addLectura(const Lectura& l)
     test::insert(c, "lectura_viajes",
         { { "id", l.id }, { "turno", turno }, { "id_receta", receta }, { "des_receta", nombreReceta },
             { "Fecha", l.fecha }, { "cab_Tot", cabezas }, { "Kg_Tot_Sug", sug }, { "Kg_Tot_Real", real },
-            { "id_prg", l.viaje }, { "Kg_Tot_Pres", l.kgPrescriptos ? QVariant(*l.kgPrescriptos) : QVariant() },
+            { "id_prg", l.viaje }, { "Kg_Tot_Pres", l.kgTotPres ? QVariant(*l.kgTotPres) : QVariant() },
             { "Mixer", QStringLiteral("Mixer 1") } });
     QTime hora = l.hora;
     for (const Carga& k : l.cargas) {

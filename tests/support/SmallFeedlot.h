@@ -19,25 +19,25 @@ namespace vf::test {
 // tables no built subsystem writes yet (recipe lines, users, batch lines, readings) by column
 // name. Its day is kDia, the fake clock's today.
 //
-// pens   id name     category activity    corral prio batches (heads x kg/head)   plan
-//        1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350, T-102 40 x 320 07:00 60 %, 15:00 40 %
-//        2  Corral 2 Novillo  Terminacion Norte  2    T-103 50 x 300               07:00 60 %, 15:00 40 %
-//        3  Corral 3 Ternero  Recria      Sur    3    T-104 30 x 180               none
-//        4  Corral 4 Ternero  Recria      Sur    4    none                         none
-//        every pen reads scenario General: 10 kg of dry matter a head at 90 %, 9 kg.
-// feeds  Silo 0.30 dry matter, Maiz 0.90, Soja 0.86, rigour 10 / 5 / 10; prices 35 / 140 / 280 from
-//        01/02/2024, current 40 / 150 / 300 from 01/03/2024. Balanceado: Maiz 75 + Soja 25, 0.89,
-//        priced 187.5 from its lines.
-// recipe Engorde, nominal 50 %: Silo 3 kg of dry matter (10 as fed), Maiz 4.5 (5), Balanceado 4.45 (5),
-//        water 3.9 as fed (the calculation's); actual dry matter 50 %.
-// shifts "1" and "2"; operators Gomez, Ana and Diaz, Luis.
-// trips  07:00 shift 1 and 15:00 shift 2, recipe Engorde, pens 1 (order 1) and 2 (order 2):
-//        1,080 + 540 kg, then 720 + 360 kg.
-// readings of kDia, suggested / real kilos:
-//        1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
-//                                    pen 1 1,080/1,070, pen 2 540/544
-//        1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
-//                                    pen 1 720/716, pen 2 360/360
+// pens      id name     category activity    corral prio batches (heads x kg a head)
+//           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
+//           2  Corral 2 Novillo  Terminacion Norte  2    T-103 50 x 300 (20/02)
+//           3  Corral 3 Ternero  Recria      Sur    3    T-104 30 x 180 (01/03)
+//           4  Corral 4 Ternero  Recria      Sur    4    none
+//           every pen reads scenario General: 10 kg of dry matter a head at 90 %, 9 kg.
+// feeds     Silo 0.30 dry matter, Maiz 0.90, Soja 0.86, rigour 10 / 5 / 10; prices 35 / 140 / 280
+//           from 01/02/2024, current 40 / 150 / 300 from 01/03/2024. Balanceado: Maiz 75 +
+//           Soja 25, 0.89 dry matter, priced 187.5 from its lines, no rigour.
+// recipe    Engorde, nominal 50 %: Silo 3 kg of dry matter (10 as fed), Maiz 4.5 (5), Balanceado
+//           4.45 (5), water 3.9 as fed (the calculation's); actual dry matter 50 %.
+// shifts    "1" and "2"; operators Gomez, Ana and Diaz, Luis.
+// trips     07:00 shift 1 (pens 1 and 2 at 60 %: 1,080 + 540 kg) and 15:00 shift 2 (at 40 %:
+//           720 + 360 kg), recipe Engorde, pen 1 first; pens 3 and 4 have no plan.
+// readings  of kDia, without a prescription; suggested / real kilos:
+//           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
+//                                       pen 1 1,080/1,070, pen 2 540/544
+//           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
+//                                       pen 1 720/716, pen 2 360/360
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -136,7 +136,7 @@ public:
         QTime hora = QTime(7, 0); // of the first line; one minute more for each next one
         std::vector<Carga> cargas {};
         std::vector<Descarga> descargas {};
-        std::optional<double> kgPrescriptos = std::nullopt; // Kg_Tot_Pres; none: not completed
+        std::optional<double> kgTotPres = std::nullopt; // prescribed; none: not completed
     };
     // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
     // of its loads, its heads those of the pens it discharged into.
