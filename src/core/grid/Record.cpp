@@ -8,21 +8,6 @@ namespace vf::grid {
 namespace {
 const ValueKey kNullKey;
 const std::vector<CellButton> kNoButtons;
-
-bool isNumberValue(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return !v.isNull();
-    default:
-        return false;
-    }
-}
 } // namespace
 
 // ---- Cell
