@@ -1,4 +1,5 @@
 // The screen helpers feeds and pens build their windows with.
+#include "core/format/VbFormat.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/ChoiceListDelegate.h"
@@ -131,31 +132,40 @@ TEST(KitChoiceList, EditorOffersTheChoicesAndWritesThePickedOne)
     delete only.createEditor(&parent, {}, model.index(1, 0));
 }
 
-TEST(KitDecimals, ADotTypedBecomesTheDecimalSeparator)
+// Numbers typed key by key into the number fields read by the field's kind; a decimal field
+// with a pattern shows the number it read when it is left.
+TEST(KitNumberFields, TypedKeyByKeyAndReadByTheFieldsKind)
 {
     test::ScriptedServicesScope s;
+    fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') });
     struct Case {
-        char separator;
         const char* typed;
-        const char* taken;
+        std::optional<double> heads;
+        std::optional<double> price;
     };
-    const Case cases[] = { { ',', "0.88", "0,88" }, { ',', "1.234.5", "1,234,5" }, { ',', "12,5", "12,5" },
-        { '.', "0.88", "0.88" }, { '.', "12,5", "12,5" } };
+    const Case cases[] = { { "1.200", 1200, 1.2 }, { "1.320,75", std::nullopt, 1320.75 },
+        { "0.88", std::nullopt, 0.88 }, { "12,5", std::nullopt, 12.5 }, { "1.2.3", std::nullopt, std::nullopt } };
+    QWidget w;
+    QLineEdit* heads = numberEdit(QStringLiteral("TxtCab"), &w, fmt::NumberKind::Whole);
+    QLineEdit* price = numberEdit(QStringLiteral("txtpre"), &w, fmt::NumberKind::Decimal, QStringLiteral("#,##0.000"));
+    EXPECT_TRUE(heads->alignment() & Qt::AlignRight);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
-        session().separadorDecimal = QLatin1Char(k.separator);
-        EXPECT_EQ(withDecimalSeparator(QString::fromLatin1(k.typed)), QString::fromLatin1(k.taken));
-        QLineEdit field;
-        installDecimalFilter(&field);
-        QTest::keyClicks(&field, QString::fromLatin1(k.typed));
-        EXPECT_EQ(field.text(), QString::fromLatin1(k.taken)) << "typed key by key";
+        for (QLineEdit* f : { heads, price }) {
+            f->clear();
+            QTest::keyClicks(f, QString::fromLatin1(k.typed));
+            EXPECT_EQ(f->text(), QString::fromLatin1(k.typed)) << "kept as typed";
+        }
+        EXPECT_EQ(typedNumber(heads), k.heads);
+        EXPECT_EQ(typedNumber(price), k.price);
+        Q_EMIT price->editingFinished();
+        if (k.price)
+            EXPECT_EQ(price->text(), fmt::Format(*k.price, QStringLiteral("#,##0.000")));
     }
-    QLineEdit field;
-    installDecimalFilter(&field);
-    QTest::keyClicks(&field, QStringLiteral("1a"));
-    EXPECT_EQ(field.text(), QStringLiteral("1"));
+    EXPECT_TRUE(s.messages->shown.empty());
+    QTest::keyClicks(heads, QStringLiteral("1a"));
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
-    resetSession();
+    fmt::setSeparators({});
 }
 
 TEST(KitPrint, ListFooterHasTodayAndTheCompany)

@@ -186,6 +186,23 @@ TEST_F(RodeoScreen, HeadsOfAPenWithBatchesAreNotTypedInTheGrid)
     EXPECT_EQ(conn().scalar(QStringLiteral("select Prioridad from rodeos where id = '1'")).toInt(), 4);
 }
 
+// Heads typed in the grid read "." as thousands and show as a reload shows them.
+TEST_F(RodeoScreen, HeadsTypedInTheGridReadLikeALoadedCount)
+{
+    addPen("1", 0, 1);
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    auto* pens = get<grid::GridView>(f, "Report");
+    pens->model().editValue(rowOf(pens, 0), 5, QStringLiteral("1.200"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select cabezas from rodeos where id = '1'")).toInt(), 1200);
+    EXPECT_EQ(text(pens, 0, 5), QStringLiteral("1.200"));
+    click(f, "CmdVer");
+    EXPECT_EQ(text(pens, 0, 5), QStringLiteral("1.200")) << "after a reload";
+    EXPECT_FALSE(pens->model().editValue(rowOf(pens, 0), 5, QStringLiteral("1,5")));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select cabezas from rodeos where id = '1'")).toInt(), 1200);
+    EXPECT_TRUE(s.messages->shown.empty());
+}
+
 TEST_F(RodeoScreen, DeletingABatchLineAsksFirstAndRecounts)
 {
     sharedSettings().Usar_Menu_Hacienda = true;

@@ -142,13 +142,7 @@ void FrmHistorialAlim::buildUi()
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
-    vf::ui::installDecimalFilter(txtpre);
-    connect(txtpre, &QLineEdit::editingFinished, this, [this] {
-        bool ok = false;
-        const double v = fmt::CDbl(txtpre->text(), &ok);
-        if (ok)
-            txtpre->setText(fmt::Format(v, QStringLiteral("0.000")));
-    });
+    vf::ui::installNumberEntry(txtpre, fmt::NumberKind::Decimal, QStringLiteral("0.000"));
     connect(CmbAlim, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (const qint64 id = vf::ui::comboKey(CmbAlim, i)) {
             m_alimento = id;
@@ -247,10 +241,10 @@ void FrmHistorialAlim::CmdGrabar_Click()
     if (!askYesNo(QStringLiteral("Desea modificar el registro actual"), QStringLiteral("Modificar")))
         return;
     try {
-        bool ok = false;
-        const double precio = fmt::CDbl(txtpre->text(), &ok);
-        if (!ok)
+        const std::optional<double> typed = vf::ui::typedNumber(txtpre);
+        if (!typed)
             throw AppError(13, QStringLiteral("No coinciden los tipos"));
+        const double precio = *typed;
         std::optional<RangoFechas> planillas;
         if (ChMod->isChecked())
             planillas = RangoFechas { DtD->date(), DtH->date() };

@@ -45,6 +45,14 @@ QTableWidgetItem* cell(const QString& text, bool editable)
     return it;
 }
 
+// An editable number, at the right like every number.
+QTableWidgetItem* numberCell(const QString& text)
+{
+    QTableWidgetItem* it = cell(text, true);
+    it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return it;
+}
+
 } // namespace
 
 FrmAgregar::FrmAgregar(db::Connection& c, const QString& tablaAgregar, QWidget* parent)
@@ -172,8 +180,8 @@ void FrmAgregar::addGridRow(const LookupRow& r)
     if (kind == LookupKind::Corral)
         m_grid->setItem(row, colActividad(), cell(r.nuevo ? QString() : r.actividadNombre, true));
     if (kind == LookupKind::Categorias) {
-        m_grid->setItem(row, 4, cell(r.engorde, true));
-        m_grid->setItem(row, 5, cell(r.cepv, true));
+        m_grid->setItem(row, 4, numberCell(r.engorde));
+        m_grid->setItem(row, 5, numberCell(r.cepv));
     }
     auto* add = dialogButton(QStringLiteral("agregar"), QStringLiteral("+"), m_grid);
     add->setToolTip(QStringLiteral("Agregar"));

@@ -63,7 +63,7 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
 
     m_txtId = new QLineEdit(frame);
     m_txtId->setObjectName(QStringLiteral("TxtId"));
-    vf::ui::installSoloNumeros(m_txtId);
+    vf::ui::installNumberEntry(m_txtId, fmt::NumberKind::Whole);
     form->addRow(QStringLiteral("Cantidad de Corrales:"), m_txtId);
 
     m_cmbCat = new QComboBox(frame);

@@ -154,6 +154,7 @@ void FrmCambioCat::Cargar()
         it->setText(ColSexo, r.sexo);
         it->setText(ColRaza, r.raza);
         it->setText(ColCabezas, fmt::Format(QVariant(r.cabezas), QStringLiteral("#,##0")));
+        it->setTextAlignment(ColCabezas, Qt::AlignRight | Qt::AlignVCenter);
         it->setText(ColHotelero, r.hotelero);
         it->setText(ColActual, r.categoriaActual);
         it->setText(ColNueva, QStringLiteral("Seleccione"));
