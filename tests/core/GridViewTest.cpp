@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -376,6 +377,38 @@ TEST_F(GridViewTest, TabInTheEditorCommitsAndEditsTheNextEditableCell)
     EXPECT_EQ(g.record(0)->text(5), "1.200");
     EXPECT_EQ(g.record(1)->text(1), "Corral B");
     EXPECT_EQ(g.record(1)->value(5), QVariant(20)); // untouched
+}
+
+// A column is never narrower than its formatted cells (a narrow grid scrolls instead) and
+// shows its caption whole while there is room; the grid tells the width that shows it all.
+TEST_F(GridViewTest, ColumnsFitTheirFormattedCellsAndCaptions)
+{
+    GridModel& g = view.model();
+    g.addColumn(20, "Precio por kilo $", 5).setNumberFormat("#,##0.000"); // a tiny proportion
+    g.record(0)->set(20, 1234567.891);
+    g.populate();
+    view.refresh();
+    QApplication::processEvents();
+    QTreeView* tree = view.treeView();
+    const int section = g.column(20)->index();
+    auto cellWhole = [&] {
+        const QString t = g.record(0)->text(20);
+        return tree->header()->sectionSize(section) >= tree->fontMetrics().horizontalAdvance(t) + 4;
+    };
+    EXPECT_EQ(g.record(0)->text(20), "1.234.567,891");
+    EXPECT_TRUE(cellWhole());
+    EXPECT_GE(
+        tree->header()->sectionSize(section), tree->header()->fontMetrics().horizontalAdvance("Precio por kilo $"));
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+    int sections = 0;
+    for (const Column* c : g.shownColumns())
+        sections += tree->header()->sectionSize(c->index());
+    EXPECT_LE(view.contentWidth() - 2 * tree->frameWidth() - tree->verticalScrollBar()->sizeHint().width(), sections);
+
+    view.resize(160, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(cellWhole());
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(GridViewTest, GroupChipDroppedOnTheHeaderUngroups)

@@ -119,6 +119,21 @@ TEST_F(RodeoScreen, AgregarProposesTheNextPriorityAndSavesAfterYes)
     EXPECT_EQ(get<QLineEdit>(f, "txtProd")->text(), QStringLiteral("7"));
 }
 
+// The edit panel's fields take the focus in the order they stand, top to bottom.
+TEST_F(RodeoScreen, TabGoesThroughThePanelInItsVisualOrder)
+{
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    const QStringList expected { "TxtId", "TxtDes", "CmbCat", "CmdCat", "CmbAct", "CmdAct", "CmbCorral", "CmdCorral",
+        "TxtCab", "txtProd", "UpDown1", "TxtRf", "TxtConsu", "ChLec", "ChEnt" };
+    QStringList chain;
+    QWidget* start = get<QWidget>(f, "TxtId");
+    for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain << w->objectName();
+    EXPECT_EQ((QStringList { "TxtId" } + chain).join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
 TEST_F(RodeoScreen, EliminarRefusesPensWithCattleAndAsksFirst)
 {
     addPen("1", 30, 1);

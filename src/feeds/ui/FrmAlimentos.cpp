@@ -20,8 +20,10 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -211,7 +213,8 @@ void FrmAlimentos::buildUi()
     connect(CmdVer, &QPushButton::clicked, this, &FrmAlimentos::CmdHisMS);
     connect(cmdModif, &QPushButton::clicked, this, &FrmAlimentos::cmdModif_Click);
     connect(PushButton1, &QPushButton::clicked, this, [this] { hideSidePanel(this, FRMatSec); });
-    resize(1100, 600);
+    resize(900, 600);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmAlimentos::agregarColumnas()
@@ -250,6 +253,7 @@ void FrmAlimentos::showEvent(QShowEvent* e)
     Cargar_Alimentos();
     estadoCargado();
     Llenar_Lista();
+    vf::ui::placeWindow(this, Report);
 }
 
 void FrmAlimentos::estadoCargado()

@@ -15,8 +15,10 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -70,6 +72,7 @@ FrmConcentrados::FrmConcentrados(db::Connection& c, QWidget* parent)
     setWindowTitle(QStringLiteral("Alimentos Concentrados"));
     buildUi();
     Cargar_Conc();
+    vf::ui::placeWindow(this, Report);
 }
 
 FrmConcentrados::~FrmConcentrados() = default;
@@ -172,7 +175,8 @@ void FrmConcentrados::buildUi()
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
     connect(PushButton1, &QPushButton::clicked, this, [this] { moverLinea(-1); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { moverLinea(1); });
-    resize(1100, 600);
+    resize(900, 600);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmConcentrados::Cargar_Conc()

@@ -14,6 +14,8 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/FillCombo.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/print/ListViewPrint.h"
 
@@ -52,6 +54,7 @@ FrmHistorialAlim::FrmHistorialAlim(db::Connection& c, QWidget* parent)
     DThasta->setDate(today());
     if (Id_Alimento_Historial() != 0)
         elegirAlimento(Id_Alimento_Historial());
+    vf::ui::placeWindow(this);
 }
 
 FrmHistorialAlim::~FrmHistorialAlim() = default;
@@ -170,6 +173,7 @@ void FrmHistorialAlim::buildUi()
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmHistorialAlim::CmdImprimir_Click);
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
     resize(700, 500);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmHistorialAlim::Cargar_Ali()

@@ -6,6 +6,8 @@
 #include "core/ui/ChoiceListDelegate.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <algorithm>
 
@@ -144,6 +146,8 @@ void FrmAgregar::build()
     connect(grabar, &QPushButton::clicked, this, &FrmAgregar::grabar);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(std::max(520, otras + 300), 420);
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 void FrmAgregar::Cargar_DATOS()

@@ -10,6 +10,8 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/FillCombo.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -104,6 +106,8 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
 
     Cargar_Categorias();
     Cargar_Actividad();
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 void FrmAsiRod::Cargar_Categorias()

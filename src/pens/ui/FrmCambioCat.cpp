@@ -6,6 +6,8 @@
 #include "core/services/Session.h"
 #include "core/ui/ChoiceListDelegate.h"
 #include "core/ui/DialogButton.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <algorithm>
 
@@ -101,6 +103,8 @@ FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 560);
     Cargar();
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 QTreeWidgetItem* FrmCambioCat::itemOf(qint64 idDet) const

@@ -21,6 +21,8 @@
 #include "core/ui/FillCombo.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
 
@@ -158,6 +160,7 @@ FrmRodeos::FrmRodeos(db::Connection& c, QWidget* parent)
     if (const QScreen* s = QGuiApplication::primaryScreen())
         resize(std::min(1400, std::max(1100, s->availableGeometry().width() - 40)),
             std::max(400, s->availableGeometry().height() - 100));
+    vf::ui::placeWindow(this, Report);
 }
 
 FrmRodeos::~FrmRodeos() = default;
@@ -424,6 +427,7 @@ void FrmRodeos::buildUi()
             borrarLote(indice(row));
     });
     connect(T1, &QTimer::timeout, this, &FrmRodeos::correrT1);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmRodeos::Report_KeyUp(int key)

@@ -277,6 +277,7 @@ void GridItemModel::gridFooterChanged()
 
 void GridItemModel::gridPopulateRequested()
 {
+    Q_EMIT populateRequested();
     if (populateTimer_.isActive())
         return;
     const qint64 since = sinceRebuild_.elapsed();
