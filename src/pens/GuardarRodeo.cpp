@@ -99,9 +99,10 @@ RodeoSaveResult Guardar_Rodeo(db::Connection& c, ModoRodeo modo, const QString& 
         result.storedId = nuevoId;
         result.omitidas = plan.omitidas;
     } catch (const std::exception& e) {
+        const errors::ErrorInfo info = errors::infoOf(e);
         result.status = RodeoSaveResult::Status::Failed;
-        result.message
-            = errors::inProcedure(errors::infoOf(e), QStringLiteral("CmdGrabar_Click"), QStringLiteral("Frmrodeos"));
+        result.message = errors::inProcedure(info, QStringLiteral("CmdGrabar_Click"), QStringLiteral("Frmrodeos"));
+        result.icon = errors::iconOf(info, MsgIcon::None);
         return result;
     }
     try {

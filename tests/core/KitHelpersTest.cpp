@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,18 @@ TEST(KitServices, WidgetMessageBoxHasSpanishButtonsAndProgramTitle)
     });
     EXPECT_EQ(
         svc.show(QStringLiteral("x"), MsgIcon::Critical, MsgButtons::YesNo, QStringLiteral("Eliminar")), MsgResult::No);
+}
+
+// Qt's own dialogs (file and print dialogs, standard buttons) speak Spanish.
+TEST(KitServices, QtsOwnTextsAreSpanish)
+{
+    ASSERT_TRUE(installQtTranslations()) << "Qt's translations for es are not installed";
+    EXPECT_TRUE(installQtTranslations()) << "a second call keeps the one installed";
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Guardar"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").remove(QLatin1Char('&')),
+        QStringLiteral("Nombre de fichero:"));
 }
 
 TEST(KitServices, FileFiltersInBothNotations)

@@ -111,7 +111,9 @@ TEST_F(RodeoSave, AddsAPenWithItsPlanAndRefusesANumberInUse)
 
     const RodeoSaveResult again = save(ModoRodeo::Agregar, "0", form(QStringLiteral("12")));
     EXPECT_EQ(again.status, RodeoSaveResult::Status::Failed);
-    EXPECT_TRUE(again.message.endsWith(QStringLiteral("in procedure CmdGrabar_Click of Formulario Frmrodeos")));
+    EXPECT_EQ(again.message.toStdString(),
+        "Ya existe un registro de rodeos con el valor \"12\" en el campo \"id\": ese valor no puede repetirse.");
+    EXPECT_EQ(again.icon, MsgIcon::Exclamation);
     EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 1);
     EXPECT_FALSE(conn().inTransaction());
 }

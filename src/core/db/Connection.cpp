@@ -153,10 +153,11 @@ void Connection::reopen()
     m_translated.clear();
 }
 
-void Connection::fail(int rc, const QString& sql) const
+void Connection::fail(int rc, const QString& sql, const QVariantList& values) const
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-    throw DbError(sqlite3_extended_errcode(m_db) ? sqlite3_extended_errcode(m_db) : rc, msg, categoryOf(rc, msg), sql);
+    throw DbError(
+        sqlite3_extended_errcode(m_db) ? sqlite3_extended_errcode(m_db) : rc, msg, categoryOf(rc, msg), sql, values);
 }
 
 void Connection::syncDepthAfterError()

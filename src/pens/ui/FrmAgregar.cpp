@@ -287,7 +287,8 @@ void FrmAgregar::grabar()
             res.title.isEmpty() ? errors::titleCaptionError(windowTitle()) : res.title);
         return;
     case LookupSaveResult::Status::Failed:
-        msgBox(errors::numero(res.error), MsgIcon::Critical, MsgButtons::Ok, errors::titleCaptionError(windowTitle()));
+        msgBox(errors::numero(res.error), errors::iconOf(res.error, MsgIcon::Critical), MsgButtons::Ok,
+            errors::titleCaptionError(windowTitle()));
         Cargar_DATOS(); // nothing was written: show the table as it is
         return;
     }

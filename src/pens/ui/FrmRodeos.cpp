@@ -1071,7 +1071,7 @@ void FrmRodeos::CmdGrabar_Click()
         return;
     }
     if (r.status == RodeoSaveResult::Status::Failed) {
-        msgBox(r.message);
+        msgBox(r.message, r.icon);
         return;
     }
     m_idActual = r.storedId;
