@@ -140,17 +140,18 @@ public:
 TEST(KitDocuments, AbrirDocumentoReportsShellErrors)
 {
     test::ScriptedServicesScope s;
-    Abrir_Documento(nullptr, QStringLiteral("/tmp/ayuda.chm"), QStringLiteral("Open"));
-    EXPECT_EQ(s.desktop->opened, QStringList { QStringLiteral("/tmp/ayuda.chm") });
-    EXPECT_TRUE(s.messages->shown.empty());
-
-    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock });
     const QString here = QCoreApplication::applicationFilePath();
     Abrir_Documento(nullptr, here, QStringLiteral("Open"));
+    EXPECT_EQ(s.desktop->opened, QStringList { here });
+    EXPECT_TRUE(s.messages->shown.empty());
     Abrir_Documento(nullptr, QStringLiteral("/tmp/no-such-file.chm"), QStringLiteral("Open"));
+    EXPECT_EQ(s.desktop->opened.size(), 1) << "a missing document is not handed to the desktop";
+
+    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock });
+    Abrir_Documento(nullptr, here, QStringLiteral("Open"));
     Abrir_Documento(nullptr, QStringLiteral("/no/such/folder/ayuda.chm"), QStringLiteral("Open"));
     EXPECT_EQ(
-        s.messages->texts(), (QStringList { "No association for this file", "File not found", "Path not found" }));
+        s.messages->texts(), (QStringList { "File not found", "No association for this file", "Path not found" }));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
     EXPECT_EQ(s.messages->last().title, programTitle());
 

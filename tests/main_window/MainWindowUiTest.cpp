@@ -15,11 +15,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -92,6 +94,23 @@ TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
     EXPECT_FALSE(a->isEnabled());
     EXPECT_TRUE(env.scripted.messages->shown.size() == 1u)
         << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
+    // A drop-down none of whose entries can be chosen is drawn unavailable too.
+    int dropDowns = 0;
+    for (QToolButton* b : w.ribbon()->findChildren<QToolButton*>()) {
+        if (!b->menu() || b->objectName() == QLatin1String("ApplicationButton")
+            || b->objectName() == QLatin1String("Vistas"))
+            continue;
+        ++dropDowns;
+        bool any = false;
+        for (QAction* a : b->menu()->actions())
+            any = any || a->isEnabled();
+        EXPECT_EQ(b->isEnabled(), any) << b->text().toStdString();
+    }
+    EXPECT_GT(dropDowns, 0);
+    // "Ayuda" without the help file says so.
+    w.showHelp();
+    EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("File not found"));
+    EXPECT_TRUE(env.scripted.desktop->opened.isEmpty());
     w.close();
 }
 

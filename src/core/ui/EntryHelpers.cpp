@@ -250,14 +250,14 @@ void Error_Shell(int code)
 
 void Abrir_Documento(QWidget*, const QString& path, const QString&)
 {
-    if (services().desktop->open(path))
-        return;
+    // A document that is not there is told as such, not handed to the desktop.
     const QFileInfo fi(path);
-    const bool isUrl = path.contains(QStringLiteral("://"));
-    int code = 31; // opened nothing: no program for the file
-    if (!isUrl && !fi.exists())
-        code = fi.absoluteDir().exists() ? 2 : 3;
-    Error_Shell(code);
+    if (!path.contains(QStringLiteral("://")) && !fi.exists()) {
+        Error_Shell(fi.absoluteDir().exists() ? 2 : 3);
+        return;
+    }
+    if (!services().desktop->open(path))
+        Error_Shell(31); // opened nothing: no program for the file
 }
 
 void Cerrar_Programa(const QString&)

@@ -59,8 +59,8 @@ void Desbloquear_Textos(QWidget* window);
 // Keeps the window above the others, without showing a hidden one.
 void Siempre_Visible(QWidget* window);
 
-// Opens a document with the program the desktop associates with it; a failure is
-// reported through Error_Shell.
+// Opens a document with the program the desktop associates with it; a missing file or a
+// failure is reported through Error_Shell ("File not found", "No association for this file").
 void Abrir_Documento(QWidget* owner, const QString& path, const QString& verb = QStringLiteral("Open"));
 // The message of an open-document error code ("File not found", ...).
 QString errorShellText(int code);
