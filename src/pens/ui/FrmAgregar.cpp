@@ -178,7 +178,9 @@ void FrmAgregar::addGridRow(const LookupRow& r)
     const int row = m_grid->rowCount();
     m_grid->insertRow(row);
     m_rows.push_back(r);
-    m_grid->setItem(row, 0, cell(r.nuevo ? QString() : QString::number(r.id), false));
+    QTableWidgetItem* id = cell(r.nuevo ? QString() : QString::number(r.id), false);
+    id->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->setItem(row, 0, id);
     m_grid->setItem(row, 1, cell(r.descripcion, true));
     const LookupKind kind = m_table ? m_table->kind : LookupKind::Simple;
     if (kind == LookupKind::Corral)

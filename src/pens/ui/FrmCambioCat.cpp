@@ -82,6 +82,7 @@ FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent)
         QStringLiteral("Sexo"), QStringLiteral("Raza"), QStringLiteral("Cabezas"), QStringLiteral("Hotelero"),
         QStringLiteral("Categoria Actual"), QStringLiteral("Nueva Categoria "), QStringLiteral("id cat ant"),
         QStringLiteral("id cat new"), QStringLiteral("Historial"), QStringLiteral("Corral") });
+    m_grid->headerItem()->setTextAlignment(ColCabezas, Qt::AlignRight | Qt::AlignVCenter);
     for (int col : { int(ColIdHac), int(ColIdDet), int(ColIdAnt), int(ColIdNew), int(ColCorral) })
         m_grid->setColumnHidden(col, true);
     // The shown columns share the grid's width, so "Nueva Categoria " and "Historial" stay in view.
