@@ -11,6 +11,7 @@
 #include "core/startup/Rights.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +103,7 @@ LoginDialog::LoginDialog(Mode mode, const QString& databasePassword, QWidget* pa
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_conectar, &QPushButton::clicked, this, [this] { conectar(); });
     connect(m_recuperar, &QPushButton::clicked, this, [this] { recuperar(); });
+    ui::tabOrderFromLayout(this);
     // Enter in the password reaches "Aceptar", the default button, by itself: a second handler
     // of the same key would sign in again (and show a refusal twice).
 }
