@@ -1,5 +1,6 @@
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
+#include "core/format/VbFormat.h"
 #include "core/startup/InstallSettings.h"
 #include "support/TempDb.h"
 
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <type_traits>
 
 using namespace vf;
@@ -452,4 +455,85 @@ TEST(OleDate, RoundTrips)
     const QDateTime dt(QDate(2024, 2, 29), QTime(18, 30));
     EXPECT_EQ(fromOle(toOle(dt)), dt);
     EXPECT_EQ(timeFromOle(0.5), QTime(12, 0));
+}
+
+namespace {
+// The process's time zone for a scope (the C library reads TZ again at tzset).
+struct TimeZoneScope {
+    explicit TimeZoneScope(const char* zone)
+        : old(qgetenv("TZ"))
+        , had(qEnvironmentVariableIsSet("TZ"))
+    {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (had)
+            setenv("TZ", old.constData(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    QByteArray old;
+    bool had;
+};
+} // namespace
+
+// Stored dates are calendar readings: the days on which a zone moves its clocks (Argentina
+// started daylight saving at midnight in 2007 and 2008; Madrid and Santiago still do) convert
+// to and from OLE numbers with no shift, whatever the process's zone.
+TEST(OleDate, RoundTripsWithoutTimeZoneShifts)
+{
+    struct Case {
+        QDate date;
+        QTime time;
+        double ole; // 0: not checked
+    };
+    const std::vector<Case> cases = {
+        { QDate(2007, 12, 30), QTime(0, 0), 39446 }, // Buenos Aires: 0:00 to 1:00 did not exist
+        { QDate(2007, 12, 30), QTime(0, 30), 39446 + 1 / 48.0 },
+        { QDate(2008, 3, 15), QTime(23, 30), 0 }, // Buenos Aires: 23:00 to 0:00 came twice
+        { QDate(2008, 10, 19), QTime(0, 0), 0 },
+        { QDate(2024, 3, 31), QTime(2, 30), 0 }, // Madrid: 2:00 to 3:00 did not exist
+        { QDate(2024, 10, 27), QTime(2, 30), 0 }, // Madrid: 2:00 to 3:00 came twice
+        { QDate(2024, 9, 8), QTime(0, 15), 0 }, // Santiago: 0:00 to 1:00 did not exist
+        { QDate(2024, 5, 10), QTime(23, 59, 59, 999), 0 }, // the last millisecond of a day
+        { QDate(2024, 5, 11), QTime(0, 0), 45423 },
+        { QDate(1899, 12, 30), QTime(12, 0), 0.5 },
+        { QDate(1899, 12, 29), QTime(6, 0), -1.25 }, // before the epoch the time still counts forward
+        { QDate(1800, 1, 1), QTime(18, 0), -36522.75 },
+    };
+    for (const char* zone : { "America/Argentina/Buenos_Aires", "Europe/Madrid", "America/Santiago", "UTC" }) {
+        TimeZoneScope tz(zone);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(zone) + " " + k.date.toString(Qt::ISODate).toStdString() + " "
+                + k.time.toString(QStringLiteral("HH:mm:ss.zzz")).toStdString());
+            const double v = toOle(k.date, k.time);
+            if (k.ole != 0) {
+                EXPECT_DOUBLE_EQ(v, k.ole);
+            }
+            EXPECT_EQ(toOle(calendarDateTime(k.date, k.time)), v);
+            const QDateTime dt = fromOle(v);
+            EXPECT_EQ(dt.date(), k.date);
+            EXPECT_EQ(dt.time(), k.time);
+            EXPECT_EQ(toOle(dt), v);
+            const Value read = Value::real(v, FieldKind::Date);
+            EXPECT_EQ(read.toDate(), k.date);
+            EXPECT_EQ(read.toTime(), k.time);
+            // A day later keeps the clock time, and the text of a date reads back as the same
+            // reading (a time alone reads as one of 1 January 1900).
+            const QDateTime next = fmt::DateAdd(QStringLiteral("d"), 1, dt);
+            EXPECT_EQ(next.date(), k.date.addDays(1));
+            EXPECT_EQ(next.time(), k.time);
+            if (k.time.msec() == 0 && k.date != kOleEpoch) {
+                EXPECT_EQ(Value(QVariant(read.toString()), FieldKind::Date).toDateTime(), dt);
+            }
+        }
+        // A fraction that rounds to the next millisecond past midnight is the next day's 0:00.
+        const OleParts p = partsFromOle(45422.9999999999);
+        EXPECT_EQ(p.date, QDate(2024, 5, 11));
+        EXPECT_EQ(p.time, QTime(0, 0));
+        EXPECT_EQ(partsFromOle(-1.9999999999).date, QDate(1899, 12, 28));
+    }
 }

@@ -161,17 +161,17 @@ Value Statement::column(int i, FieldKind k) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
-        return Value(QVariant(qlonglong(sqlite3_column_int64(m_stmt, i))), k);
+        return Value::integer(sqlite3_column_int64(m_stmt, i), k);
     case SQLITE_FLOAT:
-        return Value(QVariant(sqlite3_column_double(m_stmt, i)), k);
+        return Value::real(sqlite3_column_double(m_stmt, i), k);
     case SQLITE_TEXT:
-        return Value(QVariant(columnText(i)), k);
+        return Value::text(columnText(i), k);
     case SQLITE_BLOB: {
         const auto* b = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
-        return Value(QVariant(QByteArray(b, sqlite3_column_bytes(m_stmt, i))), k);
+        return Value::bytes(QByteArray(b, sqlite3_column_bytes(m_stmt, i)), k);
     }
     default:
-        return Value(QVariant(), k);
+        return Value::null(k);
     }
 }
 

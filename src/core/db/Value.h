@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -8,7 +9,7 @@
 namespace vf::db {
 
 // Column kind, from the declared type of the column a value was read from.
-enum class FieldKind { Unknown, Integer, Real, Currency, Text, Date, YesNo, Blob };
+enum class FieldKind : quint8 { Unknown, Integer, Real, Currency, Text, Date, YesNo, Blob };
 
 FieldKind kindFromDeclaredType(const char* decltype_);
 
@@ -25,18 +26,31 @@ QVariant storedValue(const QVariant& v, FieldKind kind);
 enum class VariantType { Null, Bool, Integer, Real, Date, DateTime, Time, Text, Bytes, Char, Other };
 VariantType variantType(const QVariant& v);
 
-// One field of a row: the stored value with VB-like conversions.
+// One field of a row: the stored value with VB-like conversions. What a column gives (NULL, an
+// integer, a real, a text, bytes) is held in place, without a QVariant; any other QVariant a
+// value is made from is kept as it came.
 class Value {
 public:
-    Value() = default;
-    explicit Value(QVariant v, FieldKind kind = FieldKind::Unknown)
-        : m_value(std::move(v))
-        , m_kind(kind)
+    Value() noexcept
+        : m_int(0)
     { }
+    explicit Value(QVariant v, FieldKind kind = FieldKind::Unknown);
+    // A column's value as read.
+    static Value null(FieldKind kind) noexcept;
+    static Value integer(qint64 v, FieldKind kind) noexcept;
+    static Value real(double v, FieldKind kind) noexcept;
+    static Value text(QString v, FieldKind kind) noexcept;
+    static Value bytes(QByteArray v, FieldKind kind) noexcept;
 
-    bool isNull() const { return !m_value.isValid() || m_value.isNull(); }
+    Value(const Value& o);
+    Value(Value&& o) noexcept;
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
+    ~Value() { clear(); }
+
+    bool isNull() const;
     FieldKind kind() const { return m_kind; }
-    const QVariant& variant() const { return m_value; }
+    QVariant variant() const;
 
     // Null reads as 0, "" or false; text is read as VB's Val would.
     qint64 toInt() const;
@@ -47,10 +61,23 @@ public:
     QDateTime toDateTime() const;
     QTime toTime() const;
 
-    operator QVariant() const { return m_value; }
+    operator QVariant() const { return variant(); }
 
 private:
-    QVariant m_value;
+    enum class Type : quint8 { Null, Integer, Real, Text, Bytes, Other };
+    Value(Type type, FieldKind kind) noexcept; // the member of that type is set after
+    void clear() noexcept;
+    void copyFrom(const Value& o);
+    void moveFrom(Value& o) noexcept;
+
+    union {
+        qint64 m_int;
+        double m_real;
+        QString m_text;
+        QByteArray m_bytes;
+        QVariant* m_other; // any other QVariant, kept whole
+    };
+    Type m_type = Type::Null;
     FieldKind m_kind = FieldKind::Unknown;
 };
 
