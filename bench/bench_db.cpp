@@ -1,6 +1,7 @@
 // The database layer against the raw SQLCipher C API, and encrypted against plain files:
 // - one SELECT over 100,000 rows through the layer (translation cached) and through the C API
-//   on the same encrypted file (the layer's overhead should stay under 10 %);
+//   on the same encrypted file: the statement loop within 10 %, the recordset (what the screens'
+//   loads use), alone and with every field read once, within 1.3x;
 // - a grouped scan and an indexed sum over 1,000,000 rows, encrypted through the layer against
 //   the same data in a plain file (aim: within 1.2x).
 // The *Ratio benchmarks time both sides in turn and report the ratio as a counter.
@@ -161,6 +162,18 @@ double selectRecordset()
     return double(rs.rowCount());
 }
 
+// What a screen's load does: the recordset, then every field read once as the raw loop reads it.
+double selectRecordsetRead()
+{
+    const db::Recordset rs = layer(kSelectRows)->query(QString::fromLatin1(kSelect));
+    double sum = 0;
+    for (const db::Row& r : rs.rows()) {
+        sum += double(r[0].toInt()) + r[1].toDouble() + double(r[3].toInt()) + r[4].toDouble();
+        sum += double(r[2].toString().size() + r[5].toString().size());
+    }
+    return sum;
+}
+
 void BM_SelectRawCApi(benchmark::State& state)
 {
     selectRaw(); // builds the file and warms the cache
@@ -217,11 +230,17 @@ void BM_SelectRatioRecordsetOverRaw(benchmark::State& state)
     ratio(state, selectRaw, selectRecordset);
 }
 
+void BM_SelectRatioRecordsetReadOverRaw(benchmark::State& state)
+{
+    ratio(state, selectRaw, selectRecordsetRead);
+}
+
 BENCHMARK(BM_SelectRawCApi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLayerStatement)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLayerRecordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRatioLayerOverRaw)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SelectRatioRecordsetOverRaw)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SelectRatioRecordsetReadOverRaw)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---------------------------------------------------------------- encrypted against plain
 

@@ -33,8 +33,11 @@ feeds::StockAlimento stockWith(const stock::StockOptions& o)
 void BM_FeedScreenFirstOpen(benchmark::State& state)
 {
     static bench::SampleCopy first(QStringLiteral("feeds-first.db"));
-    const stock::StockOptions o = first.stockOptions();
-    first.conn.reset();
+    static const stock::StockOptions o = [] {
+        const stock::StockOptions read = first.stockOptions();
+        first.conn.reset(); // each run opens its own
+        return read;
+    }();
     for (auto _ : state) {
         state.PauseTiming();
         db::OpenOptions oo;

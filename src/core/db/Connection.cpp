@@ -350,11 +350,9 @@ Recordset Connection::openTable(const QString& table, const QString& whereAndOrd
     }
     while (st.step()) {
         rs.m_rowIds.push_back(st.columnInt(0));
-        Row r;
-        r.reserve(n - 1);
+        Value* f = rs.m_rows.addRow(size_t(n - 1));
         for (int i = 1; i < n; ++i)
-            r.push_back(st.column(i));
-        rs.m_rows.push_back(std::move(r));
+            f[i - 1] = st.column(i);
     }
     // Kinds from the table's declared types (expressions give none).
     const auto& info = tableInfo(table);

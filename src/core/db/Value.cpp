@@ -8,6 +8,8 @@
 
 namespace vf::db {
 
+static_assert(sizeof(Value) == 16, "a field is 16 bytes: a recordset holds many");
+
 namespace {
 struct NullTag { };
 
@@ -132,146 +134,77 @@ VariantType variantType(const QVariant& v)
 // ---------------------------------------------------------------- Value
 
 Value::Value(QVariant v, FieldKind kind)
-    : m_int(0)
-    , m_kind(kind)
+    : m_kind(kind)
 {
     switch (v.typeId()) {
     case QMetaType::UnknownType:
         break;
     case QMetaType::LongLong:
         m_type = Type::Integer;
-        m_int = v.toLongLong();
+        store<qint64>(v.toLongLong());
         break;
     case QMetaType::Double:
         m_type = Type::Real;
-        m_real = v.toDouble();
+        store<double>(v.toDouble());
         break;
     case QMetaType::QString:
         m_type = Type::Text;
-        new (&m_text) QString(std::move(*static_cast<QString*>(v.data())));
+        store(new QString(std::move(*static_cast<QString*>(v.data()))));
         break;
     case QMetaType::QByteArray:
         m_type = Type::Bytes;
-        new (&m_bytes) QByteArray(std::move(*static_cast<QByteArray*>(v.data())));
+        store(new QByteArray(std::move(*static_cast<QByteArray*>(v.data()))));
         break;
     default:
         m_type = Type::Other;
-        m_other = new QVariant(std::move(v));
+        store(new QVariant(std::move(v)));
         break;
     }
-}
-
-Value::Value(Type type, FieldKind kind) noexcept
-    : m_int(0)
-    , m_type(type)
-    , m_kind(kind)
-{ }
-
-Value Value::null(FieldKind kind) noexcept
-{
-    return Value(Type::Null, kind);
-}
-
-Value Value::integer(qint64 i, FieldKind kind) noexcept
-{
-    Value v(Type::Integer, kind);
-    v.m_int = i;
-    return v;
-}
-
-Value Value::real(double d, FieldKind kind) noexcept
-{
-    Value v(Type::Real, kind);
-    v.m_real = d;
-    return v;
 }
 
 Value Value::text(QString s, FieldKind kind) noexcept
 {
     Value v(Type::Text, kind);
-    new (&v.m_text) QString(std::move(s));
+    v.store(new QString(std::move(s)));
     return v;
+}
+
+Value Value::fromUtf8(const char* text, int bytes, FieldKind kind)
+{
+    return Value::text(QString::fromUtf8(text, bytes), kind);
 }
 
 Value Value::bytes(QByteArray b, FieldKind kind) noexcept
 {
     Value v(Type::Bytes, kind);
-    new (&v.m_bytes) QByteArray(std::move(b));
+    v.store(new QByteArray(std::move(b)));
     return v;
-}
-
-void Value::clear() noexcept
-{
-    switch (m_type) {
-    case Type::Text:
-        m_text.~QString();
-        break;
-    case Type::Bytes:
-        m_bytes.~QByteArray();
-        break;
-    case Type::Other:
-        delete m_other;
-        break;
-    default:
-        break;
-    }
-    m_type = Type::Null;
-    m_int = 0;
 }
 
 void Value::copyFrom(const Value& o)
 {
+    std::memcpy(m_data, o.m_data, sizeof m_data);
     switch (o.m_type) {
     case Type::Text:
-        new (&m_text) QString(o.m_text);
+        store(new QString(o.longText()));
         break;
     case Type::Bytes:
-        new (&m_bytes) QByteArray(o.m_bytes);
+        store(new QByteArray(*o.load<QByteArray*>()));
         break;
     case Type::Other:
-        m_other = new QVariant(*o.m_other);
+        store(new QVariant(*o.load<QVariant*>()));
         break;
     default:
-        m_int = o.m_int; // also copies the real
         break;
     }
     m_type = o.m_type;
     m_kind = o.m_kind;
-}
-
-void Value::moveFrom(Value& o) noexcept
-{
-    const Type t = o.m_type;
-    switch (t) {
-    case Type::Text:
-        new (&m_text) QString(std::move(o.m_text));
-        break;
-    case Type::Bytes:
-        new (&m_bytes) QByteArray(std::move(o.m_bytes));
-        break;
-    case Type::Other:
-        m_other = o.m_other;
-        o.m_type = Type::Null; // the moved-from value no longer owns it
-        o.m_int = 0;
-        break;
-    default:
-        m_int = o.m_int;
-        break;
-    }
-    m_type = t;
-    m_kind = o.m_kind;
+    m_shortSize = o.m_shortSize;
 }
 
 Value::Value(const Value& o)
-    : m_int(0)
 {
     copyFrom(o);
-}
-
-Value::Value(Value&& o) noexcept
-    : m_int(0)
-{
-    moveFrom(o);
 }
 
 Value& Value::operator=(const Value& o)
@@ -283,20 +216,14 @@ Value& Value::operator=(const Value& o)
     return *this;
 }
 
-Value& Value::operator=(Value&& o) noexcept
-{
-    if (this != &o) {
-        clear();
-        moveFrom(o);
-    }
-    return *this;
-}
-
 bool Value::isNull() const
 {
     if (m_type == Type::Null)
         return true;
-    return m_type == Type::Other && (!m_other->isValid() || m_other->isNull());
+    if (m_type != Type::Other)
+        return false;
+    const QVariant& v = *load<QVariant*>();
+    return !v.isValid() || v.isNull();
 }
 
 QVariant Value::variant() const
@@ -305,17 +232,19 @@ QVariant Value::variant() const
     case Type::Null:
         return {};
     case Type::Integer:
-        return QVariant(qlonglong(m_int));
+        return QVariant(qlonglong(load<qint64>()));
     case Type::Real:
-        return QVariant(m_real);
+        return QVariant(load<double>());
     case Type::Text:
-        return QVariant(m_text);
+        return QVariant(longText());
+    case Type::ShortText:
+        return QVariant(toString());
     case Type::Bytes:
-        return QVariant(m_bytes);
+        return QVariant(*load<QByteArray*>());
     case Type::Other:
         break;
     }
-    return *m_other;
+    return *load<QVariant*>();
 }
 
 qint64 Value::toInt() const
@@ -324,11 +253,12 @@ qint64 Value::toInt() const
     case Type::Null:
         return 0;
     case Type::Integer:
-        return m_int;
+        return load<qint64>();
     case Type::Real:
-        return static_cast<qint64>(std::llround(m_real));
+        return static_cast<qint64>(std::llround(load<double>()));
     case Type::Text:
-        return static_cast<qint64>(std::llround(leadingNumber(m_text)));
+    case Type::ShortText:
+        return static_cast<qint64>(std::llround(leadingNumber(toString())));
     default:
         break;
     }
@@ -353,11 +283,12 @@ double Value::toDouble() const
     case Type::Null:
         return 0.0;
     case Type::Integer:
-        return double(m_int);
+        return double(load<qint64>());
     case Type::Real:
-        return m_real;
+        return load<double>();
     case Type::Text:
-        return leadingNumber(m_text);
+    case Type::ShortText:
+        return leadingNumber(toString());
     default:
         break;
     }
@@ -382,11 +313,12 @@ bool Value::toBool() const
     case Type::Null:
         return false;
     case Type::Integer:
-        return m_int != 0;
+        return load<qint64>() != 0;
     case Type::Real:
-        return m_real != 0.0;
-    case Type::Text: {
-        const QString s = m_text.trimmed();
+        return load<double>() != 0.0;
+    case Type::Text:
+    case Type::ShortText: {
+        const QString s = toString().trimmed();
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
             || s.compare(QLatin1String("verdadero"), Qt::CaseInsensitive) == 0)
             return true;
@@ -427,14 +359,16 @@ QString Value::toString() const
     case Type::Null:
         return {};
     case Type::Text:
-        return m_text;
+        return longText();
+    case Type::ShortText:
+        return QString::fromUtf8(m_data, m_shortSize);
     case Type::Integer:
     case Type::Real:
         if (m_kind == FieldKind::Date)
             return dateText(toDouble());
         if (m_kind == FieldKind::YesNo)
             return toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
-        return m_type == Type::Integer ? QString::number(m_int) : realText(m_real);
+        return m_type == Type::Integer ? QString::number(load<qint64>()) : realText(load<double>());
     default:
         break;
     }
@@ -480,7 +414,8 @@ QDateTime Value::toDateTime() const
     case Type::Real:
         return fromOle(toDouble());
     case Type::Text:
-        return dateTimeFromText(m_text);
+    case Type::ShortText:
+        return dateTimeFromText(toString());
     default:
         break;
     }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstring>
+
 namespace vf::db {
 
 // Column kind, from the declared type of the column a value was read from.
@@ -27,25 +29,50 @@ enum class VariantType { Null, Bool, Integer, Real, Date, DateTime, Time, Text, 
 VariantType variantType(const QVariant& v);
 
 // One field of a row: the stored value with VB-like conversions. What a column gives (NULL, an
-// integer, a real, a text, bytes) is held in place, without a QVariant; any other QVariant a
-// value is made from is kept as it came.
-class Value {
+// integer, a real, a text, bytes) is held without a QVariant, a short text in place as UTF-8 (no
+// allocation until it is read); any other QVariant a value is made from is kept as it came.
+class alignas(8) Value {
 public:
-    Value() noexcept
-        : m_int(0)
-    { }
+    Value() noexcept { }
     explicit Value(QVariant v, FieldKind kind = FieldKind::Unknown);
     // A column's value as read.
-    static Value null(FieldKind kind) noexcept;
-    static Value integer(qint64 v, FieldKind kind) noexcept;
-    static Value real(double v, FieldKind kind) noexcept;
+    static Value null(FieldKind kind) noexcept { return Value(Type::Null, kind); }
+    static Value integer(qint64 i, FieldKind kind) noexcept
+    {
+        Value v(Type::Integer, kind);
+        v.store(i);
+        return v;
+    }
+    static Value real(double d, FieldKind kind) noexcept
+    {
+        Value v(Type::Real, kind);
+        v.store(d);
+        return v;
+    }
     static Value text(QString v, FieldKind kind) noexcept;
+    // A short text is kept in place, a longer one as a QString.
+    static Value utf8(const char* text, int bytes, FieldKind kind)
+    {
+        if (bytes > kShortText)
+            return fromUtf8(text, bytes, kind);
+        Value v(Type::ShortText, kind);
+        std::memcpy(v.m_data, text, size_t(bytes));
+        v.m_shortSize = quint8(bytes);
+        return v;
+    }
     static Value bytes(QByteArray v, FieldKind kind) noexcept;
 
     Value(const Value& o);
-    Value(Value&& o) noexcept;
+    Value(Value&& o) noexcept { moveFrom(o); }
     Value& operator=(const Value& o);
-    Value& operator=(Value&& o) noexcept;
+    Value& operator=(Value&& o) noexcept
+    {
+        if (this != &o) {
+            clear();
+            moveFrom(o);
+        }
+        return *this;
+    }
     ~Value() { clear(); }
 
     bool isNull() const;
@@ -64,19 +91,54 @@ public:
     operator QVariant() const { return variant(); }
 
 private:
-    enum class Type : quint8 { Null, Integer, Real, Text, Bytes, Other };
-    Value(Type type, FieldKind kind) noexcept; // the member of that type is set after
-    void clear() noexcept;
+    enum class Type : quint8 { Null, Integer, Real, Text, ShortText, Bytes, Other };
+    static constexpr int kShortText = 13;
+    Value(Type type, FieldKind kind) noexcept // the payload of that type is set after
+        : m_type(type)
+        , m_kind(kind)
+    { }
+    static Value fromUtf8(const char* text, int bytes, FieldKind kind);
     void copyFrom(const Value& o);
-    void moveFrom(Value& o) noexcept;
+    template <typename T> T load() const
+    {
+        T v;
+        std::memcpy(&v, m_data, sizeof v);
+        return v;
+    }
+    template <typename T> void store(T v) { std::memcpy(m_data, &v, sizeof v); }
+    const QString& longText() const { return *load<QString*>(); }
+    // Inline: a recordset moves and frees every field it reads.
+    void clear() noexcept
+    {
+        switch (m_type) {
+        case Type::Text:
+            delete load<QString*>();
+            break;
+        case Type::Bytes:
+            delete load<QByteArray*>();
+            break;
+        case Type::Other:
+            delete load<QVariant*>();
+            break;
+        default:
+            break;
+        }
+        m_type = Type::Null;
+    }
+    // Takes the payload whole; the moved-from value is left null.
+    void moveFrom(Value& o) noexcept
+    {
+        std::memcpy(m_data, o.m_data, sizeof m_data);
+        m_shortSize = o.m_shortSize;
+        m_type = o.m_type;
+        m_kind = o.m_kind;
+        o.m_type = Type::Null;
+    }
 
-    union {
-        qint64 m_int;
-        double m_real;
-        QString m_text;
-        QByteArray m_bytes;
-        QVariant* m_other; // any other QVariant, kept whole
-    };
+    // A short text's UTF-8 bytes, or in the first 8 bytes the integer, the real or the pointer
+    // to a longer text, bytes or another QVariant.
+    char m_data[kShortText] {};
+    quint8 m_shortSize = 0;
     Type m_type = Type::Null;
     FieldKind m_kind = FieldKind::Unknown;
 };
