@@ -172,6 +172,75 @@ TEST(DbOpen, PageCacheFromTheInstallationSettings)
     small.cacheMb = 16;
     EXPECT_EQ(cacheKb(small), -16 * 1024);
     setDefaultCacheMb(256);
+    setDefaultPageSize(kNewPageSize);
+}
+
+// Whatever size the installation names, a file of 1 KB pages (an older installation's, an old
+// backup) and one of 4 KB both open, read and write; a wrong key is still refused.
+TEST(DbOpen, FilesOfEitherPageSizeOpen)
+{
+    QTemporaryDir dir;
+    const QString key = QStringLiteral("12345678");
+    for (const int size : { kOldPageSize, kNewPageSize }) {
+        OpenOptions o { key };
+        o.pageSize = size;
+        auto c = Connection::create(dir.filePath(QString::number(size)), o);
+        c->executeNative(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        c->executeNative(QStringLiteral("INSERT INTO t VALUES (?)"), { size });
+    }
+    EXPECT_EQ(Connection::create(dir.filePath(QStringLiteral("nueva")), OpenOptions { key })->pageSize(), kNewPageSize);
+    for (const int installation : { kOldPageSize, kNewPageSize }) {
+        setDefaultPageSize(installation);
+        for (const int size : { kOldPageSize, kNewPageSize }) {
+            SCOPED_TRACE(std::to_string(installation) + " " + std::to_string(size));
+            auto c = Connection::open(dir.filePath(QString::number(size)), OpenOptions { key });
+            EXPECT_EQ(c->pageSize(), size);
+            c->executeNative(QStringLiteral("INSERT INTO t VALUES (?)"), { installation });
+            c->reopen();
+            EXPECT_EQ(c->pageSize(), size);
+            EXPECT_EQ(c->queryNative(QStringLiteral("SELECT count(*) FROM t")).at(0, 0).toInt(),
+                installation == kOldPageSize ? 2 : 3);
+            try {
+                Connection::open(dir.filePath(QString::number(size)), OpenOptions { QStringLiteral("otra") });
+                ADD_FAILURE() << "a wrong key opened the file";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.category(), ErrorCategory::NotADatabase);
+            }
+        }
+    }
+    setDefaultPageSize(kNewPageSize);
+}
+
+// The installation's page size: a new installation's files have 4 KB pages; one whose
+// settings predate the setting has 1 KB files. Either is written into the file.
+TEST(DbOpen, PageSizeFromTheInstallationSettings)
+{
+    struct Case {
+        const char* name;
+        const char* file; // null: no file yet
+        int expected;
+    };
+    for (const Case& k : std::vector<Case> {
+             { "a new installation", nullptr, kNewPageSize },
+             { "an installation from before", "[Base]\nClave=12345678\n", kOldPageSize },
+             { "a compacted one", "[Base]\nClave=12345678\nTamano_Pagina=4096\n", kNewPageSize },
+             { "an old one", "[Base]\nClave=12345678\nTamano_Pagina=1024\n", kOldPageSize },
+             { "a size that is neither", "[Base]\nClave=12345678\nTamano_Pagina=3000\n", kNewPageSize },
+         }) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir folder;
+        if (k.file) {
+            QFile ini(folder.filePath(QStringLiteral("instalacion.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(k.file);
+        }
+        setDefaultPageSize(k.expected == kOldPageSize ? kNewPageSize : kOldPageSize);
+        const auto s = startup::InstallSettings::load(folder.path());
+        EXPECT_EQ(s.pageSize, k.expected);
+        EXPECT_EQ(defaultPageSize(), k.expected);
+        EXPECT_EQ(startup::InstallSettings::load(folder.path()).pageSize, k.expected); // as written
+    }
+    setDefaultPageSize(kNewPageSize);
 }
 
 TEST(DbRelations, DeletingAPenCascadesToItsBatches)

@@ -43,7 +43,45 @@ ErrorCategory categoryOf(int rc, const QString& msg)
 
 namespace {
 std::atomic<int> g_defaultCacheMb { 256 };
+std::atomic<int> g_defaultPageSize { kNewPageSize };
+
+int setPageSize(sqlite3* db, int bytes)
+{
+    const QByteArray sql = "PRAGMA cipher_page_size = " + QByteArray::number(bytes);
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+// The first read tells a wrong key or a file that is not a database. An encrypted file whose
+// page size is not the one tried is read again with the other size: the key derived for the
+// first try serves the second. Sets the size that read.
+int firstRead(sqlite3* db, bool encrypted, int& pageSize)
+{
+    const char* const probe = "SELECT count(*) FROM sqlite_master";
+    int rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    if (!encrypted || (rc & 0xff) != SQLITE_NOTADB)
+        return rc;
+    const int other = pageSize == kOldPageSize ? kNewPageSize : kOldPageSize;
+    if (setPageSize(db, other) != SQLITE_OK)
+        return rc;
+    const int second = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    if (second != SQLITE_OK) {
+        setPageSize(db, pageSize);
+        return rc;
+    }
+    pageSize = other;
+    return second;
+}
 } // namespace
+
+int defaultPageSize()
+{
+    return g_defaultPageSize.load();
+}
+
+void setDefaultPageSize(int bytes)
+{
+    g_defaultPageSize.store(bytes == kOldPageSize ? kOldPageSize : kNewPageSize);
+}
 
 int defaultCacheMb()
 {
@@ -93,6 +131,11 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
         rc = sqlite3_key(c->m_db, k.constData(), k.size());
         if (rc != SQLITE_OK)
             c->fail(rc);
+        int& pageSize = c->m_options.pageSize;
+        if (pageSize <= 0)
+            pageSize = create ? kNewPageSize : defaultPageSize();
+        if ((rc = setPageSize(c->m_db, pageSize)) != SQLITE_OK)
+            c->fail(rc);
     }
     // SQLite falls back to reading only when the file is write-protected; every
     // save would then fail, so such a file is refused here.
@@ -102,7 +145,7 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     sqlite3_busy_timeout(c->m_db, options.busyTimeoutMs);
     // The first read tells a wrong key or a file that is not a database; a file
     // another program holds locked is neither.
-    rc = sqlite3_exec(c->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    rc = firstRead(c->m_db, !options.key.isEmpty(), c->m_options.pageSize);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), ErrorCategory::Busy);
@@ -143,6 +186,7 @@ void Connection::reopen()
     std::unique_ptr<Connection> fresh = openImpl(m_path, m_options, false);
     closeFile();
     std::swap(m_db, fresh->m_db);
+    m_options.pageSize = fresh->m_options.pageSize; // a compaction may have changed it
     m_translator = std::move(fresh->m_translator);
     m_translated.clear();
 }

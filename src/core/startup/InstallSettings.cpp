@@ -95,6 +95,14 @@ InstallSettings InstallSettings::load(const QString& folder)
         const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
         if (ok && cache >= kMinCacheMb && cache <= maxCacheMb())
             s.cacheMb = cache;
+        // A file written before the setting belongs to an installation whose files have 1 KB pages.
+        const QVariant page = ini.value(QStringLiteral("Base/Tamano_Pagina"));
+        const int bytes = page.toInt(&ok);
+        if (ok && (bytes == db::kOldPageSize || bytes == db::kNewPageSize))
+            s.pageSize = bytes;
+        else
+            s.pageSize = exists && !page.isValid() ? db::kOldPageSize : db::kNewPageSize;
+        dirty = dirty || !page.isValid();
         if (exists && (ini.status() != QSettings::NoError || s.m_databasePassword.isEmpty())) {
             s.m_state = State::Damaged;
             s.m_databasePassword.clear();
@@ -107,6 +115,7 @@ InstallSettings InstallSettings::load(const QString& folder)
         s.m_state = State::Created;
     }
     db::setDefaultCacheMb(s.cacheMb);
+    db::setDefaultPageSize(s.pageSize);
     if (dirty)
         s.save();
     else
@@ -120,7 +129,8 @@ bool InstallSettings::save() const
         return false;
     // Written by hand so the file never exists with wider permissions.
     QString text;
-    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\n\n").arg(m_databasePassword, QString::number(cacheMb));
+    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\n\n")
+                .arg(m_databasePassword, QString::number(cacheMb), QString::number(pageSize));
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\n\n").arg(updateHost);
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));

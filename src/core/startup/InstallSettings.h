@@ -31,6 +31,10 @@ public:
     // Page cache of the database connections in MB ("Base/Cache_MB", between 2 and half the
     // machine's memory, else 256); load() makes it the connections' default.
     int cacheMb = 256;
+    // Encrypted page size of the installation's database files in bytes ("Base/Tamano_Pagina":
+    // 4096 for a new installation, 1024 for one whose file predates the setting, until its
+    // database is compacted); load() makes it the size files are opened with first.
+    int pageSize = 4096;
     QString filePath() const { return m_file; }
     // The copy written beside the file each time it is written.
     QString copyPath() const { return m_file + QStringLiteral(".bak"); }
