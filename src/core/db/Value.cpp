@@ -134,7 +134,8 @@ VariantType variantType(const QVariant& v)
 // ---------------------------------------------------------------- Value
 
 Value::Value(QVariant v, FieldKind kind)
-    : m_kind(kind)
+    : m_data {}
+    , m_kind(kind)
 {
     switch (v.typeId()) {
     case QMetaType::UnknownType:

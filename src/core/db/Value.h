@@ -33,7 +33,9 @@ VariantType variantType(const QVariant& v);
 // allocation until it is read); any other QVariant a value is made from is kept as it came.
 class alignas(8) Value {
 public:
-    Value() noexcept { }
+    Value() noexcept
+        : m_data {}
+    { }
     explicit Value(QVariant v, FieldKind kind = FieldKind::Unknown);
     // A column's value as read.
     static Value null(FieldKind kind) noexcept { return Value(Type::Null, kind); }
@@ -63,7 +65,14 @@ public:
     static Value bytes(QByteArray v, FieldKind kind) noexcept;
 
     Value(const Value& o);
-    Value(Value&& o) noexcept { moveFrom(o); }
+    Value(Value&& o) noexcept
+        : m_shortSize(o.m_shortSize)
+        , m_type(o.m_type)
+        , m_kind(o.m_kind)
+    {
+        std::memcpy(m_data, o.m_data, sizeof m_data);
+        o.m_type = Type::Null;
+    }
     Value& operator=(const Value& o);
     Value& operator=(Value&& o) noexcept
     {
@@ -73,7 +82,7 @@ public:
         }
         return *this;
     }
-    ~Value() { clear(); }
+    ~Value() { release(); }
 
     bool isNull() const;
     FieldKind kind() const { return m_kind; }
@@ -94,7 +103,8 @@ private:
     enum class Type : quint8 { Null, Integer, Real, Text, ShortText, Bytes, Other };
     static constexpr int kShortText = 13;
     Value(Type type, FieldKind kind) noexcept // the payload of that type is set after
-        : m_type(type)
+        : m_data {}
+        , m_type(type)
         , m_kind(kind)
     { }
     static Value fromUtf8(const char* text, int bytes, FieldKind kind);
@@ -108,7 +118,7 @@ private:
     template <typename T> void store(T v) { std::memcpy(m_data, &v, sizeof v); }
     const QString& longText() const { return *load<QString*>(); }
     // Inline: a recordset moves and frees every field it reads.
-    void clear() noexcept
+    void release() noexcept
     {
         switch (m_type) {
         case Type::Text:
@@ -123,6 +133,10 @@ private:
         default:
             break;
         }
+    }
+    void clear() noexcept
+    {
+        release();
         m_type = Type::Null;
     }
     // Takes the payload whole; the moved-from value is left null.
@@ -137,7 +151,7 @@ private:
 
     // A short text's UTF-8 bytes, or in the first 8 bytes the integer, the real or the pointer
     // to a longer text, bytes or another QVariant.
-    char m_data[kShortText] {};
+    char m_data[kShortText]; // copied whole, whatever the payload's size
     quint8 m_shortSize = 0;
     Type m_type = Type::Null;
     FieldKind m_kind = FieldKind::Unknown;
