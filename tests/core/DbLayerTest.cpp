@@ -456,6 +456,57 @@ TEST(DbRecordset, FieldsOfATemporaryAreCopies)
     EXPECT_EQ(row[1].toString(), QStringLiteral("Corral siete"));
 }
 
+// Rows share their recordset's blocks of fields: the rows of a temporary outlive it, and a copy
+// (of a row or of the recordset) is its own, whatever each field holds.
+TEST(DbRecordset, RowsOutliveTheirRecordsetAndCopiesAreTheirOwn)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    c.executeNative(
+        QStringLiteral("CREATE TABLE v (i INTEGER, r DOUBLE, s VARCHAR(50), l LONGTEXT, b BLOB, n INTEGER)"));
+    const QString longText = QStringLiteral("un texto más largo que el que cabe en el campo");
+    db::Transaction tx(c);
+    for (int k = 0; k < 5000; ++k) // more than one block of fields
+        c.executeNative(QStringLiteral("INSERT INTO v VALUES (?, ?, ?, ?, ?, NULL)"),
+            { k, k + 0.5, QStringLiteral("ñandú %1").arg(k % 10), longText + QString::number(k),
+                QByteArray("\0\1", 2) });
+    tx.commit();
+    const QString sql = QStringLiteral("SELECT * FROM v ORDER BY i");
+    const auto check = [&](const Row& r, int k) {
+        ASSERT_EQ(r.size(), 6u);
+        EXPECT_EQ(r[0].toInt(), k);
+        EXPECT_DOUBLE_EQ(r[1].toDouble(), k + 0.5);
+        EXPECT_EQ(r[2].toString(), QStringLiteral("ñandú %1").arg(k % 10));
+        EXPECT_EQ(r[3].toString(), longText + QString::number(k));
+        EXPECT_EQ(r[4].variant().toByteArray(), QByteArray("\0\1", 2));
+        EXPECT_TRUE(r[5].isNull());
+    };
+    int k = 0;
+    for (const Row& r : c.query(sql).rows())
+        check(r, k++);
+    EXPECT_EQ(k, 5000);
+
+    Recordset copy;
+    Row first;
+    {
+        Recordset rs = c.query(sql);
+        copy = rs;
+        first = rs.row(4999);
+        Row grown = rs.row(0);
+        grown.push_back(Value(QVariant(true)));
+        grown.resize(3);
+        check(rs.row(0), 0); // growing or cutting a copy leaves the recordset's row as it was
+        check(std::move(rs).row(1), 1);
+    }
+    check(first, 4999);
+    ASSERT_EQ(copy.rowCount(), 5000);
+    check(copy.row(2500), 2500);
+    const Value fromVariant(QVariant(QDate(2024, 5, 10)), FieldKind::Date);
+    Value moved = Value(fromVariant);
+    EXPECT_EQ(moved.variant(), QVariant(QDate(2024, 5, 10)));
+    EXPECT_EQ(fromVariant.toDate(), QDate(2024, 5, 10));
+}
+
 TEST(DbSchema, RebuildKeepsRowsOrderAndRelations)
 {
     test::TempDb t;

@@ -163,7 +163,7 @@ Value::Value(QVariant v, FieldKind kind)
     }
 }
 
-Value Value::text(QString s, FieldKind kind) noexcept
+Value Value::text(QString s, FieldKind kind)
 {
     Value v(Type::Text, kind);
     v.store(new QString(std::move(s)));
@@ -175,7 +175,7 @@ Value Value::fromUtf8(const char* text, int bytes, FieldKind kind)
     return Value::text(QString::fromUtf8(text, bytes), kind);
 }
 
-Value Value::bytes(QByteArray b, FieldKind kind) noexcept
+Value Value::bytes(QByteArray b, FieldKind kind)
 {
     Value v(Type::Bytes, kind);
     v.store(new QByteArray(std::move(b)));

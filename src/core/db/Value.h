@@ -51,7 +51,7 @@ public:
         v.store(d);
         return v;
     }
-    static Value text(QString v, FieldKind kind) noexcept;
+    static Value text(QString v, FieldKind kind);
     // A short text is kept in place, a longer one as a QString.
     static Value utf8(const char* text, int bytes, FieldKind kind)
     {
@@ -62,7 +62,7 @@ public:
         v.m_shortSize = quint8(bytes);
         return v;
     }
-    static Value bytes(QByteArray v, FieldKind kind) noexcept;
+    static Value bytes(QByteArray v, FieldKind kind);
 
     Value(const Value& o);
     Value(Value&& o) noexcept
