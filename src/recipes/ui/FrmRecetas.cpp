@@ -19,7 +19,7 @@
 #include "core/startup/SharedSettings.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
-#include "core/ui/Icons.h"
+#include "core/ui/LineGrid.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
@@ -31,12 +31,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vf::recipes::ui {
@@ -76,24 +74,6 @@ constexpr int kIconQuitar = 6;
 constexpr int kIconEliminar = 9;
 constexpr int kIconModificar = 10;
 
-grid::GridView* nuevaGrilla(const QString& name, QWidget* parent)
-{
-    auto* g = new grid::GridView(parent);
-    g->setObjectName(name);
-    g->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::GridButtons, n); });
-    // The narrow button columns keep their share instead of the style's minimum.
-    g->treeView()->header()->setMinimumSectionSize(8);
-    return g;
-}
-
-void ajustar(grid::GridModel& m, int n)
-{
-    while (m.recordCount() > n)
-        m.removeRecordAt(m.recordCount() - 1);
-    while (m.recordCount() < n)
-        m.addRecord();
-}
-
 void numero(grid::Record& r, int item, const std::optional<double>& v)
 {
     if (v)
@@ -105,21 +85,6 @@ void numero(grid::Record& r, int item, const std::optional<double>& v)
 QString pie(const std::optional<double>& v, const QString& pattern)
 {
     return v ? fmt::Format(*v, pattern) : QString();
-}
-
-void boton(grid::Record& r, int item, int icon)
-{
-    grid::Cell& c = r.cell(item);
-    if (c.buttons().empty())
-        c.addButton(icon);
-}
-
-// The record index of a top-level row; -1 for child rows and none.
-int indice(const grid::Row* row)
-{
-    if (!row || !row->record() || row->record()->parent())
-        return -1;
-    return row->record()->index();
 }
 
 bool esReceta(const grid::Record* r)
@@ -154,7 +119,7 @@ void FrmRecetas::buildUi()
     FrDiet = new QGroupBox(QStringLiteral("Recetas"), this);
     FrDiet->setObjectName(QStringLiteral("FrDiet"));
     auto* dl = new QVBoxLayout(FrDiet);
-    Report = nuevaGrilla(QStringLiteral("Report"), FrDiet);
+    Report = vf::ui::lineGrid(QStringLiteral("Report"), FrDiet);
     Report->model().setMultipleSelection(false);
     dl->addWidget(Report, 1);
     auto* carga = new QHBoxLayout;
@@ -214,7 +179,7 @@ void FrmRecetas::buildUi()
     pl->addLayout(form);
     auto* alimentos = new QGroupBox(QStringLiteral("Alimentos de la receta"), FrReceta);
     auto* al = new QVBoxLayout(alimentos);
-    ReportA = nuevaGrilla(QStringLiteral("ReportA"), alimentos);
+    ReportA = vf::ui::lineGrid(QStringLiteral("ReportA"), alimentos);
     ReportA->model().setAllowEdit(true);
     ReportA->model().setMultipleSelection(false);
     ReportA->setSortOnHeaderClick(false); // the rows keep their order
@@ -250,7 +215,7 @@ void FrmRecetas::buildUi()
     fl->addWidget(DThasta);
     fl->addWidget(CmdCargar_Hist);
     hl->addWidget(FrFechas);
-    ReportH = nuevaGrilla(QStringLiteral("ReportH"), FrHistorial);
+    ReportH = vf::ui::lineGrid(QStringLiteral("ReportH"), FrHistorial);
     ReportH->model().setMultipleSelection(false);
     hl->addWidget(ReportH, 1);
     auto* cerrar = new QHBoxLayout;
@@ -381,8 +346,8 @@ void FrmRecetas::Cargar_Recetas()
         r.set(5, rec.precio, fmt::Format(rec.precio, QStringLiteral("$ #,##0.00")));
         r.set(kItemBorrar, QStringLiteral("d"), QString()); // the recipe row's marker
         r.set(kItemModificar, QString());
-        boton(r, kItemBorrar, kIconEliminar);
-        boton(r, kItemModificar, kIconModificar);
+        vf::ui::rowButton(r, kItemBorrar, kIconEliminar);
+        vf::ui::rowButton(r, kItemModificar, kIconModificar);
         for (const LineaArbol& l : rec.lineas)
             agregarLinea(r, l);
     }
@@ -552,7 +517,7 @@ void FrmRecetas::mostrarGrilla()
     grid::GridModel& m = ReportA->model();
     m_mostrando = true;
     const int n = int(m_grilla.filas.size());
-    ajustar(m, n);
+    vf::ui::keepRecords(m, n);
     for (int i = 0; i < n; ++i) {
         const FilaGrilla& f = m_grilla.filas[size_t(i)];
         grid::Record& r = *m.record(i);
@@ -566,8 +531,8 @@ void FrmRecetas::mostrarGrilla()
         numero(r, GMs, f.ms);
         r.set(GQuitar, QString());
         r.set(GInsertar, QString());
-        boton(r, GQuitar, kIconQuitar);
-        boton(r, GInsertar, kIconInsertar);
+        vf::ui::rowButton(r, GQuitar, kIconQuitar);
+        vf::ui::rowButton(r, GInsertar, kIconInsertar);
         r.set(GOrden, i + 1);
     }
     const PiesGrilla& p = m_grilla.pies;
@@ -620,7 +585,7 @@ void FrmRecetas::ReportA_ValueChanging(grid::ValueChanging& ev)
 {
     // The rows are drawn from the working grid, which the edit rules change.
     ev.cancel = true;
-    const int fila = indice(ev.row);
+    const int fila = vf::ui::lineIndex(ev.row);
     if (m_mostrando || fila < 0)
         return;
     m_grilla.msNominal = nominalTipeado();
@@ -659,7 +624,7 @@ void FrmRecetas::ReportA_ValueChanging(grid::ValueChanging& ev)
 
 void FrmRecetas::ReportA_ButtonClick(grid::Row* row, int item)
 {
-    const int fila = indice(row);
+    const int fila = vf::ui::lineIndex(row);
     if (fila < 0)
         return;
     m_grilla.msNominal = nominalTipeado();
@@ -676,7 +641,7 @@ void FrmRecetas::ReportA_ButtonClick(grid::Row* row, int item)
 void FrmRecetas::mover(bool arriba)
 {
     grid::GridModel& m = ReportA->model();
-    const int fila = indice(m.firstSelectedRecordRow());
+    const int fila = vf::ui::lineIndex(m.firstSelectedRecordRow());
     if (fila < 0)
         return;
     const int nueva = arriba ? m_grilla.subir(fila) : m_grilla.bajar(fila);
