@@ -179,8 +179,8 @@ TEST_F(RecipeScreen, PrintoutsCarryTheirHeadersAndTheCompanyLine)
     editar(fila(1), 2, QStringLiteral("6"));
     const QStringList comp = impreso(screen->ingredientGrid(), screen->opcionesComposicion());
     ASSERT_GE(comp.size(), 3);
-    EXPECT_EQ(comp.mid(0, 3),
-        (QStringList { "Composicion de Receta: Engorde", "MS Actual: 50,00", "MS Nominal: 50,00" }));
+    EXPECT_EQ(
+        comp.mid(0, 3), (QStringList { "Composicion de Receta: Engorde", "MS Actual: 50,00", "MS Nominal: 50,00" }));
     EXPECT_TRUE(comp.contains(QStringLiteral("6,00"))) << "what the grid holds, saved or not";
     EXPECT_TRUE(comp.contains(empresa));
     EXPECT_TRUE(comp.contains(programTitle() + QStringLiteral(" - 15/03/2024")));
