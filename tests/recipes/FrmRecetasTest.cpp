@@ -100,6 +100,7 @@ TEST_F(RecipeScreen, APointTypedInMsNominalIsACommaAndEnterComputesTheGrid)
     EXPECT_EQ(celda(3, 4), QStringLiteral("5,16"));
     EXPECT_EQ(text("TxtMsA"), QStringLiteral("47,50"));
     EXPECT_EQ(screen->ingredientGrid()->model().column(4)->footerText(), QStringLiteral("25,16 Kg"));
+    EXPECT_EQ(screen->ingredientGrid()->model().column(5)->footerText(), QStringLiteral("% 100,00"));
 }
 
 TEST_F(RecipeScreen, RecalculaKgtcReloadsTheStoredLinesWhileModifyingAndOnlyTicksWhileAdding)

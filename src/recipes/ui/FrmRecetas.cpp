@@ -538,9 +538,10 @@ void FrmRecetas::mostrarGrilla()
     const PiesGrilla& p = m_grilla.pies;
     m.setFooterText(GAlimento, QStringLiteral("Sumatorias"), Qt::AlignLeft);
     m.setFooterText(GKgMs, pie(p.kgMs, QStringLiteral("#,##0.00 Kg")));
-    m.setFooterText(GPorcMs, pie(p.porcMs, QStringLiteral("% #,##0.00")));
+    // A plain sign: the Format "%" would multiply the shares by 100.
+    m.setFooterText(GPorcMs, pie(p.porcMs, QStringLiteral("\\% #,##0.00")));
     m.setFooterText(GKgTc, pie(p.kgTc, QStringLiteral("#,##0.00 Kg")));
-    m.setFooterText(GPorcTc, pie(p.porcTc, QStringLiteral("% #,##0.00")));
+    m.setFooterText(GPorcTc, pie(p.porcTc, QStringLiteral("\\% #,##0.00")));
     TxtMsA->setText(fmt::Format(m_grilla.msActual.value_or(0), kDosDecimales));
     m.populate();
     m.redraw();
@@ -808,8 +809,10 @@ void FrmRecetas::cmdweb_Click()
     cloud::Consulta_Nube nube;
     ServiciosImportacion s;
     s.conexion = [this]() -> db::Connection& { return conn(); };
-    // The backup closes and opens the shared connection again; a screen on another one skips it.
+    // The backup closes and opens the shared connection again (taken again after it); a screen
+    // on another one skips it.
     if (&m_conn == session().conexionBase()) {
+        s.conexion = []() -> db::Connection& { return session().db(); };
         s.respaldar = [] {
             const admin::RespaldoResultado r = admin::Respaldar_Base(session(), QString(), true);
             if (!r.outcome.isFailed())
@@ -834,8 +837,8 @@ void FrmRecetas::cmdweb_Click()
     const Outcome o = Importar_Recetas_Nube(nube, s, today());
     FrEspere->hide();
     showOutcome(o, { QStringLiteral("cmdweb_Click"), kVentana });
-    // The backup may have run, and the recipes may be new.
-    Cargar_Recetas();
+    if (!o.isRefused()) // the recipes may be new, and the backup may have reopened the database
+        Cargar_Recetas();
 }
 
 } // namespace vf::recipes::ui
