@@ -108,6 +108,8 @@ QString Aviso_Uso_Receta(const UsoReceta& uso)
         return {};
     const QString viajes = uso.viajes == 1 ? QStringLiteral("1 viaje planificado")
                                            : QStringLiteral("%1 viajes planificados").arg(uso.viajes);
+    if (uso.corrales == 0)
+        return QStringLiteral("\n\nLa receta se usa en %1; esos viajes quedarán con la receta ELIMINADA.").arg(viajes);
     const QString corrales
         = uso.corrales == 1 ? QStringLiteral("1 corral") : QStringLiteral("%1 corrales").arg(uso.corrales);
     return QStringLiteral("\n\nLa receta se usa en %1 que descargan en %2; esos viajes y la distribución de esos "
