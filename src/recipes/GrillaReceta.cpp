@@ -30,19 +30,6 @@ AppError divisionPorCero()
     return AppError(11, QStringLiteral("División por cero"));
 }
 
-// A number typed into a cell; a "." is the decimal comma.
-std::optional<double> tipeado(const QString& texto)
-{
-    QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    if (fmt::separators().decimal == QLatin1Char(','))
-        t.replace(QLatin1Char('.'), QLatin1Char(','));
-    bool ok = false;
-    const double v = fmt::CDbl(t, &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
 constexpr int kMaxPasadas = 10;
 
 } // namespace
@@ -212,28 +199,26 @@ Outcome GrillaReceta::elegirAlimento(db::Connection& c, int fila, qint64 idAlim,
     return calcular();
 }
 
-Outcome GrillaReceta::editarKgMs(int fila, const QString& texto)
+Outcome GrillaReceta::editarKgMs(int fila, double v)
 {
-    const std::optional<double> v = tipeado(texto);
-    if (fuera(fila) || !v)
+    if (fuera(fila))
         return Outcome::cancelled();
     FilaGrilla& f = filas[size_t(fila)];
-    if (*v != 0 && f.ms.value_or(0) == 0)
+    if (v != 0 && f.ms.value_or(0) == 0)
         return sinMateriaSeca(fila);
-    f.kgMs = r2(*v);
+    f.kgMs = r2(v);
     return calcular();
 }
 
-Outcome GrillaReceta::editarKgTc(int fila, const QString& texto)
+Outcome GrillaReceta::editarKgTc(int fila, double v)
 {
-    const std::optional<double> v = tipeado(texto);
-    if (fuera(fila) || !v)
+    if (fuera(fila))
         return Outcome::cancelled();
     FilaGrilla& f = filas[size_t(fila)];
     // Only water is counted by its kilos as fed alone.
-    if (!f.esAgua() && *v != 0 && f.ms.value_or(0) == 0)
+    if (!f.esAgua() && v != 0 && f.ms.value_or(0) == 0)
         return sinMateriaSeca(fila);
-    f.kgTc = r2(*v);
+    f.kgTc = r2(v);
     f.kgMs = r2(*f.kgTc * f.ms.value_or(0));
     return calcular();
 }

@@ -63,10 +63,9 @@ public:
     // A feed of the drop-down list (its id and caption). Choosing the feed the row holds is no
     // duplicate; one that another row holds is refused.
     Outcome elegirAlimento(db::Connection& c, int fila, qint64 idAlim, const QString& descripcion);
-    // "KgMS/Cab" and "KgTC/Cab" as typed (a "." is the decimal comma); a text that is no
-    // number is cancelled.
-    Outcome editarKgMs(int fila, const QString& tipeado);
-    Outcome editarKgTc(int fila, const QString& tipeado);
+    // "KgMS/Cab" and "KgTC/Cab": the number typed (the grid reads the text).
+    Outcome editarKgMs(int fila, double valor);
+    Outcome editarKgTc(int fila, double valor);
 
     // Row buttons: delete computes the grid again; insert adds an empty row after the row.
     Outcome borrarFila(int fila);

@@ -85,7 +85,7 @@ protected:
 
 } // namespace
 
-TEST_F(RecipeScreen, APointTypedInMsNominalIsACommaAndEnterComputesTheGrid)
+TEST_F(RecipeScreen, APointTypedIsTheDecimalCommaAndEnterComputesTheGrid)
 {
     elegir(SmallFeedlot::kReceta);
     click("CmdModificar");
@@ -101,6 +101,10 @@ TEST_F(RecipeScreen, APointTypedInMsNominalIsACommaAndEnterComputesTheGrid)
     EXPECT_EQ(text("TxtMsA"), QStringLiteral("47,50"));
     EXPECT_EQ(screen->ingredientGrid()->model().column(4)->footerText(), QStringLiteral("25,16 Kg"));
     EXPECT_EQ(screen->ingredientGrid()->model().column(5)->footerText(), QStringLiteral("% 100,00"));
+    // The same in a kilos cell: 2.5 typed is 2,5.
+    editar(fila(0), 2, QStringLiteral("2.5"));
+    EXPECT_EQ(celda(0, 2), QStringLiteral("2,50"));
+    EXPECT_DOUBLE_EQ(*screen->grilla().filas[0].kgMs, 2.5);
 }
 
 TEST_F(RecipeScreen, RecalculaKgtcReloadsTheStoredLinesWhileModifyingAndOnlyTicksWhileAdding)

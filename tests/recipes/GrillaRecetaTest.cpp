@@ -36,7 +36,7 @@ struct Grilla {
         c.execute(QStringLiteral("update alimentos set ms = 0 where id = ?"), { id });
         return id;
     }
-    int fila(qint64 alim, const char* kg)
+    int fila(qint64 alim, double kg)
     {
         const int i = fila(alim);
         EXPECT_TRUE((alim == kAgua ? g.editarKgTc(i, kg) : g.editarKgMs(i, kg)).isOk());
@@ -72,51 +72,47 @@ TEST(RecipeGrid, KilosEditsRecomputeEveryRowAndTheFourFooters)
         const char* what;
         int row;
         bool asFed;
-        const char* typed;
+        double typed;
         const char* silo;
         const char* maiz;
         const char* footers;
     };
     const Step steps[] = {
-        { "Silo dry matter", silo, false, "3", "3.00 100.00 10.00 100.00", "- - - -", "3.00 100.00 10.00 100.00" },
-        { "Maiz dry matter, typed with a point", maiz, false, "4.5", "3.00 40.00 10.00 66.67", "4.50 60.00 5.00 33.33",
+        { "Silo dry matter", silo, false, 3, "3.00 100.00 10.00 100.00", "- - - -", "3.00 100.00 10.00 100.00" },
+        { "Maiz dry matter", maiz, false, 4.5, "3.00 40.00 10.00 66.67", "4.50 60.00 5.00 33.33",
             "7.50 100.00 15.00 100.00" },
-        { "Maiz as fed", maiz, true, "10", "3.00 25.00 10.00 50.00", "9.00 75.00 10.00 50.00",
+        { "Maiz as fed", maiz, true, 10, "3.00 25.00 10.00 50.00", "9.00 75.00 10.00 50.00",
             "12.00 100.00 20.00 100.00" },
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        const QString typed = QString::fromLatin1(s.typed);
-        ASSERT_TRUE((s.asFed ? t.g.editarKgTc(s.row, typed) : t.g.editarKgMs(s.row, typed)).isOk());
+        ASSERT_TRUE((s.asFed ? t.g.editarKgTc(s.row, s.typed) : t.g.editarKgMs(s.row, s.typed)).isOk());
         EXPECT_EQ(fila(t.g, silo), QString::fromLatin1(s.silo));
         EXPECT_EQ(fila(t.g, maiz), QString::fromLatin1(s.maiz));
         EXPECT_EQ(pies(t.g), QString::fromLatin1(s.footers));
     }
     EXPECT_DOUBLE_EQ(t.g.totalKgMsCab, 12);
     EXPECT_EQ(t.g.msActual, 60.0);
-    // Not a number: nothing changes.
-    EXPECT_TRUE(t.g.editarKgMs(silo, QStringLiteral("tres")).isCancelled());
-    EXPECT_EQ(fila(t.g, silo), QStringLiteral("3.00 25.00 10.00 50.00"));
 }
 
 TEST(RecipeGrid, FeedsWithoutDryMatterAndDuplicatesAreRefused)
 {
     Grilla t;
     const qint64 sal = t.sinMateriaSeca(QStringLiteral("Sal"));
-    const int silo = t.fila(t.f.ids().silo, "3");
+    const int silo = t.fila(t.f.ids().silo, 3);
     const int vacia = int(t.g.filas.size());
     t.g.insertarFila(silo);
     const int conSal = t.fila(sal);
 
     for (const int row : { vacia, conSal }) {
         SCOPED_TRACE(row);
-        const Outcome o = t.g.editarKgMs(row, QStringLiteral("5"));
+        const Outcome o = t.g.editarKgMs(row, 5);
         ASSERT_TRUE(o.isRefused());
         EXPECT_EQ(o.text(), textoSinMateriaSeca());
         EXPECT_EQ(o.icon(), MsgIcon::Exclamation);
         EXPECT_EQ(fila(t.g, row), QStringLiteral("0.00 0.00 0.00 0.00"));
     }
-    EXPECT_TRUE(t.g.editarKgTc(conSal, QStringLiteral("2")).isRefused()) << "only water counts by its kilos as fed";
+    EXPECT_TRUE(t.g.editarKgTc(conSal, 2).isRefused()) << "only water counts by its kilos as fed";
     EXPECT_EQ(pies(t.g), QStringLiteral("3.00 100.00 10.00 100.00"));
 
     // Silo again in another row: refused, that row as it was.
@@ -142,9 +138,9 @@ TEST(RecipeGrid, RowsAreDeletedInsertedAndMoved)
 {
     Grilla t;
     const auto& id = t.f.ids();
-    t.fila(id.silo, "3");
-    t.fila(id.maiz, "4.5");
-    t.fila(id.soja, "4.3");
+    t.fila(id.silo, 3);
+    t.fila(id.maiz, 4.5);
+    t.fila(id.soja, 4.3);
     auto orden = [&t] {
         QStringList v;
         for (const FilaGrilla& f : t.g.filas)
@@ -177,23 +173,23 @@ TEST(RecipeGrid, TheWaterRowBringsTheGridToTheNominal)
     struct Case {
         const char* what;
         double nominal;
-        const char* water; // as fed typed, nullptr: no water row
+        std::optional<double> water; // as fed typed; none: no water row
         std::optional<double> waterAfter;
         double msActual;
         const char* footers;
     };
     const Case cases[] = {
-        { "reached", 50, "0", 3.0, 50, "14.00 100.00 28.00 100.00" },
-        { "no water row", 50, nullptr, std::nullopt, 56, "14.00 100.00 25.00 100.00" },
-        { "below a tenth: MS Actual shows the nominal", 56.1, "0", 0.0, 56.1, "14.00 100.00 25.00 100.00" },
-        { "wetter: cut to 0, computed with it", 60, "8", 0.0, 56, "14.00 100.00 25.00 100.00" },
+        { "reached", 50, 0.0, 3.0, 50, "14.00 100.00 28.00 100.00" },
+        { "no water row", 50, std::nullopt, std::nullopt, 56, "14.00 100.00 25.00 100.00" },
+        { "below a tenth: MS Actual shows the nominal", 56.1, 0.0, 0.0, 56.1, "14.00 100.00 25.00 100.00" },
+        { "wetter: cut to 0, computed with it", 60, 8.0, 0.0, 56, "14.00 100.00 25.00 100.00" },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Grilla t;
-        const int p = t.fila(t.f.addAlimento({ QStringLiteral("P"), 0.5, 1 }), "10");
-        t.fila(t.f.addAlimento({ QStringLiteral("Q"), 0.8, 1 }), "4");
-        const int agua = k.water ? t.fila(kAgua, k.water) : -1;
+        const int p = t.fila(t.f.addAlimento({ QStringLiteral("P"), 0.5, 1 }), 10);
+        t.fila(t.f.addAlimento({ QStringLiteral("Q"), 0.8, 1 }), 4);
+        const int agua = k.water ? t.fila(kAgua, *k.water) : -1;
         t.g.msNominal = k.nominal;
         t.g.Calcular();
         EXPECT_EQ(t.g.msActual, k.msActual);

@@ -64,7 +64,7 @@ TEST(RecipeSave, AddStoresTheGridAsShownWithItsWaterAndToday)
     GrillaReceta g = GrillaReceta::vacia();
     g.msNominal = 40;
     ASSERT_TRUE(g.elegirAlimento(t.c, 0, t.f.ids().maiz, QStringLiteral("Maiz")).isOk());
-    ASSERT_TRUE(g.editarKgMs(0, QStringLiteral("4")).isOk());
+    ASSERT_TRUE(g.editarKgMs(0, 4).isOk());
     g.insertarFila(0);
     ASSERT_TRUE(g.elegirAlimento(t.c, 1, kAgua, Buscar_Ali(t.c, kAgua)).isOk());
     g.insertarFila(1); // a trailing empty row is left out

@@ -205,8 +205,7 @@ qint64 SmallFeedlot::addReceta(const QString& nombre, const std::vector<LineaRec
         const int fila = int(g.filas.size());
         g.insertarFila(fila - 1);
         require(g.elegirAlimento(c, fila, l.alimento, recipes::Buscar_Ali(c, l.alimento)), nombre);
-        const QString kg = fmt::Format(l.kg, QStringLiteral("0.000"));
-        require(l.alimento == recipes::kAgua ? g.editarKgTc(fila, kg) : g.editarKgMs(fila, kg), nombre);
+        require(l.alimento == recipes::kAgua ? g.editarKgTc(fila, l.kg) : g.editarKgMs(fila, l.kg), nombre);
     }
     const Result<qint64> id
         = recipes::Guardar_Receta(c, true, 0, recipes::Receta_De_Grilla(g, nombre, true, nominal), kDia, false);

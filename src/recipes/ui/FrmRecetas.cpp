@@ -11,6 +11,7 @@
 
 #include "core/cloud/ConsultaNube.h"
 #include "core/db/Connection.h"
+#include "core/format/TypedNumber.h"
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Outcome.h"
@@ -21,8 +22,10 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/LineGrid.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -74,12 +77,10 @@ constexpr int kIconQuitar = 6;
 constexpr int kIconEliminar = 9;
 constexpr int kIconModificar = 10;
 
+// A number cell of the ingredient grid (its column shows the pattern); empty without a value.
 void numero(grid::Record& r, int item, const std::optional<double>& v)
 {
-    if (v)
-        r.set(item, *v, fmt::Format(*v, kDosDecimales));
-    else
-        r.set(item, QString());
+    r.set(item, v ? QVariant(*v) : QVariant(QString()));
 }
 
 QString pie(const std::optional<double>& v, const QString& pattern)
@@ -106,6 +107,7 @@ FrmRecetas::FrmRecetas(db::Connection& c, QWidget* parent)
     DThasta->setDate(today());
     Cargar_Recetas();
     Setear_Reports();
+    vf::ui::placeWindow(this, Report);
 }
 
 FrmRecetas::~FrmRecetas() = default;
@@ -160,9 +162,10 @@ void FrmRecetas::buildUi()
     auto* form = new QFormLayout;
     TxtDes = vf::ui::lineEdit(QStringLiteral("TxtDes"), FrReceta);
     DT = vf::ui::dateEdit(QStringLiteral("DT"), FrReceta);
-    TxtMs = vf::ui::lineEdit(QStringLiteral("TxtMs"), FrReceta);
-    TxtMs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    vf::ui::installDecimalFilter(TxtMs);
+    // Enter and leaving the box show the nominal with two decimals; a "." typed is the comma.
+    TxtMs = vf::ui::numberEdit(QStringLiteral("TxtMs"), FrReceta, fmt::NumberKind::Decimal, kDosDecimales);
+    vf::ui::installKeyFilter(
+        TxtMs, [](int k) { return k == '.' && fmt::separators().decimal == QLatin1Char(',') ? int(',') : k; });
     TxtMsA = vf::ui::lineEdit(QStringLiteral("TxtMsA"), FrReceta);
     TxtMsA->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TxtMsA->setReadOnly(true);
@@ -262,13 +265,9 @@ void FrmRecetas::buildUi()
     });
     connect(CmdCargar_Hist, &QPushButton::clicked, this, &FrmRecetas::Cargar_H_Recetas);
     connect(PushButton3, &QPushButton::clicked, this, [this] { hideSidePanel(this, FrHistorial); });
-    // Enter and leaving the box show the nominal with two decimals and compute the grid.
-    connect(TxtMs, &QLineEdit::editingFinished, this, [this] {
-        if (const std::optional<double> v = nominalTipeado())
-            TxtMs->setText(fmt::Format(*v, kDosDecimales));
-        calcularGrilla();
-    });
+    connect(TxtMs, &QLineEdit::editingFinished, this, &FrmRecetas::calcularGrilla);
     resize(1000, 620);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmRecetas::habilitar(bool agregar, bool imprimir, bool modificar, bool reutilizar, bool borrar)
@@ -485,16 +484,16 @@ void FrmRecetas::Setear_Reports()
     grid::Column& ali = m.addColumn(GAlimento, QStringLiteral("Alimento"), 80).setEditable(true);
     m.addColumn(GKgMs, QStringLiteral("KgMS/Cab"), 50)
         .setEditable(true)
-        .setAlignment(Qt::AlignRight)
+        .setNumberFormat(kDosDecimales)
         .setKeyFilter(vf::ui::Solo_Numeros);
-    m.addColumn(GPorcMs, QStringLiteral("% MS"), 50).setAlignment(Qt::AlignRight);
+    m.addColumn(GPorcMs, QStringLiteral("% MS"), 50).setNumberFormat(kDosDecimales);
     m.addColumn(GKgTc, QStringLiteral("KgTC/Cab"), 50)
         .setEditable(true)
-        .setAlignment(Qt::AlignRight)
+        .setNumberFormat(kDosDecimales)
         .setKeyFilter(vf::ui::Solo_Numeros);
-    m.addColumn(GPorcTc, QStringLiteral("% TC"), 50).setAlignment(Qt::AlignRight);
+    m.addColumn(GPorcTc, QStringLiteral("% TC"), 50).setNumberFormat(kDosDecimales);
     m.addColumn(GTipo, QStringLiteral("Tipo"), 0, false).setVisible(false);
-    m.addColumn(GMs, QStringLiteral("MS"), 30, false).setAlignment(Qt::AlignRight);
+    m.addColumn(GMs, QStringLiteral("MS"), 30, false).setNumberFormat(kDosDecimales);
     m.addColumn(GQuitar, QString(), 10).setButtonColumn(true);
     m.addColumn(GInsertar, QString(), 10).setButtonColumn(true);
     m.addColumn(GOrden, QStringLiteral("orden"), 10).setVisible(false);
@@ -563,12 +562,9 @@ void FrmRecetas::Buscar_Det(qint64 id)
 
 std::optional<double> FrmRecetas::nominalTipeado() const
 {
-    const QString t = vf::ui::withDecimalSeparator(TxtMs->text()).trimmed();
-    if (t.isEmpty())
+    if (TxtMs->text().trimmed().isEmpty())
         return 0.0;
-    bool ok = false;
-    const double v = fmt::CDbl(t, &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    return vf::ui::typedNumber(TxtMs);
 }
 
 void FrmRecetas::calcularGrilla()
@@ -604,10 +600,11 @@ void FrmRecetas::ReportA_ValueChanging(grid::ValueChanging& ev)
             break;
         }
         case GKgMs:
-            o = m_grilla.editarKgMs(fila, ev.newValue.toString());
-            break;
         case GKgTc:
-            o = m_grilla.editarKgTc(fila, ev.newValue.toString());
+            // The column read the typed number; a text that is none comes cancelled.
+            if (!ev.number)
+                return;
+            o = ev.item == GKgMs ? m_grilla.editarKgMs(fila, *ev.number) : m_grilla.editarKgTc(fila, *ev.number);
             break;
         default:
             return;
