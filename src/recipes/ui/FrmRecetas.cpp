@@ -424,20 +424,27 @@ void FrmRecetas::Click()
         habilitar(true, true, false, false, false);
         return;
     }
+    mostrarReceta(*rec, false, QStringLiteral("Click"));
+}
+
+bool FrmRecetas::mostrarReceta(const grid::Record& rec, bool azul, const QString& procedimiento)
+{
     m_tipoItem = kDieta;
-    m_idReceta = fmt::CLng(rec->value(0));
+    m_idReceta = fmt::CLng(rec.value(0));
     try {
         const std::optional<CabeceraReceta> cab = Leer_Receta(conn(), m_idReceta);
         ChMs->setChecked(cab && cab->calculaKgtc);
-        pintarChMs(false);
+        pintarChMs(azul && cab && cab->calculaKgtc);
         mostrarNominal(cab ? cab->nominal : 0.0);
-        DT->setDate(rec->value(2).toDate());
-        TxtDes->setText(rec->text(1));
+        DT->setDate(rec.value(2).toDate());
+        TxtDes->setText(rec.text(1));
     } catch (const std::exception& e) {
-        errors::report(e, QStringLiteral("Click"), kVentana);
+        errors::report(e, procedimiento, kVentana);
+        return false;
     }
     Buscar_Det(m_idReceta);
     habilitar(true, true, true, true, true);
+    return true;
 }
 
 void FrmRecetas::Report_ButtonClick(grid::Row* row, int item)
@@ -453,21 +460,8 @@ void FrmRecetas::Report_ButtonClick(grid::Row* row, int item)
     if (item != kItemModificar)
         return;
     Report->model().selectOnly(row);
-    m_tipoItem = kDieta;
-    m_idReceta = id;
-    try {
-        const std::optional<CabeceraReceta> cab = Leer_Receta(conn(), id);
-        ChMs->setChecked(cab && cab->calculaKgtc);
-        pintarChMs(cab && cab->calculaKgtc);
-        mostrarNominal(cab ? cab->nominal : 0.0);
-        DT->setDate(rec->value(2).toDate());
-        TxtDes->setText(rec->text(1));
-    } catch (const std::exception& e) {
-        errors::report(e, QStringLiteral("Report_ItemButtonClick"), kVentana);
+    if (!mostrarReceta(*rec, true, QStringLiteral("Report_ItemButtonClick")))
         return;
-    }
-    Buscar_Det(id);
-    habilitar(true, true, true, true, true);
     m_modo = kModificar;
     showSidePanel(this, FrReceta);
     FrReceta->setFocus();

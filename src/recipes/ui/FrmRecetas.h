@@ -66,6 +66,8 @@ private:
     void Buscar_Det(qint64 id);
     std::optional<double> nominalTipeado() const;
     void mostrarNominal(double nominal);
+    // Fills the panel with a recipe row's recipe; the "Recalcula KGTC" caption blue when asked.
+    bool mostrarReceta(const grid::Record& rec, bool azul, const QString& procedimiento);
     void calcularGrilla();
     void pintarChMs(bool azul);
     void ReportA_ValueChanging(grid::ValueChanging& ev);
