@@ -16,8 +16,8 @@
 namespace vf::test {
 
 // A small feedlot on a current-schema database, made through the subsystems' own saves; the
-// tables no built subsystem writes yet (users, batch lines, readings) by column name. Its day is kDia, the fake clock's
-// today.
+// tables no built subsystem writes yet (users, batch lines, readings) by column name. Its day
+// is kDia, the fake clock's today.
 //
 // pens      id name     category activity    corral prio batches (heads x kg a head)
 //           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
