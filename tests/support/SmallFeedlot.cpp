@@ -8,7 +8,10 @@
 #include "feeds/Concentrados.h"
 #include "feeds/PrecioAlimento.h"
 
+#include "recipes/BuscarPrecio.h"
 #include "recipes/Calcular.h"
+#include "recipes/GrillaReceta.h"
+#include "recipes/GuardarReceta.h"
 
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
@@ -194,36 +197,20 @@ qint64 SmallFeedlot::addConcentrado(
 
 qint64 SmallFeedlot::addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal)
 {
+    // As the recipe screen builds it: each feed chosen in its row and its kilos typed.
     db::Connection& c = conn();
-    db::Transaction t(c);
-    const qint64 id = test::insert(
-        c, "dietas", { { "Descripcion", nombre }, { "fecha", kDia }, { "ms", true }, { "nominal", nominal } });
-    double ms = 0;
-    for (const LineaReceta& l : lineas)
-        ms += l.alimento == recipes::kAgua ? 0 : l.kg;
-    int orden = 0;
+    recipes::GrillaReceta g;
+    g.msNominal = nominal;
     for (const LineaReceta& l : lineas) {
-        const bool agua = l.alimento == recipes::kAgua;
-        const double kgMs = agua ? 0 : l.kg;
-        const double ctc = agua ? l.kg : fmt::roundHalfAway(l.kg / recipes::Buscar_MS_A(c, l.alimento), 3);
-        test::insert(c, "detalle_dieta",
-            { { "id_dieta", id }, { "Id_Alim", l.alimento }, { "Cantidad", kgMs },
-                { "porc", ms > 0 ? fmt::roundHalfAway(kgMs * 100 / ms, 2) : 0.0 }, { "orden", ++orden },
-                { "CTC", ctc } });
+        const int fila = int(g.filas.size());
+        g.insertarFila(fila - 1);
+        require(g.elegirAlimento(c, fila, l.alimento, recipes::Buscar_Ali(c, l.alimento)), nombre);
+        require(l.alimento == recipes::kAgua ? g.editarKgTc(fila, l.kg) : g.editarKgMs(fila, l.kg), nombre);
     }
-    if (!recipes::Calcular(c, id, nominal, recipes::Agua::Guardar))
-        throw std::runtime_error("small feedlot: recipe without dry matter: " + nombre.toStdString());
-    // The shares as fed once the water is known.
-    const db::Recordset tc = c.query(QStringLiteral("select orden, CTC from detalle_dieta where id_dieta = ?"), { id });
-    double total = 0;
-    for (const db::Row& r : tc.rows())
-        total += r[1].toDouble();
-    for (const db::Row& r : tc.rows())
-        schema::update(c, QStringLiteral("detalle_dieta"),
-            { { QStringLiteral("ptc"), total > 0 ? fmt::roundHalfAway(r[1].toDouble() * 100 / total, 2) : 0.0 } },
-            QStringLiteral("id_dieta = ? and orden = ?"), { id, r[0].toInt() });
-    t.commit();
-    return id;
+    const Result<qint64> id
+        = recipes::Guardar_Receta(c, true, 0, recipes::Receta_De_Grilla(g, nombre, true, nominal), kDia, false);
+    require(id.outcome(), nombre);
+    return id.value();
 }
 
 std::vector<DistributionLine> SmallFeedlot::addRodeo(const Rodeo& r)

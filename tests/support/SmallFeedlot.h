@@ -16,8 +16,8 @@
 namespace vf::test {
 
 // A small feedlot on a current-schema database, made through the subsystems' own saves; the
-// tables no built subsystem writes yet (recipe lines, users, batch lines, readings) by column
-// name. Its day is kDia, the fake clock's today.
+// tables no built subsystem writes yet (users, batch lines, readings) by column name. Its day
+// is kDia, the fake clock's today.
 //
 // pens      id name     category activity    corral prio batches (heads x kg a head)
 //           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
@@ -88,8 +88,9 @@ public:
         qint64 alimento = 0;
         double kg = 0;
     };
-    // Its lines as fed and shares follow from the feeds' dry matter; with a nominal, the
-    // calculation brings the water line to it.
+    // Built in the recipe screen's ingredient grid and stored by the recipe save, with
+    // "Calcula KGTC": its kilos as fed and shares follow from the feeds' dry matter; with a
+    // nominal, the grid brings the water line to it.
     qint64 addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal = 0);
 
     struct Rodeo {
