@@ -34,8 +34,9 @@ std::unique_ptr<test::TempDb> feedsDb()
     auto& c = db->conn();
     db::Transaction tx(c);
     for (int i = 0; i < 2000; ++i)
-        c.insertRow(QStringLiteral("alimentos"),
-            { QVariant(), QStringLiteral("Alimento %1 ").arg(i) + QString(200, QLatin1Char('x')), 0.5 });
+        test::insert(c, "alimentos",
+            { { "descripcion", QStringLiteral("Alimento %1 ").arg(i) + QString(200, QLatin1Char('x')) },
+                { "ms", 0.5 } });
     c.execute(QStringLiteral("delete from alimentos where id > 1000"));
     tx.commit();
     return db;

@@ -1,52 +1,61 @@
 // Scenario grid edits and distribution kilos.
-#include "PlanFixture.h"
+#include "feeding_plan/Distribucion.h"
+#include "feeding_plan/Escenarios.h"
 
 #include "support/ScriptedServices.h"
+#include "support/SmallFeedlot.h"
+
+#include "core/db/Connection.h"
+#include "core/schema/ColumnValues.h"
 
 #include <gtest/gtest.h>
 
 using namespace vf;
 using namespace vf::feeding_plan;
+using test::SmallFeedlot;
 
 namespace {
 
+// The feedlot's recipe has 50 % of dry matter; its pens eat 9 kg of it a head.
 TEST(Distribucion, KilosAreHeadsTimesFinalDryMatterTimesShareOverRecipeDryMatter)
 {
-    test::PlanWorld w;
-    const RecipeList recipes = Cargar_Recetas(w.conn());
+    SmallFeedlot f;
+    const RecipeList recipes = Cargar_Recetas(f.conn());
     ASSERT_EQ(recipes.size(), 1u);
-    EXPECT_DOUBLE_EQ(recipes[0].msActual, 45.0);
-    std::vector<DistributionLine> lines { test::PlanWorld::linea(
-        QStringLiteral("06:30"), QStringLiteral("60,00"), {}) };
+    EXPECT_DOUBLE_EQ(recipes[0].msActual, 50.0);
+    std::vector<DistributionLine> lines { SmallFeedlot::linea(QStringLiteral("06:30"), QStringLiteral("1"), 60) };
     struct Case {
         const char* heads;
         const char* kg;
-    } cases[] = { { "120", "1.440" }, { "1.200", "14.400" }, { "", "0" }, { "abc", "0" } };
+    } cases[] = { { "120", "1.296" }, { "1.200", "12.960" }, { "", "0" }, { "abc", "0" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heads);
-        Calcular_Distribucion(lines, test::PlanWorld::escenarios(), recipes, QString::fromUtf8(c.heads));
+        Calcular_Distribucion(lines, SmallFeedlot::escenarios(), recipes, QString::fromUtf8(c.heads));
         EXPECT_EQ(lines[0].kgTotales, QString::fromUtf8(c.kg));
     }
     // A scenario the grid does not hold gives 0; an unknown recipe leaves the cell empty.
     lines[0].escenario = QStringLiteral("Otro");
-    Calcular_Distribucion(lines, test::PlanWorld::escenarios(), recipes, QStringLiteral("120"));
+    Calcular_Distribucion(lines, SmallFeedlot::escenarios(), recipes, QStringLiteral("120"));
     EXPECT_EQ(lines[0].kgTotales, QStringLiteral("0"));
     lines[0].receta = QStringLiteral("Nada");
-    Calcular_Distribucion(lines, test::PlanWorld::escenarios(), recipes, QStringLiteral("120"));
+    Calcular_Distribucion(lines, SmallFeedlot::escenarios(), recipes, QStringLiteral("120"));
     EXPECT_TRUE(lines[0].kgTotales.isEmpty());
 }
 
 TEST(Distribucion, TypedKilosSetThePercentageAndTotalsGoPerScenario)
 {
-    test::PlanWorld w;
-    const RecipeList recipes = Cargar_Recetas(w.conn());
-    DistributionLine l = test::PlanWorld::linea(QStringLiteral("06:30"), {}, {});
-    editarKgTotales(l, QStringLiteral("1200"), test::PlanWorld::escenarios(), recipes, QStringLiteral("120"));
+    SmallFeedlot f;
+    const RecipeList recipes = Cargar_Recetas(f.conn());
+    DistributionLine l = SmallFeedlot::linea(QStringLiteral("06:30"));
+    l.porc.clear();
+    editarKgTotales(l, QStringLiteral("1080"), SmallFeedlot::escenarios(), recipes, QStringLiteral("120"));
     EXPECT_EQ(l.porc, QStringLiteral("50,00"));
-    EXPECT_EQ(l.kgTotales, QStringLiteral("1.200"));
+    EXPECT_EQ(l.kgTotales, QStringLiteral("1.080"));
 
-    std::vector<DistributionLine> lines { test::PlanWorld::linea("06:30", "40,00", "960"),
-        test::PlanWorld::linea("12:00", "60,00", "1.440") };
+    std::vector<DistributionLine> lines { SmallFeedlot::linea(QStringLiteral("06:30"), QStringLiteral("1"), 40),
+        SmallFeedlot::linea(QStringLiteral("12:00"), QStringLiteral("1"), 60) };
+    lines[0].kgTotales = QStringLiteral("960");
+    lines[1].kgTotales = QStringLiteral("1.440");
     const auto totals = totalesDistribucion(lines);
     ASSERT_EQ(totals.size(), 1u);
     EXPECT_DOUBLE_EQ(totals[0].porc, 100.0);
@@ -72,71 +81,69 @@ TEST(Distribucion, HourEntries)
 
 TEST(Escenarios, DefaultRowDuplicateCheckAndDerivedValues)
 {
-    test::PlanWorld w;
-    w.conn().insertRow(QStringLiteral("escenarios"), { QVariant(), QStringLiteral("Seco") });
-    auto rows = Cargar_Escenarios(w.conn(), QStringLiteral("0"));
+    auto tmp = test::currentSchemaDb(); // the seed scenario General (1)
+    db::Connection& c = tmp->conn();
+    test::insert(c, "escenarios", { { "descripcion", QStringLiteral("Seco") } });
+    auto rows = Cargar_Escenarios(c, QStringLiteral("0"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].escenario, QStringLiteral("General"));
     EXPECT_EQ(rows[0].lectura, QStringLiteral("100,00"));
     EXPECT_EQ(rows[0].id, QStringLiteral("1"));
 
     // Choosing the scenario the row already holds is no duplicate.
-    EXPECT_EQ(editarEscenario(w.conn(), rows, 0, 1, QStringLiteral("General"), "5"), ScenarioEdit::Applied);
+    EXPECT_EQ(editarEscenario(c, rows, 0, 1, QStringLiteral("General"), "5"), ScenarioEdit::Applied);
     rows.push_back({});
-    EXPECT_EQ(editarEscenario(w.conn(), rows, 1, 1, QStringLiteral("General"), "5"), ScenarioEdit::Duplicate);
+    EXPECT_EQ(editarEscenario(c, rows, 1, 1, QStringLiteral("General"), "5"), ScenarioEdit::Duplicate);
     EXPECT_TRUE(rows[1].escenario.isEmpty());
     EXPECT_EQ(rows[0].escenario, QStringLiteral("General")); // the other row is never emptied
-    EXPECT_EQ(editarEscenario(w.conn(), rows, 1, 1, QStringLiteral("Seco"), "5"), ScenarioEdit::Applied);
+    EXPECT_EQ(editarEscenario(c, rows, 1, 1, QStringLiteral("Seco"), "5"), ScenarioEdit::Applied);
     EXPECT_EQ(rows[1].cor, QStringLiteral("5"));
 
-    editarEscenario(w.conn(), rows, 1, 2, QStringLiteral("12.5"), "5"); // a point read as the decimal comma
+    editarEscenario(c, rows, 1, 2, QStringLiteral("12.5"), "5"); // a point read as the decimal comma
     EXPECT_EQ(rows[1].kgCab, QStringLiteral("12,50"));
     EXPECT_EQ(rows[1].lectura, QStringLiteral("100,00"));
     EXPECT_EQ(rows[1].final_, QStringLiteral("12,50"));
-    editarEscenario(w.conn(), rows, 1, 3, QStringLiteral("80"), "5");
+    editarEscenario(c, rows, 1, 3, QStringLiteral("80"), "5");
     EXPECT_EQ(rows[1].final_, QStringLiteral("10,00"));
     ScenarioRow blank;
     rows.push_back(blank);
-    editarEscenario(w.conn(), rows, 2, 4, QStringLiteral("7"), "5");
+    editarEscenario(c, rows, 2, 4, QStringLiteral("7"), "5");
     EXPECT_EQ(rows[2].kgCab, QStringLiteral("7,00"));
     EXPECT_EQ(rows[2].lectura, QStringLiteral("100,00"));
 
     // Stored: complete rows only; read back with the stored names.
-    Guardar_Escenarios(w.conn(), QStringLiteral("5"), rows);
-    const auto back = Cargar_Escenarios(w.conn(), QStringLiteral("5"));
+    Guardar_Escenarios(c, QStringLiteral("5"), rows);
+    const auto back = Cargar_Escenarios(c, QStringLiteral("5"));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].escenario, QStringLiteral("Seco"));
     EXPECT_EQ(back[1].final_, QStringLiteral("10,00"));
-    w.conn().execute(QStringLiteral("delete from escenarios where descripcion = 'Seco'"));
-    EXPECT_EQ(Cargar_Escenarios(w.conn(), QStringLiteral("5"))[1].escenario, QStringLiteral("Inexistente"));
+    c.execute(QStringLiteral("delete from escenarios where descripcion = 'Seco'"));
+    EXPECT_EQ(Cargar_Escenarios(c, QStringLiteral("5"))[1].escenario, QStringLiteral("Inexistente"));
 }
 
 } // namespace
 
 TEST(Distribucion, RecipeListTakesTheNominalsWaterWithoutWritingItAndToldWhenACalculationFails)
 {
-    test::PlanWorld w;
-    db::Connection& c = w.conn();
-    const qint64 maiz = c.scalar(QStringLiteral("select id from alimentos where descripcion = 'Maiz'")).toInt();
-    const qint64 seco = c.insertRow(QStringLiteral("alimentos"), { QVariant(), QStringLiteral("Sin MS"), 0.0 });
-    // 4,5 kg of dry matter in 10 kg of corn plus 1 kg of water: 40,91 %; the nominal 40 asks for 1,25 kg.
-    const qint64 humeda = c.insertRow(
-        QStringLiteral("dietas"), { QVariant(), QStringLiteral("Humeda"), QDate(2024, 1, 1), true, 40.0 });
-    c.insertRow(QStringLiteral("detalle_dieta"), { humeda, maiz, 4.5, 100.0, 1, 10.0 });
-    c.insertRow(QStringLiteral("detalle_dieta"), { humeda, 1, 0.0, 0.0, 2, 1.0 });
+    SmallFeedlot f;
+    db::Connection& c = f.conn();
+    // Without its water, Engorde's 11,95 kg of dry matter in 20 kg are 59,75 %; its nominal 50 asks for 3,9 kg.
+    const QString water = QStringLiteral("Id_Alim = 1 and id_dieta = ?");
+    schema::update(c, QStringLiteral("detalle_dieta"), { { QStringLiteral("CTC"), 0.0 } }, water, { f.ids().engorde });
+    const qint64 seco = test::insert(
+        c, "alimentos", { { "descripcion", QStringLiteral("Sin MS") }, { "ms", 0.0 }, { "alimento", true } });
     const qint64 rota
-        = c.insertRow(QStringLiteral("dietas"), { QVariant(), QStringLiteral("Rota"), QDate(2024, 1, 1), true, 0.0 });
-    c.insertRow(QStringLiteral("detalle_dieta"), { rota, seco, 2.0, 100.0, 1, 0.0 });
+        = test::insert(c, "dietas", { { "Descripcion", QStringLiteral("Rota") }, { "ms", true }, { "nominal", 0.0 } });
+    test::insert(c, "detalle_dieta",
+        { { "id_dieta", rota }, { "Id_Alim", seco }, { "Cantidad", 2.0 }, { "porc", 100.0 }, { "orden", 1 },
+            { "CTC", 0.0 } });
 
     test::ScriptedServicesScope s;
     const RecipeList recipes = Cargar_Recetas(c);
-    ASSERT_EQ(recipes.size(), 3u);
-    EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Engorde"))->msActual, 45.0);
-    EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Humeda"))->msActual, 40.0);
+    ASSERT_EQ(recipes.size(), 2u);
+    EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Engorde"))->msActual, 50.0);
     EXPECT_DOUBLE_EQ(
-        c.scalar(QStringLiteral("select CTC from detalle_dieta where id_dieta = ? and Id_Alim = 1"), { humeda })
-            .toDouble(),
-        1.0);
+        c.scalar(QStringLiteral("select CTC from detalle_dieta where ") + water, { f.ids().engorde }).toDouble(), 0.0);
     // A feed line with dry matter whose feed has none: told, and the recipe has no dry matter.
     EXPECT_DOUBLE_EQ(recetaPorNombre(recipes, QStringLiteral("Rota"))->msActual, 0.0);
     ASSERT_EQ(s.messages->shown.size(), 1u);

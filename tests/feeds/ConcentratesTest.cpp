@@ -5,6 +5,8 @@
 
 #include "core/services/ErrorText.h"
 
+#include "support/SmallFeedlot.h"
+
 #include "FeedsTestDb.h"
 
 #include <gtest/gtest.h>
@@ -145,19 +147,14 @@ TEST(ConcentrateSave, ZeroProportionsOrAMissingComponentRollBack)
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from alimentos")), 1);
 }
 
+// Maiz is in the recipe Engorde and in Balanceado, Soja only in Balanceado, Balanceado in Engorde.
 TEST(DeleteGuard, TheFourTextsInTheirOrder)
 {
-    FeedsDb t;
-    const qint64 both = t.feed(QStringLiteral("Maiz"), 0.88);
-    const qint64 inConc = t.feed(QStringLiteral("Urea"), 1);
-    const qint64 free = t.feed(QStringLiteral("Libre"), 1);
-    const qint64 conc = t.feed(QStringLiteral("Nucleo"), 0.9, true);
-    const qint64 concInRecipe = t.feed(QStringLiteral("Balanceado"), 0.9, true);
-    t.line(conc, both, 1);
-    t.line(conc, inConc, 1);
-    t.line(concInRecipe, conc, 1);
-    t.recipe(QStringLiteral("Engorde"), both);
-    t.recipe(QStringLiteral("Terminacion"), concInRecipe);
+    test::SmallFeedlot f;
+    const auto& id = f.ids();
+    const qint64 nucleo = f.addConcentrado(QStringLiteral("Nucleo"), { { id.soja, 1 } });
+    f.addConcentrado(QStringLiteral("Premezcla"), { { nucleo, 1 }, { id.maiz, 1 } });
+    const qint64 libre = f.addAlimento({ QStringLiteral("Libre"), 1 });
 
     struct Case {
         qint64 id;
@@ -165,18 +162,19 @@ TEST(DeleteGuard, TheFourTextsInTheirOrder)
         QString expected;
     };
     const std::vector<Case> cases {
-        { both, "Alimento", QStringLiteral("No se puede eliminar el alimento por que pertenece a la Receta: Engorde") },
-        { inConc, "Alimento",
-            QStringLiteral("No se puede eliminar el alimento por que pertenece al Concentrado: Nucleo") },
-        { concInRecipe, "Concentrado",
-            QStringLiteral("No se puede eliminar el Concentrado por que pertenece a la Receta: Terminacion") },
-        { conc, "Concentrado",
-            QStringLiteral("No se puede eliminar el Concentrado por que pertenece a otro Concentrado: Balanceado") },
-        { free, "Alimento", QString() },
-        { both, "Sobrante", QString() },
+        { id.maiz, "Alimento",
+            QStringLiteral("No se puede eliminar el alimento por que pertenece a la Receta: Engorde") },
+        { id.soja, "Alimento",
+            QStringLiteral("No se puede eliminar el alimento por que pertenece al Concentrado: Balanceado") },
+        { id.balanceado, "Concentrado",
+            QStringLiteral("No se puede eliminar el Concentrado por que pertenece a la Receta: Engorde") },
+        { nucleo, "Concentrado",
+            QStringLiteral("No se puede eliminar el Concentrado por que pertenece a otro Concentrado: Premezcla") },
+        { libre, "Alimento", QString() },
+        { id.maiz, "Sobrante", QString() },
     };
     for (const auto& k : cases)
-        EXPECT_EQ(Puede_Eliminar(t.c, k.id, QString::fromLatin1(k.tipo)), k.expected) << k.id << " " << k.tipo;
+        EXPECT_EQ(Puede_Eliminar(f.conn(), k.id, QString::fromLatin1(k.tipo)), k.expected) << k.id << " " << k.tipo;
 }
 
 TEST(ConcentrateRows, ListedByDescriptionAndReadByIdWithTheirFields)

@@ -26,12 +26,9 @@ TEST(FeedHistoryPanel, ModificarRewritesTheShownLinesWithoutAnExtraMessage)
     FeedsDb t;
     const qint64 maiz = t.feed(QStringLiteral("Maiz"), 0.5);
     for (const QDate& d : { QDate(2024, 3, 1), QDate(2024, 5, 1) }) {
-        t.c.execute(QStringLiteral("insert into prescripcion (fecha) values (?)"), { d });
-        const qint64 pres = t.c.scalar(QStringLiteral("select max(id) from prescripcion")).toInt();
+        const qint64 pres = t.prescription(d);
         for (const char* tipo : { "Alimento", "Concentrado" })
-            t.c.execute(QStringLiteral("insert into prescripcion_alimentos (id_prescripcion, id_alim, nombre, Tipo, "
-                                       "precio, ms) values (?, ?, 'Maiz', ?, 100, 0.5)"),
-                { pres, maiz, QString::fromLatin1(tipo) });
+            t.prescribed(pres, maiz, QStringLiteral("Maiz"), QString::fromLatin1(tipo), 100, 0.5);
     }
     test::ScriptedServicesScope services;
     QTemporaryDir dir;

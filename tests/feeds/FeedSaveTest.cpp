@@ -2,6 +2,8 @@
 #include "feeds/HistorialPrescripciones.h"
 #include "feeds/PrecioAlimento.h"
 
+#include "support/SmallFeedlot.h"
+
 #include "FeedsTestDb.h"
 
 #include <gtest/gtest.h>
@@ -119,21 +121,21 @@ TEST_F(FeedSave, AFeedDeletedMeanwhileRollsTheSaveBack)
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0);
 }
 
-TEST_F(FeedSave, TheSaveRecomputesTheConcentratesOfTheFeed)
+// Balanceado is Maiz 75 and Soja (0.86) 25.
+TEST(FeedSaveOnFeedlot, TheSaveRecomputesTheConcentratesOfTheFeed)
 {
-    const qint64 x = t.feed(QStringLiteral("X"), 0.5), y = t.feed(QStringLiteral("Y"), 0.20);
-    const qint64 c = t.feed(QStringLiteral("C"), 0.35, true);
-    t.line(c, x, 60);
-    t.line(c, y, 40);
-    Guardar_Alimentos(t.c, { edited(x, QStringLiteral("X"), 0.88) }, kHoy);
-    EXPECT_NEAR(t.ms(c), 0.608, 1e-12);
+    test::SmallFeedlot f;
+    ASSERT_TRUE(Guardar_Alimentos(f.conn(), { edited(f.ids().maiz, QStringLiteral("Maiz"), 0.94) }, kHoy).isOk());
+    EXPECT_NEAR(
+        f.conn().scalar(QStringLiteral("select ms from alimentos where id = ?"), { f.ids().balanceado }).toDouble(),
+        0.92, 1e-12);
 }
 
 TEST_F(FeedSave, DeleteTakesPricesAndLayersAndReportsRefusals)
 {
     const qint64 a = t.feed(QStringLiteral("A"), 0.5), b = t.feed(QStringLiteral("B"), 0.5);
     t.price(a, kHoy, 3, true);
-    t.c.insertRow(QStringLiteral("stock_compra"), { QVariant(), 0, a, QVariant(), kHoy, 1.0, 10.0, 5.0, 2.0 });
+    t.layer(a, kHoy, 1, 10, 5, 2);
     t.recipe(QStringLiteral("R"), b);
     QStringList refused;
     EXPECT_FALSE(Eliminar_Alimentos(t.c, { { a, QStringLiteral("A") } }, true, {}));
@@ -162,8 +164,7 @@ TEST(FeedLoad, PricesStockAndLayersByDescription)
     const qint64 b = t.feed(QStringLiteral("Soja"), 0.9), a = t.feed(QStringLiteral("Maiz"), 0.88);
     t.feed(QStringLiteral("Nucleo"), 0.9, true);
     t.price(a, QDate(2023, 12, 1), 9, true);
-    t.c.insertRow(QStringLiteral("stock_compra"),
-        { QVariant(), 0, a, QVariant(), QDate(2024, 2, 1), 1400.0, 1000.0, 400.0, 11.0 });
+    t.layer(a, QDate(2024, 2, 1), 1400, 1000, 400, 11);
     int steps = 0;
     // The stock runs first: a purchase layer it uses up sets the price the grid shows.
     const auto v = Cargar_Alimentos(
@@ -201,9 +202,7 @@ TEST(PrescriptionHistory, ListsAndRewritesOnlyTheFeedsFoodLinesInTheRange)
     };
     for (const P& p : { P { QDate(2024, 3, 1), "Alimento" }, P { QDate(2024, 3, 10), "Alimento" },
              P { QDate(2024, 3, 10), "Concentrado" }, P { QDate(2024, 4, 2), "Alimento" } }) {
-        const qint64 pid = t.c.insertRow(QStringLiteral("prescripcion"), { QVariant(), p.d, p.d, 0.0 });
-        t.c.insertRow(QStringLiteral("prescripcion_alimentos"),
-            { pid, a, QStringLiteral("Maiz viejo"), QString::fromLatin1(p.tipo), 10.0, 0.8 });
+        t.prescribed(t.prescription(p.d), a, QStringLiteral("Maiz viejo"), QString::fromLatin1(p.tipo), 10.0, 0.8);
     }
     const auto h = Historial_Prescripciones(t.c, a, QDate(2024, 3, 1), QDate(2024, 3, 10));
     ASSERT_EQ(h.size(), 2u);

@@ -35,8 +35,7 @@ protected:
     {
         session().separadorDecimal = QLatin1Char(',');
         maiz = t.feed(QStringLiteral("Maiz"), 0.5);
-        t.c.insertRow(QStringLiteral("stock_compra"),
-            { QVariant(), 0, maiz, QVariant(), QDate(2024, 3, 1), 1400.0, 1000.0, 400.0, 11.0 });
+        t.layer(maiz, QDate(2024, 3, 1), 1400, 1000, 400, 11);
     }
     std::unique_ptr<FrmAlimentos> open()
     {

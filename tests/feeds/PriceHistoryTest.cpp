@@ -89,7 +89,9 @@ TEST(PriceHistory, StoredTimeOfDayStillCountsAsTheSameDay)
 {
     FeedsDb t;
     const qint64 a = t.feed(QStringLiteral("Maiz"), 0.88);
-    t.c.insertRow(QStringLiteral("precio_x_Alimento"), { a, QDateTime(kJun, QTime(15, 30)), 3, 12.0, true });
+    test::insert(t.c, "precio_x_Alimento",
+        { { "id_ali", a }, { "fecha", QDateTime(kJun, QTime(15, 30)) }, { "medida", 3 }, { "precio", 12.0 },
+            { "vigente", true } });
     Guardar_Precio_Alimento(t.c, a, 12, kJun);
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 1);
     Guardar_Precio_Alimento(t.c, a, 14, kJun);
@@ -122,11 +124,11 @@ TEST(PriceHistory, CorrectionRepricesOnlyThatFeedsSheetLinesInTheRange)
     const qint64 a = t.feed(QStringLiteral("Maiz"), 0.88);
     const qint64 b = t.feed(QStringLiteral("Soja"), 0.9);
     t.price(a, kMay, 10, true);
-    t.c.insertRow(QStringLiteral("planilla_Mixer"), { 1, kMay });
-    t.c.insertRow(QStringLiteral("planilla_Mixer"), { 2, kJul });
+    test::insert(t.c, "planilla_Mixer", { { "id_planilla", 1 }, { "fecha", kMay } });
+    test::insert(t.c, "planilla_Mixer", { { "id_planilla", 2 }, { "fecha", kJul } });
     for (int p : { 1, 2 })
         for (qint64 f : { a, b })
-            t.c.insertRow(QStringLiteral("detalle_planilla"), { p, f, 1.0 });
+            test::insert(t.c, "detalle_planilla", { { "id_planilla", p }, { "id_alim", f }, { "precio", 1.0 } });
     const qint64 id = Listar_Precios(t.c, a)[0].idPre;
     ASSERT_TRUE(Corregir_Precio(t.c, id, kJun, 20, RangoFechas { kMay, kJun }));
     EXPECT_EQ(Precio_Vigente(t.c, a).precio, 20);

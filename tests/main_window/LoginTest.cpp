@@ -15,9 +15,9 @@ using namespace vf::test;
 namespace {
 void addUser(db::Connection& c, const QString& nick, const QString& clave, bool operario = false, int perfil = 1)
 {
-    c.insertRow(QStringLiteral("usuario"),
-        { perfil, QStringLiteral("Perez"), QStringLiteral("Juan"), 20123456, QString(), QString(), clave, nick,
-            operario, false });
+    test::insert(c, "usuario",
+        { { "tipo", perfil }, { "apellido", QStringLiteral("Perez") }, { "nombre", QStringLiteral("Juan") },
+            { "dni", 20123456 }, { "clave", clave }, { "nick", nick }, { "operario", operario }, { "defa", false } });
 }
 QString storedClave(db::Connection& c, const QString& nick)
 {
@@ -181,7 +181,8 @@ TEST(Login, SignInWithoutConnectionSaysSo)
 TEST(Login, FirstAdministratorOnAnEmptyDatabase)
 {
     MwEnv env;
-    env.db.conn().executeNative(QStringLiteral("INSERT INTO DetallePerfil VALUES (1, 10, 0)")); // left behind
+    test::insert(env.db.conn(), "DetallePerfil",
+        { { "Id_Tipo_Usuario", 1 }, { "id_Detalle_menu", 10 }, { "id_sub", 0 } }); // left behind
     const mw::AbrirBaseResult r = mw::Abrir_Base(session(), env.db.key);
     ASSERT_TRUE(r.sinUsuarios);
     db::Connection& c = session().db();

@@ -6,6 +6,9 @@
 
 #include "MwFixture.h"
 #include "support/SchemaFixture.h"
+#include "support/SmallFeedlot.h"
+
+#include "core/schema/ColumnValues.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +75,7 @@ TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmpt
     auto db = currentSchemaDb();
     db::Connection& c = db->conn();
     c.executeNative(QStringLiteral("DELETE FROM version"));
-    c.executeNative(QStringLiteral("INSERT INTO version VALUES ('0.9.1')"));
+    test::insert(c, "version", { { "version", QStringLiteral("0.9.1") } });
     c.executeNative(QStringLiteral("DELETE FROM mi_empresa"));
     c.executeNative(QStringLiteral("DELETE FROM configuraciones"));
     session().setConexionBase(db::Connection::open(db->path(), db::OpenOptions { db->key }));
@@ -106,24 +109,21 @@ TEST(SharedSettingsRow, InicializarUsuariosWritesVersionAndKeepsSettingsOnAnEmpt
 
 TEST(StatusBar, RealDataPaneAndFechaDatosReales)
 {
-    TempDb db;
-    createMainWindowTables(db.conn());
+    auto db = currentSchemaDb();
     const QDate today(2024, 10, 20);
     StatusBarTexts t
-        = Actualizar_Barra_Estado(db.conn(), QStringLiteral("Perez, Juan"), today, QStringLiteral("Soporte"));
+        = Actualizar_Barra_Estado(db->conn(), QStringLiteral("Perez, Juan"), today, QStringLiteral("Soporte"));
     EXPECT_EQ(t.user, QStringLiteral("Usuario: Perez, Juan"));
     EXPECT_EQ(t.userTip, QStringLiteral("Usuario:Perez, Juan"));
     EXPECT_EQ(t.date, QStringLiteral("domingo 20 de octubre de 2024"));
     EXPECT_EQ(t.realData, QStringLiteral("No existen registros de datos reales"));
     EXPECT_EQ(t.fechaDatosReales, today);
 
-    db.conn().execute(
-        QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, 1)"), { QDate(2024, 10, 5) });
-    db.conn().execute(
-        QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, 1)"), { QDate(2024, 9, 30) });
-    t = Actualizar_Barra_Estado(db.conn(), QString(), today, QString());
-    EXPECT_EQ(t.realData, QStringLiteral("Datos reales actualizados al 05/10/2024"));
-    EXPECT_EQ(t.fechaDatosReales, QDate(2024, 10, 6));
+    SmallFeedlot f; // readings of 15/03/2024
+    f.addLectura({ .id = 900, .viaje = f.ids().viajeManana, .fecha = SmallFeedlot::kDia.addDays(-5) });
+    t = Actualizar_Barra_Estado(f.conn(), QString(), today, QString());
+    EXPECT_EQ(t.realData, QStringLiteral("Datos reales actualizados al 15/03/2024"));
+    EXPECT_EQ(t.fechaDatosReales, QDate(2024, 3, 16));
 }
 
 TEST(StatusBar, MessageBarNamesTheDatabaseInUse)
@@ -142,11 +142,9 @@ TEST(StatusBar, MessageBarNamesTheDatabaseInUse)
 
 TEST(HomeChart, DaysWithoutTripsNullsAndTheAxisBound)
 {
-    TempDb db;
-    createMainWindowTables(db.conn());
-    db::Connection& c = db.conn();
-    const QDate fdr(2024, 3, 8); // window 1..7 March
-    ChartData empty = Cargar_Grafico(c, fdr);
+    SmallFeedlot f; // 15/03/2024: 2,690 kg loaded and discharged, nothing prescribed
+    db::Connection& c = f.conn();
+    ChartData empty = Cargar_Grafico(c, QDate(2024, 3, 8)); // window 1..7 March
     EXPECT_EQ(empty.labels.size(), 7);
     EXPECT_EQ(empty.labels.first(), QStringLiteral("01/03/2024"));
     EXPECT_EQ(empty.title, QStringLiteral("Sucesos desde 01/03/2024 hasta 07/03/2024"));
@@ -155,70 +153,75 @@ TEST(HomeChart, DaysWithoutTripsNullsAndTheAxisBound)
             EXPECT_EQ(p.kind, ChartPoint::Empty);
     EXPECT_EQ(empty.yMax, 0);
 
-    auto trip = [&](int day, double pres, double carga, std::optional<double> descarga) {
-        c.execute(QStringLiteral("INSERT INTO lectura_viajes (Fecha, kg_tot_pres) VALUES (?, ?)"),
-            { QDate(2024, 3, day), pres });
-        const qint64 id = c.lastInsertId();
-        c.execute(QStringLiteral("INSERT INTO lectura_carga (id_viaje, Kg_Real) VALUES (?, ?)"), { id, carga });
+    // Window 11..17 March.
+    auto trip = [&](qint64 id, int day, double pres, double carga, std::optional<double> descarga) {
+        SmallFeedlot::Lectura l { .id = id, .viaje = f.ids().viajeManana, .fecha = QDate(2024, 3, day) };
+        l.kgTotPres = pres;
+        l.cargas = { { f.ids().maiz, carga, carga } };
         if (descarga)
-            c.execute(
-                QStringLiteral("INSERT INTO lectura_descarga (id_viaje, Kg_Real) VALUES (?, ?)"), { id, *descarga });
+            l.descargas = { { QStringLiteral("1"), *descarga, *descarga } };
+        f.addLectura(l);
     };
-    trip(1, 1000, 990, 980);
-    trip(2, 1100, 1234, 1000);
-    trip(5, 900, 880, std::nullopt);
-    trip(9, 5000, 5000, 5000); // outside the window
-    const ChartData d = Cargar_Grafico(c, fdr);
+    trip(11, 11, 1000, 990, 980);
+    trip(12, 12, 1100, 1234, std::nullopt);
+    trip(19, 19, 5000, 5000, 5000); // outside the window
+    const ChartData d = Cargar_Grafico(c, QDate(2024, 3, 18));
     const auto& pres = d.series[0];
     ASSERT_EQ(pres.size(), 7u);
     EXPECT_EQ(pres[0].value, 1000);
-    EXPECT_EQ(pres[2].kind, ChartPoint::Number);
+    EXPECT_EQ(pres[1].value, 1100);
+    EXPECT_EQ(pres[2].kind, ChartPoint::Number); // days without trips
     EXPECT_EQ(pres[2].value, 0);
     EXPECT_EQ(pres[3].value, 0);
-    EXPECT_EQ(pres[4].value, 900);
+    EXPECT_EQ(pres[4].kind, ChartPoint::Null); // trips not completed from a prescription
     EXPECT_EQ(pres[5].kind, ChartPoint::Empty);
     EXPECT_EQ(pres[6].kind, ChartPoint::Empty);
-    EXPECT_EQ(d.series[2][4].kind, ChartPoint::Null); // trips without discharges
-    EXPECT_EQ(d.maxValue, 1234);
-    EXPECT_DOUBLE_EQ(d.yMax, 1480.8);
+    EXPECT_EQ(d.series[1][4].value, 2690);
+    EXPECT_EQ(d.series[2][0].value, 980);
+    EXPECT_EQ(d.series[2][1].kind, ChartPoint::Null); // trips without discharges
+    EXPECT_EQ(d.maxValue, 2690);
+    EXPECT_DOUBLE_EQ(d.yMax, 3228);
 }
 
+// Pen 3 holds cattle without a plan; pen 4 is empty.
 TEST(HomePanels, PenCheckResetsEmptyPensAndTheAlarmListsUnplannedOnes)
 {
-    TempDb db;
-    createMainWindowTables(db.conn());
-    db::Connection& c = db.conn();
-    c.executeScript(QStringLiteral(R"(
-INSERT INTO Categorias_hacienda VALUES (1, 'Novillo');
-INSERT INTO rodeos VALUES ('10', 1, 'Corral 10', 0);
-INSERT INTO rodeos VALUES ('11', 1, 'Corral 11', 50);
-INSERT INTO rodeos VALUES ('12', 9, 'Corral 12', 40);
-INSERT INTO lectura_comederos VALUES ('10', 8.5, 20);
-INSERT INTO lectura_comederos VALUES ('11', 8.5, 20);
-INSERT INTO viajes (Id, Receta, descripcion) VALUES (1, 1, 'v');
-INSERT INTO viajes_descarga VALUES (1, '10');
-INSERT INTO viajes_descarga VALUES (1, '11');
-INSERT INTO detalle_rodeos VALUES ('12', 1, 'T-1', 25);
-INSERT INTO detalle_rodeos VALUES ('12', 5, 'T-2', 15);
-)"));
+    SmallFeedlot f;
+    db::Connection& c = f.conn();
+    // Planned for 30 typed heads; the recount after the next batch leaves it empty.
+    f.addRodeo({ .id = QStringLiteral("5"),
+        .nombre = QStringLiteral("Corral 5"),
+        .categoria = f.ids().novillo,
+        .cabezas = 30,
+        .plan = { SmallFeedlot::linea(QStringLiteral("07:00")) } });
+    f.addLote({ .rodeo = QStringLiteral("3"), .tropa = QStringLiteral("T-105"), .categoria = 99, .cabezas = 5 });
+    ASSERT_EQ(c.scalar(QStringLiteral("select count(*) from viajes_descarga where id_corral = '5'")).toInt(), 1);
+    ASSERT_EQ(c.scalar(QStringLiteral("select cabezas from rodeos where id = '5'")).toInt(), 0);
     Comprobar_Corrales(c);
-    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT kgcab, porc FROM lectura_comederos WHERE id_cor = '10'"))
-                  .at(0, 1)
-                  .toDouble(),
-        100);
-    EXPECT_EQ(
-        c.queryNative(QStringLiteral("SELECT kgcab FROM lectura_comederos WHERE id_cor = '11'")).at(0, 0).toDouble(),
-        8.5);
-    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT COUNT(*) FROM viajes_descarga")).at(0, 0).toInt(), 1);
+    const auto reading = [&c](const char* pen) {
+        return c
+            .query(QStringLiteral("select kgcab, porc from lectura_comederos where id_cor = ?"),
+                { QString::fromLatin1(pen) })
+            .row(0);
+    };
+    for (const char* empty : { "4", "5" }) {
+        EXPECT_DOUBLE_EQ(reading(empty)[0].toDouble(), 0) << empty;
+        EXPECT_DOUBLE_EQ(reading(empty)[1].toDouble(), 100) << empty;
+    }
+    EXPECT_DOUBLE_EQ(reading("1")[0].toDouble(), 10);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from viajes_descarga where id_corral = '5'")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from viajes_descarga")).toInt(), 4);
     EXPECT_EQ(c.transactionDepth(), 0);
 
     const std::vector<PenAlarmRow> alarm = Alarma_Corrales(c);
     ASSERT_EQ(alarm.size(), 1u);
-    EXPECT_EQ(alarm[0].caption, QStringLiteral("Corral 12"));
-    EXPECT_EQ(alarm[0].categoria, QStringLiteral("Sin Asignar"));
+    EXPECT_EQ(alarm[0].caption, QStringLiteral("Corral 3"));
+    EXPECT_EQ(alarm[0].cabezas, 35);
+    EXPECT_EQ(alarm[0].categoria, QStringLiteral("Ternero"));
     ASSERT_EQ(alarm[0].children.size(), 2u);
-    EXPECT_EQ(alarm[0].children[0].categoria, QStringLiteral("Novillo"));
-    EXPECT_EQ(alarm[0].children[1].caption, QStringLiteral("T-2"));
+    EXPECT_EQ(alarm[0].children[0].categoria, QStringLiteral("Ternero"));
+    EXPECT_EQ(alarm[0].children[1].caption, QStringLiteral("T-105"));
+    EXPECT_EQ(alarm[0].children[1].categoria, QStringLiteral("Sin Asignar"));
 }
 
 TEST(HomePanels, OperatorScores)
@@ -227,31 +230,28 @@ TEST(HomePanels, OperatorScores)
     EXPECT_DOUBLE_EQ(puntajeRiguroso(9.5, 2), 7.5);
     EXPECT_DOUBLE_EQ(puntaje(1000, 2500), -5.0); // unbounded
 
-    TempDb db;
-    createMainWindowTables(db.conn());
-    db::Connection& c = db.conn();
-    c.executeScript(QStringLiteral(R"(
-INSERT INTO usuario (tipo, apellido, nombre, operario, id) VALUES (1, 'Gomez', 'Ana', -1, 5);
-INSERT INTO usuario (tipo, apellido, nombre, operario, id) VALUES (1, 'Diaz', 'Luis', -1, 6);
-INSERT INTO alimentos (id, descripcion, rigurosidad) VALUES (1, 'maiz', 2);
-INSERT INTO alimentos (id, descripcion, rigurosidad) VALUES (2, 'heno', 0);
-)"));
-    c.execute(
-        QStringLiteral("INSERT INTO lectura_viajes (id, Fecha, kg_tot_pres) VALUES (1, ?, 0)"), { QDate(2024, 3, 5) });
-    c.executeNative(QStringLiteral(
-        "INSERT INTO lectura_carga (id_viaje, id_alim, Operario, Kg_Sug, Kg_Real) VALUES (1, 1, 5, 1000, 950)"));
-    c.executeNative(QStringLiteral(
-        "INSERT INTO lectura_carga (id_viaje, id_alim, Operario, Kg_Sug, Kg_Real) VALUES (1, 2, 5, 1000, 10)"));
-    c.executeNative(
-        QStringLiteral("INSERT INTO lectura_descarga (id_viaje, Operario, Kg_Sug, Kg_Real) VALUES (1, 5, 500, 450)"));
-    const ScorePanel p = Buscar_Puntaje_OP(c, QDate(2024, 3, 8));
-    EXPECT_EQ(p.caption, QStringLiteral("Puntaje desde 01/03/2024 hasta 07/03/2024"));
-    ASSERT_EQ(p.rows.size(), 2u);
+    SmallFeedlot f;
+    db::Connection& c = f.conn();
+    f.addOperario(QStringLiteral("Perez"), QStringLiteral("Juan"));
+    // Ana: Silo 678/690 (9,8), Maiz 339/335 (9,9, strict at rigour 5: 9,8), discharges 1.080/1.070 and
+    // 540/544 (9,9 each); water and the concentrate have no rigour and are left out.
+    ScorePanel p = Buscar_Puntaje_OP(c, SmallFeedlot::kDia.addDays(1));
+    EXPECT_EQ(p.caption, QStringLiteral("Puntaje desde 09/03/2024 hasta 15/03/2024"));
+    ASSERT_EQ(p.rows.size(), 3u);
     EXPECT_EQ(p.rows[0].nombre, QStringLiteral("Gomez, Ana"));
-    EXPECT_EQ(p.rows[0].lecturas, 2); // the rigour-0 load is not counted
-    EXPECT_DOUBLE_EQ(p.rows[0].puntaje, (7.5 + 9.0) / 2);
-    EXPECT_EQ(p.rows[0].texto, QStringLiteral("8,25"));
-    EXPECT_EQ(p.rows[1].texto, QStringLiteral("0,00"));
+    EXPECT_EQ(p.rows[0].lecturas, 4);
+    EXPECT_NEAR(p.rows[0].puntaje, 9.85, 1e-9);
+    EXPECT_EQ(p.rows[0].texto, QStringLiteral("9,85"));
+    // Luis: Silo 452/440 (9,7), Maiz 226/230 (9,8, strict 9,6), 720/716 (9,9) and 360/360 (10).
+    EXPECT_EQ(p.rows[1].texto, QStringLiteral("9,80"));
+    EXPECT_EQ(p.rows[2].texto, QStringLiteral("0,00"));
+
+    // A feed of rigour 0 is left out; a day outside the window too.
+    schema::update(c, QStringLiteral("alimentos"), { { QStringLiteral("rigurosidad"), 0 } }, QStringLiteral("id = ?"),
+        { f.ids().silo });
+    p = Buscar_Puntaje_OP(c, SmallFeedlot::kDia.addDays(1));
+    EXPECT_EQ(p.rows[0].lecturas, 3);
+    EXPECT_EQ(Buscar_Puntaje_OP(c, SmallFeedlot::kDia).rows[0].lecturas, 0);
 }
 
 TEST(MainTimersClock, StartupRunsOnceAndTheMinuteTimerRefreshesFromTheInterval)

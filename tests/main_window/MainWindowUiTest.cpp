@@ -101,9 +101,7 @@ TEST(MainWindowUi, ARestrictionDisablesExactlyThatCommand)
         std::unique_ptr<db::Connection> own(&c);
         c.executeNative(
             QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (5, 'Playero')"));
-        c.insertRow(QStringLiteral("usuario"),
-            { 5, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), QStringLiteral("pw"),
-                QStringLiteral("ana"), false, false });
+        addUser(c, 5, QStringLiteral("ana"), QStringLiteral("pw"));
         const db::Recordset cmds = c.queryNative(
             QStringLiteral("SELECT clave, Nombre, ClaveTex FROM detalle_menue d WHERE lower(ClaveTex) = 'hac'"));
         ASSERT_FALSE(cmds.isEmpty());
@@ -141,9 +139,7 @@ TEST(MainWindowUi, ScreensOpenedWithoutTheRibbonKeepToTheRights)
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
         c->executeNative(
             QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (5, 'Playero')"));
-        c->insertRow(QStringLiteral("usuario"),
-            { 5, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), QStringLiteral("pw"),
-                QStringLiteral("ana"), false, false });
+        addUser(*c, 5, QStringLiteral("ana"), QStringLiteral("pw"));
         c->executeNative(
             QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
                            "SELECT 5, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) IN ('proy', 'consprop')"));
@@ -175,9 +171,7 @@ TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
     CurrentDbEnv env;
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
-        c->insertRow(QStringLiteral("usuario"),
-            { 1, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), QStringLiteral("pw"),
-                QStringLiteral("ana"), false, false });
+        addUser(*c, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     }
     ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));

@@ -82,11 +82,16 @@ struct MwEnv {
 };
 
 // A user of profile `perfil` with a clear password.
+inline void addUser(db::Connection& c, int perfil, const QString& nick, const QString& pw)
+{
+    test::insert(c, "usuario",
+        { { "tipo", perfil }, { "apellido", QStringLiteral("Lopez") }, { "nombre", QStringLiteral("Ana") },
+            { "dni", 1 }, { "clave", pw }, { "nick", nick }, { "operario", false }, { "defa", false } });
+}
 inline void addUser(const TempDb& db, int perfil, const QString& nick, const QString& pw)
 {
     auto c = db::Connection::open(db.path(), db::OpenOptions { db.key });
-    c->insertRow(QStringLiteral("usuario"),
-        { perfil, QStringLiteral("Lopez"), QStringLiteral("Ana"), 1, QString(), QString(), pw, nick, false, false });
+    addUser(*c, perfil, nick, pw);
 }
 
 // Signs in through the start-up login; the session keeps the login's connection.

@@ -3,6 +3,7 @@
 #include "pens/CambioCategoria.h"
 
 #include "support/SchemaFixture.h"
+#include "support/SmallFeedlot.h"
 
 #include "core/db/Connection.h"
 #include "core/services/Session.h"
@@ -20,13 +21,7 @@ protected:
     db::Connection& conn() { return tmp->conn(); }
     void addPen(const QString& id, const QString& name = QStringLiteral("R"))
     {
-        conn().insertRow(QStringLiteral("rodeos"), { id, 0, name, false, QString(), false, 0, QVariant(), 0, 0, 1 });
-    }
-    qint64 addLine(const char* pen, qint64 cat, qint64 heads, double kg, double gain, qint64 owner = 0)
-    {
-        return conn().insertRow(QStringLiteral("detalle_rodeos"),
-            { QString::fromLatin1(pen), QVariant(), cat, QStringLiteral("M"), QStringLiteral("AA"), heads, kg,
-                heads * kg, QStringLiteral("T") + QString::fromLatin1(pen), 0, owner, gain });
+        test::insert(conn(), "rodeos", { { "id", id }, { "descripcion", name }, { "Prioridad", 1 } });
     }
     std::unique_ptr<test::TempDb> tmp;
 };
@@ -54,8 +49,7 @@ TEST_F(PenRuns, NewPensFollowTheHighestNumber)
     for (int i = 2; i <= 12; ++i)
         addPen(QString::number(i));
     addPen(QStringLiteral("Lazareto")); // not a number: counts as 0
-    const qint64 cat
-        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
+    const qint64 cat = test::insert(conn(), "categorias_hacienda", { { "categoria", QStringLiteral("Ternero") } });
     EXPECT_EQ(pens::Alta_Corrales(conn(), QStringLiteral("Corral "), 3, cat, 4), 13);
     const db::Recordset rs = conn().query(
         QStringLiteral("select id, id_cat, descripcion, cabezas, actividad, Prioridad, corral from rodeos "
@@ -96,81 +90,81 @@ TEST_F(PenRuns, NumbersAboveSixteenBitsAndFailuresInTheMiddle)
     EXPECT_ANY_THROW(pens::Alta_Corrales(conn(), QStringLiteral("C"), 0, 0, 0));
 }
 
-TEST_F(PenRuns, RecategorisationListsLinesAndRecordsEachChange)
+// The feedlot's batch lines T-101 to T-104, and T-105 of an owner and of a category that is gone.
+TEST(Recategorisation, ListsLinesAndRecordsEachChange)
 {
+    test::SmallFeedlot f;
+    const auto& id = f.ids();
     session().usuario.nombre = QStringLiteral("Ana");
-    const qint64 ternero
-        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
-    const qint64 novillo
-        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo") });
-    const qint64 prov = conn().insertRow(QStringLiteral("proveedores"), { QVariant(), QStringLiteral("Don Pedro") });
-    addPen(QStringLiteral("1"), QStringLiteral("Norte"));
-    addPen(QStringLiteral("2"), QStringLiteral("Sur"));
-    const qint64 a = addLine("1", ternero, 1200, 180.5, 1.1);
-    const qint64 b = addLine("1", 999, 10, 200, 0.9, prov);
-    addLine("2", ternero, 5, 150, 1.0);
+    const qint64 prov = test::insert(f.conn(), "proveedores", { { "Razon", QStringLiteral("Don Pedro") } });
+    const qint64 t105 = f.addLote({ .rodeo = QStringLiteral("3"),
+        .tropa = QStringLiteral("T-105"),
+        .categoria = 999,
+        .cabezas = 10,
+        .kgCab = 200,
+        .hotelero = prov });
 
-    auto rows = pens::cargarCambioCategoria(conn());
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].corral, QStringLiteral("001 - Norte"));
-    EXPECT_EQ(rows[2].corral, QStringLiteral("002 - Sur"));
+    auto rows = pens::cargarCambioCategoria(f.conn());
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].corral, QStringLiteral("001 - Corral 1"));
+    EXPECT_EQ(rows[3].corral, QStringLiteral("003 - Corral 3"));
     EXPECT_EQ(rows[0].hotelero, QStringLiteral("Propio"));
-    EXPECT_EQ(rows[1].hotelero, QStringLiteral("Don Pedro"));
-    EXPECT_EQ(rows[0].categoriaActual, QStringLiteral("Ternero"));
-    EXPECT_EQ(rows[1].categoriaActual, QStringLiteral("Sin Asignar"));
-    EXPECT_EQ(pens::nombresCategoria(conn()),
+    EXPECT_EQ(rows[4].hotelero, QStringLiteral("Don Pedro"));
+    EXPECT_EQ(rows[0].categoriaActual, QStringLiteral("Novillo"));
+    EXPECT_EQ(rows[4].categoriaActual, QStringLiteral("Sin Asignar"));
+    EXPECT_EQ(pens::nombresCategoria(f.conn()),
         (std::vector<QString> { QStringLiteral("Novillo"), QStringLiteral("Ternero") }));
-    EXPECT_EQ(pens::Buscar_Categoria(conn(), QStringLiteral("Novillo")), novillo);
-    EXPECT_FALSE(pens::Buscar_Categoria(conn(), QStringLiteral("Vaca")));
+    EXPECT_EQ(pens::Buscar_Categoria(f.conn(), QStringLiteral("Novillo")), id.novillo);
+    EXPECT_FALSE(pens::Buscar_Categoria(f.conn(), QStringLiteral("Vaca")));
 
-    rows[0].idCatNew = novillo;
-    rows[1].idCatNew = ternero;
-    EXPECT_EQ(pens::grabarCambioCategoria(conn(), rows, QDate(2024, 3, 15), session().usuario.nombre), 2);
-    const db::Recordset h = conn().query(QStringLiteral("select * from cambio_categoria order by Id"));
+    rows[0].idCatNew = id.ternero;
+    rows[4].idCatNew = id.ternero;
+    EXPECT_EQ(pens::grabarCambioCategoria(f.conn(), rows, QDate(2024, 3, 15), session().usuario.nombre), 2);
+    const db::Recordset h = f.conn().query(QStringLiteral("select * from cambio_categoria order by Id"));
     ASSERT_EQ(h.rowCount(), 2);
     EXPECT_EQ(h.at(0, 1).toDate(), QDate(2024, 3, 15));
-    EXPECT_EQ(h.at(0, 2).toString(), QStringLiteral("T1"));
+    EXPECT_EQ(h.at(0, 2).toString(), QStringLiteral("T-101"));
     EXPECT_EQ(h.at(0, 3).toString(), QStringLiteral("1"));
-    EXPECT_EQ(h.at(0, 4).toInt(), a);
-    EXPECT_EQ(h.at(0, 5).toInt(), ternero);
-    EXPECT_EQ(h.at(0, 6).toInt(), novillo);
+    EXPECT_EQ(h.at(0, 4).toInt(), id.t101);
+    EXPECT_EQ(h.at(0, 5).toInt(), id.novillo);
+    EXPECT_EQ(h.at(0, 6).toInt(), id.ternero);
     EXPECT_EQ(h.at(0, 7).toString(), QStringLiteral("Ana"));
-    EXPECT_EQ(h.at(0, 8).toInt(), 1200);
-    EXPECT_DOUBLE_EQ(h.at(0, 9).toDouble(), 180.5);
-    EXPECT_DOUBLE_EQ(h.at(0, 10).toDouble(), 1.1);
-    EXPECT_EQ(h.at(1, 4).toInt(), b);
+    EXPECT_EQ(h.at(0, 8).toInt(), 60);
+    EXPECT_DOUBLE_EQ(h.at(0, 9).toDouble(), 350);
+    EXPECT_DOUBLE_EQ(h.at(0, 10).toDouble(), 1.2);
+    EXPECT_EQ(h.at(1, 4).toInt(), t105);
     EXPECT_EQ(h.at(1, 5).toInt(), 999);
 
-    const auto again = pens::cargarCambioCategoria(conn());
-    EXPECT_EQ(again[0].categoriaActual, QStringLiteral("Novillo"));
-    EXPECT_EQ(again[2].categoriaActual, QStringLiteral("Ternero"));
+    const auto again = pens::cargarCambioCategoria(f.conn());
+    EXPECT_EQ(again[0].categoriaActual, QStringLiteral("Ternero"));
+    EXPECT_EQ(again[2].categoriaActual, QStringLiteral("Novillo"));
 
     rows = again;
-    rows[0].idCatNew = ternero;
-    pens::grabarCambioCategoria(conn(), rows, QDate(2024, 4, 1), QStringLiteral("Ana"));
-    const auto hist = pens::historialCategoria(conn(), a);
+    rows[0].idCatNew = id.novillo;
+    pens::grabarCambioCategoria(f.conn(), rows, QDate(2024, 4, 1), QStringLiteral("Ana"));
+    const auto hist = pens::historialCategoria(f.conn(), id.t101);
     ASSERT_EQ(hist.size(), 2u);
     EXPECT_EQ(hist[0].fecha, QStringLiteral("01/04/2024"));
-    EXPECT_EQ(hist[0].anterior, QStringLiteral("Novillo"));
-    EXPECT_EQ(hist[0].nuevo, QStringLiteral("Ternero"));
+    EXPECT_EQ(hist[0].anterior, QStringLiteral("Ternero"));
+    EXPECT_EQ(hist[0].nuevo, QStringLiteral("Novillo"));
     EXPECT_EQ(hist[1].fecha, QStringLiteral("15/03/2024"));
+    resetSession();
 }
 
-TEST_F(PenRuns, AFailedRecategorisationChangesNothing)
+TEST(Recategorisation, AFailedOneChangesNothing)
 {
-    const qint64 cat
-        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
-    addPen(QStringLiteral("1"));
-    addLine("1", 0, 3, 100, 1);
-    addLine("1", 0, 4, 100, 1);
-    auto rows = pens::cargarCambioCategoria(conn());
-    rows[0].idCatNew = rows[1].idCatNew = cat;
-    conn().executeNative(
+    test::SmallFeedlot f;
+    auto rows = pens::cargarCambioCategoria(f.conn());
+    rows[0].idCatNew = rows[1].idCatNew = f.ids().ternero;
+    f.conn().executeNative(
         QStringLiteral("CREATE TRIGGER una_sola AFTER INSERT ON cambio_categoria WHEN "
                        "(SELECT count(*) FROM cambio_categoria) > 1 BEGIN SELECT RAISE(ABORT, 'x'); END"));
-    EXPECT_ANY_THROW(pens::grabarCambioCategoria(conn(), rows, QDate(2024, 1, 1), QString()));
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from cambio_categoria")).toInt(), 0);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from detalle_rodeos where id_cat = 0")).toInt(), 2);
+    EXPECT_ANY_THROW(pens::grabarCambioCategoria(f.conn(), rows, QDate(2024, 1, 1), QString()));
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("select count(*) from cambio_categoria")).toInt(), 0);
+    EXPECT_EQ(f.conn()
+                  .scalar(QStringLiteral("select count(*) from detalle_rodeos where id_cat = ?"), { f.ids().novillo })
+                  .toInt(),
+        3);
 }
 
 } // namespace

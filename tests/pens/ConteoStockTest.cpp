@@ -3,6 +3,7 @@
 
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
+#include "support/SmallFeedlot.h"
 
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
@@ -27,15 +28,17 @@ protected:
     {
         tmp = test::currentSchemaDb();
         for (const char* id : { "1", "2", "3" })
-            conn().insertRow(QStringLiteral("rodeos"),
-                { QString::fromLatin1(id), 1, QStringLiteral("Corral"), false, QString(), false, 77 });
+            test::insert(conn(), "rodeos",
+                { { "id", QString::fromLatin1(id) }, { "id_cat", 1 }, { "descripcion", QStringLiteral("Corral") },
+                    { "cabezas", 77 } });
     }
     db::Connection& conn() { return tmp->conn(); }
     qint64 addLote(const Lote& l)
     {
-        return conn().insertRow(QStringLiteral("detalle_rodeos"),
-            { QString::fromLatin1(l.pen), QVariant(), 1, QString(), QString(), l.cabezas, l.kgCab, QVariant(),
-                QStringLiteral("T1"), 0, 0, l.engorde, QDate(2024, 1, 1), l.actualizado });
+        return test::insert(conn(), "detalle_rodeos",
+            { { "Id_Hac", QString::fromLatin1(l.pen) }, { "id_cat", 1 }, { "cabezas", l.cabezas },
+                { "Kg_Cab", l.kgCab }, { "N_tropa", QStringLiteral("T1") }, { "Engorde_D", l.engorde },
+                { "Fec_Ingreso", QDate(2024, 1, 1) }, { "Actualizado", l.actualizado } });
     }
     db::Row pen(const char* id)
     {
@@ -105,8 +108,9 @@ TEST_F(ConteoStock, NestedFailuresReachTheCallerWithoutAMessageInsideItsTransact
                                         "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END"));
     conn().executeNative(QStringLiteral("CREATE TRIGGER boom2 BEFORE UPDATE ON viajes_descarga "
                                         "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END"));
-    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), { QVariant(), QStringLiteral("R") });
-    conn().insertRow(QStringLiteral("viajes_descarga"), { trip, QStringLiteral("1"), 50.0, 1, true });
+    const qint64 trip = test::insert(conn(), "viajes", { { "descripcion", QStringLiteral("R") } });
+    test::insert(conn(), "viajes_descarga",
+        { { "id_via", trip }, { "id_corral", QStringLiteral("1") }, { "porc", 50.0 }, { "orden", 1 } });
     test::ScriptedServicesScope s;
     db::Transaction outer(conn());
     EXPECT_THROW(pens::Conteo_Stock_Carne(conn()), db::DbError);
@@ -156,16 +160,25 @@ TEST_F(ConteoStock, DailyGainUsesTheProgramClock)
     EXPECT_NEAR(lote(a)[0].toDouble(), 303.6, 1e-9);
 }
 
-TEST_F(ConteoStock, ReordenaGivesEveryDischargeOfThePenItsPriority)
+// Pens 1 and 2 of the feedlot share its two trips, in orders 1 and 2.
+TEST(Reordena, GivesEveryDischargeOfThePenItsPriority)
 {
-    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), { QVariant(), QStringLiteral("R") });
-    conn().insertRow(QStringLiteral("viajes_descarga"), { trip, QStringLiteral("1"), 50.0, 1, true });
-    conn().insertRow(QStringLiteral("viajes_descarga"), { trip, QStringLiteral("2"), 50.0, 2, true });
+    test::SmallFeedlot f;
     test::ScriptedServicesScope s;
-    EXPECT_TRUE(pens::Reordena_Rodeos(conn(), QStringLiteral("1"), 4));
-    EXPECT_TRUE(pens::Reordena_Rodeos(conn(), QStringLiteral("3"), 9)); // no discharges: nothing
-    EXPECT_EQ(conn().scalar(QStringLiteral("select orden from viajes_descarga where id_corral = '1'")).toInt(), 4);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select orden from viajes_descarga where id_corral = '2'")).toInt(), 2);
+    EXPECT_TRUE(pens::Reordena_Rodeos(f.conn(), QStringLiteral("1"), 4));
+    EXPECT_TRUE(pens::Reordena_Rodeos(f.conn(), QStringLiteral("3"), 9)); // no discharges: nothing
+    const auto orders = [&f](const char* pen) {
+        QStringList v;
+        for (const db::Row& r :
+            f.conn()
+                .query(QStringLiteral("select orden from viajes_descarga where id_corral = ? order by id_via"),
+                    { QString::fromLatin1(pen) })
+                .rows())
+            v << r[0].toString();
+        return v;
+    };
+    EXPECT_EQ(orders("1"), (QStringList { QStringLiteral("4"), QStringLiteral("4") }));
+    EXPECT_EQ(orders("2"), (QStringList { QStringLiteral("2"), QStringLiteral("2") }));
     EXPECT_TRUE(s.messages->shown.empty());
 }
 

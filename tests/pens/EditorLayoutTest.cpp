@@ -41,11 +41,11 @@ TEST(EditorLayout, RecategorisationGroupsPensInOrderWithItsColumnsInView)
     auto tmp = test::currentSchemaDb();
     db::Connection& c = tmp->conn();
     for (const char* pen : { "10", "2" }) {
-        c.insertRow(QStringLiteral("rodeos"),
-            { QString::fromLatin1(pen), 0, QStringLiteral("Lote"), false, QString(), false, 0, QVariant(), 0, 0, 1 });
-        c.insertRow(QStringLiteral("detalle_rodeos"),
-            { QString::fromLatin1(pen), QVariant(), 0, QStringLiteral("M"), QStringLiteral("AA"), 10, 180.0, QVariant(),
-                QStringLiteral("T1") });
+        test::insert(c, "rodeos",
+            { { "id", QString::fromLatin1(pen) }, { "descripcion", QStringLiteral("Lote") }, { "Prioridad", 1 } });
+        test::insert(c, "detalle_rodeos",
+            { { "Id_Hac", QString::fromLatin1(pen) }, { "sexo", QStringLiteral("M") }, { "raza", QStringLiteral("AA") },
+                { "cabezas", 10 }, { "Kg_Cab", 180.0 }, { "N_tropa", QStringLiteral("T1") } });
     }
     test::ScriptedServicesScope s;
     pens::ui::FrmCambioCat f(c);

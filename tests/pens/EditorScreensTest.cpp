@@ -53,8 +53,8 @@ protected:
     }
     void addTrip(const char* turno)
     {
-        conn().insertRow(QStringLiteral("viajes"),
-            { QVariant(), QStringLiteral("V"), QVariant(), QVariant(), QString::fromLatin1(turno), 1, 1, 0, false });
+        test::insert(
+            conn(), "viajes", { { "descripcion", QStringLiteral("V") }, { "turno", QString::fromLatin1(turno) } });
     }
     std::unique_ptr<test::TempDb> tmp;
 };
@@ -80,8 +80,8 @@ TEST_F(EditorScreens, EmptyTableOffersANewRowAndGrabarStoresRowsWithDescriptions
 
 TEST_F(EditorScreens, CancelarDropsRenamesAndDeletionsAndGrabarRenamesTrips)
 {
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("2") });
+    test::insert(conn(), "turnos", { { "descripcion", QStringLiteral("1") } });
+    test::insert(conn(), "turnos", { { "descripcion", QStringLiteral("2") } });
     addTrip("1");
     test::ScriptedServicesScope s;
     {
@@ -108,7 +108,7 @@ TEST_F(EditorScreens, CancelarDropsRenamesAndDeletionsAndGrabarRenamesTrips)
 
 TEST_F(EditorScreens, ShiftDescriptionsTakeDigitsOnly)
 {
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
+    test::insert(conn(), "turnos", { { "descripcion", QStringLiteral("1") } });
     test::ScriptedServicesScope s;
     FrmAgregar f(conn(), QStringLiteral("turnos"));
     f.show();
@@ -126,8 +126,9 @@ TEST_F(EditorScreens, ShiftDescriptionsTakeDigitsOnly)
 
 TEST_F(EditorScreens, DeletingAScenarioInUseIsRefusedAndAStoredKey99IsDeletedAsStored)
 {
-    conn().insertRow(QStringLiteral("escenarios"), { 99, QStringLiteral("Lluvia") });
-    conn().insertRow(QStringLiteral("lectura_comederos"), { QStringLiteral("7"), 1, 0.0, 100.0 });
+    test::insert(conn(), "escenarios", { { "id", 99 }, { "descripcion", QStringLiteral("Lluvia") } });
+    test::insert(conn(), "lectura_comederos",
+        { { "id_cor", QStringLiteral("7") }, { "escenario", 1 }, { "kgcab", 0.0 }, { "porc", 100.0 } });
     test::ScriptedServicesScope s;
     FrmAgregar f(conn(), QStringLiteral("Escenarios"));
     QTableWidget* g = grid(f);
@@ -145,7 +146,7 @@ TEST_F(EditorScreens, DeletingAScenarioInUseIsRefusedAndAStoredKey99IsDeletedAsS
 
 TEST_F(EditorScreens, FailedSaveRollsBackShowsTheErrorAndReloads)
 {
-    conn().insertRow(QStringLiteral("actividad"), { QVariant(), QStringLiteral("Cria") });
+    test::insert(conn(), "actividad", { { "descripcion", QStringLiteral("Cria") } });
     conn().executeNative(QStringLiteral(
         "CREATE TRIGGER no_nuevos BEFORE INSERT ON actividad BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
     test::ScriptedServicesScope s;
@@ -195,7 +196,7 @@ TEST_F(EditorScreens, CategoriesRewriteNumericCellsOnlyAndRefuseBlankNumbers)
 
 TEST_F(EditorScreens, CorralsTakeTheChosenActivityAndNeedOne)
 {
-    const qint64 act = conn().insertRow(QStringLiteral("actividad"), { QVariant(), QStringLiteral("Engorde") });
+    const qint64 act = test::insert(conn(), "actividad", { { "descripcion", QStringLiteral("Engorde") } });
     test::ScriptedServicesScope s;
     pens::ui::FrmCorrales f(conn());
     QTableWidget* g = grid(f);
@@ -212,8 +213,7 @@ TEST_F(EditorScreens, CorralsTakeTheChosenActivityAndNeedOne)
 
 TEST_F(EditorScreens, BulkCreationRefusesBadCountsAndKeepsItsChoices)
 {
-    const qint64 cat
-        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
+    const qint64 cat = test::insert(conn(), "categorias_hacienda", { { "categoria", QStringLiteral("Ternero") } });
     test::ScriptedServicesScope s;
     pens::ui::FrmAsiRod f(conn());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Alta de Corrales"));
@@ -251,17 +251,17 @@ TEST_F(EditorScreens, BulkCreationRefusesBadCountsAndKeepsItsChoices)
 TEST_F(EditorScreens, RecategorisationAsksThenRecordsTheChosenLines)
 {
     session().usuario.nombre = QStringLiteral("Ana");
-    const qint64 ternero
-        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Ternero") });
-    conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo") });
+    const qint64 ternero = test::insert(conn(), "categorias_hacienda", { { "categoria", QStringLiteral("Ternero") } });
+    test::insert(conn(), "categorias_hacienda", { { "categoria", QStringLiteral("Novillo") } });
     for (const char* pen : { "1", "2" })
-        conn().insertRow(QStringLiteral("rodeos"),
-            { QString::fromLatin1(pen), 0, QStringLiteral("Lote"), false, QString(), false, 0, QVariant(), 0, 0, 1 });
+        test::insert(conn(), "rodeos",
+            { { "id", QString::fromLatin1(pen) }, { "descripcion", QStringLiteral("Lote") }, { "Prioridad", 1 } });
     std::vector<qint64> lines;
     for (const char* pen : { "1", "1", "1", "2", "2" })
-        lines.push_back(conn().insertRow(QStringLiteral("detalle_rodeos"),
-            { QString::fromLatin1(pen), QVariant(), ternero, QStringLiteral("M"), QStringLiteral("AA"), 1200, 180.0,
-                QVariant(), QStringLiteral("T1") }));
+        lines.push_back(test::insert(conn(), "detalle_rodeos",
+            { { "Id_Hac", QString::fromLatin1(pen) }, { "id_cat", ternero }, { "sexo", QStringLiteral("M") },
+                { "raza", QStringLiteral("AA") }, { "cabezas", 1200 }, { "Kg_Cab", 180.0 },
+                { "N_tropa", QStringLiteral("T1") } }));
     test::ScriptedServicesScope s;
     pens::ui::FrmCambioCat f(conn());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Recategorizacion por Tropa"));

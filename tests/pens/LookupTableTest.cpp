@@ -2,6 +2,7 @@
 #include "pens/LookupTable.h"
 
 #include "support/SchemaFixture.h"
+#include "support/SmallFeedlot.h"
 
 #include "core/db/Connection.h"
 #include "core/services/Session.h"
@@ -38,17 +39,14 @@ protected:
         r.descripcion = QString::fromUtf8(desc);
         return r;
     }
-    void addTrip(const char* turno, qint64 escenario = 0)
+    void add(const char* table, const char* column, const QVariant& value)
     {
-        conn().insertRow(QStringLiteral("viajes"),
-            { QVariant(), QStringLiteral("V"), QVariant(), QVariant(), QString::fromLatin1(turno), 1, 1, escenario,
-                false });
+        test::insert(conn(), table, { { column, value } });
     }
-    void addPen(const char* id, qint64 cat, qint64 act, qint64 corral)
+    void addTrip(const char* turno)
     {
-        conn().insertRow(QStringLiteral("rodeos"),
-            { QString::fromLatin1(id), cat, QStringLiteral("R"), false, QString(), false, 0, QVariant(), act, corral,
-                1 });
+        test::insert(
+            conn(), "viajes", { { "descripcion", QStringLiteral("V") }, { "turno", QString::fromLatin1(turno) } });
     }
     std::unique_ptr<test::TempDb> tmp;
 };
@@ -68,7 +66,7 @@ TEST_F(LookupTableTest, TablesAreResolvedInAnyCaseAndOnlyKnownOnes)
 
 TEST_F(LookupTableTest, StoredRowWithKey99StaysAStoredRow)
 {
-    conn().insertRow(QStringLiteral("actividad"), { 99, QStringLiteral("Cria") });
+    test::insert(conn(), "actividad", { { "id", 99 }, { "descripcion", QStringLiteral("Cria") } });
     const auto t = table("actividad");
     auto rows = pens::cargarFilas(conn(), t);
     ASSERT_EQ(rows.size(), 1u);
@@ -84,8 +82,8 @@ TEST_F(LookupTableTest, StoredRowWithKey99StaysAStoredRow)
 
 TEST_F(LookupTableTest, StagedDeletionsAndInsertsApplyTogether)
 {
-    conn().insertRow(QStringLiteral("opciones_ignorar"), { QVariant(), QStringLiteral("A") });
-    conn().insertRow(QStringLiteral("opciones_ignorar"), { QVariant(), QStringLiteral("B") });
+    add("opciones_ignorar", "Descripcion", QStringLiteral("A"));
+    add("opciones_ignorar", "Descripcion", QStringLiteral("B"));
     const auto t = table("opciones_ignorar");
     auto rows = pens::cargarFilas(conn(), t);
     std::vector<LookupRow> borradas { rows[0] };
@@ -98,74 +96,72 @@ TEST_F(LookupTableTest, StagedDeletionsAndInsertsApplyTogether)
         (QStringList { QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") }));
 }
 
-TEST_F(LookupTableTest, RenamingShiftsRenamesTheirTripsEvenWhenSwapped)
+// The feedlot's 07:00 trip is of shift 1, its 15:00 trip of shift 2.
+TEST(LookupTableUse, RenamingShiftsRenamesTheirTripsEvenWhenSwapped)
 {
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("2") });
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("3") });
-    addTrip("1");
-    addTrip("1");
-    addTrip("2");
-    addTrip("3");
-    const auto t = table("turnos");
-    auto rows = pens::cargarFilas(conn(), t);
+    test::SmallFeedlot f;
+    const auto t = pens::lookupTable(f.conn(), QStringLiteral("turnos")).value();
+    auto rows = pens::cargarFilas(f.conn(), t);
+    ASSERT_EQ(rows.size(), 2u);
     rows[0].descripcion = QStringLiteral("2");
     rows[1].descripcion = QStringLiteral("1");
-    ASSERT_TRUE(pens::grabarFilas(conn(), t, rows, {}).isOk());
-    EXPECT_EQ(column(QStringLiteral("select turno from viajes order by id")),
-        (QStringList { QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3") }));
+    ASSERT_TRUE(pens::grabarFilas(f.conn(), t, rows, {}).isOk());
+    const auto turno = [&f](qint64 trip) {
+        return f.conn().scalar(QStringLiteral("select turno from viajes where id = ?"), { trip }).toString();
+    };
+    EXPECT_EQ(turno(f.ids().viajeManana), QStringLiteral("2"));
+    EXPECT_EQ(turno(f.ids().viajeTarde), QStringLiteral("1"));
 }
 
-TEST_F(LookupTableTest, DeletingWhatPensOrTripsUseIsRefusedNamingThem)
+// Novillo: pens 1 and 2 and their batches, and a batch in pen 4 (of Ternero); Recria: pens 3 and 4;
+// Norte: pens 1 and 2; shift 1: the 07:00 trip; General: every pen's reading and both trips.
+TEST(LookupTableUse, DeletingWhatPensOrTripsUseIsRefusedNamingThem)
 {
-    const qint64 cat
-        = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo"), 1, 1 });
-    const qint64 act = conn().insertRow(QStringLiteral("actividad"), { QVariant(), QStringLiteral("Engorde") });
-    const qint64 cor = conn().insertRow(QStringLiteral("Corral"), { QVariant(), QStringLiteral("Norte"), act });
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
-    addPen("3", cat, act, cor);
-    addPen("12", 0, 0, 0);
-    conn().insertRow(QStringLiteral("detalle_rodeos"), { QStringLiteral("12"), QVariant(), cat });
-    conn().insertRow(QStringLiteral("lectura_comederos"), { QStringLiteral("12"), 1, 0.0, 100.0 });
-    addTrip("1", 1);
-
+    test::SmallFeedlot f;
+    f.addLote(
+        { .rodeo = QStringLiteral("4"), .tropa = QStringLiteral("T-105"), .categoria = f.ids().novillo, .cabezas = 5 });
+    const QString manana = QString::number(f.ids().viajeManana);
+    const QString viajes = manana + QStringLiteral(", ") + QString::number(f.ids().viajeTarde);
     struct Case {
         const char* table;
-        const char* message;
+        QString message;
     };
     const Case cases[] = {
         { "categorias_hacienda",
-            "No se puede eliminar la categoría \"Novillo\": la usan los rodeos 3; las tropas de los rodeos 12." },
-        { "actividad", "No se puede eliminar la actividad \"Engorde\": la usan los rodeos 3." },
-        { "Corral", "No se puede eliminar el corral \"Norte\": lo usan los rodeos 3." },
-        { "turnos", "No se puede eliminar el turno \"1\": lo usan los viajes 1." },
+            QStringLiteral("No se puede eliminar la categoría \"Novillo\": la usan los rodeos 1, 2; las tropas de los "
+                           "rodeos 1, 2, 4.") },
+        { "actividad", QStringLiteral("No se puede eliminar la actividad \"Recria\": la usan los rodeos 3, 4.") },
+        { "Corral", QStringLiteral("No se puede eliminar el corral \"Norte\": lo usan los rodeos 1, 2.") },
+        { "turnos", QStringLiteral("No se puede eliminar el turno \"1\": lo usan los viajes ") + manana + u'.' },
         { "escenarios",
-            "No se puede eliminar el escenario \"General\": lo usan las lecturas de comederos de los "
-            "rodeos 12; los viajes 1." },
+            QStringLiteral("No se puede eliminar el escenario \"General\": lo usan las lecturas de comederos de los "
+                           "rodeos 1, 2, 3, 4; los viajes ")
+                + viajes + u'.' },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.table);
-        const auto t = table(k.table);
-        auto rows = pens::cargarFilas(conn(), t);
+        const auto t = pens::lookupTable(f.conn(), QString::fromLatin1(k.table)).value();
+        auto rows = pens::cargarFilas(f.conn(), t);
         ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(pens::usoDe(conn(), t, rows[0]), QString::fromUtf8(k.message));
+        EXPECT_EQ(pens::usoDe(f.conn(), t, rows[0]), k.message);
         // The save refuses it too and writes nothing.
-        const LookupRow gone = rows[0];
+        const pens::LookupRow gone = rows[0];
         rows.erase(rows.begin());
-        rows.push_back(nueva("Otro"));
-        if (t.kind == LookupKind::Categorias) {
-            rows.back().engorde = rows.back().cepv = QStringLiteral("1");
-        } else if (t.kind == LookupKind::Corral) {
-            rows.back().actividad = act;
-        }
-        const auto before = conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt();
-        const auto res = pens::grabarFilas(conn(), t, rows, { gone });
+        pens::LookupRow otro;
+        otro.descripcion = QStringLiteral("Otro");
+        otro.engorde = otro.cepv = QStringLiteral("1");
+        otro.actividad = f.ids().recria;
+        rows.push_back(otro);
+        const auto before = f.conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt();
+        const auto res = pens::grabarFilas(f.conn(), t, rows, { gone });
         EXPECT_TRUE(res.isRefused());
-        EXPECT_EQ(res.text(), QString::fromUtf8(k.message));
-        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt(), before);
+        EXPECT_EQ(res.text(), k.message);
+        EXPECT_EQ(f.conn().scalar(QStringLiteral("select count(*) from ") + t.tabla).toInt(), before);
     }
-    const auto ig = table("opciones_ignorar");
-    EXPECT_TRUE(pens::usoDe(conn(), ig, nueva("x")).isEmpty());
+    const auto ig = pens::lookupTable(f.conn(), QStringLiteral("opciones_ignorar")).value();
+    pens::LookupRow x;
+    x.descripcion = QStringLiteral("x");
+    EXPECT_TRUE(pens::usoDe(f.conn(), ig, x).isEmpty());
 }
 
 TEST_F(LookupTableTest, NumericCellsTakeTheDecimalPointOnly)
@@ -217,8 +213,8 @@ TEST_F(LookupTableTest, CategoriesNeedBothNumbersAndKeepTheDescriptionAsTyped)
 
 TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
 {
-    const qint64 act = conn().insertRow(QStringLiteral("actividad"), { QVariant(), QStringLiteral("Engorde") });
-    conn().insertRow(QStringLiteral("Corral"), { QVariant(), QStringLiteral("Viejo"), 77 });
+    const qint64 act = test::insert(conn(), "actividad", { { "descripcion", QStringLiteral("Engorde") } });
+    test::insert(conn(), "Corral", { { "descripcion", QStringLiteral("Viejo") }, { "id_actividad", 77 } });
     const auto t = table("Corral");
     auto rows = pens::cargarFilas(conn(), t);
     EXPECT_EQ(rows[0].actividadNombre, QStringLiteral("Sin Actividad"));
@@ -237,7 +233,7 @@ TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
         (QStringList { QStringLiteral("77"), QString::number(act) }));
 
     // A stored corral without any activity does not block the save of the others.
-    conn().insertRow(QStringLiteral("Corral"), { QVariant(), QStringLiteral("Suelto"), db::nullValue() });
+    add("Corral", "descripcion", QStringLiteral("Suelto")); // no activity
     rows = pens::cargarFilas(conn(), t);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_FALSE(rows[2].actividad);
@@ -252,8 +248,8 @@ TEST_F(LookupTableTest, CorralsKeepAMissingActivityAndNeedOneWhenNew)
 
 TEST_F(LookupTableTest, AFailedWriteLeavesEverythingAsItWas)
 {
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("1") });
-    conn().insertRow(QStringLiteral("turnos"), { QVariant(), QStringLiteral("2") });
+    add("turnos", "descripcion", QStringLiteral("1"));
+    add("turnos", "descripcion", QStringLiteral("2"));
     addTrip("1");
     conn().executeNative(
         QStringLiteral("CREATE TRIGGER no_nuevos BEFORE INSERT ON turnos BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));

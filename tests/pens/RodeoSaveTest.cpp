@@ -7,61 +7,56 @@
 
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
+#include "support/SmallFeedlot.h"
 
 #include "core/db/Connection.h"
+#include "core/schema/ColumnValues.h"
 
 #include <gtest/gtest.h>
 
 using namespace vf;
 using namespace vf::pens;
 using feeding_plan::DistributionLine;
-using feeding_plan::ScenarioRow;
+using test::SmallFeedlot;
 
 namespace {
 
-const QDate kHoy(2024, 3, 15);
+const QDate kHoy = SmallFeedlot::kDia;
 
+// On the small feedlot: pens 1 to 4, the recipe Engorde, its 07:00 and 15:00 trips.
 class RodeoSave : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        tmp = test::currentSchemaDb();
-        cat = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo"), 1.0 });
-        const qint64 feed = conn().insertRow(QStringLiteral("alimentos"), { QVariant(), QStringLiteral("Maiz"), 0.5 });
-        const qint64 rec = conn().insertRow(QStringLiteral("dietas"), { QVariant(), QStringLiteral("Engorde") });
-        conn().insertRow(QStringLiteral("detalle_dieta"), { rec, feed, 5.0 });
-    }
-    db::Connection& conn() { return tmp->conn(); }
+    db::Connection& conn() { return f.conn(); }
     RodeoForm form(const QString& id, const QString& cab = QStringLiteral("10")) const
     {
-        RodeoForm f;
-        f.id = id;
-        f.descripcion = QStringLiteral("Corral ") + id;
-        f.cat = cat;
-        f.cabezas = cab;
-        f.prioridad = QStringLiteral("3");
-        return f;
+        RodeoForm r;
+        r.id = id;
+        r.descripcion = QStringLiteral("Corral ") + id;
+        r.cat = f.ids().novillo;
+        r.cabezas = cab;
+        r.prioridad = QStringLiteral("3");
+        return r;
     }
-    static std::vector<ScenarioRow> scen() { return { { "0", "General", "10,00", "100,00", "10,00", "1" } }; }
+    // A line at 06:00, a trip of its own.
     static std::vector<DistributionLine> oneLine()
     {
-        DistributionLine l;
-        l.hora = QStringLiteral("07:00");
-        l.escenario = QStringLiteral("General");
-        l.turno = QStringLiteral("1");
-        l.receta = QStringLiteral("Engorde");
-        l.porc = QStringLiteral("100,00");
+        auto l = SmallFeedlot::linea(QStringLiteral("06:00"));
         l.kgTotales = QStringLiteral("200");
         return { l };
     }
-    Result<RodeoGuardado> save(ModoRodeo m, const QString& current, const RodeoForm& f,
-        std::vector<DistributionLine> lines = { DistributionLine {} })
+    Result<RodeoGuardado> save(
+        ModoRodeo m, const QString& current, const RodeoForm& r, std::vector<DistributionLine>& lines)
     {
-        return Guardar_Rodeo(conn(), m, current, f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
+        return Guardar_Rodeo(
+            conn(), m, current, r, SmallFeedlot::escenarios(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
+    }
+    Result<RodeoGuardado> save(ModoRodeo m, const QString& current, const RodeoForm& r)
+    {
+        std::vector<DistributionLine> none { DistributionLine {} };
+        return save(m, current, r, none);
     }
     qint64 count(const QString& sql, const QVariantList& p = {}) { return conn().scalar(sql, p).toInt(); }
-    std::unique_ptr<test::TempDb> tmp;
-    qint64 cat = 0;
+    SmallFeedlot f;
 };
 
 TEST_F(RodeoSave, ChecksComeFirst)
@@ -93,12 +88,13 @@ TEST_F(RodeoSave, ChecksComeFirst)
 
 TEST_F(RodeoSave, AddsAPenWithItsPlanAndRefusesANumberInUse)
 {
-    RodeoForm f = form(QStringLiteral("12"), QStringLiteral("1.200"));
-    f.produceLeche = true;
-    f.rfid = QStringLiteral("ABC");
+    RodeoForm p = form(QStringLiteral("12"), QStringLiteral("1.200"));
+    p.produceLeche = true;
+    p.rfid = QStringLiteral("ABC");
     auto lines = oneLine();
-    const auto r
-        = Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
+    const qint64 pens = count(QStringLiteral("select count(*) from rodeos"));
+    const auto r = Guardar_Rodeo(conn(), ModoRodeo::Agregar, "0", p, SmallFeedlot::escenarios(), lines,
+        feeding_plan::Cargar_Recetas(conn()), kHoy);
     ASSERT_TRUE(r.isOk()) << r.outcome().error().description.toStdString();
     EXPECT_FALSE(lines[0].idVia.isEmpty());
     const auto back = leerRodeo(conn(), QStringLiteral("12"));
@@ -112,20 +108,16 @@ TEST_F(RodeoSave, AddsAPenWithItsPlanAndRefusesANumberInUse)
     const auto again = save(ModoRodeo::Agregar, "0", form(QStringLiteral("12")));
     EXPECT_TRUE(again.isFailed()); // the screen words it (RodeoScreen test)
     EXPECT_FALSE(again.outcome().error().description.isEmpty());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), pens + 1);
     EXPECT_FALSE(conn().inTransaction());
 }
 
 TEST_F(RodeoSave, RenumberingMovesThePlanAndIsRefusedWithCattle)
 {
     auto lines = oneLine();
-    ASSERT_TRUE(Guardar_Rodeo(
-        conn(), ModoRodeo::Agregar, "0", form("12"), scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy)
-                    .isOk());
+    ASSERT_TRUE(save(ModoRodeo::Agregar, "0", form("12"), lines).isOk());
     const QString trip = lines[0].idVia;
-    RodeoForm f = form(QStringLiteral("15"));
-    const auto r = Guardar_Rodeo(
-        conn(), ModoRodeo::Modificar, "12", f, scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
+    const auto r = save(ModoRodeo::Modificar, "12", form(QStringLiteral("15")), lines);
     ASSERT_TRUE(r.isOk()) << r.outcome().error().description.toStdString();
     EXPECT_EQ(r->storedId, QStringLiteral("15"));
     EXPECT_TRUE(r->purga.isOk());
@@ -136,13 +128,13 @@ TEST_F(RodeoSave, RenumberingMovesThePlanAndIsRefusedWithCattle)
     EXPECT_EQ(count(QStringLiteral("select count(*) from viajes_descarga where id_corral = '15'")), 1);
     EXPECT_EQ(lines[0].idVia, trip); // its trip stays
 
-    conn().insertRow(QStringLiteral("detalle_rodeos"), { QStringLiteral("15"), QVariant(), cat });
-    const auto refused = save(ModoRodeo::Modificar, "15", form(QStringLiteral("16")));
+    const auto refused = save(ModoRodeo::Modificar, "1", form(QStringLiteral("16"))); // pen 1 has batches
     EXPECT_TRUE(refused.isRefused());
     EXPECT_EQ(refused.outcome().icon(), MsgIcon::Exclamation);
     EXPECT_EQ(refused.outcome().text(),
         QStringLiteral("No puede modificar el id de este corral ya que tiene movimientos de hacienda asignados"));
-    EXPECT_TRUE(leerRodeo(conn(), QStringLiteral("15")));
+    EXPECT_TRUE(leerRodeo(conn(), QStringLiteral("1")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from viajes_descarga where id_corral = '1'")), 2);
 
     const auto gone = save(ModoRodeo::Modificar, "99", form(QStringLiteral("99")));
     EXPECT_EQ(gone.outcome().text(), QStringLiteral("No se puede modificar el corral, no se a encontrado el Id"));
@@ -152,113 +144,137 @@ TEST_F(RodeoSave, ARefusedOrFailedPlanLeavesNoPenAndNoTrip)
 {
     struct Case {
         const char* receta;
-        bool boom; // the first discharge fails inside Nuevo_Viaje
+        const char* hora; // 07:00 joins the feedlot's trip
+        bool boom; // the discharge fails
         Outcome::Kind kind;
         const char* message; // the refusal's text, or the error's description
     } cases[] = {
-        { "Nada", false, Outcome::Kind::Refused,
+        { "Nada", "06:00", false, Outcome::Kind::Refused,
             "No selecciono Receta para una distribucion de alimentos, no se guardaran los cambios" },
-        { "Engorde", true, Outcome::Kind::Failed, "fallo" },
+        { "Engorde", "06:00", true, Outcome::Kind::Failed, "fallo" },
+        { "Engorde", "07:00", true, Outcome::Kind::Failed, "fallo" },
     };
+    const char* tables[] = { "rodeos", "lectura_comederos", "viajes", "viajes_Operarios", "viajes_descarga" };
+    std::vector<qint64> before;
+    for (const char* table : tables)
+        before.push_back(count(QStringLiteral("select count(*) from ") + QLatin1String(table)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
+        conn().executeNative(QStringLiteral("DROP TRIGGER IF EXISTS boom"));
         if (c.boom)
             conn().executeNative(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON viajes_descarga "
                                                 "BEGIN SELECT RAISE(ABORT, 'fallo'); END"));
         auto lines = oneLine();
         lines[0].receta = QString::fromUtf8(c.receta);
-        const auto r = Guardar_Rodeo(
-            conn(), ModoRodeo::Agregar, "0", form("7"), scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy);
+        lines[0].hora = QString::fromLatin1(c.hora);
+        const auto r = save(ModoRodeo::Agregar, "0", form("7"), lines);
         EXPECT_EQ(r.outcome().kind(), c.kind);
         const QString message = r.isRefused() ? r.outcome().text() : r.outcome().error().description;
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
         EXPECT_TRUE(lines[0].idVia.isEmpty());
         EXPECT_FALSE(conn().inTransaction());
-        for (const char* table : { "rodeos", "lectura_comederos", "viajes", "viajes_Operarios", "viajes_descarga" })
-            EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QLatin1String(table)), 0) << table;
+        for (size_t i = 0; i < std::size(tables); ++i)
+            EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QLatin1String(tables[i])), before[i])
+                << tables[i];
     }
 }
 
 TEST_F(RodeoSave, DeletingPensTakesTheirReadingsDischargesAndEmptiedTrips)
 {
+    // Pen 4 gets a trip of its own and joins the 07:00 trip of pens 1 and 2.
     auto lines = oneLine();
-    ASSERT_TRUE(Guardar_Rodeo(
-        conn(), ModoRodeo::Agregar, "0", form("1", "0"), scen(), lines, feeding_plan::Cargar_Recetas(conn()), kHoy)
-                    .isOk());
-    ASSERT_TRUE(save(ModoRodeo::Agregar, "0", form("2", "30")).isOk());
-    EXPECT_TRUE(algunoConHacienda(conn(), { QStringLiteral("1"), QStringLiteral("2") }));
-    EXPECT_FALSE(algunoConHacienda(conn(), { QStringLiteral("1") }));
-    eliminarRodeos(conn(), { QStringLiteral("1") });
-    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from lectura_comederos where id_cor = '1'")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from viajes_descarga")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from viajes")), 0);
+    lines.push_back(SmallFeedlot::linea(QStringLiteral("07:00")));
+    lines[1].kgTotales = QStringLiteral("100");
+    RodeoForm cuatro = form("4", "0");
+    ASSERT_TRUE(save(ModoRodeo::Modificar, "4", cuatro, lines).isOk());
+    const qint64 own = lines[0].idVia.toLongLong();
+    EXPECT_TRUE(algunoConHacienda(conn(), { QStringLiteral("3"), QStringLiteral("4") }));
+    EXPECT_FALSE(algunoConHacienda(conn(), { QStringLiteral("4") }));
+    eliminarRodeos(conn(), { QStringLiteral("4") });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lectura_comederos where id_cor = '4'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from viajes_descarga where id_corral = '4'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from viajes where id = ?"), { own }), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from viajes_descarga where id_via = ?"), { f.ids().viajeManana }), 2);
 }
 
 TEST_F(RodeoSave, PensListLookupsPriorityAndSynchronisation)
 {
-    EXPECT_EQ(proximaPrioridad(conn()), 1);
+    auto empty = test::currentSchemaDb();
+    EXPECT_EQ(proximaPrioridad(empty->conn()), 1);
+    EXPECT_EQ(Cargar_Actividad(empty->conn()).emptyText, QStringLiteral("No Existen Actividades"));
+    EXPECT_TRUE(Cargar_Actividad(empty->conn()).entries.empty());
+
+    EXPECT_EQ(proximaPrioridad(conn()), 5);
     for (const char* id : { "10", "9", "100" })
         ASSERT_TRUE(save(ModoRodeo::Agregar, "0", form(QString::fromLatin1(id))).isOk());
-    conn().execute(QStringLiteral("update rodeos set Prioridad = 5 where id = '9'"));
+    schema::update(
+        conn(), QStringLiteral("rodeos"), { { QStringLiteral("Prioridad"), 5 } }, QStringLiteral("id = '9'"));
     EXPECT_EQ(proximaPrioridad(conn()), 6);
     const auto list = Cargar_Datos(conn());
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].id, QStringLiteral("9"));
-    EXPECT_EQ(list[2].id, QStringLiteral("100"));
-    EXPECT_EQ(list[0].categoria, QStringLiteral("Novillo"));
-    EXPECT_EQ(list[0].actividad, QStringLiteral("Sin Actividad"));
-    EXPECT_EQ(list[0].corral, QStringLiteral("Sin Corral asignado"));
+    ASSERT_EQ(list.size(), 7u);
+    EXPECT_EQ(list[0].id, QStringLiteral("1"));
+    EXPECT_EQ(list[4].id, QStringLiteral("9"));
+    EXPECT_EQ(list[6].id, QStringLiteral("100"));
+    EXPECT_EQ(list[0].actividad, QStringLiteral("Terminacion"));
+    EXPECT_EQ(list[0].corral, QStringLiteral("Norte"));
+    EXPECT_EQ(list[4].categoria, QStringLiteral("Novillo"));
+    EXPECT_EQ(list[4].actividad, QStringLiteral("Sin Actividad"));
+    EXPECT_EQ(list[4].corral, QStringLiteral("Sin Corral asignado"));
     EXPECT_EQ(buscar_Cat(conn(), 999), QStringLiteral("No Categorizado"));
-    EXPECT_EQ(Cargar_Actividad(conn()).emptyText, QStringLiteral("No Existen Actividades"));
 
-    conn().insertRow(QStringLiteral("detalle_produccion_lactea"), { QVariant(), QStringLiteral("9"), 40 });
-    conn().insertRow(QStringLiteral("detalle_produccion_lactea"), { QVariant(), QStringLiteral("9"), 42 });
+    for (int heads : { 40, 42 })
+        test::insert(conn(), "detalle_produccion_lactea", { { "rodeo", QStringLiteral("9") }, { "cabezas", heads } });
     Sincronizar_Cabezas(conn());
     EXPECT_EQ(leerRodeo(conn(), QStringLiteral("9"))->cabezas, QStringLiteral("42"));
     EXPECT_EQ(leerRodeo(conn(), QStringLiteral("10"))->cabezas, QStringLiteral("10"));
 }
 
+// Pen 1 holds T-101 (60 x 350, in on 10/01/2024) and T-102 (40 x 320); T-105 is boarded for
+// someone not on file.
 TEST_F(RodeoSave, BatchLinesListAndDeleteWithTheIntakeGuard)
 {
-    ASSERT_TRUE(save(ModoRodeo::Agregar, "0", form("1", "0")).isOk());
-    auto addLine = [&](int heads, const char* tropa, qint64 owner) {
-        return conn().insertRow(QStringLiteral("detalle_rodeos"),
-            { QStringLiteral("1"), QVariant(), cat, QString(), QString(), heads, 300.0, heads * 300.0,
-                QString::fromLatin1(tropa), 0, owner, 1.0, kHoy.addDays(-10) });
-    };
-    addLine(30, "A1", 0);
-    const qint64 second = addLine(20, "B2", 777);
+    const qint64 t105 = f.addLote({ .rodeo = QStringLiteral("1"),
+        .tropa = QStringLiteral("T-105"),
+        .categoria = f.ids().novillo,
+        .cabezas = 20,
+        .kgCab = 300,
+        .ingreso = kHoy.addDays(-10),
+        .hotelero = 777 });
     BatchList list = Cargar_Existencia_Corral(conn(), QStringLiteral("1"), kHoy);
-    ASSERT_EQ(list.rows.size(), 2u);
-    EXPECT_EQ(list.rows[0].estadia, QStringLiteral("10 dias"));
+    ASSERT_EQ(list.rows.size(), 3u);
+    EXPECT_EQ(list.rows[0].tropa, QStringLiteral("T-101"));
+    EXPECT_EQ(list.rows[0].estadia, QStringLiteral("65 dias"));
     EXPECT_EQ(list.rows[0].hotelero, QStringLiteral("Propio"));
-    EXPECT_EQ(list.rows[1].hotelero, QStringLiteral("Propio")); // no such person
-    EXPECT_EQ(list.totalCabezas, QStringLiteral("50"));
-    EXPECT_EQ(list.totalKg, QStringLiteral("15.000,00"));
+    EXPECT_EQ(list.rows[2].estadia, QStringLiteral("10 dias"));
+    EXPECT_EQ(list.rows[2].hotelero, QStringLiteral("Propio")); // no such person
+    EXPECT_EQ(list.totalCabezas, QStringLiteral("120"));
+    EXPECT_EQ(list.totalKg, QStringLiteral("39.800,00"));
 
     // An exit note of that day and batch does not guard; an intake note does.
-    const qint64 exitNote = conn().insertRow(QStringLiteral("Remitos_Carne"), { QVariant(), 0, kHoy.addDays(-10) });
-    conn().execute(QStringLiteral("update Remitos_Carne set Egreso = -1, Ingreso = 0 where ID = ?"), { exitNote });
-    conn().insertRow(QStringLiteral("Detalle_Rem_Carne"),
-        { exitNote, QString(), cat, QStringLiteral("1"), QString(), 20, 300.0, 6000.0, QString(),
-            QStringLiteral("B2") });
-    EXPECT_TRUE(guardaIngreso(conn(), list.rows[1]).isEmpty());
-    const qint64 inNote = conn().insertRow(QStringLiteral("Remitos_Carne"), { QVariant(), 0, kHoy.addDays(-10) });
-    conn().execute(QStringLiteral("update Remitos_Carne set Ingreso = -1 where ID = ?"), { inNote });
-    conn().insertRow(QStringLiteral("Detalle_Rem_Carne"),
-        { inNote, QString(), cat, QStringLiteral("1"), QString(), 30, 300.0, 9000.0, QString(), QStringLiteral("A1") });
-    EXPECT_EQ(guardaIngreso(conn(), list.rows[0]),
-        QStringLiteral("Existe un ingreso de hacienda en el dia ") + list.rows[0].fecha
-            + QStringLiteral(" que corresponde a la tropa A1, primero debe eliminar el ingreso"));
+    const auto note = [&](bool ingreso, const char* tropa, int heads) {
+        const qint64 id = test::insert(conn(), "Remitos_Carne",
+            { { "Fec_Ing", kHoy.addDays(-10) }, { "Ingreso", ingreso }, { "Egreso", !ingreso } });
+        test::insert(conn(), "Detalle_Rem_Carne",
+            { { "Id_Mov", id }, { "Id_Cat", f.ids().novillo }, { "Id_cor", QStringLiteral("1") }, { "Cabezas", heads },
+                { "N_tropa", QString::fromLatin1(tropa) } });
+    };
+    note(false, "T-105", 20);
+    EXPECT_TRUE(guardaIngreso(conn(), list.rows[2]).isEmpty());
+    note(true, "T-105", 20);
+    EXPECT_EQ(guardaIngreso(conn(), list.rows[2]),
+        QStringLiteral("Existe un ingreso de hacienda en el dia ") + list.rows[2].fecha
+            + QStringLiteral(" que corresponde a la tropa T-105, primero debe eliminar el ingreso"));
+    EXPECT_TRUE(guardaIngreso(conn(), list.rows[0]).isEmpty()); // another day
 
-    eliminarLote(conn(), QStringLiteral("1"), second);
+    eliminarLote(conn(), QStringLiteral("1"), t105);
     const auto pen = conn().query(QStringLiteral("select cabezas, produccion from rodeos where id = '1'")).row(0);
-    EXPECT_EQ(pen[0].toInt(), 30);
-    EXPECT_DOUBLE_EQ(pen[1].toDouble(), 9000.0);
+    EXPECT_EQ(pen[0].toInt(), 100);
+    EXPECT_DOUBLE_EQ(pen[1].toDouble(), 33800.0);
     list = Cargar_Existencia_Corral(conn(), QStringLiteral("1"), kHoy);
-    EXPECT_EQ(list.rows.size(), 1u);
-    EXPECT_EQ(Cargar_Existencia_Corral(conn(), QStringLiteral("2"), kHoy).totalCabezas, QStringLiteral("0"));
+    EXPECT_EQ(list.rows.size(), 2u);
+    EXPECT_EQ(Cargar_Existencia_Corral(conn(), QStringLiteral("4"), kHoy).totalCabezas, QStringLiteral("0"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
+#include "support/SmallFeedlot.h"
 
 #include "core/db/Connection.h"
 #include "core/startup/ScreenRegistry.h"
@@ -35,18 +36,22 @@ protected:
     {
         resetSharedSettings();
         tmp = test::currentSchemaDb();
-        cat = conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Novillo"), 1.0 });
-        const qint64 feed = conn().insertRow(QStringLiteral("alimentos"), { QVariant(), QStringLiteral("Maiz"), 0.45 });
-        const qint64 rec = conn().insertRow(QStringLiteral("dietas"), { QVariant(), QStringLiteral("Engorde") });
-        conn().insertRow(QStringLiteral("detalle_dieta"), { rec, feed, 4.5 });
+        cat = add("categorias_hacienda", { { "categoria", QStringLiteral("Novillo") }, { "engorde", 1.0 } });
+        const qint64 feed = add("alimentos", { { "descripcion", QStringLiteral("Maiz") }, { "ms", 0.45 } });
+        rec = add("dietas", { { "Descripcion", QStringLiteral("Engorde") } });
+        add("detalle_dieta", { { "id_dieta", rec }, { "Id_Alim", feed }, { "Cantidad", 4.5 } });
     }
     void TearDown() override { resetSharedSettings(); }
     db::Connection& conn() { return tmp->conn(); }
+    qint64 add(const char* table, std::initializer_list<std::pair<const char*, QVariant>> values)
+    {
+        return test::insert(conn(), table, values);
+    }
     void addPen(const char* id, int heads, int prio)
     {
-        conn().insertRow(QStringLiteral("rodeos"),
-            { QString::fromLatin1(id), cat, QStringLiteral("Corral"), false, QString(), false, heads, QVariant(), 0, 0,
-                prio });
+        add("rodeos",
+            { { "id", QString::fromLatin1(id) }, { "id_cat", cat }, { "descripcion", QStringLiteral("Corral") },
+                { "cabezas", heads }, { "Prioridad", prio } });
     }
     template <class T> T* get(pens::ui::FrmRodeos& f, const char* name)
     {
@@ -79,6 +84,7 @@ protected:
     }
     std::unique_ptr<test::TempDb> tmp;
     qint64 cat = 0;
+    qint64 rec = 0;
 };
 
 TEST_F(RodeoScreen, AgregarProposesTheNextPriorityAndSavesAfterYes)
@@ -133,27 +139,12 @@ TEST_F(RodeoScreen, AgregarProposesTheNextPriorityAndSavesAfterYes)
     EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos where id = '7'")), 1);
 }
 
-TEST_F(RodeoScreen, EliminarRefusesPensWithCattleAndAsksFirst)
-{
-    addPen("1", 30, 1);
-    addPen("2", 0, 2);
-    test::ScriptedServicesScope s;
-    pens::ui::FrmRodeos f(conn());
-    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
-    click(f, "cmdborrar");
-    EXPECT_EQ(s.messages->last().text, QStringLiteral("No se puede eliminar un corral con hacienda dentro"));
-    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("2")));
-    s.messages->answer(MsgResult::Yes);
-    click(f, "cmdborrar");
-    EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), 1);
-}
-
 TEST_F(RodeoScreen, PanelsComputeKilosAndRefuseADuplicateScenario)
 {
     addPen("1", 120, 1);
-    conn().insertRow(QStringLiteral("lectura_comederos"), { QStringLiteral("1"), 1, 10.0, 90.0 });
-    conn().insertRow(QStringLiteral("escenarios"), { QVariant(), QStringLiteral("Seco") });
+    add("lectura_comederos",
+        { { "id_cor", QStringLiteral("1") }, { "escenario", 1 }, { "kgcab", 10.0 }, { "porc", 90.0 } });
+    add("escenarios", { { "descripcion", QStringLiteral("Seco") } });
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
@@ -187,8 +178,7 @@ TEST_F(RodeoScreen, PanelsComputeKilosAndRefuseADuplicateScenario)
 TEST_F(RodeoScreen, HeadsOfAPenWithBatchesAreNotTypedInTheGrid)
 {
     addPen("1", 30, 1);
-    conn().insertRow(
-        QStringLiteral("detalle_rodeos"), { QStringLiteral("1"), QVariant(), cat, QString(), QString(), 30 });
+    add("detalle_rodeos", { { "Id_Hac", QStringLiteral("1") }, { "id_cat", cat }, { "cabezas", 30 } });
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     auto* pens = get<grid::GridView>(f, "Report");
@@ -200,28 +190,44 @@ TEST_F(RodeoScreen, HeadsOfAPenWithBatchesAreNotTypedInTheGrid)
     EXPECT_EQ(conn().scalar(QStringLiteral("select Prioridad from rodeos where id = '1'")).toInt(), 4);
 }
 
-TEST_F(RodeoScreen, DeletingABatchLineAsksFirstAndRecounts)
+// On the small feedlot: pen 1 holds T-101 (60 x 350) and T-102 (40 x 320); pen 4 is empty.
+TEST(RodeoScreenOnFeedlot, EliminarRefusesPensWithCattleAndAsksFirst)
 {
-    sharedSettings().Usar_Menu_Hacienda = true;
-    addPen("1", 50, 1);
-    for (int heads : { 30, 20 })
-        conn().insertRow(QStringLiteral("detalle_rodeos"),
-            { QStringLiteral("1"), QVariant(), cat, QString(), QString(), heads, 300.0, heads * 300.0,
-                QStringLiteral("T"), 0, 0, 1.0, QDate(2024, 3, 1) });
+    test::SmallFeedlot feedlot;
     test::ScriptedServicesScope s;
-    pens::ui::FrmRodeos f(conn());
-    EXPECT_FALSE(get<QPushButton>(f, "CmdSincro")->isVisibleTo(&f));
+    pens::ui::FrmRodeos f(feedlot.conn());
     ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
-    auto* lines = get<grid::GridView>(f, "ReportEX");
-    ASSERT_EQ(lines->model().recordCount(), 2);
-    emit lines->buttonClicked(rowOf(lines, 1), 10, 0); // answered No
-    EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from detalle_rodeos")), 2);
+    f.findChild<QPushButton*>(QStringLiteral("cmdborrar"))->click();
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("No se puede eliminar un corral con hacienda dentro"));
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("4")));
     s.messages->answer(MsgResult::Yes);
-    emit lines->buttonClicked(rowOf(lines, 1), 10, 0);
+    f.findChild<QPushButton*>(QStringLiteral("cmdborrar"))->click();
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
+    EXPECT_EQ(feedlot.conn().scalar(QStringLiteral("select count(*) from rodeos")).toInt(), 3);
+}
+
+TEST(RodeoScreenOnFeedlot, DeletingABatchLineAsksFirstAndRecounts)
+{
+    resetSharedSettings();
+    sharedSettings().Usar_Menu_Hacienda = true;
+    test::SmallFeedlot feedlot;
+    const auto count = [&feedlot](const char* sql) { return feedlot.conn().scalar(QString::fromLatin1(sql)).toInt(); };
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(feedlot.conn());
+    EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("CmdSincro"))->isVisibleTo(&f));
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
+    auto* lines = f.findChild<grid::GridView*>(QStringLiteral("ReportEX"));
+    ASSERT_EQ(lines->model().recordCount(), 2);
+    grid::Row* second = lines->model().rowOf(lines->model().record(1));
+    emit lines->buttonClicked(second, 10, 0); // answered No
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
+    EXPECT_EQ(count("select count(*) from detalle_rodeos where Id_Hac = '1'"), 2);
+    s.messages->answer(MsgResult::Yes);
+    emit lines->buttonClicked(second, 10, 0);
     EXPECT_EQ(lines->model().recordCount(), 1);
-    EXPECT_EQ(count(QStringLiteral("select cabezas from rodeos where id = '1'")), 30);
-    EXPECT_EQ(count(QStringLiteral("select produccion from rodeos where id = '1'")), 9000);
+    EXPECT_EQ(count("select cabezas from rodeos where id = '1'"), 60);
+    EXPECT_EQ(count("select produccion from rodeos where id = '1'"), 21000);
+    resetSharedSettings();
 }
 
 TEST_F(RodeoScreen, GridsShowTheirLayoutsTotalsAndTrips)
@@ -343,7 +349,7 @@ TEST_F(RodeoScreen, ImprimirPreviewsThePensGridAsShown)
 TEST_F(RodeoScreen, LookupEditorsKeepTheChosenEntries)
 {
     addPen("1", 0, 1);
-    conn().insertRow(QStringLiteral("categorias_hacienda"), { QVariant(), QStringLiteral("Vaca"), 1.0 });
+    add("categorias_hacienda", { { "categoria", QStringLiteral("Vaca") }, { "engorde", 1.0 } });
     test::ScriptedServicesScope s;
     std::function<void()> inEditor = [] {};
     screens().add(QStringLiteral("FrmCategorias"), [&](const ScreenRequest&) { inEditor(); });
@@ -374,14 +380,15 @@ TEST_F(RodeoScreen, GridCellsShowTheirTextsWhole)
 {
     sharedSettings().Usar_Menu_Hacienda = true;
     addPen("100", 75, 1);
-    conn().insertRow(QStringLiteral("detalle_rodeos"),
-        { QStringLiteral("100"), QVariant(), cat, QString(), QString(), 75, 412.5, 30937.5, QStringLiteral("1002"), 0,
-            0, 1.25, QDate(2023, 6, 24) });
-    const qint64 rec = conn().scalar(QStringLiteral("select id_dieta from dietas")).toInt();
-    const qint64 trip = conn().insertRow(QStringLiteral("viajes"), {});
-    conn().execute(QStringLiteral("update viajes set hora = ?, receta = ?, turno = '1', escenario = 1 where id = ?"),
-        { QTime(6, 30), rec, trip });
-    conn().insertRow(QStringLiteral("viajes_descarga"), { trip, QStringLiteral("100"), 100.0, 1, true });
+    add("detalle_rodeos",
+        { { "Id_Hac", QStringLiteral("100") }, { "id_cat", cat }, { "cabezas", 75 }, { "Kg_Cab", 412.5 },
+            { "Kg_Tot", 30937.5 }, { "N_tropa", QStringLiteral("1002") }, { "Engorde_D", 1.25 },
+            { "Fec_Ingreso", QDate(2023, 6, 24) } });
+    const qint64 trip = add("viajes",
+        { { "hora", QTime(6, 30) }, { "receta", rec }, { "turno", QStringLiteral("1") }, { "escenario", 1 } });
+    add("viajes_descarga",
+        { { "id_via", trip }, { "id_corral", QStringLiteral("100") }, { "porc", 100.0 }, { "orden", 1 },
+            { "agrupa", true } });
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
     f.resize(1366, 700);

@@ -20,17 +20,21 @@ struct RecipeDb {
 
     void feed(qint64 id, double ms)
     {
-        c.insertRow(QStringLiteral("alimentos"), { id, QStringLiteral("Alimento %1").arg(id), ms });
+        test::insert(
+            c, "alimentos", { { "id", id }, { "descripcion", QStringLiteral("Alimento %1").arg(id) }, { "ms", ms } });
     }
     // flag: the `ms` column ("Recalcula KGTC"); nominal 0 means none.
     qint64 recipe(const QString& name, bool flag, double nominal)
     {
-        return c.insertRow(QStringLiteral("dietas"), { QVariant(), name, QDate(2024, 1, 1), flag, nominal });
+        return test::insert(c, "dietas",
+            { { "Descripcion", name }, { "fecha", QDate(2024, 1, 1) }, { "ms", flag }, { "nominal", nominal } });
     }
     int order = 0;
     void line(qint64 dieta, qint64 alim, double cantidad, double ctc = 0, double porc = 0)
     {
-        c.insertRow(QStringLiteral("detalle_dieta"), { dieta, alim, cantidad, porc, ++order, ctc, 0.0 });
+        test::insert(c, "detalle_dieta",
+            { { "id_dieta", dieta }, { "Id_Alim", alim }, { "Cantidad", cantidad }, { "porc", porc },
+                { "orden", ++order }, { "CTC", ctc }, { "ptc", 0.0 } });
     }
     double cell(qint64 dieta, qint64 alim, const char* column)
     {

@@ -4,6 +4,7 @@
 #include "core/services/ErrorText.h"
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
+#include "support/SmallFeedlot.h"
 
 #include <gtest/gtest.h>
 
@@ -16,37 +17,31 @@ namespace {
 
 const QDate kDay(2024, 5, 10);
 
+// kind: "compra", "recuento", "produccion" or "egreso".
+qint64 voucher(db::Connection& c, const QString& kind, const QDate& day, qint64 feed, double kg, double price = 10)
+{
+    const bool out = kind == QLatin1String("egreso");
+    const qint64 id = test::insert(c, "Movimientos_stock",
+        { { "descripcion", kind }, { "N_operacion", QStringLiteral("1") }, { "Fecha", day }, { "ingreso", !out },
+            { "egreso", out }, { "compra", kind == QLatin1String("compra") },
+            { "produccion", kind == QLatin1String("produccion") },
+            { "recuento", kind == QLatin1String("recuento") || out } });
+    test::insert(c, "detalle_Movimiento_stock",
+        { { "id", id }, { "id_alim", feed }, { "cantidad", kg }, { "precio_uni", price }, { "total", kg * price },
+            { "Nombre", QStringLiteral("x") } });
+    return id;
+}
+
+// Feeds 2 and 3 without movements but the test's own.
 struct StockDb {
     std::unique_ptr<test::TempDb> db = test::currentSchemaDb();
     db::Connection& c = db->conn();
 
-    // kind: "compra", "recuento", "produccion" or "egreso".
-    qint64 voucher(const QString& kind, const QDate& day, qint64 feed, double kg, double price = 10)
-    {
-        const bool out = kind == QLatin1String("egreso");
-        const qint64 id = c.insertRow(QStringLiteral("Movimientos_stock"),
-            { QVariant(), kind, QStringLiteral("1"), day, !out, out, kind == QLatin1String("compra"),
-                kind == QLatin1String("produccion"), kind == QLatin1String("recuento") || out, QString(), QString() });
-        c.insertRow(
-            QStringLiteral("detalle_Movimiento_stock"), { id, feed, kg, price, kg * price, QStringLiteral("x") });
-        return id;
-    }
-    qint64 nextTrip = 1;
-    qint64 trip(const QDate& day, qint64 receta = 1, const QString& turno = QStringLiteral("1"), double produced = 0)
-    {
-        const qint64 id = nextTrip++;
-        c.insertRow(QStringLiteral("lectura_viajes"),
-            { id, turno, receta, QString(), day, 0, 0.0, produced, 0, 0, 0.0, QString() });
-        return id;
-    }
-    void load(qint64 tripId, qint64 feed, double kg)
-    {
-        c.insertRow(QStringLiteral("lectura_carga"), { tripId, feed, QString(), 0.0, 0.0, kg });
-    }
     void layer(qint64 feed, double stkFecha, double restante, double price)
     {
-        c.insertRow(QStringLiteral("stock_compra"),
-            { QVariant(), 0, feed, QVariant(), kDay, stkFecha, 100.0, restante, price });
+        test::insert(c, "stock_compra",
+            { { "id_compra", 0 }, { "id_alim", feed }, { "fecha", kDay }, { "STK_FECHA", stkFecha },
+                { "STOCK_COMPRA", 100.0 }, { "restante", restante }, { "precio_uni", price } });
     }
     struct Layer {
         double stkFecha, restante, price;
@@ -65,7 +60,7 @@ struct StockDb {
     void setStock(qint64 feed, double kg)
     {
         c.execute(QStringLiteral("delete from detalle_Movimiento_stock where id_alim = ?"), { feed });
-        voucher(QStringLiteral("compra"), kDay, feed, kg);
+        voucher(c, QStringLiteral("compra"), kDay, feed, kg);
     }
 };
 
@@ -101,39 +96,49 @@ StockRequest feed(qint64 id, QDate bound = {}, bool sinCargas = false)
 
 } // namespace
 
+// The feedlot's mixers loaded 335 + 230 kg of Maiz on its day.
 TEST(ComprobarStock, SumsVouchersLoadsAndProduction)
 {
-    StockDb s;
+    test::SmallFeedlot f;
+    db::Connection& c = f.conn();
+    const qint64 maiz = f.ids().maiz;
+    const QDate dia = test::SmallFeedlot::kDia;
     PriceLog log;
     const auto o = log.options(false);
-    EXPECT_EQ(Comprobar_Stock(s.c, feed(2), o).stock, 0);
-    EXPECT_EQ(Comprobar_Stock(s.c, feed(2), o).precio, 0);
+    // Soja goes into the mixers only inside the concentrate.
+    EXPECT_EQ(Comprobar_Stock(c, feed(f.ids().soja), o).stock, 0);
+    EXPECT_EQ(Comprobar_Stock(c, feed(f.ids().soja), o).precio, 0);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, feed(maiz), o).stock, -565);
 
-    s.voucher(QStringLiteral("compra"), kDay, 2, 1000, 10);
-    s.load(s.trip(kDay), 2, 250);
-    s.voucher(QStringLiteral("compra"), kDay, 3, 5000); // another feed
-    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2), o).stock, 750);
-    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2, {}, true), o).stock, 1000);
+    voucher(c, QStringLiteral("compra"), dia, maiz, 1000, 10);
+    voucher(c, QStringLiteral("compra"), dia, f.ids().soja, 5000); // another feed
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, feed(maiz), o).stock, 435);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, feed(maiz, {}, true), o).stock, 1000);
 
     // The bound excludes its own day.
-    s.voucher(QStringLiteral("recuento"), kDay.addDays(3), 2, 300, 14);
-    s.voucher(QStringLiteral("egreso"), kDay.addDays(3), 2, 50);
-    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2, kDay.addDays(3)), o).stock, 750);
-    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2, kDay.addDays(4)), o).stock, 1000);
-    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, feed(2), o).precio, 12); // average of 10 and 14
+    voucher(c, QStringLiteral("recuento"), dia.addDays(3), maiz, 300, 14);
+    voucher(c, QStringLiteral("egreso"), dia.addDays(3), maiz, 50);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, feed(maiz, dia.addDays(3)), o).stock, 435);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, feed(maiz, dia.addDays(4)), o).stock, 685);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, feed(maiz, dia), o).stock, 0); // before the day's loads
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, feed(maiz), o).precio, 12); // average of 10 and 14
 
     // A mix: produced by a turno 99 trip, loaded into others.
-    const qint64 mix = 40;
-    s.trip(kDay, mix, QStringLiteral("99"), 500);
-    s.load(s.trip(kDay), mix, 200);
+    const qint64 mix = f.addConcentrado(QStringLiteral("Mezcla"), { { maiz, 60 }, { f.ids().soja, 40 } }, 0, true);
+    f.addLectura({ .id = 2001,
+        .turno = QStringLiteral("99"),
+        .receta = mix,
+        .cargas = { { maiz, 300, 300 }, { f.ids().soja, 200, 200 } } });
+    f.addLectura({ .id = 2002, .viaje = f.ids().viajeManana, .cargas = { { mix, 200, 200 } } });
     StockRequest asMix;
     asMix.idMezcla = mix;
     StockRequest asConcentrate;
     asConcentrate.idConcentrado = mix;
-    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, asMix, o).stock, 300);
-    EXPECT_DOUBLE_EQ(Comprobar_Stock(s.c, asConcentrate, o).stock, -200);
-    EXPECT_DOUBLE_EQ(stockConcentrado(s.c, mix, true, o), 300);
-    EXPECT_DOUBLE_EQ(stockConcentrado(s.c, mix, false, o), -200);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, asMix, o).stock, 300);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, asConcentrate, o).stock, -200);
+    EXPECT_DOUBLE_EQ(stockConcentrado(c, mix, true, o), 300);
+    EXPECT_DOUBLE_EQ(stockConcentrado(c, mix, false, o), -200);
+    EXPECT_DOUBLE_EQ(Comprobar_Stock(c, feed(maiz), o).stock, 385); // the mix's production used Maiz
 }
 
 TEST(ComprobarStock, FifoLayersFollowConsumption)

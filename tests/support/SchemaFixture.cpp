@@ -1,6 +1,7 @@
 #include "support/SchemaFixture.h"
 
 #include "core/schema/BaseSchema.h"
+#include "core/schema/ColumnValues.h"
 
 #include <QFile>
 #include <QStringList>
@@ -58,6 +59,14 @@ std::unique_ptr<TempDb> currentSchemaDb()
 std::unique_ptr<TempDb> baseSchemaDb()
 {
     return copyOf(templates().base);
+}
+
+qint64 insert(db::Connection& c, const char* table, std::initializer_list<std::pair<const char*, QVariant>> values)
+{
+    schema::ColumnValues v;
+    for (const auto& [column, value] : values)
+        v.emplace_back(QString::fromLatin1(column), value);
+    return schema::insert(c, QString::fromLatin1(table), v);
 }
 
 QString schemaDump(db::Connection& c)

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -136,12 +137,21 @@ CloudDouble::CloudDouble()
     }
     // The ODBC driver list of the double (the driver under the client's name).
     qputenv("ODBCSYSINI", d.state.value(QStringLiteral("odbcsysini")).toString().toLocal8Bit());
+    // A busy machine can make the double's first answer fail; a session is asked for again.
     QByteArray reply;
-    const long status
-        = http(d.state.value(QStringLiteral("control_port")).toInt(), "POST", QStringLiteral("/sessions"), {}, &reply);
-    const QJsonObject s = QJsonDocument::fromJson(reply).object();
+    long status = 0;
+    QJsonObject s;
+    for (int attempt = 0; attempt < 4 && (status != 200 || s.isEmpty()); ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(500 * attempt);
+        reply.clear();
+        status = http(
+            d.state.value(QStringLiteral("control_port")).toInt(), "POST", QStringLiteral("/sessions"), {}, &reply);
+        s = QJsonDocument::fromJson(reply).object();
+    }
     if (status != 200 || s.isEmpty()) {
-        m_error = QStringLiteral("the cloud double gave no session: ") + QString::fromUtf8(reply);
+        m_error
+            = QStringLiteral("the cloud double gave no session (status %1): ").arg(status) + QString::fromUtf8(reply);
         ADD_FAILURE() << m_error.toStdString();
         return;
     }

@@ -1,0 +1,332 @@
+#include "support/SmallFeedlot.h"
+
+#include "pens/ConteoStockCarne.h"
+#include "pens/GuardarRodeo.h"
+#include "pens/LookupTable.h"
+
+#include "feeds/Alimentos.h"
+#include "feeds/Concentrados.h"
+#include "feeds/PrecioAlimento.h"
+
+#include "recipes/Calcular.h"
+
+#include "feeding_plan/Distribucion.h"
+#include "feeding_plan/Escenarios.h"
+
+#include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
+#include "core/schema/ColumnValues.h"
+
+#include <stdexcept>
+
+namespace vf::test {
+
+using feeding_plan::DistributionLine;
+using feeding_plan::fmt2;
+
+namespace {
+
+void require(const Outcome& o, const QString& what)
+{
+    if (o.isOk())
+        return;
+    const QString why = o.isFailed() ? o.error().description : o.text();
+    throw std::runtime_error(QStringLiteral("small feedlot: %1: %2").arg(what, why).toStdString());
+}
+
+// New rows of a lookup table through its editor's save; their keys, in order.
+std::vector<qint64> grabarLookup(db::Connection& c, const QString& tabla, const std::vector<pens::LookupRow>& nuevas)
+{
+    const auto t = pens::lookupTable(c, tabla);
+    if (!t)
+        throw std::runtime_error("small feedlot: no lookup table " + tabla.toStdString());
+    require(pens::grabarFilas(c, *t, nuevas, {}), tabla);
+    std::vector<qint64> ids;
+    const auto filas = pens::cargarFilas(c, *t);
+    for (const auto& n : nuevas)
+        for (const auto& f : filas)
+            if (f.descripcion == n.descripcion)
+                ids.push_back(f.id);
+    return ids;
+}
+
+pens::LookupRow fila(const char* descripcion)
+{
+    pens::LookupRow r;
+    r.descripcion = QString::fromUtf8(descripcion);
+    return r;
+}
+
+pens::LookupRow categoria(const char* descripcion, double engorde, double cepv)
+{
+    pens::LookupRow r = fila(descripcion);
+    r.engorde = fmt2(engorde);
+    r.cepv = fmt2(cepv);
+    return r;
+}
+
+pens::LookupRow corral(const char* descripcion, qint64 actividad)
+{
+    pens::LookupRow r = fila(descripcion);
+    r.actividad = actividad;
+    return r;
+}
+
+} // namespace
+
+SmallFeedlot::SmallFeedlot()
+    : tmp(currentSchemaDb())
+{
+    db::Connection& c = conn();
+    auto acts = grabarLookup(c, QStringLiteral("actividad"), { fila("Recria"), fila("Terminacion") });
+    m_ids.recria = acts[0];
+    m_ids.terminacion = acts[1];
+    auto corrales = grabarLookup(
+        c, QStringLiteral("Corral"), { corral("Norte", m_ids.terminacion), corral("Sur", m_ids.recria) });
+    m_ids.norte = corrales[0];
+    m_ids.sur = corrales[1];
+    auto cats = grabarLookup(
+        c, QStringLiteral("categorias_hacienda"), { categoria("Novillo", 1.2, 2.5), categoria("Ternero", 0.9, 3) });
+    m_ids.novillo = cats[0];
+    m_ids.ternero = cats[1];
+    grabarLookup(c, QStringLiteral("turnos"), { fila("1"), fila("2") });
+    // The trips take every operator there is when they are made.
+    m_ids.ana = addOperario(QStringLiteral("Gomez"), QStringLiteral("Ana"));
+    m_ids.luis = addOperario(QStringLiteral("Diaz"), QStringLiteral("Luis"));
+
+    const QDate febrero(2024, 2, 1), marzo(2024, 3, 1);
+    m_ids.silo = addAlimento({ QStringLiteral("Silo"), 0.30, 35, febrero, 10 });
+    m_ids.maiz = addAlimento({ QStringLiteral("Maiz"), 0.90, 140, febrero, 5 });
+    m_ids.soja = addAlimento({ QStringLiteral("Soja"), 0.86, 280, febrero, 10 });
+    feeds::Guardar_Precio_Alimento(c, m_ids.silo, 40, marzo);
+    feeds::Guardar_Precio_Alimento(c, m_ids.maiz, 150, marzo);
+    feeds::Guardar_Precio_Alimento(c, m_ids.soja, 300, marzo);
+    m_ids.balanceado = addConcentrado(QStringLiteral("Balanceado"), { { m_ids.maiz, 75 }, { m_ids.soja, 25 } });
+    m_ids.engorde = addReceta(
+        kReceta, { { m_ids.silo, 3 }, { m_ids.maiz, 4.5 }, { m_ids.balanceado, 4.45 }, { recipes::kAgua, 0 } }, 50);
+
+    const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
+        linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
+    auto& id = m_ids;
+    struct Pen {
+        const char* id;
+        qint64 categoria, actividad, corral, cabezas;
+        bool plan;
+    };
+    for (const Pen& p : { Pen { "1", id.novillo, id.terminacion, id.norte, 100, true },
+             Pen { "2", id.novillo, id.terminacion, id.norte, 50, true },
+             Pen { "3", id.ternero, id.recria, id.sur, 30, false },
+             Pen { "4", id.ternero, id.recria, id.sur, 0, false } }) {
+        const QString pen = QString::fromLatin1(p.id);
+        const auto lineas = addRodeo({ pen, QStringLiteral("Corral ") + pen, p.categoria, p.actividad, p.corral,
+            pen.toLongLong(), p.cabezas, p.plan ? plan : std::vector<DistributionLine> {} });
+        if (pen == QLatin1String("1")) {
+            id.viajeManana = lineas[0].idVia.toLongLong();
+            id.viajeTarde = lineas[1].idVia.toLongLong();
+        }
+    }
+    struct Batch {
+        qint64* id;
+        const char* rodeo;
+        const char* tropa;
+        qint64 categoria, cabezas;
+        double kgCab, engorde;
+        QDate ingreso;
+        const char* sexo;
+        const char* raza;
+    };
+    for (const Batch& b : { Batch { &id.t101, "1", "T-101", id.novillo, 60, 350, 1.2, { 2024, 1, 10 }, "M", "Angus" },
+             Batch { &id.t102, "1", "T-102", id.novillo, 40, 320, 1.2, { 2024, 2, 1 }, "M", "Hereford" },
+             Batch { &id.t103, "2", "T-103", id.novillo, 50, 300, 1.2, { 2024, 2, 20 }, "M", "Angus" },
+             Batch { &id.t104, "3", "T-104", id.ternero, 30, 180, 0.9, { 2024, 3, 1 }, "H", "Braford" } })
+        *b.id = addLote({ QString::fromLatin1(b.rodeo), QString::fromLatin1(b.tropa), b.categoria, b.cabezas, b.kgCab,
+            b.engorde, b.ingreso, QString::fromLatin1(b.sexo), QString::fromLatin1(b.raza) });
+
+    const QString uno = QStringLiteral("1"), dos = QStringLiteral("2");
+    addLectura({ .id = id.lecturaManana,
+        .viaje = id.viajeManana,
+        .operario = id.ana,
+        .hora = QTime(6, 40),
+        .cargas
+        = { { id.silo, 678, 690 }, { id.maiz, 339, 335 }, { id.balanceado, 339, 339 }, { recipes::kAgua, 264, 250 } },
+        .descargas = { { uno, 1080, 1070 }, { dos, 540, 544 } } });
+    addLectura({ .id = id.lecturaTarde,
+        .viaje = id.viajeTarde,
+        .operario = id.luis,
+        .hora = QTime(14, 40),
+        .cargas
+        = { { id.silo, 452, 440 }, { id.maiz, 226, 230 }, { id.balanceado, 226, 226 }, { recipes::kAgua, 176, 180 } },
+        .descargas = { { uno, 720, 716 }, { dos, 360, 360 } } });
+}
+
+qint64 SmallFeedlot::addOperario(const QString& apellido, const QString& nombre)
+{
+    return test::insert(conn(), "usuario",
+        { { "tipo", 1 }, { "apellido", apellido }, { "nombre", nombre }, { "nick", nombre.toLower() },
+            { "clave", QStringLiteral("x") }, { "operario", true }, { "defa", false } });
+}
+
+qint64 SmallFeedlot::addAlimento(const Alimento& a)
+{
+    feeds::AlimentoEditado e;
+    e.descripcion = a.nombre;
+    e.ms = a.ms;
+    e.rigurosidad = a.rigurosidad;
+    e.precio = a.precio;
+    e.fechaPrecio = a.fechaPrecio;
+    const auto r = feeds::Guardar_Alimentos(conn(), { e }, kDia);
+    require(r.outcome(), a.nombre);
+    return r->ids.at(0);
+}
+
+qint64 SmallFeedlot::addConcentrado(
+    const QString& nombre, const std::vector<std::pair<qint64, double>>& lineas, double adicionado, bool mezcla)
+{
+    feeds::DatosConcentrado d;
+    d.descripcion = nombre;
+    d.adicionado = adicionado;
+    d.mezcla = mezcla;
+    qint64 orden = 0;
+    for (const auto& [alimento, prop] : lineas)
+        d.lineas.push_back({ alimento, prop, ++orden });
+    return feeds::Guardar_Concentrado(conn(), d, kDia);
+}
+
+qint64 SmallFeedlot::addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    const qint64 id = test::insert(
+        c, "dietas", { { "Descripcion", nombre }, { "fecha", kDia }, { "ms", true }, { "nominal", nominal } });
+    double ms = 0;
+    for (const LineaReceta& l : lineas)
+        ms += l.alimento == recipes::kAgua ? 0 : l.kg;
+    int orden = 0;
+    for (const LineaReceta& l : lineas) {
+        const bool agua = l.alimento == recipes::kAgua;
+        const double kgMs = agua ? 0 : l.kg;
+        const double ctc = agua ? l.kg : fmt::roundHalfAway(l.kg / recipes::Buscar_MS_A(c, l.alimento), 3);
+        test::insert(c, "detalle_dieta",
+            { { "id_dieta", id }, { "Id_Alim", l.alimento }, { "Cantidad", kgMs },
+                { "porc", ms > 0 ? fmt::roundHalfAway(kgMs * 100 / ms, 2) : 0.0 }, { "orden", ++orden },
+                { "CTC", ctc } });
+    }
+    if (!recipes::Calcular(c, id, nominal, recipes::Agua::Guardar))
+        throw std::runtime_error("small feedlot: recipe without dry matter: " + nombre.toStdString());
+    // The shares as fed once the water is known.
+    const db::Recordset tc = c.query(QStringLiteral("select orden, CTC from detalle_dieta where id_dieta = ?"), { id });
+    double total = 0;
+    for (const db::Row& r : tc.rows())
+        total += r[1].toDouble();
+    for (const db::Row& r : tc.rows())
+        schema::update(c, QStringLiteral("detalle_dieta"),
+            { { QStringLiteral("ptc"), total > 0 ? fmt::roundHalfAway(r[1].toDouble() * 100 / total, 2) : 0.0 } },
+            QStringLiteral("id_dieta = ? and orden = ?"), { id, r[0].toInt() });
+    t.commit();
+    return id;
+}
+
+std::vector<DistributionLine> SmallFeedlot::addRodeo(const Rodeo& r)
+{
+    db::Connection& c = conn();
+    pens::RodeoForm f;
+    f.id = r.id;
+    f.descripcion = r.nombre;
+    f.cat = r.categoria;
+    f.act = r.actividad;
+    f.corral = r.corral;
+    f.cabezas = QString::number(r.cabezas);
+    f.prioridad = QString::number(r.prioridad ? r.prioridad : pens::proximaPrioridad(c));
+    const auto recetas = feeding_plan::Cargar_Recetas(c);
+    std::vector<DistributionLine> lineas = r.plan;
+    feeding_plan::Calcular_Distribucion(lineas, escenarios(), recetas, f.cabezas);
+    const auto saved
+        = pens::Guardar_Rodeo(c, pens::ModoRodeo::Agregar, QStringLiteral("0"), f, escenarios(), lineas, recetas, kDia);
+    require(saved.outcome(), r.nombre);
+    return lineas;
+}
+
+qint64 SmallFeedlot::addLote(const Lote& l)
+{
+    const qint64 id = test::insert(conn(), "detalle_rodeos",
+        { { "Id_Hac", l.rodeo }, { "id_cat", l.categoria }, { "sexo", l.sexo }, { "raza", l.raza },
+            { "cabezas", l.cabezas }, { "Kg_Cab", l.kgCab }, { "N_tropa", l.tropa }, { "Hotelero", l.hotelero },
+            { "Engorde_D", l.engorde }, { "Fec_Ingreso", l.ingreso }, { "Actualizado", kDia } });
+    if (!pens::Conteo_Stock_Carne(conn()))
+        throw std::runtime_error("small feedlot: the recount failed");
+    return id;
+}
+
+qint64 SmallFeedlot::addLectura(const Lectura& l)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    QString turno = l.turno;
+    qint64 receta = l.receta;
+    QString nombreReceta
+        = c.scalar(QStringLiteral("select Descripcion from dietas where id_dieta = ?"), { receta }).toString();
+    if (l.viaje) {
+        const db::Row v
+            = c.query(QStringLiteral("select turno, receta, descripcion from viajes where id = ?"), { l.viaje }).row(0);
+        turno = v[0].toString();
+        receta = v[1].toInt();
+        nombreReceta = v[2].toString();
+    }
+    double sug = 0, real = 0;
+    for (const Carga& k : l.cargas) {
+        sug += k.kgSug;
+        real += k.kgReal;
+    }
+    qint64 cabezas = 0;
+    for (const Descarga& d : l.descargas)
+        cabezas += c.scalar(QStringLiteral("select cabezas from rodeos where id = ?"), { d.rodeo }).toInt();
+    test::insert(c, "lectura_viajes",
+        { { "id", l.id }, { "turno", turno }, { "id_receta", receta }, { "des_receta", nombreReceta },
+            { "Fecha", l.fecha }, { "cab_Tot", cabezas }, { "Kg_Tot_Sug", sug }, { "Kg_Tot_Real", real },
+            { "id_prg", l.viaje }, { "Kg_Tot_Pres", l.kgTotPres ? QVariant(*l.kgTotPres) : QVariant() },
+            { "Mixer", QStringLiteral("Mixer 1") } });
+    QTime hora = l.hora;
+    for (const Carga& k : l.cargas) {
+        test::insert(c, "lectura_carga",
+            { { "id_viaje", l.id }, { "id_alim", k.alimento },
+                { "Descripcion",
+                    c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { k.alimento })
+                        .toString() },
+                { "Kg_Sug", k.kgSug }, { "Kg_Real", k.kgReal }, { "Hora", hora }, { "Operario", l.operario },
+                { "nom_tablet", QStringLiteral("Mixer 1") }, { "estado", QStringLiteral("M") } });
+        hora = hora.addSecs(60);
+    }
+    for (const Descarga& d : l.descargas) {
+        const db::Row p = c.query(QStringLiteral("select descripcion, cabezas, id_cat, actividad, corral from rodeos "
+                                                 "where id = ?"),
+                               { d.rodeo })
+                              .row(0);
+        test::insert(c, "lectura_descarga",
+            { { "id_viaje", l.id }, { "id_rodeo", d.rodeo.toLongLong() }, { "Descripcion", p[0].toString() },
+                { "Cabezas", p[1].toInt() }, { "Categoria", p[2].toInt() }, { "Actividad", p[3].toInt() },
+                { "Corral", p[4].toInt() }, { "Kg_Sug", d.kgSug }, { "Kg_Real", d.kgReal }, { "Hora", hora },
+                { "Operario", l.operario }, { "nom_tablet", QStringLiteral("Mixer 1") },
+                { "estado", QStringLiteral("M") } });
+        hora = hora.addSecs(60);
+    }
+    t.commit();
+    return l.id;
+}
+
+DistributionLine SmallFeedlot::linea(const QString& hora, const QString& turno, double porc)
+{
+    DistributionLine l;
+    l.hora = hora;
+    l.escenario = kEscenario;
+    l.turno = turno;
+    l.receta = kReceta;
+    l.porc = fmt2(porc);
+    return l;
+}
+
+std::vector<feeding_plan::ScenarioRow> SmallFeedlot::escenarios()
+{
+    return { { QStringLiteral("0"), kEscenario, fmt2(10), fmt2(90), fmt2(9), QStringLiteral("1") } };
+}
+
+} // namespace vf::test

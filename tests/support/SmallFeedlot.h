@@ -1,0 +1,156 @@
+#pragma once
+
+#include "support/SchemaFixture.h"
+
+#include "feeding_plan/PlanGrids.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vf::test {
+
+// A small feedlot on a current-schema database, made through the subsystems' own saves; the
+// tables no built subsystem writes yet (recipe lines, users, batch lines, readings) by column
+// name. Its day is kDia, the fake clock's today.
+//
+// pens      id name     category activity    corral prio batches (heads x kg a head)
+//           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
+//           2  Corral 2 Novillo  Terminacion Norte  2    T-103 50 x 300 (20/02)
+//           3  Corral 3 Ternero  Recria      Sur    3    T-104 30 x 180 (01/03)
+//           4  Corral 4 Ternero  Recria      Sur    4    none
+//           every pen reads scenario General: 10 kg of dry matter a head at 90 %, 9 kg.
+// feeds     Silo 0.30 dry matter, Maiz 0.90, Soja 0.86, rigour 10 / 5 / 10; prices 35 / 140 / 280
+//           from 01/02/2024, current 40 / 150 / 300 from 01/03/2024. Balanceado: Maiz 75 +
+//           Soja 25, 0.89 dry matter, priced 187.5 from its lines, no rigour.
+// recipe    Engorde, nominal 50 %: Silo 3 kg of dry matter (10 as fed), Maiz 4.5 (5), Balanceado
+//           4.45 (5), water 3.9 as fed (the calculation's); actual dry matter 50 %.
+// shifts    "1" and "2"; operators Gomez, Ana and Diaz, Luis.
+// trips     07:00 shift 1 (pens 1 and 2 at 60 %: 1,080 + 540 kg) and 15:00 shift 2 (at 40 %:
+//           720 + 360 kg), recipe Engorde, pen 1 first; pens 3 and 4 have no plan.
+// readings  of kDia, without a prescription; suggested / real kilos:
+//           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
+//                                       pen 1 1,080/1,070, pen 2 540/544
+//           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
+//                                       pen 1 720/716, pen 2 360/360
+//
+// A later subsystem adds what it needs with the builders below, or, for what every test of
+// it wants, a step of the constructor (tests/support/README.md).
+class SmallFeedlot {
+public:
+    static inline const QDate kDia { 2024, 3, 15 };
+    static inline const QString kEscenario = QStringLiteral("General");
+    static inline const QString kReceta = QStringLiteral("Engorde");
+
+    SmallFeedlot();
+
+    db::Connection& conn() { return tmp->conn(); }
+    TempDb& db() { return *tmp; }
+
+    struct Ids {
+        qint64 novillo = 0, ternero = 0; // categorias_hacienda
+        qint64 recria = 0, terminacion = 0; // actividad
+        qint64 norte = 0, sur = 0; // Corral
+        qint64 ana = 0, luis = 0; // operators (usuario.id)
+        qint64 silo = 0, maiz = 0, soja = 0; // plain feeds
+        qint64 balanceado = 0; // the concentrate
+        qint64 engorde = 0; // the recipe
+        qint64 t101 = 0, t102 = 0, t103 = 0, t104 = 0; // batch lines (ID_det)
+        qint64 viajeManana = 0, viajeTarde = 0; // planned trips (viajes.id)
+        qint64 lecturaManana = 1001, lecturaTarde = 1002; // readings (lectura_viajes.id)
+    };
+    const Ids& ids() const { return m_ids; }
+
+    // Builders. Each goes through the owner's save where there is one and throws
+    // std::runtime_error when it is refused.
+
+    qint64 addOperario(const QString& apellido, const QString& nombre);
+
+    struct Alimento {
+        QString nombre {};
+        double ms = 0;
+        double precio = 0;
+        QDate fechaPrecio = kDia;
+        double rigurosidad = 10;
+    };
+    qint64 addAlimento(const Alimento& a);
+    // A concentrate (or with `mezcla` a mix) of (feed, proportion) lines.
+    qint64 addConcentrado(const QString& nombre, const std::vector<std::pair<qint64, double>>& lineas,
+        double adicionado = 0, bool mezcla = false);
+
+    // A recipe line: dry-matter kilos, or for water (feed 1) kilos as fed.
+    struct LineaReceta {
+        qint64 alimento = 0;
+        double kg = 0;
+    };
+    // Its lines as fed and shares follow from the feeds' dry matter; with a nominal, the
+    // calculation brings the water line to it.
+    qint64 addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal = 0);
+
+    struct Rodeo {
+        QString id {};
+        QString nombre {};
+        qint64 categoria = 0, actividad = 0, corral = 0;
+        qint64 prioridad = 0; // 0: the next free one
+        qint64 cabezas = 0; // as typed; a batch added later recounts it
+        std::vector<feeding_plan::DistributionLine> plan {}; // its kilos are computed
+    };
+    // Saves the pen with its General reading; returns the plan with the trip keys.
+    std::vector<feeding_plan::DistributionLine> addRodeo(const Rodeo& r);
+
+    struct Lote {
+        QString rodeo {};
+        QString tropa {};
+        qint64 categoria = 0;
+        qint64 cabezas = 0;
+        double kgCab = 0;
+        double engorde = 1.2;
+        QDate ingreso = kDia.addDays(-30);
+        QString sexo = QStringLiteral("M");
+        QString raza = QStringLiteral("Angus");
+        qint64 hotelero = 0;
+    };
+    // Adds the batch line (up to date on kDia) and recounts the pens; returns its ID_det.
+    qint64 addLote(const Lote& l);
+
+    struct Carga {
+        qint64 alimento = 0;
+        double kgSug = 0, kgReal = 0;
+    };
+    struct Descarga {
+        QString rodeo {};
+        double kgSug = 0, kgReal = 0;
+    };
+    struct Lectura {
+        qint64 id = 0; // positive: a trip the cloud gave
+        qint64 viaje = 0; // the planned trip (id_prg): shift and recipe come from it
+        QString turno {}; // without a planned trip ("99": a mix's production)
+        qint64 receta = 0;
+        qint64 operario = 0; // of every line
+        QDate fecha = kDia;
+        QTime hora = QTime(7, 0); // of the first line; one minute more for each next one
+        std::vector<Carga> cargas {};
+        std::vector<Descarga> descargas {};
+        std::optional<double> kgTotPres = std::nullopt; // prescribed; none: not completed
+    };
+    // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
+    // of its loads, its heads those of the pens it discharged into.
+    qint64 addLectura(const Lectura& l);
+
+    // A distribution line of recipe Engorde in scenario General.
+    static feeding_plan::DistributionLine linea(
+        const QString& hora, const QString& turno = QStringLiteral("1"), double porc = 100);
+    // The pens' one reading row: General, 10 kg at 90 %.
+    static std::vector<feeding_plan::ScenarioRow> escenarios();
+
+private:
+    std::unique_ptr<TempDb> tmp;
+    Ids m_ids;
+};
+
+} // namespace vf::test
