@@ -74,7 +74,7 @@ std::optional<ComprobanteExistente> Comprobar_Comprobante(
             e.id = rs.at(0, 0).toInt();
             e.fecha = rs.at(0, 1).toDate();
             e.texto = QStringLiteral("Ya existe una liquidación con el numero ") + numero
-                + QStringLiteral(", con fecha ") + fmt::CStr(rs.at(0, 1).variant());
+                + QStringLiteral(", con fecha ") + fmt::CStr(QVariant(rs.at(0, 1).toDateTime()));
             e.titulo = QStringLiteral("Liquidación Existente");
             return e;
         }
@@ -90,7 +90,7 @@ std::optional<ComprobanteExistente> Comprobar_Comprobante(
             e.id = rs.at(0, 0).toInt();
             e.fecha = rs.at(0, 1).toDate();
             e.texto = QStringLiteral("Ya existe un Remito con el numero ") + numero + QStringLiteral(", con fecha ")
-                + fmt::CStr(rs.at(0, 1).variant());
+                + fmt::CStr(QVariant(rs.at(0, 1).toDateTime()));
             e.titulo = QStringLiteral("Remito Existente");
             return e;
         }
