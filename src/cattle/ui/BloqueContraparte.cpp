@@ -309,6 +309,7 @@ void BloqueContraparte::cargar()
 void BloqueContraparte::Cargar_Proveedores()
 {
     const TextosContraparte& t = textosContraparte(m_variante);
+    m_elegidaPersona.reset();
     try {
         const ComboList l = cattle::Cargar_Proveedores(m_conn, m_variante);
         if (l.entries.empty()) {
@@ -328,6 +329,7 @@ void BloqueContraparte::Cargar_Proveedores()
 
 void BloqueContraparte::Cargar_Actividad()
 {
+    m_elegidaActividad.reset();
     try {
         const ComboList l = cattle::Cargar_Actividad(m_conn);
         llenar(CmbAct, l, {});
