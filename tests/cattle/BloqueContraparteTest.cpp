@@ -49,7 +49,7 @@ struct Ventana {
     {
         QLineEdit* e = box("CmbCli")->lineEdit();
         e->clear();
-        QTest::keyClicks(e, texto);
+        QTest::keyClicks(box("CmbCli"), texto);
         e->setText(texto); // the typed text, without what the completion added
         get<QPushButton>("CmdBuscar")->click();
     }
@@ -63,16 +63,18 @@ TEST(BloqueContraparteTest, ThreeLettersCompleteTheNameAndBackspaceDoesNot)
     test::ScriptedServicesScope s;
     Ventana v(f.conn(), VarianteContraparte::Ingreso);
     EXPECT_EQ(v.box("CmbCli")->currentText(), QStringLiteral("Proveedores Cargados"));
-    QLineEdit* e = v.box("CmbCli")->lineEdit();
+    // Keys reach the box as the keyboard gives them.
+    QComboBox* cli = v.box("CmbCli");
+    QLineEdit* e = cli->lineEdit();
     e->clear();
-    QTest::keyClicks(e, QStringLiteral("gan"));
+    QTest::keyClicks(cli, QStringLiteral("gan"));
     EXPECT_EQ(e->text(), QStringLiteral("Ganadera del Sur SA"));
     EXPECT_EQ(e->selectionStart(), 3);
     EXPECT_EQ(e->selectedText(), QStringLiteral("adera del Sur SA"));
-    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(cli, Qt::Key_Backspace);
     EXPECT_EQ(e->text(), QStringLiteral("Gan"));
     // Enter searches: the person with CUIT, address, province and locality.
-    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClick(cli, Qt::Key_Return);
     EXPECT_EQ(e->text(), QStringLiteral("Ganadera del Sur SA"));
     EXPECT_FALSE(e->hasSelectedText());
     EXPECT_EQ(v.bloque->idPersona(), f.ids().ganadera);
@@ -85,7 +87,7 @@ TEST(BloqueContraparteTest, ThreeLettersCompleteTheNameAndBackspaceDoesNot)
     EXPECT_TRUE(s.messages->shown.empty());
 
     // A typed apostrophe stands as "´"; a key typed into the box forgets the person.
-    QTest::keyClicks(e, QStringLiteral("'"));
+    QTest::keyClicks(cli, QStringLiteral("'"));
     EXPECT_TRUE(e->text().endsWith(QStringLiteral("´")));
     EXPECT_EQ(v.bloque->idPersona(), 0);
     EXPECT_TRUE(v.get<QLineEdit>("txtcuit")->text().isEmpty());
@@ -152,7 +154,7 @@ TEST(BloqueContraparteTest, AFailedSearchOrAnotherKindNeverKeepsAStaleParty)
     // An activity search that finds nothing forgets the activity and reloads the list.
     v.get<QRadioButton>("OptAct")->click();
     v.box("CmbAct")->lineEdit()->selectAll();
-    QTest::keyClicks(v.box("CmbAct")->lineEdit(), QStringLiteral("Seleccione..."));
+    QTest::keyClicks(v.box("CmbAct"), QStringLiteral("Seleccione..."));
     v.get<QPushButton>("CmdBuscar1")->click();
     EXPECT_EQ(s.messages->last().text, QStringLiteral("La actividad no existe o fue eliminado"));
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Buscar Actividad"));
@@ -175,7 +177,7 @@ TEST(BloqueContraparteTest, AnotherProvinceLeavesNoLocalityOfTheFormer)
     v.elegir("CmbLoc", QStringLiteral("Sin Localidad"));
     EXPECT_EQ(v.bloque->idLocalidad(), 0);
     // Typing never changes the province or locality.
-    QTest::keyClicks(v.box("CmbProv")->lineEdit(), QStringLiteral("Sa"));
+    QTest::keyClicks(v.box("CmbProv"), QStringLiteral("Sa"));
     EXPECT_EQ(v.box("CmbProv")->currentText(), QStringLiteral("Córdoba"));
     EXPECT_EQ(v.bloque->idProvincia(), f.ids().cordoba);
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 namespace vf::cattle::ui {
 
@@ -129,10 +130,11 @@ void BloqueContraparte::build()
     act->addWidget(CmdBuscar1, 0, 2);
     act->setColumnStretch(1, 1);
     act->setRowStretch(1, 1);
-    // Both frames stand in one place; the kind of party shows one of them.
-    grid->addWidget(frCli, 1, 0, 1, 2);
-    grid->addWidget(FrAct, 1, 0, 1, 2);
-    FrAct->hide();
+    // Both frames stand in one place, as tall as the taller; the kind of party shows one of them.
+    m_marcos = new QStackedWidget(this);
+    m_marcos->addWidget(frCli);
+    m_marcos->addWidget(FrAct);
+    grid->addWidget(m_marcos, 1, 0, 1, 2);
 
     auto* lugar = new QGridLayout;
     CmbProv = combo(QStringLiteral("CmbProv"), this, false);
@@ -149,6 +151,9 @@ void BloqueContraparte::build()
 
     for (QComboBox* b : { CmbCli, CmbAct, CmbProv, CmbLoc })
         b->lineEdit()->installEventFilter(this);
+    // Typed keys reach the box, which hands them to its editor without the editor's filters.
+    for (QComboBox* b : { CmbCli, CmbAct })
+        b->installEventFilter(this);
 
     connect(OptProv, &QRadioButton::clicked, this, [this] { elegirTipo(false); });
     connect(OptAct, &QRadioButton::clicked, this, [this] { elegirTipo(true); });
@@ -200,8 +205,8 @@ bool BloqueContraparte::eventFilter(QObject* watched, QEvent* event)
     if (!press && !release)
         return QWidget::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
-    const bool persona = watched == CmbCli->lineEdit();
-    if (!persona && watched != CmbAct->lineEdit())
+    const bool persona = watched == CmbCli || watched == CmbCli->lineEdit();
+    if (!persona && watched != CmbAct && watched != CmbAct->lineEdit())
         return QWidget::eventFilter(watched, event);
     QComboBox* box = persona ? CmbCli : CmbAct;
     if (!esTecla(k))
@@ -251,9 +256,7 @@ void BloqueContraparte::elegirTipo(bool actividad)
 {
     OptAct->setChecked(actividad);
     OptProv->setChecked(!actividad);
-    frCli->setVisible(!actividad);
-    FrAct->setVisible(actividad);
-    (actividad ? FrAct : frCli)->raise();
+    m_marcos->setCurrentWidget(actividad ? FrAct : frCli);
     CmdProv->setText(actividad ? QStringLiteral("+ Actividad") : QStringLiteral("+ Personas"));
     CmdProv->setEnabled(actividad ? screens().canOpen(QStringLiteral("FrmAgregar"), QStringLiteral("actividades"))
                                   : screens().canOpen(QStringLiteral("FrmProveedores"), QStringLiteral("prov")));

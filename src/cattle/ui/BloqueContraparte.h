@@ -11,6 +11,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 
 namespace vf::db {
 class Connection;
@@ -88,6 +89,7 @@ private:
 
     QRadioButton* OptProv = nullptr;
     QRadioButton* OptAct = nullptr;
+    QStackedWidget* m_marcos = nullptr;
     QGroupBox* frCli = nullptr;
     QComboBox* CmbCli = nullptr;
     QPushButton* CmdBuscar = nullptr;
