@@ -201,6 +201,12 @@ TEST_F(Ingreso, KilosFollowTheTypedFieldsAndALineIsTakenIn)
     click(w, "CmdAdd");
     ASSERT_EQ(w.lineas().size(), 2u);
     EXPECT_EQ(w.lineas()[1].linea.cabezas, 1200);
+    // A fraction of a head is no number of heads.
+    escribir(w, "TxtCcab", QStringLiteral("1,5"));
+    escribir(w, "TxtKCab", QStringLiteral("200"));
+    click(w, "CmdAdd");
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Especifique la cantidad de cabezas a ingresar"));
+    ASSERT_EQ(w.lineas().size(), 2u);
     EXPECT_EQ(w.lineas()[1].linea.kgTot, 240000); // kept beside its text, never read back from "240.000"
 }
 

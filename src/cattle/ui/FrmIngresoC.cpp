@@ -16,6 +16,8 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,8 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace vf::cattle::ui {
 
@@ -80,19 +80,6 @@ void reportarLista(const std::exception& e, const QWidget* w)
     errors::reportNumero(e, errors::titleWindowError(w->windowTitle()));
 }
 
-// A number as typed into a field: whole numbers for heads, decimals elsewhere.
-std::optional<double> leerTipeado(const QString& typed, bool entero)
-{
-    const QString t = typed.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double v = fmt::CDbl(t, &ok);
-    if (!ok || (entero && v != std::floor(v)))
-        return std::nullopt;
-    return v;
-}
-
 } // namespace
 
 FrmIngresoC::FrmIngresoC(db::Connection& c, QWidget* parent)
@@ -102,7 +89,9 @@ FrmIngresoC::FrmIngresoC(db::Connection& c, QWidget* parent)
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("Remito Compra"));
     buildUi();
+    vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    vf::ui::placeWindow(this);
 }
 
 FrmIngresoC::~FrmIngresoC() = default;
@@ -162,7 +151,7 @@ void FrmIngresoC::buildUi()
     CmbCat = lista(QStringLiteral("CmbCat"), tropa);
     CmdCat
         = vf::ui::iconButton(QStringLiteral("CmdCat"), QStringLiteral("list-add"), QStringLiteral("Categorias"), tropa);
-    txtEng = lineEdit(QStringLiteral("txtEng"), tropa);
+    txtEng = vf::ui::numberEdit(QStringLiteral("txtEng"), tropa, fmt::NumberKind::Decimal, QStringLiteral("#,##0.00"));
     TxtRaza = lineEdit(QStringLiteral("TxtRaza"), tropa);
     CmbEstado = lista(QStringLiteral("CmbEstado"), tropa,
         { QStringLiteral("Malo"), QStringLiteral("Regular"), QStringLiteral("Bueno"), QStringLiteral("Muy Bueno") });
@@ -170,14 +159,11 @@ void FrmIngresoC::buildUi()
     CmbCorral = lista(QStringLiteral("CmbCorral"), tropa);
     CmdHac
         = vf::ui::iconButton(QStringLiteral("CmdHac"), QStringLiteral("list-add"), QStringLiteral("Corrales"), tropa);
-    TxtCcab = lineEdit(QStringLiteral("TxtCcab"), tropa);
-    TxtKCab = lineEdit(QStringLiteral("TxtKCab"), tropa);
-    TxtKTot = lineEdit(QStringLiteral("TxtKTot"), tropa);
+    // Heads are whole numbers; kilos keep what was typed, or the arithmetic's whole kilos.
+    TxtCcab = vf::ui::numberEdit(QStringLiteral("TxtCcab"), tropa, fmt::NumberKind::Whole);
+    TxtKCab = vf::ui::numberEdit(QStringLiteral("TxtKCab"), tropa, fmt::NumberKind::Decimal);
+    TxtKTot = vf::ui::numberEdit(QStringLiteral("TxtKTot"), tropa, fmt::NumberKind::Decimal);
     CmdAdd = dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Ingresar"), tropa);
-    for (QLineEdit* e : { txtEng, TxtCcab, TxtKCab, TxtKTot }) {
-        e->setAlignment(Qt::AlignRight);
-        vf::ui::installSoloNumeros(e);
-    }
     const auto withButton = [tropa](QWidget* w, QPushButton* b) {
         auto* h = new QHBoxLayout;
         h->setContentsMargins(0, 0, 0, 0);
@@ -361,9 +347,9 @@ void FrmIngresoC::Cmbhot_Click(int index)
     m_idHotActual = Cmbhot->itemData(index).toLongLong();
 }
 
-double FrmIngresoC::cantidad(const QLineEdit* campo, const std::optional<double>& derivado, bool entero) const
+double FrmIngresoC::cantidad(const QLineEdit* campo, const std::optional<double>& derivado) const
 {
-    const double v = derivado ? *derivado : leerTipeado(campo->text(), entero).value_or(0);
+    const double v = derivado ? *derivado : vf::ui::typedNumber(campo).value_or(0);
     return v > 0 ? v : 0;
 }
 
@@ -375,9 +361,9 @@ void FrmIngresoC::ponerCantidad(QLineEdit* campo, std::optional<double>& derivad
 
 void FrmIngresoC::Calcular(CampoKilos cambiado)
 {
-    const double cabezas = cantidad(TxtCcab, m_cabezas, true);
-    const double kgCab = cantidad(TxtKCab, m_kgCab, false);
-    const double kgTot = cantidad(TxtKTot, m_kgTot, false);
+    const double cabezas = cantidad(TxtCcab, m_cabezas);
+    const double kgCab = cantidad(TxtKCab, m_kgCab);
+    const double kgTot = cantidad(TxtKTot, m_kgTot);
     const auto v = cattle::Calcular(cambiado, cabezas, kgCab, kgTot);
     if (!v)
         return;
@@ -402,7 +388,7 @@ CamposLinea FrmIngresoC::campos() const
 {
     CamposLinea f;
     f.engorde = txtEng->text();
-    f.engordeValor = leerTipeado(txtEng->text(), false).value_or(0);
+    f.engordeValor = vf::ui::typedNumber(txtEng).value_or(0);
     f.tropa = TxtTrop->text();
     f.sexo = CmbSex->currentText();
     f.idCat = m_idCatActual;
@@ -416,9 +402,9 @@ CamposLinea FrmIngresoC::campos() const
     f.cabezasTexto = TxtCcab->text();
     f.kgCabTexto = TxtKCab->text();
     f.kgTotTexto = TxtKTot->text();
-    f.cabezas = cantidad(TxtCcab, m_cabezas, true);
-    f.kgCab = cantidad(TxtKCab, m_kgCab, false);
-    f.kgTot = cantidad(TxtKTot, m_kgTot, false);
+    f.cabezas = cantidad(TxtCcab, m_cabezas);
+    f.kgCab = cantidad(TxtKCab, m_kgCab);
+    f.kgTot = cantidad(TxtKTot, m_kgTot);
     f.estado = CmbEstado->currentText();
     f.hotelero = Cmbhot->currentText();
     f.idHot = m_idHotActual;

@@ -86,7 +86,7 @@ private:
     void mostrarLinea(QTreeWidgetItem* item, const LineaIngreso& l);
     void elegirCorral(const QString& id);
     void elegirCategoria(qint64 id);
-    double cantidad(const QLineEdit* campo, const std::optional<double>& derivado, bool entero) const;
+    double cantidad(const QLineEdit* campo, const std::optional<double>& derivado) const;
     void ponerCantidad(QLineEdit* campo, std::optional<double>& derivado, double valor, const QString& texto);
     void limpiarVentana();
     RemitoCarne cabecera() const;
