@@ -63,7 +63,7 @@ void CampoRemito::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     // A message box of our own takes the focus too: that is no leaving of the field.
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !window()->isVisible())
         return;
     normalizar();
 }

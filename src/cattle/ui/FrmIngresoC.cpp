@@ -53,11 +53,12 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(e)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+                && static_cast<QWidget*>(watched)->window()->isVisible())
                 m_f();
         }
         return false;
@@ -424,14 +425,16 @@ void FrmIngresoC::CmdAdd_Click()
 {
     if (Cmbhot->currentText() == QStringLiteral("Propio"))
         m_idHotActual = 0;
-    Result<LineaIngreso> r = Outcome::ok();
+    const ErrorPlace donde(QStringLiteral("CmdAdd_Click"), kWindow, ErrorWording::Descripcion);
+    std::optional<Result<LineaIngreso>> leida;
     try {
-        r = Ingresar(m_conn, campos());
+        leida = Ingresar(m_conn, campos());
     } catch (const std::exception& e) {
-        errors::reportDescripcion(e, QStringLiteral("CmdAdd_Click"), kWindow);
+        showOutcome(Outcome::failed(e), donde);
         return;
     }
-    if (!showOutcome(r.outcome(), ErrorPlace(QStringLiteral("CmdAdd_Click"), kWindow, ErrorWording::Descripcion)))
+    const Result<LineaIngreso>& r = *leida;
+    if (!showOutcome(r.outcome(), donde))
         return;
     QTreeWidgetItem* item = nullptr;
     qint64 clave = 0;
