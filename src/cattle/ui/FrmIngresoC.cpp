@@ -631,14 +631,14 @@ void FrmIngresoC::CmdGrabar_Click()
         return;
     }
     const bool modificar = session().modoRemito == 1 && m_idRemModif != 0;
-    const std::vector<LineaIngreso> lista = lineas();
+    const std::vector<LineaIngreso> nota = lineas();
     try {
         if (modificar) {
             if (!askYesNo(QStringLiteral("Desea Modificar el Ingreso actual"), QStringLiteral("Agregar")))
                 return;
         } else {
             avisarRemitoExistente(m_conn, TipoRemito::Compra, Txtrem->numero());
-            if (!askYesNo(resumenIngreso(DT->date(), lista), QStringLiteral("Agregar")))
+            if (!askYesNo(resumenIngreso(DT->date(), nota), QStringLiteral("Agregar")))
                 return;
         }
     } catch (const std::exception& e) {
@@ -646,8 +646,8 @@ void FrmIngresoC::CmdGrabar_Click()
         return;
     }
     std::vector<LineaRemito> filas;
-    filas.reserve(lista.size());
-    for (const LineaIngreso& l : lista)
+    filas.reserve(nota.size());
+    for (const LineaIngreso& l : nota)
         filas.push_back(l.linea);
     const Result<qint64> grabado = grabarIngreso(m_conn, cabecera(), filas, modificar ? m_idRemModif : 0);
     if (!showOutcome(grabado.outcome(), donde))
