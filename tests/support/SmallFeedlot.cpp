@@ -1,5 +1,7 @@
 #include "support/SmallFeedlot.h"
 
+#include "cattle/GrabarIngreso.h"
+
 #include "pens/ConteoStockCarne.h"
 #include "pens/GuardarRodeo.h"
 #include "pens/LookupTable.h"
@@ -160,6 +162,69 @@ SmallFeedlot::SmallFeedlot()
         .cargas
         = { { id.silo, 452, 440 }, { id.maiz, 226, 230 }, { id.balanceado, 226, 226 }, { recipes::kAgua, 176, 180 } },
         .descargas = { { uno, 720, 716 }, { dos, 360, 360 } } });
+
+    addLocalidad(id.azul, QStringLiteral("Azul"), id.buenosAires);
+    addLocalidad(id.tandil, QStringLiteral("Tandil"), id.buenosAires);
+    addLocalidad(id.rioCuarto, QStringLiteral("Rio Cuarto"), id.cordoba);
+    id.ganadera = addPersona({ QStringLiteral("Ganadera del Sur SA"), QStringLiteral("30712345671"),
+        QStringLiteral("Ruta 3 km 300"), id.azul });
+    id.laPaz = addPersona({ QStringLiteral("Estancia La Paz"), QString(), QString(), id.rioCuarto, true, false, true });
+    id.frigorifico = addPersona({ QStringLiteral("Frigorifico Norte"), QStringLiteral("30698765432"), QString(),
+        id.tandil, false, true, false });
+}
+
+void SmallFeedlot::addLocalidad(qint64 nro, const QString& nombre, qint64 provincia)
+{
+    test::insert(conn(), "localidades", { { "nro_loc", nro }, { "nom_loc", nombre }, { "nro_prov", provincia } });
+}
+
+qint64 SmallFeedlot::addPersona(const Persona& p)
+{
+    return test::insert(conn(), "proveedores",
+        { { "Razon", p.razon }, { "Cuit", p.cuit }, { "Direccion", p.direccion }, { "Localidad", p.localidad },
+            { "Proveedor", p.proveedor }, { "Comprador", p.comprador }, { "Hotelero", p.hotelero } });
+}
+
+qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
+{
+    db::Connection& c = conn();
+    cattle::RemitoCarne cab;
+    cab.fecIng = r.fecha;
+    cab.fecDta = r.fecha;
+    cab.remito = r.numero;
+    cab.idProv = r.persona;
+    const db::Recordset p
+        = c.query(QStringLiteral("select Razon, Cuit, Localidad from proveedores where Nro_prov = ?"), { r.persona });
+    if (!p.isEmpty()) {
+        cab.desProv = p.at(0, 0).toString();
+        cab.cuit = p.at(0, 1).toString();
+        cab.loc = p.at(0, 2).toInt();
+        cab.prov = c.scalar(QStringLiteral("select nro_prov from localidades where nro_loc = ?"), { cab.loc }).toInt();
+    }
+    std::vector<cattle::LineaRemito> lineas;
+    for (const LineaCompra& l : r.lineas) {
+        cattle::LineaRemito x;
+        x.sexo = l.sexo;
+        x.idCat = l.categoria;
+        x.idCor = l.rodeo;
+        x.raza = l.raza;
+        x.cabezas = l.cabezas;
+        x.kgCab = l.kgCab;
+        x.kgTot = l.kgCab * double(l.cabezas);
+        x.nTropa = l.tropa;
+        x.estado = QStringLiteral("Bueno");
+        x.idHot = l.hotelero;
+        x.hotelero = l.hotelero == 0
+            ? QStringLiteral("Propio")
+            : c.scalar(QStringLiteral("select Razon from proveedores where Nro_prov = ?"), { l.hotelero }).toString();
+        x.engordeD = l.engorde;
+        lineas.push_back(x);
+    }
+    const auto saved = cattle::grabarIngreso(c, cab, lineas);
+    require(saved.outcome(), r.numero);
+    if (!pens::Conteo_Stock_Carne(c))
+        throw std::runtime_error("small feedlot: the recount failed");
+    return saved.value();
 }
 
 qint64 SmallFeedlot::addOperario(const QString& apellido, const QString& nombre)
