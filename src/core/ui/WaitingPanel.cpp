@@ -4,11 +4,70 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace vf::ui {
+
+namespace {
+
+// What a user does with the mouse, the keyboard, a touch screen or a tablet.
+bool isInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While the work of an open transaction lets events run: input reaches the panel's
+// "Cancelar" alone (through its window), and timers wait (they fire again after their
+// interval), so no command, timer or message box runs inside the transaction.
+class OnlyCancel : public QObject {
+public:
+    explicit OnlyCancel(QPushButton* cancel)
+        : m_cancel(cancel)
+        , m_window(cancel ? cancel->window()->windowHandle() : nullptr)
+    { }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Timer)
+            return true;
+        if (!isInput(e->type()))
+            return false;
+        if (m_cancel && (o == m_cancel || (m_window && o == m_window)))
+            return false;
+        return true;
+    }
+
+private:
+    QPointer<QPushButton> m_cancel;
+    QPointer<QWindow> m_window;
+};
+
+} // namespace
 
 WaitingPanel::WaitingPanel(QWidget* window)
     : QFrame(window)
@@ -63,22 +122,8 @@ void WaitingPanel::hideEvent(QHideEvent* e)
 
 bool WaitingPanel::eventFilter(QObject* o, QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-        if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window())
-            return true;
-        break;
-    default:
-        break;
-    }
+    if (isInput(e->type()) && o != m_cancel && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window())
+        return true;
     return QFrame::eventFilter(o, e);
 }
 
@@ -95,6 +140,27 @@ void WaitingPanel::showOver()
         move((p->width() - width()) / 2, (p->height() - height()) / 2);
     raise();
     show();
+}
+
+QPushButton* WaitingPanel::addCancelButton(const QString& name)
+{
+    if (m_cancel)
+        return m_cancel;
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(name);
+    m_cancel->setAutoDefault(false);
+    m_cancel->setDefault(false);
+    layout()->addWidget(m_cancel);
+    layout()->setAlignment(m_cancel, Qt::AlignHCenter);
+    connect(m_cancel, &QPushButton::clicked, this, &WaitingPanel::cancel);
+    return m_cancel;
+}
+
+void WaitingPanel::cancel()
+{
+    m_cancelled = true;
+    hide();
+    Q_EMIT cancelRequested();
 }
 
 void WaitingPanel::pumpEvents()
@@ -122,7 +188,7 @@ vf::Progress WaitingPanel::progress()
             self->m_label->repaint();
         }
         EventPump::pump(100);
-        return true;
+        return !self || !self->m_cancelled;
     };
 }
 
@@ -133,7 +199,22 @@ vf::Progress WaitingPanel::progressWithoutEvents()
             self->report(done, total, text);
             self->repaint();
         }
-        return true;
+        return !self || !self->m_cancelled;
+    };
+}
+
+vf::Progress WaitingPanel::progressWithCancel()
+{
+    return [self = QPointer<WaitingPanel>(this)](int done, int total, const QString& text) {
+        if (!self)
+            return true;
+        self->report(done, total, text);
+        self->repaint();
+        OnlyCancel only(self->m_cancel);
+        qApp->installEventFilter(&only);
+        EventPump::pump(100, true); // one pass: a timer held back is not tried again at once
+        qApp->removeEventFilter(&only);
+        return !self || !self->m_cancelled;
     };
 }
 
