@@ -16,8 +16,8 @@
 namespace vf::test {
 
 // A small feedlot on a current-schema database, made through the subsystems' own saves; the
-// tables no built subsystem writes yet (users, batch lines, readings) by column name. Its day
-// is kDia, the fake clock's today.
+// tables no built subsystem writes yet (users, batch lines, prescriptions) by column name. Its
+// day is kDia, the fake clock's today.
 //
 // pens      id name     category activity    corral prio batches (heads x kg a head)
 //           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
@@ -33,11 +33,14 @@ namespace vf::test {
 // shifts    "1" and "2"; operators Gomez, Ana and Diaz, Luis.
 // trips     07:00 shift 1 (pens 1 and 2 at 60 %: 1,080 + 540 kg) and 15:00 shift 2 (at 40 %:
 //           720 + 360 kg), recipe Engorde, pen 1 first; pens 3 and 4 have no plan.
-// readings  of kDia, without a prescription; suggested / real kilos:
+// readings  of kDia, without a prescription, through the readings' writers; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
 //           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
 //                                       pen 1 720/716, pen 2 360/360
+// prescriptions none; addPrescripcion writes one of the day (by default both trips with the
+//           kilos their readings suggested: 1,620 and 1,080, pens 1 and 2), with every pen and
+//           batch line as they stand.
 // places    the seeded provinces (Buenos Aires 1, Córdoba 6, ...); localities Azul (10) and
 //           Tandil (11) of Buenos Aires, Rio Cuarto (20) of Córdoba.
 // persons   besides Propio (0): Ganadera del Sur SA, supplier, CUIT 30712345671, Ruta 3 km 300,
@@ -146,10 +149,24 @@ public:
         std::vector<Carga> cargas {};
         std::vector<Descarga> descargas {};
         std::optional<double> kgTotPres = std::nullopt; // prescribed; none: not completed
+        qint64 prescripcion = 0; // id_pres (0: none); its discharges get the pens' batch rows
     };
     // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
     // of its loads, its heads those of the pens it discharged into.
     qint64 addLectura(const Lectura& l);
+
+    // A planned trip of a prescription: its total, its feeds' and its pens' kilos (kgSug).
+    struct PrescripcionViaje {
+        qint64 viaje = 0;
+        double kilos = 0;
+        std::vector<Carga> cargas {};
+        std::vector<Descarga> descargas {};
+    };
+    // The day's two trips as their readings suggested them.
+    std::vector<PrescripcionViaje> viajesDelDia() const;
+    // A snapshot of kDia: its trips, and every pen and batch line as they stand; returns its id.
+    qint64 addPrescripcion(const std::vector<PrescripcionViaje>& viajes);
+    qint64 addPrescripcion() { return addPrescripcion(viajesDelDia()); }
 
     void addLocalidad(qint64 nro, const QString& nombre, qint64 provincia);
     struct Persona {
