@@ -143,7 +143,7 @@ TEST(KitDocuments, AbrirDocumentoReportsShellErrors)
     EXPECT_EQ(s.desktop->opened, QStringList { QStringLiteral("/tmp/ayuda.chm") });
     EXPECT_TRUE(s.messages->shown.empty());
 
-    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock });
+    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock, s.inputs });
     const QString here = QCoreApplication::applicationFilePath();
     Abrir_Documento(nullptr, here, QStringLiteral("Open"));
     Abrir_Documento(nullptr, QStringLiteral("/tmp/no-such-file.chm"), QStringLiteral("Open"));

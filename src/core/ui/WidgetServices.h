@@ -6,7 +6,7 @@ class QWidget;
 
 namespace vf::ui {
 
-// Message boxes, file dialogs and the desktop's "open" on real widgets.
+// Message boxes, input boxes, file dialogs and the desktop's "open" on real widgets.
 class WidgetMessageService : public MessageService {
 public:
     MsgResult show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) override;
@@ -19,6 +19,13 @@ public:
     QString folder(const QString& caption, const QString& dir) override;
 };
 
+// QInputDialog with Spanish captions; a masked one echoes "*".
+class WidgetInputService : public InputService {
+public:
+    std::optional<QString> text(
+        const QString& prompt, const QString& title, const QString& initial, bool masked) override;
+};
+
 class WidgetDesktopService : public DesktopService {
 public:
     bool open(const QString& pathOrUrl) override;
@@ -29,7 +36,7 @@ public:
 // "Excel (*.xls);;Todos (*.*)". A filter without "|" is returned as it is.
 QString qtFileFilter(const QString& filter);
 
-// Installs the three widget services; the clock stays the system clock.
+// Installs the widget services; the clock stays the system clock.
 void installWidgetServices();
 
 // The window dialogs should stay above: the active window, else nothing.
