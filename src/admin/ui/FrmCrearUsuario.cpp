@@ -17,6 +17,8 @@
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/FillCombo.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 
 #include <QCheckBox>
@@ -179,6 +181,8 @@ void FrmCrearUsuario::buildUi()
     vf::ui::enterMovesFocus(TxtClave, Txtclave2);
     vf::ui::enterMovesFocus(Txtclave2, cmdGP);
     resize(560, 520);
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 void FrmCrearUsuario::report(const std::exception& e, const QString& procedure)

@@ -12,6 +12,7 @@
 #include "core/startup/Wiring.h"
 #include "core/ui/ColorScheme.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -92,6 +93,7 @@ void FrmDatUsuario::buildUi()
             m_dniCambiado = m_dniCambiado || e == TxtDni;
         });
     resize(420, 230);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 bool FrmDatUsuario::eventFilter(QObject* o, QEvent* e)

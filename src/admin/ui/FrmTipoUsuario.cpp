@@ -12,6 +12,8 @@
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -166,6 +168,8 @@ void FrmTipoUsuario::buildUi()
             CmdBuscardoc_Click();
     });
     resize(980, 520);
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 void FrmTipoUsuario::report(const std::exception& e, const QString& procedure)
