@@ -12,13 +12,6 @@ namespace vf::admin {
 
 namespace {
 
-struct OperarioNube {
-    qint64 id = 0;
-    QString nick;
-    QString clave;
-    QString nomApe;
-};
-
 std::vector<OperarioNube> leerOperarios(const std::vector<cloud::Fila_Nube>& filas, bool odbc)
 {
     std::vector<OperarioNube> v;
@@ -68,6 +61,24 @@ Outcome choqueConUsuario(db::Connection& c, const std::vector<OperarioNube>& ope
 
 } // namespace
 
+void Reemplazar_Operarios(db::Connection& c, const std::vector<OperarioNube>& operarios, const Progress& avance)
+{
+    db::Transaction t(c);
+    c.execute(QStringLiteral("delete from usuario where operario = true"));
+    const int total = int(operarios.size());
+    for (int i = 0; i < total; ++i) {
+        const OperarioNube& o = operarios[size_t(i)];
+        avance(i, total, o.nick);
+        schema::insert(c, QStringLiteral("usuario"),
+            { { QStringLiteral("tipo"), 0 }, { QStringLiteral("apellido"), o.nomApe.isEmpty() ? o.nick : o.nomApe },
+                { QStringLiteral("nombre"), QStringLiteral("-") }, { QStringLiteral("dni"), o.id },
+                { QStringLiteral("calle"), QStringLiteral("-") }, { QStringLiteral("clave"), o.clave },
+                { QStringLiteral("nick"), o.nick }, { QStringLiteral("operario"), true },
+                { QStringLiteral("id"), o.id } });
+    }
+    t.commit();
+}
+
 Outcome Importar_Operarios_Nube(cloud::Consulta_Nube& nube, const ServiciosImportacion& s)
 {
     try {
@@ -94,21 +105,7 @@ Outcome Importar_Operarios_Nube(cloud::Consulta_Nube& nube, const ServiciosImpor
                 return o;
         }
 
-        db::Connection& c = s.conexion();
-        db::Transaction t(c);
-        c.execute(QStringLiteral("delete from usuario where operario = true"));
-        const int total = int(operarios.size());
-        for (int i = 0; i < total; ++i) {
-            const OperarioNube& o = operarios[size_t(i)];
-            s.avance(i, total, o.nick);
-            schema::insert(c, QStringLiteral("usuario"),
-                { { QStringLiteral("tipo"), 0 }, { QStringLiteral("apellido"), o.nomApe.isEmpty() ? o.nick : o.nomApe },
-                    { QStringLiteral("nombre"), QStringLiteral("-") }, { QStringLiteral("dni"), o.id },
-                    { QStringLiteral("calle"), QStringLiteral("-") }, { QStringLiteral("clave"), o.clave },
-                    { QStringLiteral("nick"), o.nick }, { QStringLiteral("operario"), true },
-                    { QStringLiteral("id"), o.id } });
-        }
-        t.commit();
+        Reemplazar_Operarios(s.conexion(), operarios, s.avance);
         return Outcome::ok();
     } catch (const std::exception& e) {
         return Outcome::failed(e);

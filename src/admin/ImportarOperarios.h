@@ -3,7 +3,10 @@
 #include "core/services/Outcome.h"
 #include "core/services/Progress.h"
 
+#include <QString>
+
 #include <functional>
+#include <vector>
 
 namespace vf::db {
 class Connection;
@@ -13,6 +16,18 @@ class Consulta_Nube;
 }
 
 namespace vf::admin {
+
+// An operator as the cloud's `operarios` gives it.
+struct OperarioNube {
+    qint64 id = 0;
+    QString nick;
+    QString clave;
+    QString nomApe;
+};
+
+// The replacement itself, in one transaction: the users flagged `operario` deleted and these
+// added in their order, each as the upload expects it. Progress before each one (not taken).
+void Reemplazar_Operarios(db::Connection& c, const std::vector<OperarioNube>& operarios, const Progress& avance = {});
 
 struct ServiciosImportacion {
     // The backup archive and compaction, run with the shared connection closed and opened
