@@ -1,13 +1,24 @@
 // The replacement of the mixer operators by the cloud's, against the cloud double in both modes.
 #include "admin/ImportarOperarios.h"
+#include "admin/RespaldoCab.h"
+#include "admin/ui/FrmCrearUsuario.h"
 
 #include "main_window/Login.h"
 
 #include "core/cloud/ConsultaNube.h"
 #include "core/db/Connection.h"
+#include "core/services/Session.h"
+#include "core/startup/SharedSettings.h"
+#include "core/ui/WaitingPanel.h"
 #include "support/ScriptedServices.h"
 #include "support/SmallFeedlot.h"
 #include "support/cloud/CloudDouble.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -170,4 +181,87 @@ TEST_P(OperatorsImport, ARefusedAccountOrAFailedBackupChangesNothing)
     services.messages->answer(MsgResult::Yes);
     EXPECT_TRUE(run().isCancelled());
     EXPECT_EQ(users(), before);
+}
+
+namespace {
+
+// The window on the shared connection, so the real backup runs before the import.
+class OperatorsImportScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(nube.ok()) << nube.error().toStdString();
+        nube.agregarCuenta(7, QStringLiteral("clave"));
+        const cloud::Ajustes_Nube a = nube.ajustesWeb(7, QStringLiteral("clave"));
+        cloud::ajustesNube() = a;
+        SharedSettings& st = sharedSettings();
+        st.Modo_Nube = a.Modo_Nube;
+        st.Servidor_Nube = a.Servidor_Nube;
+        st.Cliente_Nube = a.Cliente_Nube;
+        st.Clave_Nube = a.Clave_Nube;
+        session().dataFolder = folder.path();
+        session().rutaBase = f.db().path();
+        session().setConexionBase(std::move(f.db().connection));
+    }
+    void TearDown() override
+    {
+        cloud::ajustesNube() = cloud::Ajustes_Nube {};
+        resetSharedSettings();
+        f.db().connection = session().takeConexionBase();
+        resetSession();
+    }
+    int operators()
+    {
+        return int(session().db().scalar(QStringLiteral("select count(*) from usuario where operario = true")).toInt());
+    }
+    QString cabinete() { return QDir(folder.path()).filePath(admin::nombreRespaldoAutomatico(QDate(2024, 3, 15))); }
+
+    CloudDouble nube;
+    test::ScriptedServicesScope services;
+    test::SmallFeedlot f;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(OperatorsImportScreen, TheWindowBacksUpThenImportsAndTheWaitingPanelStartsAgainAfterAHundred)
+{
+    std::vector<QVariantList> filas;
+    for (int i = 0; i <= 100; ++i)
+        filas.push_back({ 7, 1000 + i, QStringLiteral("op%1").arg(i), QStringLiteral("c"), QString() });
+    nube.cargar(QStringLiteral("operarios"), filas);
+    admin::ui::FrmCrearUsuario w(session().db());
+    w.findChild<QPushButton*>(QStringLiteral("CmdVer"))->click();
+    services.messages->answer(MsgResult::Yes);
+    w.findChild<QPushButton*>(QStringLiteral("cmdweb"))->click();
+    EXPECT_EQ(services.messages->shown.size(), 1u) << services.messages->last().text.toStdString();
+    EXPECT_TRUE(QFile::exists(cabinete()));
+    EXPECT_EQ(operators(), 101);
+    const auto* panel = w.findChild<vf::ui::WaitingPanel*>(QStringLiteral("FrEspere"));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->text(), QStringLiteral("Descargando op100 ... ESPERE"));
+    EXPECT_EQ(panel->value(), 1);
+    EXPECT_EQ(
+        w.findChild<QTreeWidget*>(QStringLiteral("ListCli"))->topLevelItemCount(), 103); // the list is filled again
+}
+
+TEST_F(OperatorsImportScreen, AFaultAfterTheBackupLeavesTheUsersAndSaysWhere)
+{
+    nube.cargar(QStringLiteral("operarios"),
+        { { 7, 310, QStringLiteral("pedro"), QStringLiteral("p"), QString() },
+            { 7, 311, QStringLiteral("tito"), QStringLiteral("t"), QString() } });
+    session().db().executeNative(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON usuario WHEN NEW.nick = "
+                                                "'tito' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    admin::ui::FrmCrearUsuario w(session().db());
+    services.messages->answer(MsgResult::Yes);
+    w.findChild<QPushButton*>(QStringLiteral("cmdweb"))->click();
+    EXPECT_TRUE(services.messages->last().text.endsWith(
+        QStringLiteral("disco lleno) en procedimiento cmdweb_Click de frmCrearUsuario")))
+        << services.messages->last().text.toStdString();
+    EXPECT_EQ(services.messages->last().title, QStringLiteral("Error en cmdweb_Click "));
+    EXPECT_EQ(services.messages->last().icon, MsgIcon::Critical);
+    EXPECT_TRUE(QFile::exists(cabinete()));
+    EXPECT_EQ(operators(), 2); // Ana and Luis
+    EXPECT_TRUE(mw::checkCredentials(session().db(), QStringLiteral("ana"), QStringLiteral("x")));
+    EXPECT_FALSE(w.findChild<vf::ui::WaitingPanel*>(QStringLiteral("FrEspere"))->isVisible());
 }

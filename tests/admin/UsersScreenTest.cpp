@@ -282,6 +282,7 @@ TEST_F(UsersScreen, TheListShowsEveryUserAndADoubleClickLoadsOneOnlyWhileIdle)
     EXPECT_EQ(w.estado(), FrmCrearUsuario::Estado::Mostrado);
     EXPECT_EQ(box("txtApellido")->text(), QStringLiteral("Alvarez"));
     EXPECT_EQ(box("TxtDni")->text(), QStringLiteral("42"));
+    EXPECT_EQ(get<QComboBox>("CmbTipo")->currentIndex(), -1); // no profile 77 to show
     EXPECT_FALSE(get<QWidget>("frtod")->isVisibleTo(&w));
 }
 

@@ -237,9 +237,8 @@ void FrmCrearUsuario::mostrarUsuario(qint64 id)
         ponerEstado(Estado::Vacio);
         return;
     }
-    const int linea = CmbTipo->findData(u->tipo);
-    if (linea >= 0)
-        CmbTipo->setCurrentIndex(linea);
+    // A number no profile has shows no line, so the box never names a profile not saved.
+    CmbTipo->setCurrentIndex(CmbTipo->findData(u->tipo));
     m_perfil = u->tipo;
     txtApellido->setText(u->apellido);
     TxtNombre->setText(u->nombre);
@@ -443,14 +442,14 @@ void FrmCrearUsuario::cmdweb_Click()
         const Outcome o = Importar_Operarios_Nube(nube, s);
         FrEspere->hide();
         if (o.isFailed())
-            errors::showCritical(errors::enVentana(o.error(), proc, kVentana), errors::titleErrorEn(proc));
+            errors::reportVentana(o.error(), proc, kVentana);
         else
             showOutcome(o, ErrorPlace(proc, kVentana));
         if (o)
             cargarLista();
     } catch (const std::exception& e) {
         FrEspere->hide();
-        errors::showCritical(errors::enVentana(errors::infoOf(e), proc, kVentana), errors::titleErrorEn(proc));
+        errors::reportVentana(errors::infoOf(e), proc, kVentana);
     }
 }
 

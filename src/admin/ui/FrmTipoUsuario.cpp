@@ -73,7 +73,9 @@ void FrmTipoUsuario::buildUi()
     txtTipo->setMaximumWidth(100);
     vf::ui::installSoloNumeros(txtTipo);
     CmdBuscardoc = dialogButton(QStringLiteral("CmdBuscardoc"), QString(), this);
-    CmdBuscardoc->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    QIcon buscar(vf::ui::icons::resourcePath(QStringLiteral("edit-find"), 16));
+    buscar.addFile(vf::ui::icons::resourcePath(QStringLiteral("edit-find"), 32));
+    CmdBuscardoc->setIcon(buscar);
     CmdBuscardoc->setToolTip(QStringLiteral("Buscar"));
     txtDescripcion = vf::ui::lineEdit(QStringLiteral("txtDescripcion"), this);
     CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Ver Todos"), this);
@@ -97,7 +99,7 @@ void FrmTipoUsuario::buildUi()
     lstDetalle = new vf::ui::ListView(m_derechos);
     lstDetalle->setObjectName(QStringLiteral("lstDetalle"));
     lstDetalle->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstDetalle->addColumn(QStringLiteral("cod"), 50);
+    lstDetalle->addColumn(QStringLiteral("cod"), 60);
     lstDetalle->addColumn(QStringLiteral("sub"), 0);
     lstDetalle->addColumn(QString(), 190);
     lstDetalle->setColumnHidden(1, true);
@@ -117,9 +119,9 @@ void FrmTipoUsuario::buildUi()
     lisMenu = new vf::ui::ListView(m_derechos);
     lisMenu->setObjectName(QStringLiteral("lisMenu"));
     lisMenu->setSelectionMode(QAbstractItemView::SingleSelection);
-    lisMenu->addColumn(QStringLiteral("Cod"), 50);
+    lisMenu->addColumn(QStringLiteral("Cod"), 60);
     lisMenu->addColumn(QStringLiteral("idsub"), 0);
-    lisMenu->addColumn(QStringLiteral("Menú Inicial"), 130);
+    lisMenu->addColumn(QStringLiteral("Menú Inicial"), 150);
     lisMenu->addColumn(QStringLiteral("Detalle Menú"), 190);
     lisMenu->setColumnHidden(1, true);
     area->addWidget(marco(QStringLiteral("Menú Restringidos"), lisMenu, m_derechos), 4);

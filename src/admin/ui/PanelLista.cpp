@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,7 +44,9 @@ PanelLista::PanelLista(const QString& caption, QWidget* window)
 void PanelLista::colocar()
 {
     const QWidget* w = parentWidget();
-    const int ancho = std::max(w->width() / 2, std::min(w->width() - 16, 360));
+    // Wide enough for the list's columns, within the window.
+    const int columnas = m_lista->header()->length() + 2 * m_lista->frameWidth() + 24;
+    const int ancho = std::min(w->width() - 16, std::max(w->width() / 2, columnas));
     setGeometry(w->width() - ancho - 8, 8, ancho, w->height() - 16);
 }
 
