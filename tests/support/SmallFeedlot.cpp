@@ -1,5 +1,7 @@
 #include "support/SmallFeedlot.h"
 
+#include "cattle/GrabarIngreso.h"
+
 #include "pens/ConteoStockCarne.h"
 #include "pens/GuardarRodeo.h"
 #include "pens/LookupTable.h"
@@ -8,7 +10,10 @@
 #include "feeds/Concentrados.h"
 #include "feeds/PrecioAlimento.h"
 
+#include "recipes/BuscarPrecio.h"
 #include "recipes/Calcular.h"
+#include "recipes/GrillaReceta.h"
+#include "recipes/GuardarReceta.h"
 
 #include "admin/Perfiles.h"
 
@@ -160,6 +165,15 @@ SmallFeedlot::SmallFeedlot()
         = { { id.silo, 452, 440 }, { id.maiz, 226, 230 }, { id.balanceado, 226, 226 }, { recipes::kAgua, 176, 180 } },
         .descargas = { { uno, 720, 716 }, { dos, 360, 360 } } });
 
+    addLocalidad(id.azul, QStringLiteral("Azul"), id.buenosAires);
+    addLocalidad(id.tandil, QStringLiteral("Tandil"), id.buenosAires);
+    addLocalidad(id.rioCuarto, QStringLiteral("Rio Cuarto"), id.cordoba);
+    id.ganadera = addPersona({ QStringLiteral("Ganadera del Sur SA"), QStringLiteral("30712345671"),
+        QStringLiteral("Ruta 3 km 300"), id.azul });
+    id.laPaz = addPersona({ QStringLiteral("Estancia La Paz"), QString(), QString(), id.rioCuarto, true, false, true });
+    id.frigorifico = addPersona({ QStringLiteral("Frigorifico Norte"), QStringLiteral("30698765432"), QString(),
+        id.tandil, false, true, false });
+
     // The office: the delivered Administrador profile and an office profile without the
     // users and profiles windows.
     m_ids.perfilOficina = addPerfil(QStringLiteral("Oficina"), { { kUsuarios, 0 }, { kPerfiles, 0 } });
@@ -177,6 +191,60 @@ SmallFeedlot::SmallFeedlot()
         .tel = QStringLiteral("3514556677"),
         .nick = QStringLiteral("marta"),
         .clave = QStringLiteral("marta") });
+}
+
+void SmallFeedlot::addLocalidad(qint64 nro, const QString& nombre, qint64 provincia)
+{
+    test::insert(conn(), "localidades", { { "nro_loc", nro }, { "nom_loc", nombre }, { "nro_prov", provincia } });
+}
+
+qint64 SmallFeedlot::addPersona(const Persona& p)
+{
+    return test::insert(conn(), "proveedores",
+        { { "Razon", p.razon }, { "Cuit", p.cuit }, { "Direccion", p.direccion }, { "Localidad", p.localidad },
+            { "Proveedor", p.proveedor }, { "Comprador", p.comprador }, { "Hotelero", p.hotelero } });
+}
+
+qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
+{
+    db::Connection& c = conn();
+    cattle::RemitoCarne cab;
+    cab.fecIng = r.fecha;
+    cab.fecDta = r.fecha;
+    cab.remito = r.numero;
+    cab.idProv = r.persona;
+    const db::Recordset p
+        = c.query(QStringLiteral("select Razon, Cuit, Localidad from proveedores where Nro_prov = ?"), { r.persona });
+    if (!p.isEmpty()) {
+        cab.desProv = p.at(0, 0).toString();
+        cab.cuit = p.at(0, 1).toString();
+        cab.loc = p.at(0, 2).toInt();
+        cab.prov = c.scalar(QStringLiteral("select nro_prov from localidades where nro_loc = ?"), { cab.loc }).toInt();
+    }
+    std::vector<cattle::LineaRemito> lineas;
+    for (const LineaCompra& l : r.lineas) {
+        cattle::LineaRemito x;
+        x.sexo = l.sexo;
+        x.idCat = l.categoria;
+        x.idCor = l.rodeo;
+        x.raza = l.raza;
+        x.cabezas = l.cabezas;
+        x.kgCab = l.kgCab;
+        x.kgTot = l.kgCab * double(l.cabezas);
+        x.nTropa = l.tropa;
+        x.estado = QStringLiteral("Bueno");
+        x.idHot = l.hotelero;
+        x.hotelero = l.hotelero == 0
+            ? QStringLiteral("Propio")
+            : c.scalar(QStringLiteral("select Razon from proveedores where Nro_prov = ?"), { l.hotelero }).toString();
+        x.engordeD = l.engorde;
+        lineas.push_back(x);
+    }
+    const auto saved = cattle::grabarIngreso(c, cab, lineas);
+    require(saved.outcome(), r.numero);
+    if (!pens::Conteo_Stock_Carne(c))
+        throw std::runtime_error("small feedlot: the recount failed");
+    return saved.value();
 }
 
 qint64 SmallFeedlot::addOperario(const QString& apellido, const QString& nombre)
@@ -235,36 +303,20 @@ qint64 SmallFeedlot::addConcentrado(
 
 qint64 SmallFeedlot::addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal)
 {
+    // As the recipe screen builds it: each feed chosen in its row and its kilos typed.
     db::Connection& c = conn();
-    db::Transaction t(c);
-    const qint64 id = test::insert(
-        c, "dietas", { { "Descripcion", nombre }, { "fecha", kDia }, { "ms", true }, { "nominal", nominal } });
-    double ms = 0;
-    for (const LineaReceta& l : lineas)
-        ms += l.alimento == recipes::kAgua ? 0 : l.kg;
-    int orden = 0;
+    recipes::GrillaReceta g;
+    g.msNominal = nominal;
     for (const LineaReceta& l : lineas) {
-        const bool agua = l.alimento == recipes::kAgua;
-        const double kgMs = agua ? 0 : l.kg;
-        const double ctc = agua ? l.kg : fmt::roundHalfAway(l.kg / recipes::Buscar_MS_A(c, l.alimento), 3);
-        test::insert(c, "detalle_dieta",
-            { { "id_dieta", id }, { "Id_Alim", l.alimento }, { "Cantidad", kgMs },
-                { "porc", ms > 0 ? fmt::roundHalfAway(kgMs * 100 / ms, 2) : 0.0 }, { "orden", ++orden },
-                { "CTC", ctc } });
+        const int fila = int(g.filas.size());
+        g.insertarFila(fila - 1);
+        require(g.elegirAlimento(c, fila, l.alimento, recipes::Buscar_Ali(c, l.alimento)), nombre);
+        require(l.alimento == recipes::kAgua ? g.editarKgTc(fila, l.kg) : g.editarKgMs(fila, l.kg), nombre);
     }
-    if (!recipes::Calcular(c, id, nominal, recipes::Agua::Guardar))
-        throw std::runtime_error("small feedlot: recipe without dry matter: " + nombre.toStdString());
-    // The shares as fed once the water is known.
-    const db::Recordset tc = c.query(QStringLiteral("select orden, CTC from detalle_dieta where id_dieta = ?"), { id });
-    double total = 0;
-    for (const db::Row& r : tc.rows())
-        total += r[1].toDouble();
-    for (const db::Row& r : tc.rows())
-        schema::update(c, QStringLiteral("detalle_dieta"),
-            { { QStringLiteral("ptc"), total > 0 ? fmt::roundHalfAway(r[1].toDouble() * 100 / total, 2) : 0.0 } },
-            QStringLiteral("id_dieta = ? and orden = ?"), { id, r[0].toInt() });
-    t.commit();
-    return id;
+    const Result<qint64> id
+        = recipes::Guardar_Receta(c, true, 0, recipes::Receta_De_Grilla(g, nombre, true, nominal), kDia, false);
+    require(id.outcome(), nombre);
+    return id.value();
 }
 
 std::vector<DistributionLine> SmallFeedlot::addRodeo(const Rodeo& r)

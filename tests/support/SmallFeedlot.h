@@ -18,8 +18,8 @@
 namespace vf::test {
 
 // A small feedlot on a current-schema database, made through the subsystems' own saves; the
-// tables no built subsystem writes yet (recipe lines, batch lines, readings) by column name. Its day is kDia, the fake
-// clock's today.
+// tables no built subsystem writes yet (batch lines, readings) by column name. Its day is kDia,
+// the fake clock's today.
 //
 // pens      id name     category activity    corral prio batches (heads x kg a head)
 //           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
@@ -47,6 +47,11 @@ namespace vf::test {
 //                                       pen 1 1,080/1,070, pen 2 540/544
 //           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
 //                                       pen 1 720/716, pen 2 360/360
+// places    the seeded provinces (Buenos Aires 1, Córdoba 6, ...); localities Azul (10) and
+//           Tandil (11) of Buenos Aires, Rio Cuarto (20) of Córdoba.
+// persons   besides Propio (0): Ganadera del Sur SA, supplier, CUIT 30712345671, Ruta 3 km 300,
+//           Azul; Estancia La Paz, supplier and owner, Rio Cuarto; Frigorifico Norte, buyer only,
+//           Tandil. No delivery notes: addRemitoCompra writes one through the intake's save.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -78,6 +83,9 @@ public:
         qint64 t101 = 0, t102 = 0, t103 = 0, t104 = 0; // batch lines (ID_det)
         qint64 viajeManana = 0, viajeTarde = 0; // planned trips (viajes.id)
         qint64 lecturaManana = 1001, lecturaTarde = 1002; // readings (lectura_viajes.id)
+        qint64 buenosAires = 1, cordoba = 6; // provincias (seeded)
+        qint64 azul = 10, tandil = 11, rioCuarto = 20; // localidades
+        qint64 ganadera = 0, laPaz = 0, frigorifico = 0; // proveedores (Nro_prov)
     };
     const Ids& ids() const { return m_ids; }
 
@@ -108,8 +116,9 @@ public:
         qint64 alimento = 0;
         double kg = 0;
     };
-    // Its lines as fed and shares follow from the feeds' dry matter; with a nominal, the
-    // calculation brings the water line to it.
+    // Built in the recipe screen's ingredient grid and stored by the recipe save, with
+    // "Calcula KGTC": its kilos as fed and shares follow from the feeds' dry matter; with a
+    // nominal, the grid brings the water line to it.
     qint64 addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal = 0);
 
     struct Rodeo {
@@ -161,6 +170,37 @@ public:
     // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
     // of its loads, its heads those of the pens it discharged into.
     qint64 addLectura(const Lectura& l);
+
+    void addLocalidad(qint64 nro, const QString& nombre, qint64 provincia);
+    struct Persona {
+        QString razon {};
+        QString cuit {};
+        QString direccion {};
+        qint64 localidad = 0;
+        bool proveedor = true, comprador = false, hotelero = false;
+    };
+    qint64 addPersona(const Persona& p);
+
+    // A purchase intake note through the intake's save, then the recount; its batches stand in
+    // the lines' pens. Returns the note's ID.
+    struct LineaCompra {
+        QString rodeo {};
+        QString tropa {};
+        qint64 categoria = 0;
+        qint64 cabezas = 0;
+        double kgCab = 0;
+        double engorde = 1.2;
+        QString sexo = QStringLiteral("Machos");
+        QString raza = QStringLiteral("Angus");
+        qint64 hotelero = 0; // the owner's number; 0 own cattle ("Propio")
+    };
+    struct RemitoCompra {
+        QString numero {}; // "0000-00000000"
+        QDate fecha = kDia;
+        qint64 persona = 0; // Nro_prov; its name and CUIT are taken from it
+        std::vector<LineaCompra> lineas {};
+    };
+    qint64 addRemitoCompra(const RemitoCompra& r);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(
