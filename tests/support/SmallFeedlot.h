@@ -33,6 +33,12 @@ namespace vf::test {
 // shifts    "1" and "2"; operators Gomez, Ana and Diaz, Luis.
 // trips     07:00 shift 1 (pens 1 and 2 at 60 %: 1,080 + 540 kg) and 15:00 shift 2 (at 40 %:
 //           720 + 360 kg), recipe Engorde, pen 1 first; pens 3 and 4 have no plan.
+// places    localities Pergamino (Buenos Aires, 2700, 02477), Rafaela (Santa Fe, 2300, 03492),
+//           Rio Cuarto (Cordoba, 5800, 0358) and Villa Vieja (Buenos Aires), blocked.
+// persons   0 Propio; HACIENDA DEL SUR S.A. (supplier, CUIT 30-71234567-1, IVA Responsable
+//           Inscripto, Ruta 8 Km 220, Pergamino, 02477-430100); ESTANCIA LA ÑATA (owner of
+//           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer,
+//           Rafaela).
 // readings  of kDia, without a prescription; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
@@ -63,6 +69,9 @@ public:
         qint64 t101 = 0, t102 = 0, t103 = 0, t104 = 0; // batch lines (ID_det)
         qint64 viajeManana = 0, viajeTarde = 0; // planned trips (viajes.id)
         qint64 lecturaManana = 1001, lecturaTarde = 1002; // readings (lectura_viajes.id)
+        qint64 buenosAires = 0, cordoba = 0, santaFe = 0; // provincias
+        qint64 pergamino = 0, rafaela = 0, rioCuarto = 0, villaVieja = 0; // localidades (Villa Vieja blocked)
+        qint64 haciendaSur = 0, laNata = 0, frigorifico = 0; // proveedores
     };
     const Ids& ids() const { return m_ids; }
 
@@ -141,6 +150,22 @@ public:
     // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
     // of its loads, its heads those of the pens it discharged into.
     qint64 addLectura(const Lectura& l);
+
+    // A locality through the localities' save (its province by name); `bloqueada` then blocks it.
+    qint64 addLocalidad(const QString& nombre, const QString& provincia, const QString& cp = {},
+        const QString& caracteristica = {}, bool bloqueada = false);
+    struct Persona {
+        QString razon {};
+        QString cuit {};
+        qint64 iva = 0;
+        QString direccion {};
+        qint64 localidad = 0;
+        QString telefono {};
+        bool proveedor = false, comprador = false, hotelero = false;
+    };
+    // A person through the persons' save.
+    qint64 addPersona(const Persona& p);
+    qint64 provincia(const QString& nombre);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(
