@@ -5,6 +5,7 @@
 #include "recipes/Calcular.h"
 
 #include "core/db/Connection.h"
+#include "core/format/TypedNumber.h"
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
@@ -22,13 +23,6 @@ constexpr int kMaxRecetas = 1000;
 double round2(double v)
 {
     return fmt::roundHalfAway(v, 2);
-}
-
-QString dotToComma(QString s)
-{
-    if (fmt::separators().decimal == QLatin1Char(',') && s.contains(QLatin1Char('.')))
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
 }
 
 } // namespace
@@ -80,9 +74,7 @@ const Recipe* recetaPorId(const RecipeList& recipes, qint64 id)
 
 double cabezasDeTexto(const QString& text)
 {
-    bool ok = false;
-    const double v = fmt::CDbl(text.trimmed(), &ok);
-    return ok ? v : 0.0;
+    return fmt::readTypedNumber(text, fmt::NumberKind::Whole).value_or(0.0);
 }
 
 QString kgTotalesLinea(
@@ -186,19 +178,17 @@ HoraEditada editarHora(const QString& typed)
 
 QString editarPorcentaje(QString typed)
 {
-    typed = dotToComma(typed);
-    bool ok = false;
-    const double v = numero(typed, &ok);
-    return ok ? fmt2(v) : typed;
+    const std::optional<double> v = fmt::readTypedNumber(typed, fmt::NumberKind::Decimal);
+    return v ? fmt2(*v) : typed;
 }
 
 void editarKgTotales(DistributionLine& line, QString typed, const std::vector<ScenarioRow>& scenarios,
     const RecipeList& recipes, const QString& cabezas)
 {
-    bool ok = false;
-    const double wanted = numero(dotToComma(typed), &ok);
-    if (!ok)
+    const std::optional<double> typedKg = fmt::readTypedNumber(typed, fmt::NumberKind::Decimal);
+    if (!typedKg)
         return;
+    const double wanted = *typedKg;
     const double heads = cabezasDeTexto(cabezas);
     const Recipe* recipe = recetaPorNombre(recipes, line.receta);
     if (line.porc.trimmed().isEmpty() || numero(line.porc) == 0) {

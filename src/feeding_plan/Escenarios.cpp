@@ -1,6 +1,7 @@
 #include "feeding_plan/Escenarios.h"
 
 #include "core/db/Connection.h"
+#include "core/format/TypedNumber.h"
 #include "core/format/VbFormat.h"
 
 namespace vf::feeding_plan {
@@ -18,6 +19,16 @@ double numero(const QString& text, bool* ok)
         *ok = good;
     return good ? v : 0.0;
 }
+
+namespace {
+
+// A number typed into the grid; 0 when the text is none.
+double tipeado(const QString& typed)
+{
+    return fmt::readTypedNumber(typed, fmt::NumberKind::Decimal).value_or(0.0);
+}
+
+} // namespace
 
 QString Buscar_Escenarios(db::Connection& c, qint64 escenario)
 {
@@ -92,7 +103,7 @@ ScenarioEdit editarEscenario(
         return ScenarioEdit::Applied;
     }
     case 2: {
-        const double kg = numero(value);
+        const double kg = tipeado(value);
         s.kgCab = fmt2(kg);
         if (s.lectura.trimmed().isEmpty())
             s.lectura = fmt2(100);
@@ -100,7 +111,7 @@ ScenarioEdit editarEscenario(
         return ScenarioEdit::Applied;
     }
     case 3: {
-        const double lectura = numero(value);
+        const double lectura = tipeado(value);
         s.lectura = fmt2(lectura);
         if (s.kgCab.trimmed().isEmpty())
             s.kgCab = fmt2(0);
@@ -108,7 +119,7 @@ ScenarioEdit editarEscenario(
         return ScenarioEdit::Applied;
     }
     case 4: {
-        const double fin = numero(value);
+        const double fin = tipeado(value);
         s.final_ = fmt2(fin);
         if (s.kgCab.trimmed().isEmpty())
             s.kgCab = fmt2(fin);

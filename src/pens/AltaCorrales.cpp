@@ -1,6 +1,7 @@
 #include "pens/AltaCorrales.h"
 
 #include "core/db/Connection.h"
+#include "core/format/TypedNumber.h"
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
 
@@ -10,11 +11,10 @@ namespace vf::pens {
 
 std::optional<qint64> cantidadCorrales(const QString& texto)
 {
-    bool ok = false;
-    const double v = fmt::CDbl(texto.trimmed(), &ok);
-    if (!ok || v != std::floor(v) || std::fabs(v) > 1e15)
+    const std::optional<double> v = fmt::readTypedNumber(texto, fmt::NumberKind::Whole);
+    if (!v || std::fabs(*v) > 1e15)
         return std::nullopt;
-    return qint64(v);
+    return qint64(*v);
 }
 
 QString validarCantidadCorrales(const QString& texto)

@@ -1,6 +1,7 @@
 #include "pens/LookupTable.h"
 
 #include "core/db/Connection.h"
+#include "core/format/TypedNumber.h"
 #include "core/format/VbFormat.h"
 
 namespace vf::pens {
@@ -131,12 +132,8 @@ std::vector<LookupRow> cargarFilas(db::Connection& c, const LookupTable& t)
 
 QString celdaNumerica(const QString& typed)
 {
-    QString s = typed;
-    if (fmt::separators().decimal == QLatin1Char(',') && s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char(',')))
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-    bool ok = false;
-    const double v = fmt::CDbl(s, &ok);
-    return ok ? fmt::Format(v, QStringLiteral("#,##0.00")) : s;
+    const std::optional<double> v = fmt::readTypedNumber(typed, fmt::NumberKind::Decimal);
+    return v ? fmt::Format(*v, QStringLiteral("#,##0.00")) : typed;
 }
 
 QString usoDe(db::Connection& c, const LookupTable& t, const LookupRow& row)

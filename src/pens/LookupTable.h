@@ -50,9 +50,8 @@ std::optional<qint64> Buscar_Id_Act(db::Connection& c, const QString& nombre);
 // The activity names for the drop-down, by name.
 QStringList nombresActividad(db::Connection& c);
 
-// Categories: a value typed into a numeric cell, as the cell keeps it. With "," as the
-// decimal separator a "." typed without a "," is the decimal point; a number is shown as
-// "#,##0.00", anything else is kept as typed.
+// Categories: a value typed into a numeric cell, as the cell keeps it: read as a decimal
+// number (fmt::readTypedNumber) and shown as "#,##0.00"; anything else is kept as typed.
 QString celdaNumerica(const QString& typed);
 
 // Empty when the stored row may be deleted; otherwise the refusal naming the pens, batches,

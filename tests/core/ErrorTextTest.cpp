@@ -1,7 +1,10 @@
 #include "core/services/ErrorText.h"
 #include "core/cloud/CloudError.h"
+#include "core/db/Connection.h"
 #include "core/db/DbError.h"
+#include "core/format/VbFormat.h"
 #include "support/ScriptedServices.h"
+#include "support/TempDb.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +112,61 @@ TEST(ErrorText, ShownThroughTheMessageService)
         QStringLiteral("FOREIGN KEY constraint failed en Procedimiento CmdGrabar_Click de Formulario FrmPesada"));
     EXPECT_EQ(scope.messages->last().title, QStringLiteral("Error 19"));
     EXPECT_EQ(scope.messages->shown.size(), 5u);
+}
+
+// A broken constraint becomes the system's own message, in Spanish, naming the field and the
+// value the statement carried; it shows alone, with the warning icon, whatever the report.
+TEST(ErrorText, ConstraintErrorsNameTheFieldAndTheValue)
+{
+    fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') });
+    test::TempDb t;
+    db::Connection& c = t.conn();
+    c.executeNative(QStringLiteral("CREATE TABLE rodeos (id VARCHAR(50) PRIMARY KEY, descripcion VARCHAR(50) NOT NULL, "
+                                   "codigo DOUBLE UNIQUE, cabezas INTEGER CHECK (cabezas >= 0))"));
+    c.insertRow(QStringLiteral("rodeos"), { QStringLiteral("5"), QStringLiteral("Cinco"), 1.5, 10 });
+    c.insertRow(QStringLiteral("rodeos"), { QStringLiteral("6"), QStringLiteral("Seis"), 2.0, 10 });
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "repeated key",
+            [&] {
+                c.insertRow(QStringLiteral("rodeos"), { QStringLiteral("5"), QStringLiteral("Otro") });
+            },
+            "Ya existe un registro de rodeos con el valor \"5\" en el campo \"id\": ese valor no puede repetirse." },
+        { "repeated value set by an update",
+            [&] {
+                c.execute(QStringLiteral("update rodeos set codigo = ? where id = ?"), { 1.5, QStringLiteral("6") });
+            },
+            "Ya existe un registro de rodeos con el valor \"1,5\" en el campo \"codigo\": ese valor no puede "
+            "repetirse." },
+        { "required field",
+            [&] {
+                c.insertRow(QStringLiteral("rodeos"), { QStringLiteral("7"), QVariant(), 3.0 });
+            },
+            "El campo \"descripcion\" de rodeos no puede quedar vacío." },
+        { "rule", [&] { c.execute(QStringLiteral("update rodeos set cabezas = -1 where id = '5'")); },
+            "Un valor no cumple una regla de la base de datos (" },
+    };
+    test::ScriptedServicesScope scope;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        try {
+            k.run();
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbError& e) {
+            const ErrorInfo info = infoOf(e);
+            EXPECT_TRUE(info.ownMessage);
+            EXPECT_EQ(info.description.left(qsizetype(strlen(k.text))).toStdString(), std::string(k.text));
+            EXPECT_EQ(
+                inProcedure(info, QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmRodeos")), info.description);
+            report(e, QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmRodeos"));
+            EXPECT_EQ(scope.messages->last().text, info.description);
+            EXPECT_EQ(scope.messages->last().icon, MsgIcon::Exclamation);
+            EXPECT_EQ(scope.messages->last().title, programTitle());
+        }
+    }
+    fmt::setSeparators({});
 }

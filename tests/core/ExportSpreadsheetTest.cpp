@@ -130,41 +130,64 @@ private:
 
 } // namespace
 
-TEST(ExportSpreadsheet, ReportCellTypesFromShownTexts)
+// Cells go to the sheet by their typed value, never by reading the shown text: batch and
+// identity numbers keep their zeros, "1e5" stays text, numbers keep every decimal and take
+// their column's number format.
+TEST(ExportSpreadsheet, ReportCellTypesFromTypedValues)
 {
-    struct Case {
-        QChar decimal;
-        QString text;
-        QString type;
-        double number; // numbers, dates and times: the value written
-        QString format;
+    SeparatorsScope sep(u',');
+    grid::GridModel g;
+    g.addColumn(0, QStringLiteral("Tropa"));
+    g.addColumn(1, QStringLiteral("Nota"));
+    g.addColumn(2, QStringLiteral("Precio")).setNumberFormat(QStringLiteral("$ #,##0.00"));
+    g.addColumn(3, QStringLiteral("Cabezas")).setNumberFormat(QStringLiteral("#,##0"));
+    g.addColumn(4, QStringLiteral("MS")).setNumberFormat(QStringLiteral("0.00"));
+    g.addColumn(5, QStringLiteral("Kg"));
+    g.addColumn(6, QStringLiteral("Fecha"));
+    g.addColumn(7, QStringLiteral("Hora"));
+    g.addColumn(8, QStringLiteral("Activo"));
+    grid::Record& r = g.addRecord();
+    r.set(0, QStringLiteral("00123"));
+    r.set(1, QStringLiteral("1e5"));
+    r.set(2, 1234.5);
+    r.set(3, 1200);
+    r.set(4, 0.8812);
+    r.set(5, 410.5, QStringLiteral("410,50 Kg")); // an own text: a number all the same
+    r.set(6, QDate(2021, 3, 5), QStringLiteral("05/03/2021"));
+    r.set(7, QTime(7, 30));
+    r.set(8, true);
+    g.addRecord().set(0, QStringLiteral("05/03/2021")); // a text that looks like a date
+    g.populate();
+    ASSERT_EQ(g.record(0)->text(2), QStringLiteral("$ 1.234,50"));
+
+    const Sheet s = reportSheet(grid::toExportTable(g));
+    struct Expected {
+        const char* ref;
+        const char* type;
+        QString value;
+        const char* format;
     };
-    const std::vector<Case> cases = {
-        { u',', QStringLiteral("1.234,50"), QStringLiteral("n"), 1234.5, {} },
-        { u',', QStringLiteral("-12,5"), QStringLiteral("n"), -12.5, {} },
-        { u'.', QStringLiteral("1,234.50"), QStringLiteral("n"), 1234.5, {} },
-        { u'.', QStringLiteral("12.5"), QStringLiteral("n"), 12.5, {} },
-        { u',', QStringLiteral("05/03/2021"), QStringLiteral("n"), 44260, QStringLiteral("dd/mm/yyyy") },
-        { u',', QStringLiteral("05/03/2021 10:30"), QStringLiteral("n"), 44260.4375,
-            QStringLiteral("dd/mm/yyyy hh:mm:ss") },
-        { u',', QStringLiteral("07:30"), QStringLiteral("n"), 0.3125, QStringLiteral("hh:mm:ss") },
-        { u',', QStringLiteral("Corral Norte"), QStringLiteral("s"), 0, {} },
-        { u',', QStringLiteral("20-12345678-9"), QStringLiteral("s"), 0, {} },
+    const Expected cells[] = {
+        { "A2", "s", QStringLiteral("00123"), "" },
+        { "B2", "s", QStringLiteral("1e5"), "" },
+        { "C2", "n", QStringLiteral("1234.5"), "$ #,##0.00" },
+        { "D2", "n", QStringLiteral("1200"), "#,##0" },
+        { "E2", "n", QStringLiteral("0.8812"), "0.00" },
+        { "F2", "n", QStringLiteral("410.5"), "" },
+        { "G2", "n", QStringLiteral("44260"), "dd/mm/yyyy" },
+        { "H2", "n", QStringLiteral("0.3125"), "hh:mm:ss" },
+        { "I2", "b", QStringLiteral("1"), "" },
+        { "A3", "s", QStringLiteral("05/03/2021"), "" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString() + " with decimal " + QString(c.decimal).toStdString());
-        SeparatorsScope sep(c.decimal);
-        grid::ExportTable t;
-        t.captions << QStringLiteral("Valor");
-        t.rows.push_back({ false, {}, { c.text }, {} });
-        const Sheet s = reportSheet(t);
-        const SheetCell cell = s.cells.value(QStringLiteral("A2"));
-        EXPECT_EQ(cell.type, c.type);
-        if (c.type == QLatin1String("s"))
-            EXPECT_EQ(cell.value, c.text);
+    for (const Expected& e : cells) {
+        SCOPED_TRACE(e.ref);
+        const SheetCell c = s.cells.value(QString::fromLatin1(e.ref));
+        EXPECT_EQ(c.type, QString::fromLatin1(e.type));
+        if (c.type == QLatin1String("n"))
+            EXPECT_NEAR(c.value.toDouble(), e.value.toDouble(), 1e-9);
         else
-            EXPECT_NEAR(cell.value.toDouble(), c.number, 1e-9);
-        EXPECT_EQ(cell.format, c.format);
+            EXPECT_EQ(c.value, e.value);
+        EXPECT_EQ(c.format, QString::fromLatin1(e.format));
     }
 }
 
@@ -186,7 +209,7 @@ TEST(ExportSpreadsheet, ReportFromGridSkipsHiddenColumnsAndWritesGroupCaptions)
         rec.set(0, QString::fromLatin1(r.corral));
         rec.set(1, QStringLiteral("no va"));
         rec.set(2, r.kg, fmt::Format(r.kg, QStringLiteral("#,##0.00")));
-        rec.set(3, QString::fromLatin1(r.fecha));
+        rec.set(3, QDate::fromString(QString::fromLatin1(r.fecha), QStringLiteral("dd/MM/yyyy")));
     }
     g.addGroupColumn(0);
     g.populate();

@@ -306,6 +306,52 @@ TEST_F(GridModelTest, BeforeChangeRewritesOrCancels)
     EXPECT_FALSE(g.isEditable(g.row(0), 5));
 }
 
+// A numeric column shows its values in its pattern (stored unrounded), reads typed texts
+// by its kind, and gives a text that is no number to the handler already cancelled; an edited
+// value reads like a loaded one.
+TEST_F(GridModelTest, NumericColumnsFormatTheirValuesAndReadTypedTexts)
+{
+    GridModel g;
+    g.addColumn(0, "Precio $").setNumberFormat("#,##0.000").setEditable(true);
+    g.addColumn(1, "Cabezas").setNumberFormat("#,##0").setEditable(true);
+    g.addColumn(2, "MS").setNumberFormat("0.00").setEditable(true);
+    g.setAllowEdit(true);
+    EXPECT_EQ(g.column(0)->alignment(), Qt::AlignRight);
+    EXPECT_EQ(g.column(1)->numberKind(), vf::fmt::NumberKind::Whole);
+    Record& loaded = g.addRecord();
+    loaded.set(0, 1320.75);
+    loaded.set(1, 1200);
+    loaded.set(2, 0.8812345);
+    loaded.cell(3).setValue(5.5, "5,5 Kg"); // an own text wins
+    Record& edited = g.addRecord();
+    g.populate();
+    EXPECT_EQ(loaded.text(0), "1.320,750");
+    EXPECT_EQ(loaded.text(1), "1.200");
+    EXPECT_EQ(loaded.text(2), "0,88");
+    EXPECT_EQ(loaded.value(2), QVariant(0.8812345));
+    EXPECT_EQ(loaded.cell(0).editText(), "1320,750");
+    EXPECT_EQ(loaded.text(3), "5,5 Kg");
+
+    std::vector<ValueChanging> seen;
+    g.onValueChanging = [&](ValueChanging& e) { seen.push_back(e); };
+    EXPECT_TRUE(g.editValue(g.row(1), 0, QString("1.320,75")));
+    EXPECT_TRUE(g.editValue(g.row(1), 1, QString("1.200")));
+    EXPECT_TRUE(g.editValue(g.row(1), 2, QString("0.88"))); // the keypad's comma
+    for (int item = 0; item < 3; ++item)
+        EXPECT_EQ(edited.text(item), loaded.text(item)) << item;
+    EXPECT_EQ(edited.value(2), QVariant(0.88));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].number, 1320.75);
+    EXPECT_EQ(seen[0].newValue, QVariant(1320.75));
+
+    EXPECT_FALSE(g.editValue(g.row(1), 1, QString("1,5"))); // heads are whole
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(seen.back().cancel);
+    EXPECT_FALSE(seen.back().number.has_value());
+    EXPECT_EQ(seen.back().newValue, QVariant(QString("1,5")));
+    EXPECT_EQ(edited.value(1), QVariant(1200.0));
+}
+
 TEST_F(GridModelTest, HandlersMayRepopulateOrRemoveTheEditedRecord)
 {
     GridModel g;

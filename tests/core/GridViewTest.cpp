@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,6 +339,76 @@ TEST_F(GridViewTest, LeftAndRightMoveBetweenShownCells)
     EXPECT_EQ(g.focusedItem(), 0);
     QTest::keyClick(view.treeView(), Qt::Key_Right);
     EXPECT_EQ(g.focusedItem(), 1);
+}
+
+// Tab and Shift+Tab in the cell editor take the typed text and edit the next or previous
+// editable cell, on to the next row; the typed number never lands in the cell left behind.
+TEST_F(GridViewTest, TabInTheEditorCommitsAndEditsTheNextEditableCell)
+{
+    GridModel& g = view.model();
+    g.column(1)->setEditable(true);
+    g.column(6)->setEditable(false);
+    g.column(5)->setNumberFormat("#,##0");
+    QTreeView* tree = view.treeView();
+    auto editor = [tree] { return qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex())); };
+    auto typeAndPress = [&](const QString& text, Qt::Key key) {
+        QLineEdit* e = editor();
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+    };
+    ASSERT_TRUE(view.editCell(g.row(0), 1));
+    typeAndPress("Corral A", Qt::Key_Tab);
+    EXPECT_EQ(g.focusedItem(), 5);
+    typeAndPress("1.200", Qt::Key_Tab); // the last editable cell of the row: on to the next row
+    EXPECT_EQ(g.focusedRow(), g.row(1));
+    EXPECT_EQ(g.focusedItem(), 1);
+    typeAndPress("Corral B", Qt::Key_Backtab);
+    EXPECT_EQ(g.focusedRow(), g.row(0));
+    EXPECT_EQ(g.focusedItem(), 5);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "1200"); // the editor's text reads the same in either kind
+    QTest::keyClick(editor(), Qt::Key_Escape);
+
+    EXPECT_EQ(g.record(0)->text(1), "Corral A");
+    EXPECT_EQ(g.record(0)->value(5), QVariant(1200.0));
+    EXPECT_EQ(g.record(0)->text(5), "1.200");
+    EXPECT_EQ(g.record(1)->text(1), "Corral B");
+    EXPECT_EQ(g.record(1)->value(5), QVariant(20)); // untouched
+}
+
+// A column is never narrower than its formatted cells (a narrow grid scrolls instead) and
+// shows its caption whole while there is room; the grid tells the width that shows it all.
+TEST_F(GridViewTest, ColumnsFitTheirFormattedCellsAndCaptions)
+{
+    GridModel& g = view.model();
+    g.addColumn(20, "Precio por kilo $", 5).setNumberFormat("#,##0.000"); // a tiny proportion
+    g.record(0)->set(20, 1234567.891);
+    g.populate();
+    view.refresh();
+    QApplication::processEvents();
+    QTreeView* tree = view.treeView();
+    const int section = g.column(20)->index();
+    auto cellWhole = [&] {
+        const QString t = g.record(0)->text(20);
+        return tree->header()->sectionSize(section) >= tree->fontMetrics().horizontalAdvance(t) + 4;
+    };
+    EXPECT_EQ(g.record(0)->text(20), "1.234.567,891");
+    EXPECT_TRUE(cellWhole());
+    EXPECT_GE(
+        tree->header()->sectionSize(section), tree->header()->fontMetrics().horizontalAdvance("Precio por kilo $"));
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+    int sections = 0;
+    for (const Column* c : g.shownColumns())
+        sections += tree->header()->sectionSize(c->index());
+    EXPECT_LE(view.contentWidth() - 2 * tree->frameWidth() - tree->verticalScrollBar()->sizeHint().width(), sections);
+
+    view.resize(160, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(cellWhole());
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(GridViewTest, GroupChipDroppedOnTheHeaderUngroups)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,17 +140,18 @@ public:
 TEST(KitDocuments, AbrirDocumentoReportsShellErrors)
 {
     test::ScriptedServicesScope s;
-    Abrir_Documento(nullptr, QStringLiteral("/tmp/ayuda.chm"), QStringLiteral("Open"));
-    EXPECT_EQ(s.desktop->opened, QStringList { QStringLiteral("/tmp/ayuda.chm") });
-    EXPECT_TRUE(s.messages->shown.empty());
-
-    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock });
     const QString here = QCoreApplication::applicationFilePath();
     Abrir_Documento(nullptr, here, QStringLiteral("Open"));
+    EXPECT_EQ(s.desktop->opened, QStringList { here });
+    EXPECT_TRUE(s.messages->shown.empty());
     Abrir_Documento(nullptr, QStringLiteral("/tmp/no-such-file.chm"), QStringLiteral("Open"));
+    EXPECT_EQ(s.desktop->opened.size(), 1) << "a missing document is not handed to the desktop";
+
+    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock });
+    Abrir_Documento(nullptr, here, QStringLiteral("Open"));
     Abrir_Documento(nullptr, QStringLiteral("/no/such/folder/ayuda.chm"), QStringLiteral("Open"));
     EXPECT_EQ(
-        s.messages->texts(), (QStringList { "No association for this file", "File not found", "Path not found" }));
+        s.messages->texts(), (QStringList { "File not found", "No association for this file", "Path not found" }));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
     EXPECT_EQ(s.messages->last().title, programTitle());
 
@@ -190,6 +192,18 @@ TEST(KitServices, WidgetMessageBoxHasSpanishButtonsAndProgramTitle)
     });
     EXPECT_EQ(
         svc.show(QStringLiteral("x"), MsgIcon::Critical, MsgButtons::YesNo, QStringLiteral("Eliminar")), MsgResult::No);
+}
+
+// Qt's own dialogs (file and print dialogs, standard buttons) speak Spanish.
+TEST(KitServices, QtsOwnTextsAreSpanish)
+{
+    ASSERT_TRUE(installQtTranslations()) << "Qt's translations for es are not installed";
+    EXPECT_TRUE(installQtTranslations()) << "a second call keeps the one installed";
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Guardar"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").remove(QLatin1Char('&')),
+        QStringLiteral("Nombre de fichero:"));
 }
 
 TEST(KitServices, FileFiltersInBothNotations)

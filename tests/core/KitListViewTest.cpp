@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -116,6 +117,19 @@ TEST(KitIcons, EveryNumberTheScreensUseHasAPicture)
         EXPECT_FALSE(icons::menuIcon(n).pixmap(16, 16).isNull());
     }
     EXPECT_NE(icons::menuIconName(6), icons::menuIconName(76)); // backup done / failed
+    // An unavailable command's picture is grey and faded, whatever the style makes of it.
+    const QImage normal = icons::menuIcon(40).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage off
+        = icons::menuIcon(40).pixmap(32, 32, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(off.size(), normal.size());
+    bool coloured = false;
+    for (int y = 0; y < off.height(); ++y)
+        for (int x = 0; x < off.width(); ++x) {
+            const QRgb p = off.pixel(x, y);
+            EXPECT_LE(qAlpha(p), qAlpha(normal.pixel(x, y)) / 2);
+            coloured = coloured || qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+        }
+    EXPECT_FALSE(coloured);
     for (int n : { 10, 11, 12 })
         EXPECT_FALSE(icons::icon(icons::Set::ReportHeader, n).isNull());
     for (int n : { 1, 2, 3, 4 })

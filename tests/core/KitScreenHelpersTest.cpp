@@ -1,4 +1,5 @@
 // The screen helpers feeds and pens build their windows with.
+#include "core/format/VbFormat.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/ChoiceListDelegate.h"
@@ -6,10 +7,18 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/FillCombo.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/SidePanel.h"
+#include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/grid/GridView.h"
 #include "support/ScriptedServices.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,31 +140,40 @@ TEST(KitChoiceList, EditorOffersTheChoicesAndWritesThePickedOne)
     delete only.createEditor(&parent, {}, model.index(1, 0));
 }
 
-TEST(KitDecimals, ADotTypedBecomesTheDecimalSeparator)
+// Numbers typed key by key into the number fields read by the field's kind; a decimal field
+// with a pattern shows the number it read when it is left.
+TEST(KitNumberFields, TypedKeyByKeyAndReadByTheFieldsKind)
 {
     test::ScriptedServicesScope s;
+    fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') });
     struct Case {
-        char separator;
         const char* typed;
-        const char* taken;
+        std::optional<double> heads;
+        std::optional<double> price;
     };
-    const Case cases[] = { { ',', "0.88", "0,88" }, { ',', "1.234.5", "1,234,5" }, { ',', "12,5", "12,5" },
-        { '.', "0.88", "0.88" }, { '.', "12,5", "12,5" } };
+    const Case cases[] = { { "1.200", 1200, 1.2 }, { "1.320,75", std::nullopt, 1320.75 },
+        { "0.88", std::nullopt, 0.88 }, { "12,5", std::nullopt, 12.5 }, { "1.2.3", std::nullopt, std::nullopt } };
+    QWidget w;
+    QLineEdit* heads = numberEdit(QStringLiteral("TxtCab"), &w, fmt::NumberKind::Whole);
+    QLineEdit* price = numberEdit(QStringLiteral("txtpre"), &w, fmt::NumberKind::Decimal, QStringLiteral("#,##0.000"));
+    EXPECT_TRUE(heads->alignment() & Qt::AlignRight);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
-        session().separadorDecimal = QLatin1Char(k.separator);
-        EXPECT_EQ(withDecimalSeparator(QString::fromLatin1(k.typed)), QString::fromLatin1(k.taken));
-        QLineEdit field;
-        installDecimalFilter(&field);
-        QTest::keyClicks(&field, QString::fromLatin1(k.typed));
-        EXPECT_EQ(field.text(), QString::fromLatin1(k.taken)) << "typed key by key";
+        for (QLineEdit* f : { heads, price }) {
+            f->clear();
+            QTest::keyClicks(f, QString::fromLatin1(k.typed));
+            EXPECT_EQ(f->text(), QString::fromLatin1(k.typed)) << "kept as typed";
+        }
+        EXPECT_EQ(typedNumber(heads), k.heads);
+        EXPECT_EQ(typedNumber(price), k.price);
+        Q_EMIT price->editingFinished();
+        if (k.price)
+            EXPECT_EQ(price->text(), fmt::Format(*k.price, QStringLiteral("#,##0.000")));
     }
-    QLineEdit field;
-    installDecimalFilter(&field);
-    QTest::keyClicks(&field, QStringLiteral("1a"));
-    EXPECT_EQ(field.text(), QStringLiteral("1"));
+    EXPECT_TRUE(s.messages->shown.empty());
+    QTest::keyClicks(heads, QStringLiteral("1a"));
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
-    resetSession();
+    fmt::setSeparators({});
 }
 
 TEST(KitPrint, ListFooterHasTodayAndTheCompany)
@@ -173,4 +191,75 @@ TEST(KitPrint, ListFooterHasTodayAndTheCompany)
             QStringLiteral("La Tranquera SA - Ruta 5 km 300 - 02392 400000 - info@latranquera.com.ar") }));
     EXPECT_EQ(companyLine(), o.footer.at(1));
     resetSharedSettings();
+}
+
+// Fields made in any order take the focus in the order they stand in their layouts.
+TEST(KitWindows, TabOrderFollowsTheLayouts)
+{
+    QDialog d;
+    auto* grid = new QGridLayout(&d);
+    auto field = [](const char* name, QWidget* parent) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto* box = new QGroupBox(&d);
+    auto* form = new QFormLayout(box);
+    QLineEdit* e = field("e", box);
+    QLineEdit* dd = field("d", box);
+    form->addRow(QStringLiteral("D"), dd);
+    form->addRow(QStringLiteral("E"), e);
+    QLineEdit* c = field("c", &d);
+    QLineEdit* b = field("b", &d);
+    QLineEdit* a = field("a", &d);
+    grid->addWidget(box, 2, 0, 1, 2);
+    grid->addWidget(c, 1, 0);
+    grid->addWidget(b, 0, 1);
+    grid->addWidget(a, 0, 0);
+    tabOrderFromLayout(&d);
+    QString chain = a->objectName();
+    for (QWidget* w = a->nextInFocusChain(); w != a; w = w->nextInFocusChain())
+        if (qobject_cast<QLineEdit*>(w))
+            chain += w->objectName();
+    EXPECT_EQ(chain.toStdString(), "abcde");
+}
+
+// A window opens wide enough for its grid's columns and centred on its parent; a side panel
+// gives it back its width and its place when it closes; a second placing leaves it alone.
+TEST(KitWindows, PlacedToShowItsGridAndBackAfterASidePanel)
+{
+    QWidget parent;
+    parent.setGeometry(50, 50, 700, 500);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QDialog d(&parent);
+    auto* lay = new QHBoxLayout(&d);
+    auto* g = new grid::GridView(&d);
+    lay->addWidget(g, 1);
+    auto* panel = new QFrame(&d);
+    panel->setMinimumWidth(200);
+    panel->hide();
+    lay->addWidget(panel);
+    grid::Record& r = g->model().addRecord();
+    for (int i = 0; i < 5; ++i) {
+        g->model().addColumn(i, QStringLiteral("Columna %1").arg(i), 10).setNumberFormat(QStringLiteral("#,##0.00"));
+        r.set(i, 1234567.5);
+    }
+    g->model().populate();
+    d.resize(300, 300);
+    placeWindow(&d, g);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_GE(g->width(), g->contentWidth());
+    EXPECT_LE((d.frameGeometry().center() - parent.frameGeometry().center()).manhattanLength(), 8);
+    const QRect opened = d.geometry();
+    showSidePanel(&d, panel);
+    QCoreApplication::processEvents();
+    EXPECT_GT(d.width(), opened.width());
+    hideSidePanel(&d, panel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.geometry(), opened);
+    d.move(0, 0);
+    placeWindow(&d, g);
+    EXPECT_EQ(d.pos(), QPoint(0, 0));
 }

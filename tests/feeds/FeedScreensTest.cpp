@@ -61,7 +61,8 @@ TEST_F(FeedScreen, DryMatterTypedAsPercentOrFractionIsStoredAsAFraction)
         auto f = open();
         grid::Row* row = topRow(*f, 0);
         ASSERT_TRUE(f->grid()->model().editValue(row, ItMs, QString::fromLatin1(typed)));
-        EXPECT_EQ(row->record()->text(ItMs), QStringLiteral("0,880"));
+        EXPECT_EQ(row->record()->value(ItMs), QVariant(0.88));
+        EXPECT_EQ(row->record()->text(ItMs), QStringLiteral("0,88")) << "as a loaded 0.88 reads";
         EXPECT_EQ(row->record()->text(ItGraba), QStringLiteral("1"));
         services.messages->answer(MsgResult::Yes);
         f->findChild<QPushButton*>(QStringLiteral("cmdgrabar"))->click();
@@ -71,6 +72,32 @@ TEST_F(FeedScreen, DryMatterTypedAsPercentOrFractionIsStoredAsAFraction)
         t.c.execute(QStringLiteral("update alimentos set ms = 0.5"));
     }
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0) << "no price was edited";
+}
+
+// Numbers show in their column's pattern, loaded or edited alike; the save stores the values,
+// never the rounded texts.
+TEST_F(FeedScreen, NumbersShowInTheirColumnsPatternAndSaveUnrounded)
+{
+    t.c.execute(QStringLiteral("update alimentos set ms = 0.8812345, PB = 12.3456 where id = ?"), { maiz });
+    auto f = open();
+    grid::GridModel& g = f->grid()->model();
+    grid::Row* row = topRow(*f, 0);
+    grid::Record* r = row->record();
+    EXPECT_EQ(r->text(ItMs), QStringLiteral("0,88"));
+    EXPECT_EQ(r->text(ItNutriente), QStringLiteral("12,35"));
+    ASSERT_TRUE(g.editValue(row, ItPrecio, QStringLiteral("1.320,75")));
+    EXPECT_EQ(r->text(ItPrecio), QStringLiteral("1.320,750"));
+    ASSERT_TRUE(g.editValue(row, ItNutriente + 1, QStringLiteral("3.5"))); // the keypad's comma
+    EXPECT_EQ(r->text(ItNutriente + 1), QStringLiteral("3,50"));
+    EXPECT_FALSE(g.editValue(row, ItNutriente + 2, QStringLiteral("3,5,1")));
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("Solo puede ingresar numeros"));
+    services.messages->answer(MsgResult::Yes);
+    f->findChild<QPushButton*>(QStringLiteral("cmdgrabar"))->click();
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("Datos guardados correctamente"));
+    EXPECT_DOUBLE_EQ(t.ms(maiz), 0.8812345);
+    EXPECT_DOUBLE_EQ(t.c.scalar(QStringLiteral("select PB from alimentos where id = ?"), { maiz }).toDouble(), 12.3456);
+    EXPECT_DOUBLE_EQ(
+        t.c.scalar(QStringLiteral("select precio from precio_x_Alimento where vigente")).toDouble(), 1320.75);
 }
 
 TEST_F(FeedScreen, NoEventRunsInsideTheLoadOrTheSavesTransaction)

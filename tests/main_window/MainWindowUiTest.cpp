@@ -15,9 +15,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -90,7 +94,86 @@ TEST(MainWindowUi, FirstAdministratorSignsInAndSeesTheMainWindow)
     EXPECT_FALSE(a->isEnabled());
     EXPECT_TRUE(env.scripted.messages->shown.size() == 1u)
         << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
+    // A drop-down none of whose entries can be chosen is drawn unavailable too.
+    int dropDowns = 0;
+    for (QToolButton* b : w.ribbon()->findChildren<QToolButton*>()) {
+        if (!b->menu() || b->objectName() == QLatin1String("ApplicationButton")
+            || b->objectName() == QLatin1String("Vistas"))
+            continue;
+        ++dropDowns;
+        bool any = false;
+        for (QAction* a : b->menu()->actions())
+            any = any || a->isEnabled();
+        EXPECT_EQ(b->isEnabled(), any) << b->text().toStdString();
+    }
+    EXPECT_GT(dropDowns, 0);
+    // "Ayuda" without the help file says so.
+    w.showHelp();
+    EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("File not found"));
+    EXPECT_TRUE(env.scripted.desktop->opened.isEmpty());
     w.close();
+}
+
+// After a warning the first-administrator dialog comes back with the nick typed; it opens at
+// the middle of the screen while no window stands under it.
+TEST(MainWindowUi, FirstAdministratorKeepsTheNickAfterAWarningAndOpensCentred)
+{
+    CurrentDbEnv env;
+    env.scripted.messages->answer(MsgResult::Yes); // create the first administrator
+    QStringList nicksShown;
+    QList<QPoint> centres;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("FirstAdminDialog") || !w->isVisible())
+                continue;
+            auto* nick = w->findChild<QLineEdit*>(QStringLiteral("TxtNick"));
+            nicksShown << nick->text();
+            centres << w->frameGeometry().center();
+            if (nicksShown.size() > 2) { // a dialog that forgot the nick: stop asking
+                QMetaObject::invokeMethod(w, "reject");
+                return;
+            }
+            if (nicksShown.size() == 1)
+                nick->setText(QStringLiteral("root"));
+            const QString second = nicksShown.size() == 1 ? QStringLiteral("otra") : QStringLiteral("Cl4ve!");
+            w->findChild<QLineEdit*>(QStringLiteral("TxtPass"))->setText(QStringLiteral("Cl4ve!"));
+            w->findChild<QLineEdit*>(QStringLiteral("TxtPass2"))->setText(second);
+            QMetaObject::invokeMethod(w, "accept");
+            return;
+        }
+    });
+    timer.start(20);
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
+    login.open();
+    timer.stop();
+    EXPECT_EQ(nicksShown.join(QLatin1Char(',')).toStdString(), ",root");
+    EXPECT_EQ(login.nickBox()->currentText(), QStringLiteral("root"));
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (const QPoint& c : centres)
+        EXPECT_LE((c - middle).manhattanLength(), 8);
+}
+
+// Enter in the password tries once: a refusal is shown once, and the right password signs in.
+TEST(MainWindowUi, EnterInThePasswordSignsInOnce)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    mw::LoginDialog login(mw::LoginDialog::Mode::Startup, env.db->key);
+    login.open();
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    login.nickBox()->setEditText(QStringLiteral("ana"));
+    login.passwordBox()->setText(QStringLiteral("mal"));
+    const size_t before = env.scripted.messages->shown.size();
+    QTest::keyClick(login.passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(env.scripted.messages->shown.size(), before + 1)
+        << env.scripted.messages->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("Nick o Password Incorrecto"));
+    login.nickBox()->setEditText(QStringLiteral("ana"));
+    login.passwordBox()->setText(QStringLiteral("pw"));
+    QTest::keyClick(login.passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(login.result(), int(QDialog::Accepted));
 }
 
 TEST(MainWindowUi, ARestrictionDisablesExactlyThatCommand)

@@ -4,6 +4,8 @@
 #include "MwFixture.h"
 #include "core/startup/Rights.h"
 #include "core/startup/ScreenRegistry.h"
+#include "core/ui/Icons.h"
+#include "support/SchemaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,40 @@ TEST(Ribbon, BuiltFromTheMenuTablesWithTheProfileRestrictions)
     EXPECT_EQ(m.applicationMenu.size(), 7u);
     EXPECT_TRUE(m.applicationMenu.back().beginGroup);
     EXPECT_EQ(m.vistas.entries.size(), 5u);
+}
+
+// The catalogue's commands show pictures of what they do: the image a screen's window takes
+// is the image of its command, and commands never borrow a picture that means something else.
+TEST(Ribbon, CatalogueCommandsShowTheImagesOfTheirScreens)
+{
+    auto t = currentSchemaDb();
+    QHash<QString, int> image; // by key: ID_ico + 1
+    for (const char* table : { "detalle_menue", "submenu" }) {
+        const db::Recordset rs = t->conn().query(QStringLiteral("select ClaveTex, ID_ico from %1").arg(table));
+        for (const db::Row& r : rs.rows())
+            image.insert(r[0].toString().toLower(), r[1].toInt() + 1);
+    }
+    for (const CommandRoute& r : commandRoutes()) {
+        if (r.windowIcon > 0 && image.contains(r.key.toLower()))
+            EXPECT_EQ(image.value(r.key.toLower()), r.windowIcon) << r.key.toStdString();
+    }
+    const std::pair<const char*, const char*> pictures[]
+        = { { "carali", "package-x-generic" }, { "sal", "system-log-out" }, { "vifal", "dialog-warning" },
+              { "merma", "accessories-calculator" }, { "compra", "list-add" }, { "consmov", "system-search" },
+              { "cont", "help-browser" }, { "hac", "go-home" }, { "inghac", "go-next" }, { "altcor", "folder-new" } };
+    for (const auto& [key, picture] : pictures) {
+        ASSERT_TRUE(image.contains(QString::fromLatin1(key))) << key;
+        EXPECT_EQ(ui::icons::menuIconName(image.value(QString::fromLatin1(key))).toStdString(), picture) << key;
+    }
+    // The warning triangle tells missing trips, the sun is the program's logo, the network
+    // plug is "Cambiar Puerto": no other command shows them.
+    for (auto it = image.cbegin(); it != image.cend(); ++it) {
+        const QString name = ui::icons::menuIconName(it.value());
+        if (it.key() != QLatin1String("vifal"))
+            EXPECT_NE(name, QStringLiteral("dialog-warning")) << it.key().toStdString();
+        EXPECT_NE(name, QStringLiteral("weather-clear")) << it.key().toStdString();
+        EXPECT_NE(it.value(), 36) << it.key().toStdString();
+    }
 }
 
 TEST(Ribbon, ClosedConnectionAndGroupLimit)

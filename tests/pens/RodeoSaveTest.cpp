@@ -107,7 +107,9 @@ TEST_F(RodeoSave, AddsAPenWithItsPlanAndRefusesANumberInUse)
 
     const auto again = save(ModoRodeo::Agregar, "0", form(QStringLiteral("12")));
     EXPECT_TRUE(again.isFailed()); // the screen words it (RodeoScreen test)
-    EXPECT_FALSE(again.outcome().error().description.isEmpty());
+    EXPECT_EQ(again.outcome().error().description.toStdString(),
+        "Ya existe un registro de rodeos con el valor \"12\" en el campo \"id\": ese valor no puede repetirse.");
+    EXPECT_EQ(errors::iconOf(again.outcome().error(), MsgIcon::None), MsgIcon::Exclamation);
     EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos")), pens + 1);
     EXPECT_FALSE(conn().inTransaction());
 }

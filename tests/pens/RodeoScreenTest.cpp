@@ -124,19 +124,32 @@ TEST_F(RodeoScreen, AgregarProposesTheNextPriorityAndSavesAfterYes)
     EXPECT_TRUE(get<QLineEdit>(f, "TxtId")->text().isEmpty());
     EXPECT_EQ(get<QLineEdit>(f, "txtProd")->text(), QStringLiteral("7"));
 
-    // A number in use: the save's error in its English wording, without icon, under the program's title.
+    // A number in use: the system's own message naming the field and the value, under the program's title.
     get<QLineEdit>(f, "TxtId")->setText(QStringLiteral("7"));
     get<QLineEdit>(f, "TxtDes")->setText(QStringLiteral("Otro"));
     chooseCategory(f);
     s.messages->answer(MsgResult::Yes);
     click(f, "cmdgrabar");
-    EXPECT_TRUE(s.messages->last().text.startsWith(QStringLiteral("Error ")));
-    EXPECT_TRUE(
-        s.messages->last().text.endsWith(QStringLiteral(") in procedure CmdGrabar_Click of Formulario Frmrodeos")))
-        << s.messages->last().text.toStdString();
-    EXPECT_EQ(s.messages->last().icon, MsgIcon::None);
+    EXPECT_EQ(s.messages->last().text.toStdString(),
+        "Ya existe un registro de rodeos con el valor \"7\" en el campo \"id\": ese valor no puede repetirse.");
+    EXPECT_EQ(s.messages->last().icon, MsgIcon::Exclamation);
     EXPECT_EQ(s.messages->last().title, programTitle());
     EXPECT_EQ(count(QStringLiteral("select count(*) from rodeos where id = '7'")), 1);
+}
+
+// The edit panel's fields take the focus in the order they stand, top to bottom.
+TEST_F(RodeoScreen, TabGoesThroughThePanelInItsVisualOrder)
+{
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    const QStringList expected { "TxtId", "TxtDes", "CmbCat", "CmdCat", "CmbAct", "CmdAct", "CmbCorral", "CmdCorral",
+        "TxtCab", "txtProd", "UpDown1", "TxtRf", "TxtConsu", "ChLec", "ChEnt" };
+    QStringList chain;
+    QWidget* start = get<QWidget>(f, "TxtId");
+    for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain << w->objectName();
+    EXPECT_EQ((QStringList { "TxtId" } + chain).join(' ').toStdString(), expected.join(' ').toStdString());
 }
 
 TEST_F(RodeoScreen, PanelsComputeKilosAndRefuseADuplicateScenario)
@@ -188,6 +201,23 @@ TEST_F(RodeoScreen, HeadsOfAPenWithBatchesAreNotTypedInTheGrid)
     EXPECT_EQ(text(pens, 0, 5), QStringLiteral("30"));
     pens->model().editValue(row, 6, QStringLiteral("4"));
     EXPECT_EQ(conn().scalar(QStringLiteral("select Prioridad from rodeos where id = '1'")).toInt(), 4);
+}
+
+// Heads typed in the grid read "." as thousands and show as a reload shows them.
+TEST_F(RodeoScreen, HeadsTypedInTheGridReadLikeALoadedCount)
+{
+    addPen("1", 0, 1);
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    auto* pens = get<grid::GridView>(f, "Report");
+    pens->model().editValue(rowOf(pens, 0), 5, QStringLiteral("1.200"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select cabezas from rodeos where id = '1'")).toInt(), 1200);
+    EXPECT_EQ(text(pens, 0, 5), QStringLiteral("1.200"));
+    click(f, "CmdVer");
+    EXPECT_EQ(text(pens, 0, 5), QStringLiteral("1.200")) << "after a reload";
+    EXPECT_FALSE(pens->model().editValue(rowOf(pens, 0), 5, QStringLiteral("1,5")));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select cabezas from rodeos where id = '1'")).toInt(), 1200);
+    EXPECT_TRUE(s.messages->shown.empty());
 }
 
 // On the small feedlot: pen 1 holds T-101 (60 x 350) and T-102 (40 x 320); pen 4 is empty.

@@ -46,12 +46,12 @@ ErrorCategory categoryOf(int rc, const QString& msg)
 }
 
 // The engine's error as the layer reports it: a lock past the busy time-out says so in Spanish.
-DbError errorOf(int rc, const QString& msg, const QString& sql)
+DbError errorOf(int rc, const QString& msg, const QString& sql, const QVariantList& values = {})
 {
     const ErrorCategory category = categoryOf(rc, msg);
     if (category == ErrorCategory::Busy)
-        return DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), category, sql);
-    return DbError(rc, msg, category, sql);
+        return DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), category, sql, values);
+    return DbError(rc, msg, category, sql, values);
 }
 
 } // namespace
@@ -196,10 +196,10 @@ void Connection::reopen()
     m_translated.clear();
 }
 
-void Connection::fail(int rc, const QString& sql) const
+void Connection::fail(int rc, const QString& sql, const QVariantList& values) const
 {
     const int number = sqlite3_extended_errcode(m_db) ? sqlite3_extended_errcode(m_db) : rc;
-    throw errorOf(number, QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+    throw errorOf(number, QString::fromUtf8(sqlite3_errmsg(m_db)), sql, values);
 }
 
 void Connection::syncDepthAfterError()

@@ -142,7 +142,7 @@ private:
     static std::unique_ptr<Connection> openImpl(const QString& path, const OpenOptions& options, bool create);
     sqlite3_stmt* acquire(const QString& translated, bool& cached);
     void release(sqlite3_stmt* stmt, bool cached);
-    [[noreturn]] void fail(int rc, const QString& sql = {}) const;
+    [[noreturn]] void fail(int rc, const QString& sql = {}, const QVariantList& values = {}) const;
     void requireOpen() const;
     void syncDepthAfterError();
     friend class Statement;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <stdexcept>
 
 namespace vf::db {
@@ -18,18 +19,22 @@ enum class ErrorCategory {
 
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, QString description, ErrorCategory category = ErrorCategory::Other, QString sql = {});
+    DbError(int number, QString description, ErrorCategory category = ErrorCategory::Other, QString sql = {},
+        QVariantList values = {});
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
     ErrorCategory category() const { return m_category; }
     const QString& sql() const { return m_sql; }
+    // The values bound to the statement that failed, in the order of its "?" marks.
+    const QVariantList& values() const { return m_values; }
 
 private:
     int m_number;
     QString m_description;
     ErrorCategory m_category;
     QString m_sql;
+    QVariantList m_values;
 };
 
 } // namespace vf::db

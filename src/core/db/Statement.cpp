@@ -22,6 +22,7 @@ Statement::Statement(Statement&& o) noexcept
     , m_cached(o.m_cached)
     , m_done(o.m_done)
     , m_sql(std::move(o.m_sql))
+    , m_values(std::move(o.m_values))
 {
     o.m_stmt = nullptr;
 }
@@ -84,6 +85,7 @@ Statement& Statement::bindAll(const QVariantList& values)
             ErrorCategory::Other, m_sql);
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values[i]);
+    m_values = values; // named by the error when the statement fails
     return *this;
 }
 
@@ -99,7 +101,7 @@ bool Statement::step()
         return false;
     m_conn->syncDepthAfterError();
     sqlite3_reset(m_stmt);
-    m_conn->fail(rc, m_sql);
+    m_conn->fail(rc, m_sql, m_values);
 }
 
 int Statement::execute()

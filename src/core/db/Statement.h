@@ -47,6 +47,7 @@ private:
     bool m_cached;
     bool m_done = false;
     QString m_sql;
+    QVariantList m_values; // as bindAll bound them
 };
 
 } // namespace vf::db

@@ -3,6 +3,7 @@
 #include "core/db/OleDate.h"
 #include "core/db/Recordset.h"
 #include "core/format/VbFormat.h"
+#include "core/grid/ValueKey.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -81,6 +83,20 @@ public:
         return ws;
     }
 
+    // A cell format showing numbers in a Format pattern ("#,##0.00"): the spreadsheet's format
+    // codes write it alike. Null (general) for no pattern.
+    lxw_format* numberFormat(const QString& pattern)
+    {
+        if (pattern.isEmpty() || !m_book)
+            return nullptr;
+        lxw_format*& f = m_numbers[pattern];
+        if (!f) {
+            f = workbook_add_format(m_book);
+            format_set_num_format(f, pattern.toUtf8().constData());
+        }
+        return f;
+    }
+
     lxw_format* date() const { return m_date; }
     lxw_format* dateTime() const { return m_dateTime; }
     lxw_format* time() const { return m_time; }
@@ -114,6 +130,7 @@ private:
     lxw_format* m_date = nullptr;
     lxw_format* m_dateTime = nullptr;
     lxw_format* m_time = nullptr;
+    QHash<QString, lxw_format*> m_numbers;
 };
 
 // Writes cells (rows and columns counted from 0) and keeps each column's
@@ -135,9 +152,9 @@ public:
         measure(col, s.size());
     }
 
-    void number(int row, int col, double v, qsizetype shownChars)
+    void number(int row, int col, double v, qsizetype shownChars, const QString& pattern = {})
     {
-        check(worksheet_write_number(m_ws, lxw_row_t(row), lxw_col_t(col), v, nullptr));
+        check(worksheet_write_number(m_ws, lxw_row_t(row), lxw_col_t(col), v, m_book.numberFormat(pattern)));
         measure(col, shownChars);
     }
 
@@ -210,37 +227,33 @@ private:
     lxw_error m_error = LXW_NO_ERROR;
 };
 
-bool isTimeOnly(const QString& text)
+// A grid cell as the spreadsheet should hold it: by its typed value, so a text such as
+// "00123" or "1e5" stays text; numbers take the column's number format.
+void writeGridCell(SheetWriter& w, int row, int col, const QVariant& value, const QString& text, const QString& pattern)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^\s*\d{1,2}:\d{2})"));
-    return re.match(text).hasMatch();
-}
-
-// A grid text as the spreadsheet should hold it.
-void writeShownText(SheetWriter& w, int row, int col, const QString& text)
-{
-    if (text.isEmpty())
+    if (!value.isValid() || value.isNull()) {
+        w.text(row, col, text);
         return;
-    if (fmt::IsNumeric(text)) {
-        bool ok = false;
-        const double d = fmt::CDbl(text, &ok);
-        if (ok) {
-            w.number(row, col, d, text.size());
-            return;
-        }
     }
-    if (fmt::IsDate(text)) {
-        bool ok = false;
-        const QDateTime dt = fmt::CDate(text, &ok);
-        if (ok) {
-            if (isTimeOnly(text))
-                w.time(row, col, dt.time());
-            else
-                w.dateTime(row, col, dt);
-            return;
-        }
+    if (grid::isNumberValue(value)) {
+        w.number(row, col, value.toDouble(), text.size(), pattern);
+        return;
     }
-    w.text(row, col, text);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        w.boolean(row, col, value.toBool());
+        return;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        w.dateTime(row, col, value.toDateTime());
+        return;
+    case QMetaType::QTime:
+        w.time(row, col, value.toTime());
+        return;
+    default:
+        w.text(row, col, text);
+        return;
+    }
 }
 
 void writeField(SheetWriter& w, int row, int col, const db::Value& v, db::FieldKind kind)
@@ -336,8 +349,11 @@ bool Planilla_Reporte(const grid::ExportTable& table, QIODevice& out, QString* e
                 w.measuring = true;
             } else {
                 const int n = std::min(cols, int(r.texts.size()));
-                for (int c = 0; c < n; ++c)
-                    writeShownText(w, row, c, r.texts[size_t(c)]);
+                for (int c = 0; c < n; ++c) {
+                    const size_t i = size_t(c);
+                    writeGridCell(w, row, c, i < r.values.size() ? r.values[i] : QVariant(), r.texts[i],
+                        i < table.numberFormats.size() ? table.numberFormats[i] : QString());
+                }
             }
             ++row;
         }

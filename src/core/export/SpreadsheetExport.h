@@ -13,9 +13,10 @@ class Recordset;
 namespace vf::spreadsheet {
 
 // The grid layout: row 1 the captions in upper case, then one sheet row per
-// grid row (a group row gives its caption in column 1). Texts that read as
-// numbers (with the user's separators) become numbers, dates and times become
-// date and time cells, anything else stays text. False and *error on failure.
+// grid row (a group row gives its caption in column 1). Each cell is written by
+// its typed value: numbers as number cells in the column's number format, dates
+// and times as date and time cells, yes/no as booleans, texts as text (never
+// read as numbers or dates). False and *error on failure.
 bool Planilla_Reporte(const grid::ExportTable& table, QIODevice& out, QString* error = nullptr);
 
 // The recordset layout on the named sheet: A1 the title, A2 the second text

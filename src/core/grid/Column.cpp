@@ -73,6 +73,20 @@ Column& Column::setIcon(int icon)
     return *this;
 }
 
+Column& Column::setNumberFormat(const QString& pattern)
+{
+    return setNumberFormat(pattern, fmt::kindOfPattern(pattern));
+}
+
+Column& Column::setNumberFormat(const QString& pattern, fmt::NumberKind kind)
+{
+    numberFormat_ = pattern;
+    numberKind_ = kind;
+    alignment_ = Qt::AlignRight;
+    changed();
+    return *this;
+}
+
 Column& Column::setFooterText(const QString& t)
 {
     footerText_ = t;

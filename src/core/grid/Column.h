@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/format/TypedNumber.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -68,6 +70,15 @@ public:
         return *this;
     }
 
+    // Number values show through the pattern (Format: "#,##0.00", "0.000", ...) unless a
+    // cell has a text of its own, and typed texts are read as numbers of the pattern's kind
+    // (or the kind given). The column is right-aligned. Values keep every decimal.
+    Column& setNumberFormat(const QString& pattern);
+    Column& setNumberFormat(const QString& pattern, fmt::NumberKind kind);
+    const QString& numberFormat() const { return numberFormat_; }
+    bool isNumeric() const { return !numberFormat_.isEmpty(); }
+    fmt::NumberKind numberKind() const { return numberKind_; }
+
     const QString& footerText() const { return footerText_; }
     Column& setFooterText(const QString& t);
     Qt::Alignment footerAlignment() const { return footerAlignment_; }
@@ -108,9 +119,11 @@ private:
     QString caption_;
     QString tag_;
     QString footerText_;
+    QString numberFormat_;
     std::vector<DropDownEntry> entries_;
     KeyFilter keyFilter_;
     std::optional<bool> buttonColumn_;
+    fmt::NumberKind numberKind_ = fmt::NumberKind::Decimal;
     int width_ = 50;
     int icon_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft;

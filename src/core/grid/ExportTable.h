@@ -19,6 +19,7 @@ struct ExportRow {
 
 struct ExportTable {
     QStringList captions; // visible, non-button columns in display order
+    std::vector<QString> numberFormats; // per column: the Format pattern of its numbers, "" for none
     std::vector<ExportRow> rows;
 };
 

@@ -12,6 +12,7 @@ ExportTable toExportTable(const GridModel& grid)
         if (!c->isButtonColumn()) {
             cols.push_back(c);
             t.captions << c->caption();
+            t.numberFormats.push_back(c->numberFormat());
         }
     }
     const int n = grid.rowCount();

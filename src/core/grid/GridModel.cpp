@@ -755,7 +755,18 @@ bool GridModel::editValue(Row* row, int item, const QVariant& newValue, const QV
     Record* rec = row->record_;
     const quint64 gen = buildGen_;
     ++dispatching_; // removed records stay alive while handlers run
-    ValueChanging ev { row, column(item), item, newValue, entryValue, false };
+    ValueChanging ev { row, column(item), item, newValue, entryValue, std::nullopt, false };
+    if (ev.column && ev.column->isNumeric() && !ev.column->hasDropDown()) {
+        const int type = newValue.typeId();
+        if (type == QMetaType::QString)
+            ev.number = fmt::readTypedNumber(newValue.toString(), ev.column->numberKind());
+        else if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+            ev.number = newValue.toDouble();
+        if (ev.number)
+            ev.newValue = *ev.number;
+        else
+            ev.cancel = true;
+    }
     if (onValueChanging)
         onValueChanging(ev);
     if (!ev.cancel) {

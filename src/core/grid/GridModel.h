@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vf::grid {
@@ -32,8 +33,11 @@ struct ValueChanging {
     Row* row = nullptr;
     Column* column = nullptr;
     int item = 0;
-    QVariant newValue; // the typed text, or the chosen entry's caption
+    QVariant newValue; // the typed text, or the chosen entry's caption; numeric columns: the number
     QVariant entryValue; // drop-down editors: the chosen entry's value
+    // Numeric columns: the typed text read as a number of the column's kind. When it is none,
+    // newValue keeps the text and the edit comes cancelled.
+    std::optional<double> number;
     bool cancel = false;
 };
 
@@ -170,6 +174,7 @@ public:
     void setKeyFilter(KeyFilter f) { keyFilter_ = std::move(f); }
     bool isEditable(const Row* row, int item) const;
     // Runs an edit: onValueChanging (may rewrite or cancel), sets the cell, onValueChanged.
+    // A typed text in a numeric column is read first (fmt::readTypedNumber).
     // Returns whether the value was taken.
     bool editValue(Row* row, int item, const QVariant& newValue, const QVariant& entryValue = {});
     // Ticks or unticks the cell's box and reports onItemChecked.

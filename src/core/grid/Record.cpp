@@ -1,5 +1,6 @@
 #include "core/grid/Record.h"
 
+#include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
 
 namespace vf::grid {
@@ -44,9 +45,30 @@ Cell& Cell::setText(const QString& text)
     return *this;
 }
 
+const Column* Cell::numericColumn() const
+{
+    if (!owner_ || !isNumberValue(value_))
+        return nullptr;
+    const Column* c = owner_->model()->column(int(this - owner_->cells_.data()));
+    return c && c->isNumeric() ? c : nullptr;
+}
+
 QString Cell::text() const
 {
-    return hasText_ ? text_ : displayText(value_);
+    if (hasText_)
+        return text_;
+    if (const Column* c = numericColumn())
+        return fmt::Format(value_, c->numberFormat());
+    return displayText(value_);
+}
+
+QString Cell::editText() const
+{
+    const Column* c = hasText_ ? nullptr : numericColumn();
+    if (!c)
+        return text();
+    // The shown decimals without grouping: a whole-number and a decimal field read it alike.
+    return fmt::Format(value_, c->numberFormat()).remove(fmt::separators().thousands);
 }
 
 Cell& Cell::setBold(bool on)

@@ -11,6 +11,7 @@
 
 namespace vf::grid {
 
+class Column;
 class GridModel;
 class Record;
 class Row;
@@ -38,7 +39,10 @@ public:
     Cell& setValue(const QVariant& v, const QString& text);
     // Shown text only; the value is kept.
     Cell& setText(const QString& text);
+    // The own text, else a number value in its column's format, else the value's text.
     QString text() const;
+    // What the cell editor starts from: numbers of a numeric column without grouping.
+    QString editText() const;
     bool hasOwnText() const { return hasText_; }
 
     bool isBold() const { return bold_; }
@@ -71,6 +75,7 @@ public:
 private:
     friend class Record;
     void changed(bool valueChanged);
+    const Column* numericColumn() const;
 
     QVariant value_;
     QString text_;

@@ -261,6 +261,21 @@ int compare(const ValueKey& a, const ValueKey& b)
     return 0;
 }
 
+bool isNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return !v.isNull();
+    default:
+        return false;
+    }
+}
+
 QString displayText(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

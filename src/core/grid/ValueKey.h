@@ -25,6 +25,10 @@ int compare(const ValueKey& a, const ValueKey& b);
 bool parseNumberText(const QString& s, double* out); // "1.234,50", "-12", "0,5"
 bool parseDateText(const QString& s, double* oleDays); // "15/03/2021", "15/03/2021 10:30", "07:30"
 
+// A whole or floating-point number (not null): what numeric columns format and exports write
+// as number cells.
+bool isNumberValue(const QVariant& v);
+
 // Default display text of a value: numbers with the user's decimal separator,
 // dates dd/MM/yyyy (with HH:mm:ss when they carry a time), null as "".
 QString displayText(const QVariant& v);

@@ -20,7 +20,8 @@ const std::vector<MenuTab>& baseMenuTabs()
 }
 
 // Command numbers stay below 49: the cattle tab uses 49-56, 59 and 63, and later commands
-// take the highest number plus one. Icons avoid the ids the dispatcher reserves.
+// take the highest number plus one. Icons avoid the ids the dispatcher reserves; a command
+// whose screen has a window icon shows that image (stock 47-50, missing trips 22, consumption 52).
 const std::vector<MenuCommand>& baseMenuCommands()
 {
     static const std::vector<MenuCommand> v {
@@ -37,26 +38,26 @@ const std::vector<MenuCommand>& baseMenuCommands()
         { 4, 11, "Recuperar Backup", 19, 0, "recback" },
         { 4, 12, "Soporte", 20, 0, "ayu" },
         { 4, 33, "Cargar Skin", 504, 0, "" }, // id 505: a skin from a file
-        { 2, 13, "Alimentos", 21, 0, "carali" },
+        { 2, 13, "Alimentos", 39, 0, "carali" },
         { 2, 14, "Concentrados", 22, 0, "caralicon" },
         { 2, 15, "Historial de Precios", 23, 0, "hispre" },
         { 2, 16, "Dietas", 24, 0, "diet" },
-        { 2, 17, "Sobrantes", 25, 0, "sobrantes" },
+        { 2, 17, "Sobrantes", 40, 0, "sobrantes" },
         { 3, 18, "Corrales", 26, 0, "hac" },
         { 3, 19, "Lectura de Comederos", 27, 0, "lec" },
         { 3, 20, "Viajes", 28, 0, "pres" },
         { 3, 21, "Prescripciones", 29, 0, "prescripciones" },
         { 3, 22, "Sucesos", 30, 0, "suce" },
         { 3, 23, "Egreso por Alimentacion", 31, 0, "egxali" },
-        { 5, 24, "Compras", 32, 0, "compra" },
-        { 5, 25, "Produccion", 33, 0, "produccion" },
-        { 5, 26, "Recuento", 34, 0, "recuento" },
-        { 5, 27, "Egresos", 35, 0, "merma" },
-        { 5, 28, "Consulta de Stock", 36, 0, "consmov" },
+        { 5, 24, "Compras", 48, 0, "compra" },
+        { 5, 25, "Produccion", 46, 0, "produccion" },
+        { 5, 26, "Recuento", 47, 0, "recuento" },
+        { 5, 27, "Egresos", 47, 0, "merma" },
+        { 5, 28, "Consulta de Stock", 49, 0, "consmov" },
         { 5, 29, "Proyeccion de Stock", 37, 0, "proy" },
         { 6, 30, "Auditoria de Viajes", 38, 0, "consprop" },
-        { 6, 31, "Viajes Faltantes", 39, 0, "vifal" },
-        { 6, 32, "Consumo por Corral", 40, 0, "coxcor" },
+        { 6, 31, "Viajes Faltantes", 21, 0, "vifal" },
+        { 6, 32, "Consumo por Corral", 51, 0, "coxcor" },
     };
     return v;
 }
@@ -71,7 +72,7 @@ const std::vector<MenuEntry>& baseMenuEntries()
         { 4, 9, "Categorias", 43, 3, "categorias" },
         { 4, 9, "Actividades", 44, 4, "actividades" },
         { 4, 9, "Mixers", 45, 5, "mixers" },
-        { 4, 9, "Precio de Leche", 46, 6, "prelec" },
+        { 4, 9, "Precio de Leche", 32, 6, "prelec" },
     };
     return v;
 }

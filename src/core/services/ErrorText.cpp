@@ -2,7 +2,10 @@
 
 #include "core/cloud/CloudError.h"
 #include "core/db/DbError.h"
+#include "core/format/VbFormat.h"
 #include "core/services/Services.h"
+
+#include <QRegularExpression>
 
 #include <new>
 
@@ -18,8 +21,14 @@ namespace errors {
 
 ErrorInfo infoOf(const std::exception& e)
 {
-    if (const auto* db = dynamic_cast<const db::DbError*>(&e))
+    if (const auto* db = dynamic_cast<const db::DbError*>(&e)) {
+        const QString own = db->category() == db::ErrorCategory::Constraint
+            ? constraintText(db->description(), db->sql(), db->values())
+            : QString();
+        if (!own.isEmpty())
+            return { db->number(), own, true };
         return { db->number(), db->description() };
+    }
     if (const auto* app = dynamic_cast<const AppError*>(&e))
         return { app->number(), app->description() };
     if (const auto* cloud = dynamic_cast<const cloud::CloudError*>(&e))
@@ -43,30 +52,114 @@ QString head(const ErrorInfo& e)
     return QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" (") + e.description;
 }
 
+QString unquoted(QString name)
+{
+    static const QRegularExpression quotes(QStringLiteral(R"([\s"`\[\]])"));
+    return name.remove(quotes);
+}
+
+// The value bound to a column of the statement: by its place in an INSERT's column list, or
+// by the "column = ?" that sets or picks it. Empty when the statement does not tell.
+QString valueOf(const QString& column, const QString& sql, const QVariantList& values)
+{
+    static const QRegularExpression insert(
+        QStringLiteral(R"(^\s*INSERT\s+INTO\s+\S+\s*\(([^)]*)\)\s*VALUES\s*\(([^)]*)\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto text
+        = [&values](qsizetype i) { return i >= 0 && i < values.size() ? fmt::CStr(values.at(i)) : QString(); };
+    if (const auto m = insert.match(sql); m.hasMatch()) {
+        const QStringList cols = m.captured(1).split(QLatin1Char(','));
+        const QStringList marks = m.captured(2).split(QLatin1Char(','));
+        for (qsizetype i = 0; i < cols.size() && i < marks.size(); ++i) {
+            if (unquoted(cols[i]).compare(column, Qt::CaseInsensitive) == 0)
+                return marks[i].trimmed() == QLatin1String("?") ? text(i) : marks[i].trimmed();
+        }
+        return {};
+    }
+    const QRegularExpression set(
+        QStringLiteral(R"([\s,("`\[]%1["`\]]?\s*=\s*\?)").arg(QRegularExpression::escape(column)),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = set.match(sql);
+    return m.hasMatch() ? text(sql.left(m.capturedEnd()).count(QLatin1Char('?')) - 1) : QString();
+}
+
 } // namespace
+
+QString constraintText(const QString& engineText, const QString& sql, const QVariantList& values)
+{
+    const qsizetype colon = engineText.indexOf(QLatin1Char(':'));
+    const QString kind = (colon < 0 ? engineText : engineText.left(colon)).trimmed();
+    QStringList fields, tables, shown;
+    if (colon >= 0) {
+        for (const QString& part : engineText.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = part.trimmed();
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            fields << name.mid(dot + 1);
+            if (dot > 0 && !tables.contains(name.left(dot)))
+                tables << name.left(dot);
+            const QString v = valueOf(name.mid(dot + 1), sql, values);
+            if (!v.isEmpty())
+                shown << v;
+        }
+    }
+    const QString field = fields.join(QStringLiteral(", "));
+    const QString table = tables.isEmpty() ? QString() : QStringLiteral(" de ") + tables.join(QStringLiteral(", "));
+    if (kind.startsWith(QLatin1String("UNIQUE"), Qt::CaseInsensitive)
+        || kind.startsWith(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive)) {
+        const QString value
+            = shown.isEmpty() ? QString() : QStringLiteral(" \"") + shown.join(QStringLiteral(", ")) + QLatin1Char('"');
+        return QStringLiteral(
+            "Ya existe un registro%1 con el valor%2 en el campo \"%3\": ese valor no puede repetirse.")
+            .arg(table, value, field);
+    }
+    if (kind.startsWith(QLatin1String("NOT NULL"), Qt::CaseInsensitive))
+        return QStringLiteral("El campo \"%1\"%2 no puede quedar vacío.").arg(field, table);
+    if (kind.startsWith(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
+        return QStringLiteral("El registro está relacionado con datos de otra tabla: no se puede guardar ni eliminar "
+                              "de esta manera.");
+    // A rule names its expression or, in older engines, its table.
+    if (kind.startsWith(QLatin1String("CHECK"), Qt::CaseInsensitive))
+        return QStringLiteral("Un valor no cumple una regla de la base de datos (%1).").arg(field);
+    return {}; // a trigger's own text, say: the usual error message tells it
+}
+
+MsgIcon iconOf(const ErrorInfo& e, MsgIcon usual)
+{
+    return e.ownMessage ? MsgIcon::Exclamation : usual;
+}
 
 QString enFormulario(const ErrorInfo& e, const QString& procedure, const QString& window)
 {
+    if (e.ownMessage)
+        return e.description;
     return head(e) + QStringLiteral(") en procedimiento ") + procedure + QStringLiteral(" de Formulario ") + window;
 }
 
 QString enModulo(const ErrorInfo& e, const QString& procedure, const QString& module)
 {
+    if (e.ownMessage)
+        return e.description;
     return head(e) + QStringLiteral(") en procedimiento ") + procedure + QStringLiteral(" de Módulo ") + module;
 }
 
 QString enVentana(const ErrorInfo& e, const QString& procedure, const QString& window)
 {
+    if (e.ownMessage)
+        return e.description;
     return head(e) + QStringLiteral(") en procedimiento ") + procedure + QStringLiteral(" de ") + window;
 }
 
 QString inProcedure(const ErrorInfo& e, const QString& procedure, const QString& window)
 {
+    if (e.ownMessage)
+        return e.description;
     return head(e) + QStringLiteral(") in procedure ") + procedure + QStringLiteral(" of Formulario ") + window;
 }
 
 QString numero(const ErrorInfo& e)
 {
+    if (e.ownMessage)
+        return e.description;
     return QStringLiteral("Numero: ") + QString::number(e.number) + QStringLiteral(", Descripción: ") + e.description;
 }
 
@@ -85,11 +178,15 @@ QString enProcedimientoModulo(const QString& procedure, const QString& module)
 
 QString descripcionEn(const ErrorInfo& e, const QString& procedure, const QString& window)
 {
+    if (e.ownMessage)
+        return e.description;
     return e.description + enProcedimiento(procedure, window);
 }
 
 QString errorNumeroTexto(const ErrorInfo& e)
 {
+    if (e.ownMessage)
+        return e.description;
     return QStringLiteral("Error Numero ") + QString::number(e.number) + QStringLiteral(": ") + e.description;
 }
 
@@ -138,6 +235,17 @@ void showCritical(const QString& text, const QString& title)
     msgBox(text, MsgIcon::Critical, MsgButtons::Ok, title);
 }
 
+namespace {
+
+// An error's message: the system's own under the program's title with its icon, any other
+// under the given title with the usual icon.
+void show(const ErrorInfo& info, const QString& text, const QString& title, MsgIcon usual)
+{
+    msgBox(text, iconOf(info, usual), MsgButtons::Ok, info.ownMessage ? QString() : title);
+}
+
+} // namespace
+
 void report(const std::exception& e, const QString& procedure, const QString& window)
 {
     report(infoOf(e), procedure, window);
@@ -145,12 +253,13 @@ void report(const std::exception& e, const QString& procedure, const QString& wi
 
 void report(const ErrorInfo& e, const QString& procedure, const QString& window)
 {
-    showCritical(enFormulario(e, procedure, window), titleErrorEn(procedure));
+    show(e, enFormulario(e, procedure, window), titleErrorEn(procedure), MsgIcon::Critical);
 }
 
 void reportModule(const std::exception& e, const QString& procedure, const QString& module)
 {
-    showCritical(enModulo(infoOf(e), procedure, module), titleErrorEn(procedure));
+    const ErrorInfo info = infoOf(e);
+    show(info, enModulo(info, procedure, module), titleErrorEn(procedure), MsgIcon::Critical);
 }
 
 void reportInProcedure(const std::exception& e, const QString& procedure, const QString& window)
@@ -160,7 +269,7 @@ void reportInProcedure(const std::exception& e, const QString& procedure, const 
 
 void reportInProcedure(const ErrorInfo& e, const QString& procedure, const QString& window)
 {
-    msgBox(inProcedure(e, procedure, window), MsgIcon::None, MsgButtons::Ok, QString());
+    show(e, inProcedure(e, procedure, window), QString(), MsgIcon::None);
 }
 
 void reportNumero(const std::exception& e, const QString& title)
@@ -170,13 +279,13 @@ void reportNumero(const std::exception& e, const QString& title)
 
 void reportNumero(const ErrorInfo& e, const QString& title)
 {
-    showCritical(numero(e), title);
+    show(e, numero(e), title, MsgIcon::Critical);
 }
 
 void reportDescripcion(const std::exception& e, const QString& procedure, const QString& window)
 {
     const ErrorInfo info = infoOf(e);
-    showCritical(descripcionEn(info, procedure, window), titleError(info.number));
+    show(info, descripcionEn(info, procedure, window), titleError(info.number), MsgIcon::Critical);
 }
 
 } // namespace errors

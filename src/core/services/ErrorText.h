@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/Services.h"
+
 #include <QString>
 
 #include <exception>
@@ -27,11 +29,25 @@ namespace errors {
 struct ErrorInfo {
     int number = 0;
     QString description;
+    // The system's own message for the user (a broken key or a required field): every text
+    // below gives it alone, without number or procedure, and it shows with the warning icon.
+    bool ownMessage = false;
 };
 
 // db::DbError, AppError and cloud::CloudError give their own; std::bad_alloc is 7, std::out_of_range 9,
 // std::overflow_error 6, std::invalid_argument 13 (type mismatch); any other exception is 51 with its what() text.
+// A database constraint error becomes the system's own message naming the field and the value
+// (constraintText).
 ErrorInfo infoOf(const std::exception& e);
+
+// The message of a broken constraint, in Spanish: a repeated value ("Ya existe ... id ... 5"),
+// a required field left empty, a related record, a rule. The field and the value come from the
+// engine's text and the statement with its bound values. Empty for another engine text (a
+// trigger's own).
+QString constraintText(const QString& engineText, const QString& sql, const QVariantList& values);
+
+// The icon an error's message shows: the warning icon for the system's own messages, else `usual`.
+MsgIcon iconOf(const ErrorInfo& e, MsgIcon usual);
 
 // ---- Texts ----
 // "Error n (d) en procedimiento P de Formulario W"

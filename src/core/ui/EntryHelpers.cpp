@@ -1,7 +1,7 @@
 #include "core/ui/EntryHelpers.h"
 
+#include "core/format/VbFormat.h"
 #include "core/services/Services.h"
-#include "core/services/Session.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -19,6 +19,7 @@ namespace vf::ui {
 namespace {
 
 const char* const kFlatEdit = "vfFlatEdit";
+const char* const kNumberKind = "vfNumberKind";
 
 class KeyFilterObject : public QObject {
 public:
@@ -114,19 +115,31 @@ void installSoloLetras(QWidget* field)
     installKeyFilter(field, &Solo_Letras);
 }
 
-void installDecimalFilter(QWidget* field)
+void installNumberEntry(QLineEdit* field, fmt::NumberKind kind, const QString& pattern)
 {
-    installKeyFilter(field, [](int key) {
-        const int k = Solo_Numeros(key);
-        return k == '.' && session().separadorDecimal == QLatin1Char(',') ? int(',') : k;
+    installSoloNumeros(field);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setProperty(kNumberKind, int(kind));
+    if (pattern.isEmpty())
+        return;
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, pattern] {
+        if (const std::optional<double> v = typedNumber(field))
+            field->setText(fmt::Format(*v, pattern));
     });
 }
 
-QString withDecimalSeparator(QString typed)
+QLineEdit* numberEdit(const QString& name, QWidget* parent, fmt::NumberKind kind, const QString& pattern)
 {
-    if (session().separadorDecimal == QLatin1Char(','))
-        typed.replace(QLatin1Char('.'), QLatin1Char(','));
-    return typed;
+    QLineEdit* e = lineEdit(name, parent);
+    installNumberEntry(e, kind, pattern);
+    return e;
+}
+
+std::optional<double> typedNumber(const QLineEdit* field)
+{
+    const QVariant kind = field->property(kNumberKind);
+    return fmt::readTypedNumber(
+        field->text(), kind.isValid() ? fmt::NumberKind(kind.toInt()) : fmt::NumberKind::Decimal);
 }
 
 QLineEdit* lineEdit(const QString& name, QWidget* parent)
@@ -237,14 +250,14 @@ void Error_Shell(int code)
 
 void Abrir_Documento(QWidget*, const QString& path, const QString&)
 {
-    if (services().desktop->open(path))
-        return;
+    // A document that is not there is told as such, not handed to the desktop.
     const QFileInfo fi(path);
-    const bool isUrl = path.contains(QStringLiteral("://"));
-    int code = 31; // opened nothing: no program for the file
-    if (!isUrl && !fi.exists())
-        code = fi.absoluteDir().exists() ? 2 : 3;
-    Error_Shell(code);
+    if (!path.contains(QStringLiteral("://")) && !fi.exists()) {
+        Error_Shell(fi.absoluteDir().exists() ? 2 : 3);
+        return;
+    }
+    if (!services().desktop->open(path))
+        Error_Shell(31); // opened nothing: no program for the file
 }
 
 void Cerrar_Programa(const QString&)

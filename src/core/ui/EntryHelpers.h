@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/format/TypedNumber.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDateEdit;
 class QLineEdit;
@@ -28,10 +31,14 @@ using KeyFilter = std::function<int(int keyAscii)>;
 void installKeyFilter(QWidget* field, KeyFilter filter);
 void installSoloNumeros(QWidget* field);
 void installSoloLetras(QWidget* field);
-// Solo_Numeros, with a "." typed becoming "," when that is the decimal separator.
-void installDecimalFilter(QWidget* field);
-// A number as typed, its "." turned into "," when that is the decimal separator.
-QString withDecimalSeparator(QString typed);
+// A field for numbers of the kind: Solo_Numeros, the text at the right and, with a pattern,
+// the number shown in it (Format) when the field is left. Its number is read by typedNumber.
+void installNumberEntry(QLineEdit* field, fmt::NumberKind kind, const QString& pattern = {});
+QLineEdit* numberEdit(const QString& name, QWidget* parent, fmt::NumberKind kind, const QString& pattern = {});
+// The number typed into a field, read by the field's kind (decimal unless installNumberEntry
+// gave another) with fmt::readTypedNumber: both separators, the keypad's "." in decimal fields,
+// thousands in whole-number ones. None when the text is not such a number.
+std::optional<double> typedNumber(const QLineEdit* field);
 
 // Entry fields found by their object name; a date shows dd/MM/yyyy with a calendar to pick from.
 QLineEdit* lineEdit(const QString& name, QWidget* parent);
@@ -52,8 +59,8 @@ void Desbloquear_Textos(QWidget* window);
 // Keeps the window above the others, without showing a hidden one.
 void Siempre_Visible(QWidget* window);
 
-// Opens a document with the program the desktop associates with it; a failure is
-// reported through Error_Shell.
+// Opens a document with the program the desktop associates with it; a missing file or a
+// failure is reported through Error_Shell ("File not found", "No association for this file").
 void Abrir_Documento(QWidget* owner, const QString& path, const QString& verb = QStringLiteral("Open"));
 // The message of an open-document error code ("File not found", ...).
 QString errorShellText(int code);

@@ -1,6 +1,7 @@
 #include "core/ui/Icons.h"
 
 #include <QHash>
+#include <QImage>
 
 #include <array>
 
@@ -23,11 +24,41 @@ const QHash<int, QString>& menuTable()
 {
     static const QHash<int, QString> t = {
         { 1, "document-new" }, { 2, "document-open" }, { 3, "system-log-out" }, // Salir
-        { 4, "go-home" }, { 5, "system-users" }, // status bar: signed-in user
+        { 4, "go-home" }, { 5, "system-users" }, // Mis Datos; status bar: signed-in user
         { 6, "dialog-information" }, // backup notice
+        // The catalogue's commands (ID_ico + 1).
+        { 11, "system-users" }, // Usuarios
+        { 12, "preferences-system" }, // Perfiles
+        { 13, "edit-redo" }, // Cambiar Usuario
+        { 15, "text-x-generic" }, // Notas
+        { 16, "help-browser" }, // Ayuda
+        { 17, "system-log-out" }, // Salir
+        { 18, "emblem-system" }, // Mantenimiento de Tablas
+        { 19, "document-save" }, // Realizar Backup
+        { 20, "edit-undo" }, // Recuperar Backup
+        { 21, "mail-message-new" }, // Soporte
         { 22, "dialog-warning" }, // missing trips
+        { 23, "folder" }, // Concentrados
+        { 24, "x-office-calendar" }, // Historial de Precios
+        { 25, "x-office-document" }, // Dietas
         { 26, "x-office-calendar" }, // status bar: today
+        { 27, "go-home" }, // Corrales
+        { 28, "format-justify-fill" }, // Lectura de Comederos
+        { 29, "media-playback-start" }, // Viajes
+        { 30, "document-new" }, // Prescripciones
+        { 31, "network-server" }, // Sucesos
+        { 32, "list-remove" }, // Egreso por Alimentacion
+        { 33, "accessories-calculator" }, // Precio de Leche
         { 36, "network-wired" }, // Cambiar Puerto
+        { 38, "utilities-system-monitor" }, // Proyeccion de Stock
+        { 39, "edit-find" }, // Auditoria de Viajes
+        { 40, "package-x-generic" }, // Alimentos
+        { 41, "edit-delete" }, // Sobrantes
+        { 42, "appointment-new" }, // Turnos
+        { 43, "document-properties" }, // Escenarios
+        { 44, "folder" }, // Categorias
+        { 45, "applications-accessories" }, // Actividades
+        { 46, "computer" }, // Mixers, before the upgrade gives them 79
         { 47, "applications-system" }, // stock voucher: production
         { 48, "accessories-calculator" }, // stock voucher: count, stock exits
         { 49, "list-add" }, // stock voucher: purchase
@@ -59,6 +90,7 @@ const QHash<int, QString>& menuTable()
         { 500, "preferences-desktop-theme" }, // skins
         { 501, "preferences-desktop-theme" }, { 502, "preferences-desktop-theme" },
         { 503, "preferences-desktop-theme" }, { 504, "preferences-desktop-theme" },
+        { 505, "preferences-desktop-theme" }, // Cargar Skin
         { 506, "go-home" }, // application button, Fondo Original
         { 507, "software-update-available" }, // program update popup
         { 508, "preferences-system" }, // Tablero de Control
@@ -98,11 +130,33 @@ constexpr std::array<const char*, 24> kCycle = {
     "system-search",
 };
 
+// Unavailable: grey and faded, whatever the style and the skin's colours make of a picture.
+QPixmap disabledPixmap(const QString& file)
+{
+    QImage img = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = qGray(line[x]);
+            line[x] = qRgba(g, g, g, qAlpha(line[x]) * 2 / 5);
+        }
+    }
+    return QPixmap::fromImage(img);
+}
+
 QIcon fromName(const QString& name)
 {
+    static auto* made = new QHash<QString, QIcon>; // kept past the application's end
+    auto it = made->constFind(name);
+    if (it != made->constEnd())
+        return *it;
     QIcon i;
-    i.addFile(resourcePath(name, 16), QSize(16, 16));
-    i.addFile(resourcePath(name, 32), QSize(32, 32));
+    for (int size : { 16, 32 }) {
+        const QString file = resourcePath(name, size);
+        i.addFile(file, QSize(size, size));
+        i.addPixmap(disabledPixmap(file), QIcon::Disabled);
+    }
+    made->insert(name, i);
     return i;
 }
 

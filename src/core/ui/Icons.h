@@ -15,6 +15,7 @@ namespace vf::ui::icons {
 // image ID_ico + 1, screens take their window icon from here, popups and status
 // panes too. Every number gives a picture; numbers without a meaning of their own
 // get one from a fixed cycle, so a catalogue with new numbers still shows icons.
+// Every icon has its unavailable picture, grey and faded.
 QString menuIconName(int number);
 QIcon menuIcon(int number);
 

@@ -12,6 +12,7 @@ namespace vf::ui {
 
 namespace {
 const char* const kAddedWidth = "vfAnchoAgregado";
+const char* const kMovedFrom = "vfMovidaDesde"; // where the window was when the panel moved it
 }
 
 void showSidePanel(QWidget* window, QWidget* panel)
@@ -37,11 +38,15 @@ void showSidePanel(QWidget* window, QWidget* panel)
     panel->setProperty(kAddedWidth, std::max(0, window->width() - before));
     if (available.isValid() && window->isVisible()) {
         QRect frame = window->frameGeometry();
+        const QPoint from = frame.topLeft();
         if (frame.right() > available.right())
             frame.moveRight(available.right());
         if (frame.left() < available.left())
             frame.moveLeft(available.left());
-        window->move(frame.topLeft());
+        if (frame.topLeft() != from) {
+            panel->setProperty(kMovedFrom, from);
+            window->move(frame.topLeft());
+        }
     }
 }
 
@@ -51,11 +56,17 @@ void hideSidePanel(QWidget* window, QWidget* panel)
         return;
     panel->hide();
     const int added = panel->property(kAddedWidth).toInt();
+    const QVariant from = panel->property(kMovedFrom);
     panel->setProperty(kAddedWidth, 0);
+    panel->setProperty(kMovedFrom, QVariant());
     if (QLayout* l = window->layout())
         l->activate(); // the minimum width without the panel
-    if (added > 0 && !window->isMaximized() && !window->isFullScreen())
+    if (window->isMaximized() || window->isFullScreen())
+        return;
+    if (added > 0)
         window->resize(std::max(window->minimumWidth(), window->width() - added), window->height());
+    if (from.isValid())
+        window->move(from.toPoint()); // back where it opened
 }
 
 } // namespace vf::ui

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 
 namespace vf::ui {
@@ -126,8 +129,25 @@ bool WidgetDesktopService::open(const QString& pathOrUrl)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+bool installQtTranslations()
+{
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    return true;
+}
+
 void installWidgetServices()
 {
+    installQtTranslations();
     ServiceSet s = services();
     s.messages = std::make_shared<WidgetMessageService>();
     s.files = std::make_shared<WidgetFileDialogService>();

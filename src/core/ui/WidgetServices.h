@@ -29,7 +29,11 @@ public:
 // "Excel (*.xls);;Todos (*.*)". A filter without "|" is returned as it is.
 QString qtFileFilter(const QString& filter);
 
-// Installs the three widget services; the clock stays the system clock.
+// Qt's own texts in Spanish (file and print dialogs, standard buttons, editor menus): Qt's
+// translations for es from the Qt installation. False when they are not installed.
+bool installQtTranslations();
+
+// Installs the three widget services, with Qt's translations; the clock stays the system clock.
 void installWidgetServices();
 
 // The window dialogs should stay above: the active window, else nothing.

@@ -21,8 +21,10 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -42,7 +44,6 @@ namespace vf::feeds::ui {
 using vf::ui::dialogButton;
 using vf::ui::hideSidePanel;
 using vf::ui::showSidePanel;
-using vf::ui::withDecimalSeparator;
 
 namespace {
 
@@ -57,6 +58,26 @@ double numero(const QString& texto)
     bool ok = false;
     const double v = fmt::CDbl(texto.trimmed(), &ok);
     if (!ok)
+        throw AppError(13, QStringLiteral("No coinciden los tipos"));
+    return v;
+}
+
+// A grid cell's number: its value, unrounded (a text only in cells set as text).
+double numero(const grid::Record& r, int item)
+{
+    const QVariant v = r.value(item);
+    if (grid::isNumberValue(v))
+        return v.toDouble();
+    return r.text(item).trimmed().isEmpty() ? 0 : numero(r.text(item));
+}
+
+// A number typed into a field; a text that is none stops the operation as a type mismatch.
+std::optional<double> campo(const QLineEdit* e)
+{
+    if (e->text().trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<double> v = vf::ui::typedNumber(e);
+    if (!v)
         throw AppError(13, QStringLiteral("No coinciden los tipos"));
     return v;
 }
@@ -146,8 +167,8 @@ void FrmAlimentos::buildUi()
         QStringLiteral("Puede modificar el Precio y la Ms del Alimento seleccionado entre las fechas"), FRMatSec);
     aviso->setWordWrap(true); // keeps the panel narrow
     h->addWidget(aviso, 3, 0, 1, 5);
-    TxtPrecio = vf::ui::lineEdit(QStringLiteral("TxtPrecio"), FRMatSec);
-    TxtMs = vf::ui::lineEdit(QStringLiteral("TxtMs"), FRMatSec);
+    TxtPrecio = vf::ui::numberEdit(QStringLiteral("TxtPrecio"), FRMatSec, fmt::NumberKind::Decimal);
+    TxtMs = vf::ui::numberEdit(QStringLiteral("TxtMs"), FRMatSec, fmt::NumberKind::Decimal);
     h->addWidget(new QLabel(QStringLiteral("Precio:"), FRMatSec), 4, 0);
     h->addWidget(TxtPrecio, 4, 1);
     h->addWidget(new QLabel(QStringLiteral("MS:"), FRMatSec), 4, 2);
@@ -193,32 +214,35 @@ void FrmAlimentos::buildUi()
     connect(CmdVer, &QPushButton::clicked, this, &FrmAlimentos::CmdHisMS);
     connect(cmdModif, &QPushButton::clicked, this, &FrmAlimentos::cmdModif_Click);
     connect(PushButton1, &QPushButton::clicked, this, [this] { hideSidePanel(this, FRMatSec); });
-    resize(1100, 600);
+    resize(900, 600);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmAlimentos::agregarColumnas()
 {
     grid::GridModel& g = Report->model();
     g.removeAllColumns();
-    auto col = [&g](int item, const QString& caption, int width, bool editable, bool right) -> grid::Column& {
+    auto col = [&g](int item, const QString& caption, int width, bool editable, const QString& pattern = {}) {
         grid::Column& c = g.addColumn(item, caption, width);
         c.setEditable(editable);
-        c.setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
-        return c;
+        if (!pattern.isEmpty())
+            c.setNumberFormat(pattern);
+        return &c;
     };
-    col(ItId, QStringLiteral("ID"), 20, false, true);
-    col(ItDescripcion, QStringLiteral("Descripcion"), 100, true, false);
-    // Wider than the other numbers: the cell also holds the date button.
-    col(ItPrecio, QStringLiteral("Precio $"), 65, true, true);
-    col(ItStock, QStringLiteral("Stock"), 55, false, true);
-    col(ItMs, QStringLiteral("MS"), 40, true, true);
+    col(ItId, QStringLiteral("ID"), 20, false)->setAlignment(Qt::AlignRight);
+    col(ItDescripcion, QStringLiteral("Descripcion"), 100, true);
+    col(ItPrecio, QStringLiteral("Precio $"), 50, true, QStringLiteral("#,##0.000"));
+    col(ItStock, QStringLiteral("Stock"), 50, false, QStringLiteral("#,##0"));
+    col(ItMs, QStringLiteral("MS"), 40, true, QStringLiteral("0.00"));
     for (int i = 0; i < 14; ++i)
-        col(ItNutriente + i, kNutrientes[i], 40, true, true);
-    col(ItCodMixer, QStringLiteral("Cod Mixer"), 0, false, false);
-    col(ItConsumo, QStringLiteral("Cod Consumo"), 60, true, false);
-    col(ItGraba, QStringLiteral("Graba"), 0, false, false);
-    col(ItFecha, QStringLiteral("Fecha Modificacion"), 0, true, false);
-    col(ItRigurosidad, QStringLiteral("Rigurosidad Puntuacion"), 40, true, true);
+        col(ItNutriente + i, kNutrientes[i], 40, true, QStringLiteral("#,##0.00"));
+    col(ItCodMixer, QStringLiteral("Cod Mixer"), 0, false);
+    col(ItConsumo, QStringLiteral("Cod Consumo"), 60, true);
+    col(ItGraba, QStringLiteral("Graba"), 0, false);
+    col(ItFecha, QStringLiteral("Fecha Modificacion"), 0, true);
+    // Whole numbers are stored; decimals between 0 and 10 are accepted all the same.
+    col(ItRigurosidad, QStringLiteral("Rigurosidad Puntuacion"), 40, true)
+        ->setNumberFormat(QStringLiteral("0"), fmt::NumberKind::Decimal);
 }
 
 void FrmAlimentos::showEvent(QShowEvent* e)
@@ -230,6 +254,7 @@ void FrmAlimentos::showEvent(QShowEvent* e)
     Cargar_Alimentos();
     estadoCargado();
     Llenar_Lista();
+    vf::ui::placeWindow(this, Report);
 }
 
 void FrmAlimentos::estadoCargado()
@@ -263,17 +288,17 @@ void FrmAlimentos::Cargar_Alimentos()
             grid::Record& r = g.addRecord();
             r.set(ItId, a.id);
             r.set(ItDescripcion, a.descripcion);
-            r.set(ItPrecio, fmt::Format(a.precio, QStringLiteral("#,##0.000")));
+            r.set(ItPrecio, a.precio);
             r.cell(ItPrecio).addButton(0, 14, QStringLiteral("..."));
-            r.set(ItStock, fmt::Format(a.stock, QStringLiteral("#,##0")));
-            r.set(ItMs, fmt::CStr(a.ms));
+            r.set(ItStock, a.stock);
+            r.set(ItMs, a.ms);
             for (int i = 0; i < 14; ++i)
-                r.set(ItNutriente + i, fmt::CStr(a.nutrientes[size_t(i)]));
+                r.set(ItNutriente + i, a.nutrientes[size_t(i)]);
             r.set(ItCodMixer, QString());
             r.set(ItConsumo, a.consumo);
             r.set(ItGraba, QStringLiteral("0"));
             r.set(ItFecha, QStringLiteral("0"));
-            r.set(ItRigurosidad, fmt::CStr(a.rigurosidad));
+            r.set(ItRigurosidad, a.rigurosidad);
             if (a.capas.empty())
                 continue;
             grid::Record& cab = r.addChild();
@@ -312,25 +337,20 @@ void FrmAlimentos::Report_ValueChanging(grid::ValueChanging& ev)
         return;
     }
     const int c = ev.item;
-    QString v = ev.newValue.toString();
     if (c == ItPrecio || (c >= ItStock && c <= ItNutriente + 13)) {
-        v = withDecimalSeparator(v);
-        bool ok = false;
-        double n = fmt::CDbl(v.trimmed(), &ok);
-        if (!ok) {
+        // The grid read the typed text by the column's kind; a text that is none comes cancelled.
+        if (!ev.number) {
             warn(QStringLiteral("Solo puede ingresar numeros"));
             ev.cancel = true;
         } else {
-            if (c == ItMs)
-                n = Normalizar_Ms(n);
-            ev.newValue = fmt::Format(n, QStringLiteral("#,##0.000"));
+            ev.newValue = c == ItMs ? Normalizar_Ms(*ev.number) : *ev.number;
             if (c == ItPrecio)
                 rec->tag = true; // the price changed
         }
     } else if (c == ItDescripcion) {
-        ev.newValue = v.remove(QLatin1Char(','));
+        ev.newValue = ev.newValue.toString().remove(QLatin1Char(','));
     } else if (c == ItRigurosidad) {
-        const double n = fmt::Val(withDecimalSeparator(v).replace(QLatin1Char(','), QLatin1Char('.')));
+        const double n = ev.number.value_or(-1);
         if (n > 10 || n < 0) {
             warn(QStringLiteral("Solo puede ingresar valores de 0 a 10 siendo el 0 el valor de descarte, 1 el valor "
                                 "mas riguroso y 10 el valor menos riguroso"));
@@ -366,18 +386,15 @@ void FrmAlimentos::cmdAgregar_Click()
 {
     grid::GridModel& g = Report->model();
     grid::Record& r = g.addRecord();
-    const QString cero = fmt::Format(0.0, QStringLiteral("#,##0.00"));
     r.set(ItId, 0);
     r.set(ItDescripcion, QString());
-    r.set(ItPrecio, fmt::Format(0.0, QStringLiteral("#,##0.000")));
-    r.set(ItStock, fmt::Format(0.0, QStringLiteral("#,##0")));
-    for (int i = ItMs; i <= ItNutriente + 13; ++i)
-        r.set(i, cero);
+    for (int i = ItPrecio; i <= ItNutriente + 13; ++i)
+        r.set(i, 0.0);
     r.set(ItCodMixer, QStringLiteral("Seleccione..."));
-    r.set(ItConsumo, cero);
+    r.set(ItConsumo, fmt::Format(0.0, QStringLiteral("#,##0.00")));
     r.set(ItGraba, QStringLiteral("1"));
     r.set(ItFecha, QStringLiteral("0"));
-    r.set(ItRigurosidad, QStringLiteral("10"));
+    r.set(ItRigurosidad, 10.0);
     r.cell(ItPrecio).addButton(0, 14, QStringLiteral("..."));
     g.populate();
     Report->refresh();
@@ -407,12 +424,12 @@ void FrmAlimentos::CmdGrabar_Click()
             AlimentoEditado e;
             e.id = fmt::CLng(r->value(ItId));
             e.descripcion = r->text(ItDescripcion);
-            e.ms = r->text(ItMs).trimmed().isEmpty() ? 0 : numero(r->text(ItMs));
+            e.ms = numero(*r, ItMs);
             for (int i = 0; i < 14; ++i)
-                e.nutrientes[size_t(i)] = numero(r->text(ItNutriente + i));
+                e.nutrientes[size_t(i)] = numero(*r, ItNutriente + i);
             e.consumo = r->text(ItConsumo);
-            e.rigurosidad = r->text(ItRigurosidad).trimmed().isEmpty() ? 0 : numero(r->text(ItRigurosidad));
-            e.precio = r->text(ItPrecio).trimmed().isEmpty() ? 0 : numero(r->text(ItPrecio));
+            e.rigurosidad = numero(*r, ItRigurosidad);
+            e.precio = numero(*r, ItPrecio);
             const QVariant fecha = r->value(ItFecha);
             if (fecha.typeId() == QMetaType::QDate)
                 e.fechaPrecio = fecha.toDate();
@@ -544,8 +561,8 @@ void FrmAlimentos::CmdHisMS()
     h.removeAllColumns();
     h.addColumn(0, QStringLiteral("Nro Prescripcion"), 40).setAlignment(Qt::AlignRight);
     h.addColumn(1, QStringLiteral("Fecha"), 40).setAlignment(Qt::AlignLeft);
-    h.addColumn(2, QStringLiteral("Precio"), 40).setAlignment(Qt::AlignRight);
-    h.addColumn(3, QStringLiteral("MS"), 40).setAlignment(Qt::AlignRight);
+    h.addColumn(2, QStringLiteral("Precio"), 40).setNumberFormat(QStringLiteral("0.00"));
+    h.addColumn(3, QStringLiteral("MS"), 40).setNumberFormat(QStringLiteral("0.00"));
     if (grid::Row* row = Report->model().firstSelectedRecordRow()) {
         grid::Record* r = row->record();
         while (r->parent())
@@ -558,9 +575,9 @@ void FrmAlimentos::CmdHisMS()
             LblAlim->setText(QStringLiteral("Alimento: ") + l.nombre);
             grid::Record& r = h.addRecord();
             r.set(0, l.prescripcion);
-            r.set(1, l.fecha, l.fecha.toString(QStringLiteral("dd/MM/yyyy")));
-            r.set(2, l.precio, fmt::Format(l.precio, QStringLiteral("0.00")));
-            r.set(3, l.ms, fmt::Format(l.ms, QStringLiteral("0.00")));
+            r.set(1, l.fecha);
+            r.set(2, l.precio);
+            r.set(3, l.ms);
         }
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("CmdHisMS"), kVentana);
@@ -574,11 +591,8 @@ void FrmAlimentos::cmdModif_Click()
                                  "¿esta seguro?")))
         return;
     try {
-        std::optional<double> precio, ms;
-        if (!TxtPrecio->text().trimmed().isEmpty())
-            precio = numero(withDecimalSeparator(TxtPrecio->text()));
-        if (!TxtMs->text().trimmed().isEmpty())
-            ms = numero(withDecimalSeparator(TxtMs->text()));
+        const std::optional<double> precio = campo(TxtPrecio);
+        const std::optional<double> ms = campo(TxtMs);
         if (!precio && !ms) {
             warn(QStringLiteral("No se modifico nada por que no hay valores  en el cuadro de texto Precio y/o MS"));
             return;

@@ -15,8 +15,10 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -53,9 +55,11 @@ enum ItemLinea {
     LOrden = 8
 };
 
+// A line's number: its value, unrounded; 0 for an empty cell.
 double numeroCelda(const grid::Record& r, int item)
 {
-    return fmt::CDbl(r.text(item));
+    const QVariant v = r.value(item);
+    return grid::isNumberValue(v) ? v.toDouble() : fmt::CDbl(r.text(item));
 }
 
 } // namespace
@@ -68,6 +72,7 @@ FrmConcentrados::FrmConcentrados(db::Connection& c, QWidget* parent)
     setWindowTitle(QStringLiteral("Alimentos Concentrados"));
     buildUi();
     Cargar_Conc();
+    vf::ui::placeWindow(this, Report);
 }
 
 FrmConcentrados::~FrmConcentrados() = default;
@@ -148,7 +153,7 @@ void FrmConcentrados::buildUi()
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
-    vf::ui::installDecimalFilter(TxtPor);
+    vf::ui::installNumberEntry(TxtPor, fmt::NumberKind::Decimal, QStringLiteral("#,##0.00"));
     connect(TxtPor, &QLineEdit::editingFinished, this, [this] {
         if (TxtPor->text().isEmpty())
             TxtPor->setText(QStringLiteral("0"));
@@ -170,7 +175,8 @@ void FrmConcentrados::buildUi()
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
     connect(PushButton1, &QPushButton::clicked, this, [this] { moverLinea(-1); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { moverLinea(1); });
-    resize(1100, 600);
+    resize(900, 600);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmConcentrados::Cargar_Conc()
@@ -180,10 +186,10 @@ void FrmConcentrados::Cargar_Conc()
     g.removeAllColumns();
     g.addColumn(0, QStringLiteral("ID"), 30, false).setVisible(false);
     g.addColumn(1, QStringLiteral("Descripcion"), 100);
-    g.addColumn(2, QStringLiteral("Stock"), 40).setAlignment(Qt::AlignRight);
-    g.addColumn(3, QStringLiteral("Precio"), 40).setAlignment(Qt::AlignRight);
-    g.addColumn(4, QStringLiteral("MS"), 40).setAlignment(Qt::AlignRight);
-    g.addColumn(5, QStringLiteral("% Adicionado"), 40).setAlignment(Qt::AlignRight);
+    g.addColumn(2, QStringLiteral("Stock"), 40).setNumberFormat(QStringLiteral("#,##0"));
+    g.addColumn(3, QStringLiteral("Precio"), 40).setNumberFormat(QStringLiteral("#,##0.00"));
+    g.addColumn(4, QStringLiteral("MS"), 40).setNumberFormat(QStringLiteral("#,##0.000"));
+    g.addColumn(5, QStringLiteral("% Adicionado"), 40).setNumberFormat(QStringLiteral("#,##0.00"));
     g.addColumn(6, QStringLiteral("Ultima Modificacion"), 40).setAlignment(Qt::AlignRight);
     g.addColumn(7, QStringLiteral("Cod Exporta"), 40).setAlignment(Qt::AlignRight);
     g.addColumn(8, QStringLiteral("Observacion"), 100).setAlignment(Qt::AlignRight);
@@ -204,21 +210,22 @@ void FrmConcentrados::Cargar_Conc()
             grid::Record& r = g.addRecord();
             r.set(0, f.id);
             r.set(1, f.descripcion);
-            r.set(2, stk, fmt::Format(stk, QStringLiteral("#,##0")));
-            r.set(3, d.precio, fmt::Format(d.precio, QStringLiteral("#,##0.00")));
-            r.set(4, f.ms, fmt::Format(f.ms, QStringLiteral("#,##0.000")));
-            r.set(5, f.adicionado, fmt::Format(f.adicionado, QStringLiteral("#,##0.00")));
+            r.set(2, stk);
+            r.set(3, d.precio);
+            r.set(4, f.ms);
+            r.set(5, f.adicionado);
             r.set(6, mod.isValid() ? QVariant(mod) : QVariant(QString()),
                 mod.isValid() ? mod.toString(QStringLiteral("dd/MM/yyyy")) : QString());
             r.set(7, f.consumo);
             r.set(8, f.observacion);
+            // Components: the proportion under "Stock" and the dry matter in patterns of their own.
             for (const LineaConcentrado& l : d.lineas) {
                 grid::Record& ch = r.addChild();
                 ch.set(0, l.idAli);
                 ch.set(1, l.nombre);
-                ch.set(2, fmt::Format(l.prop, QStringLiteral("##,###,##0.00")));
+                ch.set(2, l.prop, fmt::Format(l.prop, QStringLiteral("##,###,##0.00")));
                 ch.set(3, l.precio);
-                ch.set(4, fmt::Format(l.ms, QStringLiteral("0.000")));
+                ch.set(4, l.ms, fmt::Format(l.ms, QStringLiteral("0.000")));
                 for (int i = 5; i <= 8; ++i)
                     ch.set(i, QString());
             }
@@ -239,9 +246,9 @@ void FrmConcentrados::columnasComposicion()
     g.addColumn(LId, QStringLiteral("ID"), 30).setVisible(false);
     grid::Column& ali = g.addColumn(LAlimento, QStringLiteral("Alimento"), 100);
     ali.setEditable(true);
-    g.addColumn(LProp, QStringLiteral("Proporcion"), 40).setEditable(true).setAlignment(Qt::AlignRight);
-    g.addColumn(LPrecio, QStringLiteral("Precio"), 40).setAlignment(Qt::AlignRight);
-    g.addColumn(LImporte, QString(), 40).setVisible(false);
+    g.addColumn(LProp, QStringLiteral("Proporcion"), 40).setEditable(true).setNumberFormat(QStringLiteral("#,##0.00"));
+    g.addColumn(LPrecio, QStringLiteral("Precio"), 40).setNumberFormat(QStringLiteral("#,##0.00"));
+    g.addColumn(LImporte, QString(), 40).setVisible(false).setNumberFormat(QStringLiteral("#,##0.00"));
     g.addColumn(LMarca, QString(), 40).setVisible(false);
     g.addColumn(LQuitar, QString(), 10).setButtonColumn(true);
     g.addColumn(LInsertar, QString(), 10).setButtonColumn(true);
@@ -293,10 +300,9 @@ void FrmConcentrados::refrescarTotales()
         S += numeroCelda(*r, LImporte);
     }
     ReportA->model().setFooterText(LProp, fmt::Format(T, QStringLiteral("#,##0.00")));
-    bool ok = false;
-    const double A = fmt::CDbl(TxtPor->text(), &ok);
+    const std::optional<double> A = vf::ui::typedNumber(TxtPor);
     txtpre->setText(
-        T == 0 || !ok ? QStringLiteral("0") : fmt::Format(Precio_Concentrado(T, S, A), QStringLiteral("#,##0.000")));
+        T == 0 || !A ? QStringLiteral("0") : fmt::Format(Precio_Concentrado(T, S, *A), QStringLiteral("#,##0.000")));
 }
 
 void FrmConcentrados::Mostrar_Detalles()
@@ -316,9 +322,9 @@ void FrmConcentrados::Mostrar_Detalles()
             grid::Record& r = ReportA->model().addRecord();
             r.set(LId, l.idAli);
             r.set(LAlimento, l.nombre);
-            r.set(LProp, fmt::Format(l.prop, QStringLiteral("##,###,##0.00")));
-            r.set(LPrecio, fmt::Format(l.precio, QStringLiteral("#,##0.00")));
-            r.set(LImporte, fmt::Format(l.prop * l.precio, QStringLiteral("#,##0.00")));
+            r.set(LProp, l.prop);
+            r.set(LPrecio, l.precio);
+            r.set(LImporte, l.prop * l.precio);
             r.set(LMarca, QStringLiteral("A"));
             r.set(LQuitar, QString());
             r.set(LInsertar, QString());
@@ -377,17 +383,15 @@ void FrmConcentrados::ReportA_ValueChanging(grid::ValueChanging& ev)
                 } catch (const AppError&) {
                     precio = 0;
                 }
-                rec->set(LPrecio, fmt::Format(precio, QStringLiteral("#,##0.00")));
+                rec->set(LPrecio, precio);
                 const bool sinProp = rec->text(LProp).trimmed().isEmpty();
-                rec->set(
-                    LImporte, fmt::Format(sinProp ? 0 : numeroCelda(*rec, LProp) * precio, QStringLiteral("#,##0.00")));
+                rec->set(LImporte, sinProp ? 0 : numeroCelda(*rec, LProp) * precio);
                 rec->set(LMarca, QStringLiteral("A"));
             }
-        } else if (ev.item == LProp) {
-            const double prop = fmt::CDbl(vf::ui::withDecimalSeparator(ev.newValue.toString()));
-            ev.newValue = fmt::Format(prop, QStringLiteral("#,##0.00"));
-            rec->set(LImporte, fmt::Format(prop * numeroCelda(*rec, LPrecio), QStringLiteral("#,##0.00")));
-            rec->cell(LProp).setValue(ev.newValue);
+        } else if (ev.item == LProp && ev.number) {
+            // Taken at once: the totals below count it.
+            rec->set(LImporte, *ev.number * numeroCelda(*rec, LPrecio));
+            rec->cell(LProp).setValue(*ev.number);
         }
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("ReportA_ValueChanging"), kVentana);
@@ -492,10 +496,10 @@ void FrmConcentrados::CmdGrabar_Click()
         d.descripcion = TxtDes->text();
         d.observacion = txtOb->text();
         d.consumo = TxtConsu->text();
-        bool ok = false;
-        d.adicionado = fmt::CDbl(TxtPor->text(), &ok);
-        if (!ok)
+        const std::optional<double> adicionado = vf::ui::typedNumber(TxtPor);
+        if (!adicionado)
             throw AppError(13, QStringLiteral("No coinciden los tipos"));
+        d.adicionado = *adicionado;
         d.mezcla = ChMezcla->isChecked();
         for (const auto& r : ReportA->model().records()) {
             const qint64 id = fmt::CLng(r->value(LId));

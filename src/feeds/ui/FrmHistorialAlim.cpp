@@ -14,6 +14,8 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/FillCombo.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/print/ListViewPrint.h"
 
@@ -52,6 +54,7 @@ FrmHistorialAlim::FrmHistorialAlim(db::Connection& c, QWidget* parent)
     DThasta->setDate(today());
     if (Id_Alimento_Historial() != 0)
         elegirAlimento(Id_Alimento_Historial());
+    vf::ui::placeWindow(this);
 }
 
 FrmHistorialAlim::~FrmHistorialAlim() = default;
@@ -142,13 +145,7 @@ void FrmHistorialAlim::buildUi()
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
-    vf::ui::installDecimalFilter(txtpre);
-    connect(txtpre, &QLineEdit::editingFinished, this, [this] {
-        bool ok = false;
-        const double v = fmt::CDbl(txtpre->text(), &ok);
-        if (ok)
-            txtpre->setText(fmt::Format(v, QStringLiteral("0.000")));
-    });
+    vf::ui::installNumberEntry(txtpre, fmt::NumberKind::Decimal, QStringLiteral("0.000"));
     connect(CmbAlim, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (const qint64 id = vf::ui::comboKey(CmbAlim, i)) {
             m_alimento = id;
@@ -176,6 +173,7 @@ void FrmHistorialAlim::buildUi()
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmHistorialAlim::CmdImprimir_Click);
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
     resize(700, 500);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmHistorialAlim::Cargar_Ali()
@@ -247,10 +245,10 @@ void FrmHistorialAlim::CmdGrabar_Click()
     if (!askYesNo(QStringLiteral("Desea modificar el registro actual"), QStringLiteral("Modificar")))
         return;
     try {
-        bool ok = false;
-        const double precio = fmt::CDbl(txtpre->text(), &ok);
-        if (!ok)
+        const std::optional<double> typed = vf::ui::typedNumber(txtpre);
+        if (!typed)
             throw AppError(13, QStringLiteral("No coinciden los tipos"));
+        const double precio = *typed;
         std::optional<RangoFechas> planillas;
         if (ChMod->isChecked())
             planillas = RangoFechas { DtD->date(), DtH->date() };

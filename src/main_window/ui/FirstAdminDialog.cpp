@@ -1,5 +1,8 @@
 #include "main_window/ui/FirstAdminDialog.h"
 
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -38,6 +41,8 @@ FirstAdminDialog::FirstAdminDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 QString FirstAdminDialog::nick() const

@@ -11,6 +11,7 @@
 #include "core/startup/Rights.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +103,9 @@ LoginDialog::LoginDialog(Mode mode, const QString& databasePassword, QWidget* pa
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_conectar, &QPushButton::clicked, this, [this] { conectar(); });
     connect(m_recuperar, &QPushButton::clicked, this, [this] { recuperar(); });
-    connect(m_password, &QLineEdit::returnPressed, this, [this] { aceptar(); });
+    ui::tabOrderFromLayout(this);
+    // Enter in the password reaches "Aceptar", the default button, by itself: a second handler
+    // of the same key would sign in again (and show a refusal twice).
 }
 
 LoginDialog::~LoginDialog() = default;
@@ -174,8 +177,8 @@ void LoginDialog::offerFirstAdministrator()
     if (!askYesNo(QStringLiteral("La base de datos no tiene usuarios. ¿Desea crear el primer administrador?"),
             programTitle()))
         return;
+    FirstAdminDialog d(this); // one dialog: after a warning it shows what was typed
     for (;;) {
-        FirstAdminDialog d(this);
         if (d.exec() != QDialog::Accepted)
             return;
         QString error;

@@ -18,6 +18,7 @@
 #include "core/startup/SharedSettings.h"
 #include "core/startup/Wiring.h"
 #include "core/ui/BusyWindow.h"
+#include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
 
 #include <QApplication>
@@ -647,7 +648,9 @@ void MainWindow::changeUser()
 
 void MainWindow::showHelp()
 {
-    services().desktop->open(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ayuda.chm")));
+    // Without the help file the message says so ("File not found").
+    ui::Abrir_Documento(this, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ayuda.chm")),
+        QStringLiteral("Open"));
 }
 
 void MainWindow::showSupport()

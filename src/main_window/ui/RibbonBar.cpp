@@ -102,13 +102,19 @@ QToolButton* RibbonBar::makeButton(const RibbonItem& item, const Availability& a
         return b;
     }
     auto* menu = new QMenu(b);
-    for (const RibbonItem& e : item.entries)
-        menu->addAction(makeAction(e, available, menu));
+    bool anyAvailable = false;
+    for (const RibbonItem& e : item.entries) {
+        QAction* a = makeAction(e, available, menu);
+        anyAvailable = anyAvailable || a->isEnabled();
+        menu->addAction(a);
+    }
     b->setText(twoLines(item.caption));
     b->setToolTip(plain(item.caption));
     b->setIcon(m_icons(item.id));
     b->setMenu(menu);
     b->setPopupMode(QToolButton::InstantPopup);
+    // Nothing in it can be chosen: drawn unavailable like the commands it holds.
+    b->setEnabled(anyAvailable);
     return b;
 }
 

@@ -7,6 +7,8 @@
 #include "core/ui/ChoiceListDelegate.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <algorithm>
 
@@ -43,6 +45,14 @@ QTableWidgetItem* cell(const QString& text, bool editable)
     if (editable)
         f |= Qt::ItemIsEditable;
     it->setFlags(f);
+    return it;
+}
+
+// An editable number, at the right like every number.
+QTableWidgetItem* numberCell(const QString& text)
+{
+    QTableWidgetItem* it = cell(text, true);
+    it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return it;
 }
 
@@ -137,6 +147,8 @@ void FrmAgregar::build()
     connect(grabar, &QPushButton::clicked, this, &FrmAgregar::grabar);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(std::max(520, otras + 300), 420);
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 void FrmAgregar::Cargar_DATOS()
@@ -167,14 +179,16 @@ void FrmAgregar::addGridRow(const LookupRow& r)
     const int row = m_grid->rowCount();
     m_grid->insertRow(row);
     m_rows.push_back(r);
-    m_grid->setItem(row, 0, cell(r.nuevo ? QString() : QString::number(r.id), false));
+    QTableWidgetItem* id = cell(r.nuevo ? QString() : QString::number(r.id), false);
+    id->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->setItem(row, 0, id);
     m_grid->setItem(row, 1, cell(r.descripcion, true));
     const LookupKind kind = m_table ? m_table->kind : LookupKind::Simple;
     if (kind == LookupKind::Corral)
         m_grid->setItem(row, colActividad(), cell(r.nuevo ? QString() : r.actividadNombre, true));
     if (kind == LookupKind::Categorias) {
-        m_grid->setItem(row, 4, cell(r.engorde, true));
-        m_grid->setItem(row, 5, cell(r.cepv, true));
+        m_grid->setItem(row, 4, numberCell(r.engorde));
+        m_grid->setItem(row, 5, numberCell(r.cepv));
     }
     auto* add = dialogButton(QStringLiteral("agregar"), QStringLiteral("+"), m_grid);
     add->setToolTip(QStringLiteral("Agregar"));

@@ -10,6 +10,8 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/FillCombo.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,7 +65,7 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
 
     m_txtId = new QLineEdit(frame);
     m_txtId->setObjectName(QStringLiteral("TxtId"));
-    vf::ui::installSoloNumeros(m_txtId);
+    vf::ui::installNumberEntry(m_txtId, fmt::NumberKind::Whole);
     form->addRow(QStringLiteral("Cantidad de Corrales:"), m_txtId);
 
     m_cmbCat = new QComboBox(frame);
@@ -104,6 +106,8 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
 
     Cargar_Categorias();
     Cargar_Actividad();
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 void FrmAsiRod::Cargar_Categorias()

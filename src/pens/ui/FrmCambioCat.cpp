@@ -6,6 +6,8 @@
 #include "core/services/Session.h"
 #include "core/ui/ChoiceListDelegate.h"
 #include "core/ui/DialogButton.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 
 #include <algorithm>
 
@@ -80,6 +82,7 @@ FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent)
         QStringLiteral("Sexo"), QStringLiteral("Raza"), QStringLiteral("Cabezas"), QStringLiteral("Hotelero"),
         QStringLiteral("Categoria Actual"), QStringLiteral("Nueva Categoria "), QStringLiteral("id cat ant"),
         QStringLiteral("id cat new"), QStringLiteral("Historial"), QStringLiteral("Corral") });
+    m_grid->headerItem()->setTextAlignment(ColCabezas, Qt::AlignRight | Qt::AlignVCenter);
     for (int col : { int(ColIdHac), int(ColIdDet), int(ColIdAnt), int(ColIdNew), int(ColCorral) })
         m_grid->setColumnHidden(col, true);
     // The shown columns share the grid's width, so "Nueva Categoria " and "Historial" stay in view.
@@ -101,6 +104,8 @@ FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 560);
     Cargar();
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 QTreeWidgetItem* FrmCambioCat::itemOf(qint64 idDet) const
@@ -154,6 +159,7 @@ void FrmCambioCat::Cargar()
         it->setText(ColSexo, r.sexo);
         it->setText(ColRaza, r.raza);
         it->setText(ColCabezas, fmt::Format(QVariant(r.cabezas), QStringLiteral("#,##0")));
+        it->setTextAlignment(ColCabezas, Qt::AlignRight | Qt::AlignVCenter);
         it->setText(ColHotelero, r.hotelero);
         it->setText(ColActual, r.categoriaActual);
         it->setText(ColNueva, QStringLiteral("Seleccione"));

@@ -22,6 +22,8 @@
 #include "core/ui/FillCombo.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
 
@@ -80,6 +82,22 @@ void ajustar(grid::GridModel& m, int n)
 grid::Column& numberEntry(grid::Column& c)
 {
     return c.setAlignment(Qt::AlignRight).setEditable(true).setKeyFilter(vf::ui::Solo_Numeros);
+}
+
+// A stored number as the pens list gives it ("1200"): a number for its numeric column.
+QVariant numeroGuardado(const QString& stored)
+{
+    bool ok = false;
+    const double v = stored.toDouble(&ok);
+    return ok ? QVariant(v) : QVariant(stored);
+}
+
+// A whole number typed into a field, as the pen's data take it ("1.200" is "1200"); a text
+// that is none goes as typed, for the save to refuse.
+QString enteroTipeado(const QLineEdit* e)
+{
+    const std::optional<double> v = vf::ui::typedNumber(e);
+    return v ? QString::number(qint64(*v)) : e->text();
 }
 
 void boton(grid::Record& r, int item, int icon)
@@ -143,6 +161,7 @@ FrmRodeos::FrmRodeos(db::Connection& c, QWidget* parent)
     if (const QScreen* s = QGuiApplication::primaryScreen())
         resize(std::min(1400, std::max(1100, s->availableGeometry().width() - 40)),
             std::max(400, s->availableGeometry().height() - 100));
+    vf::ui::placeWindow(this, Report);
 }
 
 FrmRodeos::~FrmRodeos() = default;
@@ -285,8 +304,9 @@ void FrmRodeos::buildUi()
     T1->setSingleShot(true);
     T1->setInterval(100);
 
-    for (QLineEdit* e : { TxtId, TxtCab, txtProd })
-        vf::ui::installSoloNumeros(e);
+    vf::ui::installSoloNumeros(TxtId);
+    for (QLineEdit* e : { TxtCab, txtProd })
+        vf::ui::installNumberEntry(e, fmt::NumberKind::Whole);
 
     connect(cmdagregar, &QPushButton::clicked, this, &FrmRodeos::cmdAgregar_Click);
     connect(CmdModificar, &QPushButton::clicked, this, &FrmRodeos::CmdModificar_Click);
@@ -352,7 +372,8 @@ void FrmRodeos::buildUi()
     });
     connect(txtProd, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_loading = true;
-        UpDown1->setValue(int(fmt::CLng(t)));
+        Q_UNUSED(t);
+        UpDown1->setValue(int(vf::ui::typedNumber(txtProd).value_or(0)));
         m_loading = false;
     });
     connect(TxtConsu, &QLineEdit::editingFinished, this, [this] { TxtConsu->setText(TxtConsu->text().toUpper()); });
@@ -407,6 +428,7 @@ void FrmRodeos::buildUi()
             borrarLote(indice(row));
     });
     connect(T1, &QTimer::timeout, this, &FrmRodeos::correrT1);
+    vf::ui::tabOrderFromLayout(this);
 }
 
 void FrmRodeos::Report_KeyUp(int key)
@@ -465,8 +487,8 @@ RodeoForm FrmRodeos::formulario() const
     f.cat = m_cat;
     f.act = m_act;
     f.corral = m_corral;
-    f.cabezas = TxtCab->text().trimmed().isEmpty() ? QStringLiteral("0") : TxtCab->text();
-    f.prioridad = txtProd->text();
+    f.cabezas = TxtCab->text().trimmed().isEmpty() ? QStringLiteral("0") : enteroTipeado(TxtCab);
+    f.prioridad = enteroTipeado(txtProd);
     f.rfid = TxtRf->text();
     f.codExporta = TxtConsu->text();
     f.produceLeche = ChLec->isChecked();
@@ -533,8 +555,11 @@ void FrmRodeos::Cargar_Datos()
             .setAlignment(c.align)
             .setVisible(c.shown);
     // Heads are typed here only while they do not come from the batches.
-    m.column(5)->setEditable(!sharedSettings().Usar_Menu_Hacienda).setKeyFilter(vf::ui::Solo_Numeros);
-    m.column(6)->setEditable(true).setKeyFilter(vf::ui::Solo_Numeros);
+    m.column(5)
+        ->setNumberFormat(QStringLiteral("#,##0"))
+        .setEditable(!sharedSettings().Usar_Menu_Hacienda)
+        .setKeyFilter(vf::ui::Solo_Numeros);
+    m.column(6)->setNumberFormat(QStringLiteral("0")).setEditable(true).setKeyFilter(vf::ui::Solo_Numeros);
     m.setAllowEdit(true);
     try {
         for (const PenListRow& p : pens::Cargar_Datos(m_conn)) {
@@ -542,6 +567,8 @@ void FrmRodeos::Cargar_Datos()
             for (const QString& text : { p.id, p.nombre, p.categoria, p.actividad, p.corral, p.cabezas, p.prioridad,
                      p.codExporta, p.produce, p.entrega, p.idCat, QString(), QString() })
                 r.add(text);
+            r.set(5, numeroGuardado(p.cabezas));
+            r.set(6, numeroGuardado(p.prioridad));
         }
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Datos"), kWindow);
@@ -1122,16 +1149,11 @@ void FrmRodeos::report_ValueChanging(grid::ValueChanging& ev)
     if (!ev.row || !ev.row->record() || (column != 5 && column != 6))
         return;
     grid::Record* rec = ev.row->record();
-    QString value = ev.newValue.toString();
-    if (column == 6)
-        value = vf::ui::withDecimalSeparator(value);
-    const QString pen = rec->text(0);
-    bool ok = false;
-    const qint64 n = fmt::CLng(value.trimmed(), &ok);
-    if (!ok) {
-        ev.cancel = true;
+    // The column read the typed whole number; a text that is none comes cancelled.
+    if (!ev.number)
         return;
-    }
+    const QString pen = rec->text(0);
+    const qint64 n = qint64(*ev.number);
     try {
         if (column == 5) {
             if (tieneLotes(m_conn, pen)) {
@@ -1150,7 +1172,7 @@ void FrmRodeos::report_ValueChanging(grid::ValueChanging& ev)
         errors::report(e, QStringLiteral("report_ValueChanging"), kWindow);
         return;
     }
-    ev.newValue = column == 5 ? fmt::Format(double(n), QStringLiteral("#,##0")) : QString::number(n);
+    ev.newValue = double(n);
 }
 
 void FrmRodeos::ReportA_ValueChanging(grid::ValueChanging& ev)

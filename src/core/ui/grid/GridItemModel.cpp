@@ -150,9 +150,10 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const
     const Cell* cell = row->record()->cellAt(col->item());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
     case Qt::ToolTipRole:
         return cell ? cell->text() : QString();
+    case Qt::EditRole:
+        return cell ? cell->editText() : QString();
     case Qt::FontRole:
         if (cell && cell->isBold()) {
             QFont f;
@@ -276,6 +277,7 @@ void GridItemModel::gridFooterChanged()
 
 void GridItemModel::gridPopulateRequested()
 {
+    Q_EMIT populateRequested();
     if (populateTimer_.isActive())
         return;
     const qint64 since = sinceRebuild_.elapsed();

@@ -54,6 +54,7 @@ public:
 
 Q_SIGNALS:
     void rowsRebuilt();
+    void populateRequested();
     void rowExpanded(vf::grid::Row* row, bool on);
     void selectionInGridChanged();
     void columnsChanged();

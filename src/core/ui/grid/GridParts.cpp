@@ -197,6 +197,40 @@ bool GridTreeView::moveAcross(int step)
     return true; // at the edge: stay, rather than scroll the tree
 }
 
+QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action == MoveNext || action == MovePrevious)
+        return editableCellAfter(currentIndex(), action == MoveNext ? 1 : -1);
+    return QTreeView::moveCursor(action, modifiers);
+}
+
+// The next editable cell from `from` in display order: across the shown columns of its row,
+// then on to the following (or, backwards, the preceding) rows shown. Invalid when none.
+QModelIndex GridTreeView::editableCellAfter(const QModelIndex& from, int step) const
+{
+    const QHeaderView* h = header();
+    const int count = h->count();
+    if (!from.isValid() || count == 0)
+        return {};
+    QModelIndex row = from.sibling(from.row(), 0);
+    int visual = h->visualIndex(from.column());
+    for (;;) {
+        for (visual += step; visual >= 0 && visual < count; visual += step) {
+            const int logical = h->logicalIndex(visual);
+            if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0)
+                continue;
+            const QModelIndex cell = row.sibling(row.row(), logical);
+            if (cell.isValid() && (cell.flags() & Qt::ItemIsEditable))
+                return cell;
+        }
+        row = step > 0 ? indexBelow(row) : indexAbove(row);
+        if (!row.isValid())
+            return {};
+        row = row.sibling(row.row(), 0);
+        visual = step > 0 ? -1 : count;
+    }
+}
+
 void GridTreeView::keyReleaseEvent(QKeyEvent* e)
 {
     const bool ours = !e->isAutoRepeat() && e->key() == pressedKey_;

@@ -52,9 +52,12 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Tab and Shift+Tab (in the cell editor too) go to the next or previous editable cell.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool moveAcross(int step);
+    QModelIndex editableCellAfter(const QModelIndex& from, int step) const;
     GridItemModel* model_ = nullptr;
     int pressedKey_ = 0;
 };

@@ -100,6 +100,9 @@ GridView::GridView(QWidget* parent)
             }
         }
         view_->setRootIsDecorated(tree);
+        measureTimer_.stop();
+        measureColumns();
+        layoutWidths();
         syncExpansion();
         syncSelectionToView();
         groupBox_->update();
@@ -173,6 +176,17 @@ GridView::GridView(QWidget* parent)
     });
     connect(view_, &GridTreeView::keyReleased, this, &GridView::keyReleased);
     connect(items_, &GridItemModel::valueChanged, this, &GridView::valueChanged);
+    // Values changed in place (an edit, a redraw, a populate that places nothing) are measured
+    // once the changes are over.
+    measureTimer_.setSingleShot(true);
+    connect(&measureTimer_, &QTimer::timeout, this, [this] {
+        measureColumns();
+        layoutWidths();
+    });
+    auto measureSoon = [this] { measureTimer_.start(0); };
+    connect(items_, &GridItemModel::valueChanged, this, measureSoon);
+    connect(items_, &GridItemModel::redrawRequested, this, measureSoon);
+    connect(items_, &GridItemModel::populateRequested, this, measureSoon);
     connect(items_, &GridItemModel::itemChecked, this, &GridView::itemChecked);
     connect(items_, &GridItemModel::columnOrderChanged, this, &GridView::columnOrderChanged);
     connect(view_, &GridTreeView::mousePressed, this, &GridView::mousePressed);
@@ -225,6 +239,11 @@ void GridView::setEnterMovesDown(bool on)
 void GridView::refresh()
 {
     items_->applyPopulate();
+    if (measureTimer_.isActive()) {
+        measureTimer_.stop();
+        measureColumns();
+        layoutWidths();
+    }
 }
 
 int GridView::itemAt(const QModelIndex& index) const
@@ -336,6 +355,12 @@ void GridView::syncColumns()
         h->setSortIndicatorShown(false);
     }
     syncOrder();
+    // A column newly shown is measured; a width change alone keeps the measures.
+    bool unmeasured = fitted_.size() != size_t(grid_->columnCount());
+    for (const Column* c : grid_->shownColumns())
+        unmeasured = unmeasured || fitOf(c).cells == 0;
+    if (unmeasured)
+        measureColumns();
     layoutWidths();
     footer_->setVisible(grid_->isFooterVisible());
     footer_->update();
@@ -355,29 +380,105 @@ void GridView::syncOrder()
     footer_->update();
 }
 
+namespace {
+// Rows measured for the column widths: enough to see the widest values of a load.
+constexpr int kMeasuredRows = 1000;
+} // namespace
+
+void GridView::measureColumns()
+{
+    if (!items_ || grid_->isPopulatePending())
+        return;
+    fitted_.assign(size_t(grid_->columnCount()), Fit {});
+    const QFontMetrics headerFm = view_->header()->fontMetrics();
+    const int margin = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 4;
+    QFont boldFont = view_->font();
+    boldFont.setBold(true);
+    const QFontMetrics fm = view_->fontMetrics();
+    const QFontMetrics boldFm(boldFont);
+    const Column* treeCol = grid_->treeColumnShown();
+    std::vector<const Row*> rows;
+    std::function<void(const Row*)> collect = [&](const Row* r) {
+        if (int(rows.size()) >= kMeasuredRows)
+            return;
+        rows.push_back(r);
+        if (r->isExpanded())
+            for (const Row* c : r->childRows())
+                collect(c);
+    };
+    for (const Row* r : grid_->builtTopRows())
+        collect(r);
+    for (const Column* c : grid_->shownColumns()) {
+        Fit f;
+        for (const Row* r : rows) {
+            const Record* rec = r->record();
+            const Cell* cell = rec ? rec->cellAt(c->item()) : nullptr;
+            if (!cell)
+                continue;
+            int w = (cell->isBold() ? boldFm : fm).horizontalAdvance(cell->text()) + margin;
+            for (const CellButton& b : cell->buttons())
+                w += b.width;
+            if (cell->hasCheckbox())
+                w += 20;
+            if (c == treeCol)
+                w += view_->indentation() * (r->level() + (view_->rootIsDecorated() ? 1 : 0));
+            f.cells = std::max(f.cells, w);
+        }
+        // The caption with room for the sort mark and the column's icon.
+        const int caption = headerFm.horizontalAdvance(c->caption()) + margin + 16 + (c->icon() ? 20 : 0);
+        f.cells = std::max(f.cells, 1);
+        f.whole = std::max(f.cells, caption);
+        fitted_[size_t(c->index())] = f;
+    }
+}
+
+GridView::Fit GridView::fitOf(const Column* c) const
+{
+    return size_t(c->index()) < fitted_.size() ? fitted_[size_t(c->index())] : Fit {};
+}
+
+int GridView::contentWidth() const
+{
+    int w = 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
+    for (const Column* c : grid_->shownColumns())
+        w += std::max(fitOf(c).whole, autoSizing_ ? 0 : c->width());
+    return w;
+}
+
 void GridView::layoutWidths()
 {
     Guard g(guard_);
     QHeaderView* h = view_->header();
     const auto shown = grid_->shownColumns();
-    if (autoSizing_) {
-        int total = 0;
+    if (!autoSizing_) {
         for (const Column* c : shown)
-            total += c->width();
-        const int avail = view_->viewport()->width();
-        if (total <= 0 || avail <= 0)
-            return;
-        int used = 0;
-        for (size_t i = 0; i < shown.size(); ++i) {
-            int px = int(qint64(shown[i]->width()) * avail / total);
-            if (i + 1 == shown.size())
-                px = std::max(1, avail - used);
-            h->resizeSection(shown[i]->index(), px);
-            used += px;
-        }
-    } else {
-        for (const Column* c : shown)
-            h->resizeSection(c->index(), c->width());
+            h->resizeSection(c->index(), std::max(c->width(), fitOf(c).cells));
+        footer_->update();
+        return;
+    }
+    int total = 0, whole = 0, cells = 0;
+    for (const Column* c : shown) {
+        total += c->width();
+        whole += fitOf(c).whole;
+        cells += fitOf(c).cells;
+    }
+    const int avail = view_->viewport()->width();
+    if (total <= 0 || avail <= 0)
+        return;
+    // Room for every caption: each column that, and what is left by the columns' proportions.
+    // Less room: cells whole and the captions share what is left; less still: the grid scrolls.
+    int used = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Fit f = fitOf(shown[i]);
+        int px = f.cells;
+        if (avail >= whole)
+            px = f.whole + int(qint64(shown[i]->width()) * (avail - whole) / total);
+        else if (avail > cells)
+            px = f.cells + int(qint64(f.whole - f.cells) * (avail - cells) / std::max(1, whole - cells));
+        if (i + 1 == shown.size() && avail > used + px)
+            px = avail - used;
+        h->resizeSection(shown[i]->index(), px);
+        used += px;
     }
     footer_->update();
 }
@@ -400,11 +501,17 @@ void GridView::onSectionResized(int logical, int, int newSize)
         return;
     int w = newSize;
     if (autoSizing_) {
-        int total = 0;
-        for (const Column* s : grid_->shownColumns())
+        // The proportion that gives the column this size beside the whole columns; without
+        // room to share the proportions do not count.
+        int total = 0, whole = 0;
+        for (const Column* s : grid_->shownColumns()) {
             total += s->width();
-        const int avail = std::max(1, view_->viewport()->width());
-        w = std::max(1, int(qint64(newSize) * total / avail));
+            whole += fitOf(s).whole;
+        }
+        const int extra = view_->viewport()->width() - whole;
+        if (extra <= 0)
+            return;
+        w = std::max(1, int(qint64(newSize - fitOf(c).whole) * total / extra));
     }
     c->setWidth(w);
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -45,8 +46,13 @@ public:
     // Where icons not set one by one come from, e.g. one of the program's icon sets.
     void setIconProvider(std::function<QIcon(int)> provider);
     void setGroupBoxVisible(bool on);
-    // Widths as proportions of the grid's width (default) or as pixels.
+    // Widths as proportions of the grid's width (default) or as pixels. Either way a shown
+    // column is never narrower than its cells' texts (measured when the rows are built, over
+    // the first rows; wider contents scroll the grid instead of being cut), and its caption
+    // shows whole while the grid has the room.
     void setAutoColumnSizing(bool on);
+    // The width the grid needs to show every shown column with its caption and cells whole.
+    int contentWidth() const;
     // Header clicks sort by the column (default on).
     void setSortOnHeaderClick(bool on) { sortOnHeaderClick_ = on; }
     // Enter moves the selection to the next row, keeping the column (default on).
@@ -86,6 +92,7 @@ private:
     void syncColumns();
     void syncOrder();
     void layoutWidths();
+    void measureColumns();
     void syncExpansion();
     void syncSelectionToView();
     void syncSelectionFromView();
@@ -99,6 +106,13 @@ private:
     GridDelegate* delegate_ = nullptr;
     GridGroupBox* groupBox_ = nullptr;
     GridFooter* footer_ = nullptr;
+    struct Fit {
+        int cells = 0; // the widest cell text, in pixels
+        int whole = 0; // that or the caption, whichever is wider
+    };
+    Fit fitOf(const Column* c) const;
+    std::vector<Fit> fitted_; // by column index
+    QTimer measureTimer_;
     bool autoSizing_ = true;
     bool sortOnHeaderClick_ = true;
     int guard_ = 0;
