@@ -146,6 +146,8 @@ TEST_F(LocalitiesScreen, DeleteRefusesALocalityPersonsNameAndClosingAsksOnlyWhil
 {
     edit("txtCod")->setText(QString::number(id().pergamino));
     click("CmdBuscar");
+    // Another number typed after the search: the delete still means the locality shown.
+    edit("txtCod")->setText(QString::number(id().rioCuarto));
     s.messages->answer(MsgResult::Yes);
     click("cmdborrar");
     EXPECT_EQ(s.messages->last().text,

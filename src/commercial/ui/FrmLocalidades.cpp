@@ -10,7 +10,9 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 
 #include <QGridLayout>
@@ -55,6 +57,8 @@ FrmLocalidades::FrmLocalidades(db::Connection& c, QWidget* parent)
     botones(Estado::Buscando);
     FrDatos->setEnabled(false);
     resize(820, 600);
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 FrmLocalidades::~FrmLocalidades() = default;
@@ -64,8 +68,7 @@ void FrmLocalidades::buildUi()
     auto* top = new QVBoxLayout(this);
 
     auto* busqueda = new QGridLayout;
-    txtCod = lineEdit(QStringLiteral("txtCod"), this);
-    vf::ui::installSoloNumeros(txtCod);
+    txtCod = vf::ui::numberEdit(QStringLiteral("txtCod"), this, fmt::NumberKind::Whole);
     CmdBuscar = dialogButton(QStringLiteral("CmdBuscar"), QStringLiteral("Buscar"), this);
     TxtLoc = lineEdit(QStringLiteral("TxtLoc"), this);
     busqueda->addWidget(new QLabel(QStringLiteral("Codigo"), this), 0, 0);
@@ -245,6 +248,7 @@ void FrmLocalidades::Limpiar_Localidad()
     else
         CmbProv->setShownText(QString());
     m_provinciaMostrada.clear();
+    m_nroMostrado = 0;
 }
 
 void FrmLocalidades::Mostrar_Provincia(qint64 nro)
@@ -278,9 +282,9 @@ void FrmLocalidades::CmdBuscar_Click()
             txtCod->setFocus();
             return;
         }
-        bool ok = false;
-        const qint64 nro = txtCod->text().trimmed().toLongLong(&ok);
-        const auto l = ok ? Buscar_Localidad(m_conn, nro) : std::nullopt;
+        // A text that is not a whole number finds none.
+        const std::optional<double> nro = vf::ui::typedNumber(txtCod);
+        const auto l = nro ? Buscar_Localidad(m_conn, qint64(*nro)) : std::nullopt;
         Limpiar_Localidad();
         if (!l) {
             msgBox(kLocalidadNoExiste, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Buscar"));
@@ -288,6 +292,7 @@ void FrmLocalidades::CmdBuscar_Click()
             botones(Estado::Buscando);
             return;
         }
+        m_nroMostrado = l->nro;
         txtCod->setText(QString::number(l->nro));
         TxtLoc->setText(l->nombre);
         TxtPostal->setText(l->cp);
@@ -324,7 +329,7 @@ void FrmLocalidades::cmdgrabar_Click()
 {
     const bool agregando = m_modo == QLatin1String("agregar");
     LocalidadEditada l;
-    l.nro = agregando ? 0 : txtCod->text().toLongLong();
+    l.nro = agregando ? 0 : m_nroMostrado;
     l.nombre = TxtLoc->text();
     l.cp = TxtPostal->text();
     l.caracteristica = TxtTel->text();
@@ -347,6 +352,7 @@ void FrmLocalidades::cmdgrabar_Click()
             return;
         }
         TxtLoc->setText(text::properCase(TxtLoc->text()));
+        m_nroMostrado = r.value();
         txtCod->setText(QString::number(r.value()));
         m_provinciaMostrada = CmbProv->shownText();
         m_modo = QStringLiteral("bus");
@@ -371,8 +377,7 @@ void FrmLocalidades::cmdborrar_Click()
     if (!askYesNo(QStringLiteral("Desea eliminar el registro actual"), QStringLiteral("Eliminar")))
         return;
     try {
-        if (!showOutcome(
-                Eliminar_Localidad(m_conn, txtCod->text().toLongLong()), lugar(QStringLiteral("cmdborrar_Click"))))
+        if (!showOutcome(Eliminar_Localidad(m_conn, m_nroMostrado), lugar(QStringLiteral("cmdborrar_Click"))))
             return;
         cmdcancelar_Click();
     } catch (const std::exception& e) {

@@ -62,6 +62,8 @@ private:
     QString m_modo = QStringLiteral("bus");
     bool m_abierta = false;
     QString m_provinciaMostrada; // the province name the search showed
+    // The locality shown: what Modificar and Eliminar act on, whatever is typed in the number.
+    qint64 m_nroMostrado = 0;
 
     QLineEdit *txtCod = nullptr, *TxtLoc = nullptr, *TxtPostal = nullptr, *TxtTel = nullptr;
     vf::ui::AutoCombo* CmbProv = nullptr;

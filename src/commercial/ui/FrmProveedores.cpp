@@ -16,7 +16,9 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/print/PrintJobs.h"
 
@@ -88,6 +90,8 @@ FrmProveedores::FrmProveedores(db::Connection& c, QWidget* parent)
     m_modo = QStringLiteral("bus");
     botones(Estado::SinPersona);
     resize(900, 680);
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
 }
 
 FrmProveedores::~FrmProveedores() = default;
@@ -97,9 +101,8 @@ void FrmProveedores::buildUi()
     auto* top = new QVBoxLayout(this);
 
     auto* busqueda = new QGridLayout;
-    TxtNroCli = lineEdit(QStringLiteral("TxtNroCli"), this);
+    TxtNroCli = vf::ui::numberEdit(QStringLiteral("TxtNroCli"), this, fmt::NumberKind::Whole);
     TxtNroCli->setMaximumWidth(120);
-    vf::ui::installSoloNumeros(TxtNroCli);
     CmdBuscar = dialogButton(QStringLiteral("CmdBuscar"), QStringLiteral("Buscar"), this);
     TxtRazon = lineEdit(QStringLiteral("TxtRazon"), this);
     busqueda->addWidget(etiqueta(QStringLiteral("Nro."), this), 0, 0);
@@ -341,9 +344,9 @@ void FrmProveedores::CmdBuscar_Click()
             TxtNroCli->setFocus();
             return;
         }
-        bool ok = false;
-        const qint64 nro = TxtNroCli->text().trimmed().toLongLong(&ok);
-        const auto p = ok ? Buscar_Proveedor(m_conn, nro) : std::nullopt;
+        // A text that is not a whole number finds nobody.
+        const std::optional<double> nro = vf::ui::typedNumber(TxtNroCli);
+        const auto p = nro ? Buscar_Proveedor(m_conn, qint64(*nro)) : std::nullopt;
         Limpiar_Datos();
         if (!p) {
             msgBox(kProveedorNoExiste, MsgIcon::Information, MsgButtons::Ok, kTituloBuscarProveedores);
