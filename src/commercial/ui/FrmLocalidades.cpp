@@ -117,15 +117,8 @@ void FrmLocalidades::buildUi()
     FrEspere = new vf::ui::WaitingPanel(this);
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
 
-    auto* pie = new QHBoxLayout;
-    cmdagregar = dialogButton(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), this);
-    CmdModificar = dialogButton(QStringLiteral("CmdModificar"), QStringLiteral("Modificar"), this);
-    cmdborrar = dialogButton(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), this);
-    cmdgrabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
-    cmdcancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), this);
+    QHBoxLayout* pie = vf::ui::recordButtons(this, cmdagregar, CmdModificar, cmdborrar, cmdgrabar, cmdcancelar);
     cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    for (QPushButton* b : { cmdagregar, CmdModificar, cmdborrar, cmdgrabar, cmdcancelar })
-        pie->addWidget(b);
     pie->addStretch(1);
     pie->addWidget(cmdsalir);
     top->addLayout(pie);
