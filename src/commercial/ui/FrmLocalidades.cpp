@@ -69,14 +69,15 @@ void FrmLocalidades::buildUi()
 
     auto* busqueda = new QGridLayout;
     txtCod = vf::ui::numberEdit(QStringLiteral("txtCod"), this, fmt::NumberKind::Whole);
+    txtCod->setMaximumWidth(120);
     CmdBuscar = dialogButton(QStringLiteral("CmdBuscar"), QStringLiteral("Buscar"), this);
     TxtLoc = lineEdit(QStringLiteral("TxtLoc"), this);
     busqueda->addWidget(new QLabel(QStringLiteral("Codigo"), this), 0, 0);
     busqueda->addWidget(txtCod, 0, 1);
-    busqueda->addWidget(CmdBuscar, 0, 2);
+    busqueda->addWidget(CmdBuscar, 0, 2, Qt::AlignLeft);
     busqueda->addWidget(new QLabel(QStringLiteral("Localidad"), this), 1, 0);
-    busqueda->addWidget(TxtLoc, 1, 1, 1, 2);
-    busqueda->setColumnStretch(1, 1);
+    busqueda->addWidget(TxtLoc, 1, 1, 1, 3);
+    busqueda->setColumnStretch(3, 1);
     top->addLayout(busqueda);
 
     FrDatos = new QGroupBox(QStringLiteral("Datos del Registro"), this);

@@ -558,8 +558,10 @@ void FrmProveedores::CmdImprimir_Click()
         listado.SizeEncabezado1 = 12;
         listado.TextPiePagina = Pie_Listado(today(), session().usuario.nombre);
         listado.Logo = vf::ui::icons::logoPicture();
+        // Across the page: six columns, the address the widest, fit on one line each.
         vf::ui::print::printPreview(
-            this, listado.TextEncabezado1, [&](print::PrintCanvas& canvas) { listado.ImprimirListView(canvas, src); });
+            this, listado.TextEncabezado1, [&](print::PrintCanvas& canvas) { listado.ImprimirListView(canvas, src); },
+            QPageLayout::Landscape);
     } catch (const std::exception& e) {
         reportar(e);
     }
