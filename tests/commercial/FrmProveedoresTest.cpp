@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPrinter>
@@ -223,6 +224,17 @@ TEST_F(PersonsScreen, TheCuitShowsItsDigitsWhileEditedAndWarnsWhenLeft)
             EXPECT_TRUE(s.messages->last().text.endsWith(QStringLiteral("CUIT Estimativo: 27-23456789-1")));
         }
     }
+    // The window losing its activation while the CUIT is typed is no leaving of the field.
+    cuit->setFocus();
+    QApplication::processEvents();
+    cuit->setText(QStringLiteral("27234567894"));
+    const size_t before = s.messages->shown.size();
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(cuit, &away);
+    EXPECT_EQ(cuit->text(), QStringLiteral("27234567894"));
+    EXPECT_EQ(s.messages->shown.size(), before);
+
+    edit("TxtDir")->setFocus();
     cuit->setText(QStringLiteral("27-23456789-1"));
     cuit->setFocus();
     QApplication::processEvents();

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -245,11 +246,16 @@ void FrmProveedores::buildUi()
 
 bool FrmProveedores::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == txtcuit) {
-        if (e->type() == QEvent::FocusIn)
-            cuitEntra();
-        else if (e->type() == QEvent::FocusOut)
-            cuitSale();
+    // The window losing or getting back the activation (a message box, another program) is
+    // no leaving or entering of the field.
+    if (o == txtcuit && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+            if (e->type() == QEvent::FocusIn)
+                cuitEntra();
+            else
+                cuitSale();
+        }
     }
     return QDialog::eventFilter(o, e);
 }
