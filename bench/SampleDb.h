@@ -4,6 +4,8 @@
 
 #include "core/db/Connection.h"
 #include "core/schema/SampleFeedlot.h"
+#include "core/startup/SharedSettings.h"
+#include "stock/ComprobarStock.h"
 
 #include <QDate>
 #include <QFile>
@@ -25,6 +27,16 @@ struct SampleCopy {
         oo.key = kSampleKey;
         conn = db::Connection::open(path, oo);
         lastDay = o.lastDay;
+    }
+    // The sample's own settings row (purchase layers on), today the day after its last one.
+    stock::StockOptions stockOptions() const
+    {
+        SharedSettings s;
+        copiarMiEmpresa(conn->query(QStringLiteral("select * from mi_empresa")).row(0), s);
+        stock::StockOptions o;
+        o.usarFifo = s.Usar_Fifo;
+        o.today = lastDay.addDays(1);
+        return o;
     }
     QTemporaryDir dir;
     QString path;

@@ -1,8 +1,12 @@
 // The database layer against the raw SQLCipher C API, and encrypted against plain files:
 // - one SELECT over 100,000 rows through the layer (translation cached) and through the C API
-//   on the same encrypted file (the layer's overhead should stay under 10 %);
+//   on the same encrypted file: the statement loop within 10 %, the recordset (what the screens'
+//   loads use), alone and with every field read once, within 1.3x;
 // - a grouped scan and an indexed sum over 1,000,000 rows, encrypted through the layer against
-//   the same data in a plain file (aim: within 1.2x).
+//   the same data in a plain file (aim: within 1.2x);
+// - the page size: a full scan on a connection just opened and a two-UPDATE recount on an
+//   encrypted file of 1 KB pages and one of 4 KB against a plain one of 4 KB (aims: reads
+//   within 1.2x, writes within 1.3x for the 4 KB file).
 // The *Ratio benchmarks time both sides in turn and report the ratio as a counter.
 #include "core/db/Connection.h"
 
@@ -17,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using namespace vf;
 
@@ -161,6 +167,18 @@ double selectRecordset()
     return double(rs.rowCount());
 }
 
+// What a screen's load does: the recordset, then every field read once as the raw loop reads it.
+double selectRecordsetRead()
+{
+    const db::Recordset rs = layer(kSelectRows)->query(QString::fromLatin1(kSelect));
+    double sum = 0;
+    for (const db::Row& r : rs.rows()) {
+        sum += double(r[0].toInt()) + r[1].toDouble() + double(r[3].toInt()) + r[4].toDouble();
+        sum += double(r[2].toString().size() + r[5].toString().size());
+    }
+    return sum;
+}
+
 void BM_SelectRawCApi(benchmark::State& state)
 {
     selectRaw(); // builds the file and warms the cache
@@ -217,11 +235,17 @@ void BM_SelectRatioRecordsetOverRaw(benchmark::State& state)
     ratio(state, selectRaw, selectRecordset);
 }
 
+void BM_SelectRatioRecordsetReadOverRaw(benchmark::State& state)
+{
+    ratio(state, selectRaw, selectRecordsetRead);
+}
+
 BENCHMARK(BM_SelectRawCApi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLayerStatement)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLayerRecordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRatioLayerOverRaw)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SelectRatioRecordsetOverRaw)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SelectRatioRecordsetReadOverRaw)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---------------------------------------------------------------- encrypted against plain
 
@@ -303,6 +327,135 @@ BENCHMARK(BM_IndexedSumEncryptedLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexedSumPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupedScanRatioEncryptedOverPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_IndexedSumRatioEncryptedOverPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---------------------------------------------------------------- page sizes
+
+// The same rows in an encrypted file of 1 KB pages (an older installation's), one of 4 KB (a new
+// one's) and a plain one of 4 KB, each opened through the C API with the layer's page cache.
+constexpr int kPageRows = 300000;
+
+struct PageFiles {
+    QTemporaryDir dir;
+    QString old1k, new4k, plain4k;
+};
+
+sqlite3* openPaged(const QString& path, bool encrypted, int pageSize)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db);
+    const QByteArray size = QByteArray::number(pageSize);
+    if (encrypted) {
+        check(sqlite3_key(db, kKey, int(strlen(kKey))), db);
+        check(sqlite3_exec(db, ("PRAGMA cipher_page_size=" + size).constData(), nullptr, nullptr, nullptr), db);
+    } else {
+        check(sqlite3_exec(db, ("PRAGMA page_size=" + size).constData(), nullptr, nullptr, nullptr), db);
+    }
+    check(sqlite3_exec(db, "PRAGMA cache_size=-262144", nullptr, nullptr, nullptr), db);
+    return db;
+}
+
+PageFiles& pageFiles()
+{
+    static std::unique_ptr<PageFiles> f;
+    if (!f) {
+        f = std::make_unique<PageFiles>();
+        f->old1k = f->dir.filePath(QStringLiteral("old1k.db"));
+        f->new4k = f->dir.filePath(QStringLiteral("new4k.db"));
+        f->plain4k = f->dir.filePath(QStringLiteral("plain4k.db"));
+        const std::tuple<QString, bool, int> made[]
+            = { { f->old1k, true, 1024 }, { f->new4k, true, 4096 }, { f->plain4k, false, 4096 } };
+        for (const auto& [path, enc, size] : made) {
+            sqlite3* db = openPaged(path, enc, size);
+            fill(db, kPageRows);
+            sqlite3_close(db);
+        }
+    }
+    return *f;
+}
+
+double millisecondsOf(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A full scan on a connection just opened (its page cache empty, as at a screen's first open):
+// the time of the scan alone, the key derivation left out.
+double coldScan(const QString& path, bool encrypted, int pageSize)
+{
+    sqlite3* db = openPaged(path, encrypted, pageSize);
+    check(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), db);
+    double sink = 0;
+    const double ms
+        = millisecondsOf([&] { sink = rawScalar(db, "SELECT count(*), sum(kg) + sum(length(nota)) FROM lecturas"); });
+    benchmark::DoNotOptimize(sink);
+    sqlite3_close(db);
+    return ms;
+}
+
+// A recount as the pens' is written: two UPDATEs over a tenth of the rows, committed.
+double recount(sqlite3* db)
+{
+    return millisecondsOf([db] {
+        check(sqlite3_exec(db,
+                  "BEGIN; UPDATE lecturas SET cabezas = cabezas + 1 WHERE id % 10 = 0; "
+                  "UPDATE lecturas SET kg = kg + 0.5 WHERE id % 10 = 0; COMMIT",
+                  nullptr, nullptr, nullptr),
+            db);
+    });
+}
+
+// Runs the plain, the 4 KB and the 1 KB file in turn each time, so all three share the machine's
+// state, and reports each one's time and the encrypted ones' ratios to the plain one.
+void pageSizeRatios(benchmark::State& state, const std::function<double(int file)>& run)
+{
+    double ms[3] = { 0, 0, 0 };
+    for (auto _ : state)
+        for (int i = 0; i < 3; ++i)
+            for (int file = 0; file < 3; ++file)
+                ms[file] += run(file);
+    const double runs = 3.0 * double(state.iterations());
+    state.counters["plain4k_ms"] = ms[0] / runs;
+    state.counters["enc4k_ms"] = ms[1] / runs;
+    state.counters["enc1k_ms"] = ms[2] / runs;
+    state.counters["enc4k_over_plain"] = ms[1] / ms[0];
+    state.counters["enc1k_over_plain"] = ms[2] / ms[0];
+}
+
+struct PagedFile {
+    QString path;
+    bool encrypted;
+    int pageSize;
+};
+
+std::vector<PagedFile> pagedFiles()
+{
+    PageFiles& f = pageFiles();
+    return { { f.plain4k, false, 4096 }, { f.new4k, true, 4096 }, { f.old1k, true, 1024 } };
+}
+
+void BM_PageSizeRatiosColdScan(benchmark::State& state)
+{
+    const auto files = pagedFiles();
+    pageSizeRatios(state, [&files](int i) {
+        return coldScan(files[size_t(i)].path, files[size_t(i)].encrypted, files[size_t(i)].pageSize);
+    });
+}
+BENCHMARK(BM_PageSizeRatiosColdScan)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PageSizeRatiosRecount(benchmark::State& state)
+{
+    std::vector<sqlite3*> dbs;
+    for (const PagedFile& f : pagedFiles()) {
+        dbs.push_back(openPaged(f.path, f.encrypted, f.pageSize));
+        recount(dbs.back()); // warms its page cache
+    }
+    pageSizeRatios(state, [&dbs](int i) { return recount(dbs[size_t(i)]); });
+    for (sqlite3* db : dbs)
+        sqlite3_close(db);
+}
+BENCHMARK(BM_PageSizeRatiosRecount)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

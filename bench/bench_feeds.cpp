@@ -1,4 +1,5 @@
-// Feeds on the large sample feedlot: the feed screen's load with every feed's stock, the
+// Feeds on the large sample feedlot with its own settings (purchase layers on): the feed
+// screen's load with every feed's stock (its first open after start and a later one), the
 // concentrate list with prices and stock, and a save of every feed at once.
 #include "feeds/Alimentos.h"
 #include "feeds/Concentrados.h"
@@ -21,11 +22,45 @@ bench::SampleCopy& sample()
     return s;
 }
 
+// The screen's stock: Comprobar_Stock per feed with the sample's settings (layers on).
+feeds::StockAlimento stockWith(const stock::StockOptions& o)
+{
+    return [o](db::Connection& cc, qint64 id) { return stock::stockAlimento(cc, id, o); };
+}
+
+// The first open after start: a new connection (empty page cache, nothing prepared) and the
+// layers every feed's consumption since the sample was written uses up, rolled back after.
+void BM_FeedScreenFirstOpen(benchmark::State& state)
+{
+    static bench::SampleCopy first(QStringLiteral("feeds-first.db"));
+    static const stock::StockOptions o = [] {
+        const stock::StockOptions read = first.stockOptions();
+        first.conn.reset(); // each run opens its own
+        return read;
+    }();
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::OpenOptions oo;
+        oo.key = bench::kSampleKey;
+        auto c = db::Connection::open(first.path, oo);
+        state.ResumeTiming();
+        {
+            db::Transaction tx(*c);
+            benchmark::DoNotOptimize(feeds::Cargar_Alimentos(*c, first.lastDay, stockWith(o)));
+            state.PauseTiming();
+        }
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FeedScreenFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every later open: the layers were reconciled by an earlier one.
 void BM_FeedScreenLoad(benchmark::State& state)
 {
     db::Connection& c = *sample().conn;
-    stock::StockOptions o;
-    const auto stockDe = [&o](db::Connection& cc, qint64 id) { return stock::stockAlimento(cc, id, o); };
+    const auto stockDe = stockWith(sample().stockOptions());
+    feeds::Cargar_Alimentos(c, sample().lastDay, stockDe);
     for (auto _ : state)
         benchmark::DoNotOptimize(feeds::Cargar_Alimentos(c, sample().lastDay, stockDe));
 }
@@ -34,7 +69,7 @@ BENCHMARK(BM_FeedScreenLoad)->Unit(benchmark::kMillisecond);
 void BM_ConcentrateList(benchmark::State& state)
 {
     db::Connection& c = *sample().conn;
-    stock::StockOptions o;
+    const stock::StockOptions o = sample().stockOptions();
     for (auto _ : state) {
         const db::Recordset rs
             = c.query(QStringLiteral("select id, adicionado, mezcla from alimentos where concentrado = true "

@@ -1,37 +1,36 @@
-// Comprobar_Stock of one feed on the large sample feedlot (five years of vouchers and about a
-// million mixer loads): without a bound, up to a date, and with its purchase layers reconciled
-// (in a transaction rolled back after each run, so every run finds the same layers).
+// Comprobar_Stock of one feed on the large sample feedlot (five years of vouchers and about half
+// a million mixer loads): without a bound, up to a date, and with the sample's settings, which
+// reconcile its purchase layers (in a transaction rolled back after each run, so every run finds
+// the same layers: the sample's are all used up, so each run applies their prices and deletes them).
 #include "core/db/Connection.h"
-#include "core/schema/SampleFeedlot.h"
 #include "stock/ComprobarStock.h"
 
+#include "SampleDb.h"
+
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
 using namespace vf;
 
-const QString kKey = QStringLiteral("12345678");
+bench::SampleCopy& sample()
+{
+    static bench::SampleCopy s(QStringLiteral("stock.db"));
+    return s;
+}
 
 db::Connection& sampleDb()
 {
-    static std::unique_ptr<db::Connection> c = [] {
-        db::OpenOptions o;
-        o.key = kKey;
-        return db::Connection::open(sample::cachedSampleFile(sample::SampleOptions {}, kKey), o);
-    }();
-    return *c;
+    return *sample().conn;
 }
 
+// The sample's own settings (purchase layers on), or with the layers off.
 stock::StockOptions options(bool fifo)
 {
-    stock::StockOptions o;
-    o.usarFifo = fifo;
-    o.today = QDate(2025, 1, 1);
-    o.hooks.guardarPrecio = [](db::Connection& c, qint64 feed, double price, const QDate& d) {
-        c.execute(QStringLiteral("update precio_x_Alimento set vigente = 0 where id_ali = ?"), { feed });
-        c.insertRow(QStringLiteral("precio_x_Alimento"), { feed, d, 3, price, true });
-    };
+    stock::StockOptions o = sample().stockOptions();
+    o.usarFifo = o.usarFifo && fifo;
     return o;
 }
 
@@ -69,6 +68,58 @@ void BM_ComprobarStockMix(benchmark::State& state)
         benchmark::DoNotOptimize(stock::Comprobar_Stock(c, r, options(false)).stock);
 }
 BENCHMARK(BM_ComprobarStockMix)->Unit(benchmark::kMillisecond);
+
+// One day of mixer readings (60 trips, each with 10 loads and 6 discharges) inserted, in a
+// transaction rolled back after.
+double insertDayOfReadings(db::Connection& c)
+{
+    const qint64 first = c.scalar(QStringLiteral("select max(id) from lectura_viajes")).toInt() + 1;
+    const QDate day = sample().lastDay.addDays(1);
+    const auto t0 = std::chrono::steady_clock::now();
+    db::Transaction tx(c);
+    for (qint64 trip = first; trip < first + 60; ++trip) {
+        c.insertRow(QStringLiteral("lectura_viajes"),
+            { trip, QStringLiteral("1"), trip % 30 + 1, QStringLiteral("Receta"), day, 120, 5000.0, 4990.0, 0, 0,
+                5000.0, QStringLiteral("M1") });
+        for (int l = 0; l < 10; ++l)
+            c.insertRow(QStringLiteral("lectura_carga"),
+                { trip, 2 + (trip * 10 + l) % 50, QStringLiteral("Alimento"), 10.0, 500.0, 498.5, day, 1,
+                    QStringLiteral("T1"), QStringLiteral("Tablet"), 500.0 });
+        for (int d = 0; d < 6; ++d)
+            c.insertRow(QStringLiteral("lectura_descarga"),
+                { trip, QStringLiteral("R%1").arg(d), QStringLiteral("Corral"), 50, 1, 1, d + 1, 830.0, 828.0, day, 1,
+                    QStringLiteral("T1"), QStringLiteral("Tablet") });
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// What the covering indexes cost on writes: the day of readings on the sample against a copy with
+// the indexes a file had before them, in turn, and the ratio.
+void BM_InsertDayOfReadingsRatioCoveringOverOld(benchmark::State& state)
+{
+    static bench::SampleCopy old(QStringLiteral("stock-old-indexes.db"));
+    old.conn->executeScript(QStringLiteral(
+        "DROP INDEX IF EXISTS ix_lectura_carga_id_viaje_Kg_Real; DROP INDEX IF EXISTS "
+        "ix_lectura_carga_id_alim_id_viaje_Kg_Real; DROP INDEX IF EXISTS ix_lectura_descarga_id_viaje_Kg_Real;"
+        "DROP INDEX IF EXISTS ix_lectura_viajes_id_receta_turno_Fecha_Kg_Tot_Real;"
+        "CREATE INDEX IF NOT EXISTS ix_lectura_carga_id_viaje ON lectura_carga (id_viaje);"
+        "CREATE INDEX IF NOT EXISTS ix_lectura_carga_id_alim_id_viaje ON lectura_carga (id_alim, id_viaje);"
+        "CREATE INDEX IF NOT EXISTS ix_lectura_descarga_id_viaje ON lectura_descarga (id_viaje);"));
+    insertDayOfReadings(*old.conn);
+    insertDayOfReadings(sampleDb());
+    double before = 0, now = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            before += insertDayOfReadings(*old.conn);
+            now += insertDayOfReadings(sampleDb());
+        }
+    }
+    const double runs = 5.0 * double(state.iterations());
+    state.counters["old_ms"] = before / runs;
+    state.counters["covering_ms"] = now / runs;
+    state.counters["ratio"] = now / before;
+}
+BENCHMARK(BM_InsertDayOfReadingsRatioCoveringOverOld)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

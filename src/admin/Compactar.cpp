@@ -30,11 +30,20 @@ void step(const CompactarOpciones& o, const char* name, const QString& copy)
 
 void exportCopy(const QString& dbPath, const QString& key, const QString& copy)
 {
-    db::Connection::create(copy, plain(key)).reset(); // attached files are not created
+    {
+        // Attached files are not created: an empty one, its owner's only, takes the export.
+        QFile empty(copy);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw AppError(75, QStringLiteral("No se puede crear ") + copy);
+        empty.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     auto src = db::Connection::open(dbPath, plain(key));
     const qint64 version = src->queryNative(QStringLiteral("PRAGMA user_version")).at(0, 0).toInt();
     src->executeNative(QStringLiteral("ATTACH DATABASE ? AS compacta KEY ?"), { copy, key });
     try {
+        // The copy gets the pages of a new file, whatever the original has.
+        if (!key.isEmpty())
+            src->executeNative(QStringLiteral("PRAGMA compacta.cipher_page_size = %1").arg(db::kNewPageSize));
         src->queryNative(QStringLiteral("SELECT sqlcipher_export('compacta')"));
         src->executeNative(QStringLiteral("PRAGMA compacta.user_version = %1").arg(version));
     } catch (...) {
@@ -57,10 +66,14 @@ void checkCopy(const QString& dbPath, const QString& key, const QString& copy)
         auto src = db::Connection::open(dbPath, plain(key));
         expected = objects(*src);
     }
-    auto c = db::Connection::open(copy, plain(key));
+    db::OpenOptions o = plain(key);
+    o.pageSize = db::kNewPageSize;
+    auto c = db::Connection::open(copy, o);
     const auto rs = c->queryNative(QStringLiteral("PRAGMA integrity_check"));
     if (rs.isEmpty() || rs.at(0, 0).toString() != QLatin1String("ok"))
         throw AppError(3049, QStringLiteral("La copia compactada está dañada"));
+    if (c->pageSize() != (key.isEmpty() ? 0 : db::kNewPageSize))
+        throw AppError(3049, QStringLiteral("La copia compactada no tiene páginas de 4 KB"));
     if (objects(*c) != expected)
         throw AppError(3049, QStringLiteral("La copia compactada está incompleta"));
 }

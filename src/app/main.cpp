@@ -75,7 +75,7 @@ int main(int argc, char** argv)
 
     session().dataFolder = startup::chooseDataFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    const startup::InstallSettings install = startup::InstallSettings::load();
+    startup::InstallSettings install = startup::InstallSettings::load();
     if (install.state() == startup::InstallSettings::State::Damaged) {
         msgBox(install.damageText(), MsgIcon::Critical, MsgButtons::Ok, programTitle());
         return 1;
@@ -90,6 +90,14 @@ int main(int argc, char** argv)
         login.open();
         if (login.exec() != QDialog::Accepted)
             return 0;
+        // The installation opens its files with the page size its database has now (a compaction
+        // or a file from elsewhere may have changed it).
+        if (const db::Connection* c = session().conexionBase();
+            c && c->pageSize() && c->pageSize() != install.pageSize) {
+            install.pageSize = c->pageSize();
+            db::setDefaultPageSize(install.pageSize);
+            install.save();
+        }
         auto* main = new mw::MainWindow(install.databasePassword(), install.supportContact);
         app::wireMainWindow(*main);
         main->updateHost = install.updateHost;

@@ -68,8 +68,9 @@ std::optional<QString> Mostrar_Iva(db::Connection& c, qint64 id)
 ComboList Lista_Localidades(db::Connection& c)
 {
     ComboList l;
-    for (const db::Row& r :
-        c.query(QStringLiteral("select nro_loc, nom_loc from localidades order by nom_loc, nro_loc")).rows())
+    for (const db::Row& r : c.query(QStringLiteral("select nro_loc, nom_loc from localidades where bloqueado = false "
+                                                   "order by nom_loc, nro_loc"))
+                                .rows())
         l.entries.push_back({ r[1].toString(), r[0].toInt() });
     return l;
 }

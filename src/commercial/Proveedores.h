@@ -51,8 +51,8 @@ std::optional<DatosLocalidad> Mostrar_Localidad(db::Connection& c, qint64 nroLoc
 // The VAT condition's description; nothing when there is none.
 std::optional<QString> Mostrar_Iva(db::Connection& c, qint64 id);
 
-// The auto-complete lists: every locality (by name, keyed by nro_loc) and the VAT conditions
-// (keyed by id).
+// The auto-complete lists: every locality but the blocked ones (by name, keyed by nro_loc) and
+// the VAT conditions (keyed by id).
 ComboList Lista_Localidades(db::Connection& c);
 ComboList Lista_Iva(db::Connection& c);
 

@@ -102,9 +102,9 @@ std::vector<DistributionLine> Cargar_Distribucion(db::Connection& c, const QStri
 {
     std::vector<DistributionLine> lines;
     const db::Recordset rs = c.query(
-        QStringLiteral("select d.porc, v.receta, di.descripcion, v.turno, v.escenario, v.hora, d.id_via, d.agrupa "
-                       "from viajes_Descarga d, viajes v, dietas di where d.id_via = v.id and "
-                       "di.id_dieta = v.receta and d.id_corral = ? order by v.hora"),
+        QStringLiteral("select d.porc, v.receta, di.descripcion, v.turno, v.escenario, v.hora, d.id_via, d.agrupa, "
+                       "di.id_dieta from (viajes_Descarga d inner join viajes v on d.id_via = v.id) "
+                       "left join dietas di on di.id_dieta = v.receta where d.id_corral = ? order by v.hora"),
         { rodeo });
     const double heads = cabezasDeTexto(cabezas);
     QHash<qint64, QString> names;
@@ -116,7 +116,8 @@ std::vector<DistributionLine> Cargar_Distribucion(db::Connection& c, const QStri
             names.insert(esc, Buscar_Escenarios(c, esc));
         l.escenario = names.value(esc);
         l.turno = r[3].toString();
-        l.receta = r[2].toString();
+        l.recetaEliminada = r[8].isNull();
+        l.receta = l.recetaEliminada ? kRecetaEliminada : r[2].toString();
         l.porc = fmt2(r[0].toDouble());
         l.kgTotales = kgTotalesLinea(l, scenarios, recetaPorId(recipes, r[1].toInt()), heads);
         l.agrupa = r[7].toBool();

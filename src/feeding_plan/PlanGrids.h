@@ -29,7 +29,12 @@ struct DistributionLine {
     QString kgTotales; // 5: "Kg Totales", "#,##0"
     bool agrupa = false; // 8
     QString idVia; // 9: the trip the line was saved into
+    // Its trip's recipe was deleted: "receta" reads "ELIMINADA" and, while it does, the save
+    // keeps the discharge as it is.
+    bool recetaEliminada = false;
 };
+
+inline const QString kRecetaEliminada = QStringLiteral("ELIMINADA");
 
 // One total row per scenario.
 struct DistributionTotal {

@@ -59,6 +59,9 @@ Result<PlanGuardado> guardarPlan(db::Connection& c, const QString& rodeo, const 
     for (DistributionLine& l : lines) {
         if (l.porc.trimmed().isEmpty())
             continue;
+        // A line whose recipe was deleted stays on its trip until another recipe is chosen.
+        if (l.recetaEliminada && l.receta == kRecetaEliminada && !l.idVia.trimmed().isEmpty())
+            continue;
         if (l.kgTotales.trimmed() == QLatin1String("0")) {
             if (!l.receta.trimmed().isEmpty())
                 result.omitidas << QStringLiteral("%1 %2 %3").arg(l.hora, l.turno, l.receta).simplified();

@@ -1,9 +1,12 @@
 #include "feeds/PrecioAlimento.h"
 
 #include "core/db/Connection.h"
+#include "core/db/OleDate.h"
 #include "core/format/VbFormat.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace vf::feeds {
 
@@ -33,23 +36,43 @@ void vigenteLaMasNueva(db::Connection& c, qint64 idAli)
 
 void Guardar_Precio_Alimento(db::Connection& c, qint64 idAli, double precio, const QDate& fecha)
 {
+    Guardar_Precios_Alimento(c, idAli, { precio }, fecha);
+}
+
+void Guardar_Precios_Alimento(db::Connection& c, qint64 idAli, const std::vector<double>& precios, const QDate& fecha)
+{
     db::Transaction t(c);
+    // The rows of that day (stored dates can hold a time, and a time can round into the next
+    // day, so the read takes the days around and the date decides).
+    const double dia = db::toOle(fecha);
     const db::Recordset rs = c.query(QStringLiteral("select id_pre, fecha, precio, vigente from precio_x_Alimento "
-                                                    "where id_ali = ? order by id_pre"),
-        { idAli });
+                                                    "where id_ali = ? and fecha >= ? and fecha < ? order by id_pre"),
+        { idAli, dia - 1, dia + 2 });
+    std::vector<qint64> delDia;
+    std::vector<double> vigentes; // the current prices of that day
     for (const auto& r : rs.rows()) {
-        if (r[3].toBool() && r[1].toDate() == fecha && mismoPrecio(r[2].toDouble(), precio)) {
-            t.commit();
-            return;
-        }
+        if (r[1].toDate() != fecha)
+            continue;
+        delDia.push_back(r[0].toInt());
+        if (r[3].toBool())
+            vigentes.push_back(r[2].toDouble());
     }
-    c.execute(
-        QStringLiteral("update precio_x_Alimento set vigente = ? where id_ali = ? and vigente <> 0"), { false, idAli });
-    for (const auto& r : rs.rows()) {
-        if (r[1].toDate() == fecha)
-            c.execute(QStringLiteral("delete from precio_x_Alimento where id_pre = ?"), { r[0].toInt() });
+    // Each call does nothing when a current row of that day has its price; else that day's
+    // rows give way to one current row with it.
+    std::optional<double> ultimo;
+    for (double p : precios) {
+        if (std::any_of(vigentes.begin(), vigentes.end(), [p](double v) { return mismoPrecio(v, p); }))
+            continue;
+        vigentes = { p };
+        ultimo = p;
     }
-    nuevaFila(c, idAli, precio, fecha);
+    if (ultimo) {
+        c.execute(QStringLiteral("update precio_x_Alimento set vigente = ? where id_ali = ? and vigente <> 0"),
+            { false, idAli });
+        for (qint64 id : delDia)
+            c.execute(QStringLiteral("delete from precio_x_Alimento where id_pre = ?"), { id });
+        nuevaFila(c, idAli, *ultimo, fecha);
+    }
     t.commit();
 }
 

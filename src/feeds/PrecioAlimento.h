@@ -18,6 +18,9 @@ namespace vf::feeds {
 // decimals. Another row of the same day is replaced. Runs inside the caller's transaction
 // when there is one; database errors propagate.
 void Guardar_Precio_Alimento(db::Connection& c, qint64 idAli, double precio, const QDate& fecha);
+// What Guardar_Precio_Alimento for each of `precios` in turn, all dated `fecha`, leaves: one read
+// of the feed's rows of that day, and the writes of the last price that changes anything.
+void Guardar_Precios_Alimento(db::Connection& c, qint64 idAli, const std::vector<double>& precios, const QDate& fecha);
 
 struct PrecioVigente {
     QDate fecha; // invalid when the feed has no current price

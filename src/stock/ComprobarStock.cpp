@@ -147,34 +147,54 @@ double stockConcentrado(db::Connection& c, qint64 idConcentrado, bool mezcla, co
     return Comprobar_Stock_Informando(c, r, options).stock;
 }
 
+namespace {
+// A layer's remaining kilos after what was consumed since its STK_FECHA (both parameters are the
+// stock now), the same arithmetic as the loop in Usar_Fifo, so both pick the same layers.
+const QString kRestanteNuevo = QStringLiteral("(case when ifnull(STK_FECHA, 0) - ? > 0 "
+                                              "then ifnull(restante, 0) - (ifnull(STK_FECHA, 0) - ?) "
+                                              "else ifnull(restante, 0) end)");
+} // namespace
+
 double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const StockOptions& options)
 {
-    const auto layers = c.query(QStringLiteral("select id, STK_FECHA, restante, precio_uni from stock_compra "
+    const auto layers = c.query(QStringLiteral("select STK_FECHA, restante, precio_uni from stock_compra "
                                                "where id_alim = ? order by id"),
         { idAlimento });
-    double applied = -1;
-    if (layers.isEmpty())
-        return applied;
-    // One reconciliation, one transaction: a failure leaves every layer and price as it was.
-    db::Transaction tx(c);
+    // The used-up layers' prices, oldest first; whether a layer that stays changes.
+    std::vector<double> prices;
+    bool changed = false;
     for (const auto& row : layers.rows()) {
-        const qint64 id = row.at(0).toInt();
-        const double reference = row.at(1).toDouble();
-        double restante = row.at(2).toDouble();
+        const double reference = row.at(0).toDouble();
+        double restante = row.at(1).toDouble();
         const double consumed = reference - stock;
         if (consumed > 0)
             restante -= consumed;
-        if (restante <= kEpsilon) {
-            applied = row.at(3).toDouble();
-            recordPrice(c, options.hooks, idAlimento, applied, options.today);
-            c.execute(QStringLiteral("delete from stock_compra where id = ?"), { id });
-        } else if (reference != stock) {
-            c.execute(QStringLiteral("update stock_compra set restante = ?, STK_FECHA = ? where id = ?"),
-                { restante, stock, id });
-        }
+        if (restante <= kEpsilon)
+            prices.push_back(row.at(2).toDouble());
+        else if (reference != stock)
+            changed = true;
     }
+    if (prices.empty() && !changed)
+        return -1;
+    // One reconciliation, one transaction: a failure leaves every layer and price as it was.
+    db::Transaction tx(c);
+    if (!prices.empty()) {
+        if (options.hooks.guardarPrecio) {
+            for (double p : prices)
+                options.hooks.guardarPrecio(c, idAlimento, p, options.today);
+        } else {
+            feeds::Guardar_Precios_Alimento(c, idAlimento, prices, options.today);
+        }
+        c.executeNative(QStringLiteral("delete from stock_compra where id_alim = ? and ") + kRestanteNuevo
+                + QStringLiteral(" <= ?"),
+            { idAlimento, stock, stock, kEpsilon });
+    }
+    if (changed)
+        c.executeNative(QStringLiteral("update stock_compra set restante = ") + kRestanteNuevo
+                + QStringLiteral(", STK_FECHA = ? where id_alim = ? and ifnull(STK_FECHA, 0) <> ?"),
+            { stock, stock, stock, idAlimento, stock });
     tx.commit();
-    return applied;
+    return prices.empty() ? -1 : prices.back();
 }
 
 bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAlimento, const QDate& fecha,

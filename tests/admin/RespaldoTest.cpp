@@ -3,6 +3,8 @@
 #include "admin/RespaldoCab.h"
 
 #include "core/db/Connection.h"
+#include "core/schema/BaseSchema.h"
+#include "core/schema/SampleFeedlot.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
 #include "support/SchemaFixture.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,53 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
     // The copy stays in the folder and opens as a database of its own.
     auto copy = db::Connection::open(work.filePath(kArchivoCompactado), db::OpenOptions { db->key });
     EXPECT_EQ(feedCount(*copy), feeds);
+}
+
+namespace {
+// Every table's row count and a checksum of its rows in rowid order.
+std::map<QString, std::pair<qint64, QByteArray>> tableSums(db::Connection& c)
+{
+    std::map<QString, std::pair<qint64, QByteArray>> out;
+    for (const auto& t : c.queryNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")).rows()) {
+        const QString name = t[0].toString();
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        qint64 n = 0;
+        for (const auto& r : c.queryNative(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name)).rows()) {
+            ++n;
+            for (const auto& v : r)
+                h.addData((v.isNull() ? QStringLiteral("<null>") : v.toString()).toUtf8() + '|');
+        }
+        out[name] = { n, h.result() };
+    }
+    return out;
+}
+} // namespace
+
+// A file of an older installation (1 KB pages) comes out of the compaction with 4 KB pages
+// under the same key, every table with the rows it had.
+TEST(Respaldo, CompactionTurnsOldPagesIntoNewOnesAndKeepsEveryRow)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath(QStringLiteral("vieja.db"));
+    const QString key = QStringLiteral("12345678");
+    db::OpenOptions old { key };
+    old.pageSize = db::kOldPageSize;
+    std::map<QString, std::pair<qint64, QByteArray>> before;
+    {
+        auto c = schema::createNewDatabase(path, old);
+        sample::generateSampleFeedlot(*c, sample::smallSample());
+        EXPECT_EQ(c->pageSize(), db::kOldPageSize);
+        before = tableSums(*c);
+    }
+    ASSERT_GT(before.size(), 80u);
+    ASSERT_GT(before[QStringLiteral("lectura_carga")].first, 1000);
+
+    const Outcome r = Compactar(path, key, work.path());
+    ASSERT_TRUE(r.isOk()) << r.error().description.toStdString();
+    auto c = db::Connection::open(path, old); // tried with the old size first, as an old installation does
+    EXPECT_EQ(c->pageSize(), db::kNewPageSize);
+    EXPECT_EQ(tableSums(*c), before);
+    EXPECT_THROW(db::Connection::open(path, db::OpenOptions { QStringLiteral("otra") }), db::DbError);
 }
 
 TEST(Respaldo, CompactionFailureKeepsTheDatabase)

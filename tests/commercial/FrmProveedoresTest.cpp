@@ -184,7 +184,7 @@ TEST_F(PersonsScreen, TheNameSearchesAsItIsTyped)
         EXPECT_EQ(lista("ListCli", 1), c.names);
     }
     click("CmdVer");
-    EXPECT_EQ(lista("ListCli", 0).size(), 12);
+    EXPECT_EQ(lista("ListCli", 0).size(), 13);
     EXPECT_TRUE(lista("ListCli", 0).contains(QStringLiteral("000")));
     // An apostrophe becomes the acute accent while typing.
     edit("TxtRazon")->clear();
@@ -322,7 +322,7 @@ TEST_F(PersonsScreen, DeleteRefusesPersonsStillNamedAndGoesBackToBrowsing)
         f.conn()
             .scalar(QStringLiteral("select count(*) from proveedores where Nro_prov = ?"), { id().frigorifico })
             .toInt());
-    EXPECT_EQ(lista("ListCli", 1).size(), 3) << "the list shows the remaining persons";
+    EXPECT_EQ(lista("ListCli", 1).size(), 4) << "the list shows the remaining persons";
     EXPECT_FALSE(lista("ListCli", 1).contains(QStringLiteral("FRIGORIFICO RAFAELA S.A.")));
     EXPECT_EQ(w->modo(), QStringLiteral("bus"));
     EXPECT_FALSE(get<QPushButton>("cmdborrar")->isEnabled());
@@ -367,7 +367,7 @@ TEST_F(PersonsScreen, PrintPreviewsTheListWithItsTwoLabels)
     resetSharedSettings();
     resetSession();
     EXPECT_EQ(titulo, QStringLiteral("Listado de Personas - Feedlot La Velmora"));
-    EXPECT_EQ(f.conn().scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 4);
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 5); // one row a person
     EXPECT_FALSE(get<QWidget>("FrEspere")->isVisible());
     QProcess p;
     p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });

@@ -149,15 +149,18 @@ TEST_F(Localities, SaveNeedsANameAndAProvinceAndKeepsTheStoredOneUnlessChosen)
 
 TEST_F(Localities, DeleteIsRefusedWhilePersonsOrNotesNameIt)
 {
+    // A locality only a cattle note names (the fixture's persons name the others).
+    const qint64 azul
+        = Guardar_Localidad(conn(), { .nombre = QStringLiteral("Azul"), .provincia = id().buenosAires }).value();
     test::insert(conn(), "Remitos_Carne",
-        { { "Fec_Ing", QDate(2024, 3, 2) }, { "Remito", QStringLiteral("R-77") }, { "Loc", id().rioCuarto } });
+        { { "Fec_Ing", QDate(2024, 3, 2) }, { "Remito", QStringLiteral("R-77") }, { "Loc", azul } });
     const struct {
         qint64 nro;
         const char* refusal;
     } cases[] = {
         { id().pergamino,
             "No se puede eliminar la localidad \"Pergamino\": la usan las personas HACIENDA DEL SUR S.A." },
-        { id().rioCuarto, "No se puede eliminar la localidad \"Rio Cuarto\": la usan los remitos R-77." },
+        { azul, "No se puede eliminar la localidad \"Azul\": la usan los remitos R-77." },
     };
     for (const auto& c : cases) {
         const Outcome o = Eliminar_Localidad(conn(), c.nro);

@@ -70,6 +70,12 @@ TEST_F(Persons, FoundByNumberWithTheirLocalityAndVat)
     EXPECT_EQ(loc->cp, QStringLiteral("2700"));
     EXPECT_EQ(loc->caracteristica, QStringLiteral("02477"));
     EXPECT_EQ(Mostrar_Iva(conn(), sur->iva), QStringLiteral("IVA Responsable Inscripto"));
+    QStringList ofrecidas;
+    for (const auto& e : Lista_Localidades(conn()).entries)
+        ofrecidas << e.text;
+    EXPECT_EQ(ofrecidas,
+        QStringList({ QStringLiteral("Pergamino"), QStringLiteral("Rafaela"), QStringLiteral("Rio Cuarto") }))
+        << "the blocked Villa Vieja is never offered";
 
     EXPECT_FALSE(Buscar_Proveedor(conn(), 999));
     EXPECT_FALSE(Mostrar_Localidad(conn(), 0));
@@ -132,7 +138,7 @@ TEST_F(Persons, ThePrefixSearchTakesTheTypedTextLiterallyAndFoldsEveryLetter)
     EXPECT_EQ(propio.nro, QStringLiteral("000"));
     EXPECT_EQ(propio.cuit, QString());
     const auto todos = Cargar_Lista(conn());
-    EXPECT_EQ(todos.size(), 4u + 17u) << "an empty text lists everyone";
+    EXPECT_EQ(todos.size(), 5u + 17u) << "an empty text lists everyone";
 }
 
 TEST_F(Persons, SaveWritesTheColumnRules)
@@ -228,10 +234,12 @@ TEST_F(Persons, ThePrintedListHasOneRowPerPersonByName)
         avance.emplace_back(done, total);
         return true;
     });
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), 6u);
     const struct {
         QString nro, razon, cuit, iva, domicilio, telefono;
     } expected[] = {
+        { QString::number(id().laPaz), QStringLiteral("ESTANCIA LA PAZ"), {}, {},
+            QStringLiteral(" Rio Cuarto - (Córdoba)"), {} },
         { QString::number(id().laNata), QStringLiteral("ESTANCIA LA ÑATA"), {}, {}, QStringLiteral(" "), {} },
         { QString::number(id().frigorifico), QStringLiteral("FRIGORIFICO RAFAELA S.A."), {}, {},
             QStringLiteral(" Rafaela - (Santa Fe)"), {} },
@@ -251,12 +259,12 @@ TEST_F(Persons, ThePrintedListHasOneRowPerPersonByName)
         EXPECT_EQ(rows[i].domicilio, expected[i].domicilio);
         EXPECT_EQ(rows[i].telefono, expected[i].telefono);
     }
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 5);
-    ASSERT_EQ(avance.size(), 5u);
-    EXPECT_EQ(avance.back(), std::make_pair(5, 5));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 6);
+    ASSERT_EQ(avance.size(), 6u);
+    EXPECT_EQ(avance.back(), std::make_pair(6, 6));
     // Printing again starts from an empty table.
-    EXPECT_EQ(Preparar_Listado(conn()).size(), 5u);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 5);
+    EXPECT_EQ(Preparar_Listado(conn()).size(), 6u);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 6);
 
     EXPECT_EQ(Titulo_Listado(QStringLiteral("Feedlot La Velmora")),
         QStringLiteral("Listado de Personas - Feedlot La Velmora"));

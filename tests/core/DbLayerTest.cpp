@@ -1,5 +1,6 @@
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
+#include "core/format/VbFormat.h"
 #include "core/startup/InstallSettings.h"
 #include "support/TempDb.h"
 
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <type_traits>
 
@@ -172,6 +175,75 @@ TEST(DbOpen, PageCacheFromTheInstallationSettings)
     small.cacheMb = 16;
     EXPECT_EQ(cacheKb(small), -16 * 1024);
     setDefaultCacheMb(256);
+    setDefaultPageSize(kNewPageSize);
+}
+
+// Whatever size the installation names, a file of 1 KB pages (an older installation's, an old
+// backup) and one of 4 KB both open, read and write; a wrong key is still refused.
+TEST(DbOpen, FilesOfEitherPageSizeOpen)
+{
+    QTemporaryDir dir;
+    const QString key = QStringLiteral("12345678");
+    for (const int size : { kOldPageSize, kNewPageSize }) {
+        OpenOptions o { key };
+        o.pageSize = size;
+        auto c = Connection::create(dir.filePath(QString::number(size)), o);
+        c->executeNative(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        c->executeNative(QStringLiteral("INSERT INTO t VALUES (?)"), { size });
+    }
+    EXPECT_EQ(Connection::create(dir.filePath(QStringLiteral("nueva")), OpenOptions { key })->pageSize(), kNewPageSize);
+    for (const int installation : { kOldPageSize, kNewPageSize }) {
+        setDefaultPageSize(installation);
+        for (const int size : { kOldPageSize, kNewPageSize }) {
+            SCOPED_TRACE(std::to_string(installation) + " " + std::to_string(size));
+            auto c = Connection::open(dir.filePath(QString::number(size)), OpenOptions { key });
+            EXPECT_EQ(c->pageSize(), size);
+            c->executeNative(QStringLiteral("INSERT INTO t VALUES (?)"), { installation });
+            c->reopen();
+            EXPECT_EQ(c->pageSize(), size);
+            EXPECT_EQ(c->queryNative(QStringLiteral("SELECT count(*) FROM t")).at(0, 0).toInt(),
+                installation == kOldPageSize ? 2 : 3);
+            try {
+                Connection::open(dir.filePath(QString::number(size)), OpenOptions { QStringLiteral("otra") });
+                ADD_FAILURE() << "a wrong key opened the file";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.category(), ErrorCategory::NotADatabase);
+            }
+        }
+    }
+    setDefaultPageSize(kNewPageSize);
+}
+
+// The installation's page size: a new installation's files have 4 KB pages; one whose
+// settings predate the setting has 1 KB files. Either is written into the file.
+TEST(DbOpen, PageSizeFromTheInstallationSettings)
+{
+    struct Case {
+        const char* name;
+        const char* file; // null: no file yet
+        int expected;
+    };
+    for (const Case& k : std::vector<Case> {
+             { "a new installation", nullptr, kNewPageSize },
+             { "an installation from before", "[Base]\nClave=12345678\n", kOldPageSize },
+             { "a compacted one", "[Base]\nClave=12345678\nTamano_Pagina=4096\n", kNewPageSize },
+             { "an old one", "[Base]\nClave=12345678\nTamano_Pagina=1024\n", kOldPageSize },
+             { "a size that is neither", "[Base]\nClave=12345678\nTamano_Pagina=3000\n", kNewPageSize },
+         }) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir folder;
+        if (k.file) {
+            QFile ini(folder.filePath(QStringLiteral("instalacion.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(k.file);
+        }
+        setDefaultPageSize(k.expected == kOldPageSize ? kNewPageSize : kOldPageSize);
+        const auto s = startup::InstallSettings::load(folder.path());
+        EXPECT_EQ(s.pageSize, k.expected);
+        EXPECT_EQ(defaultPageSize(), k.expected);
+        EXPECT_EQ(startup::InstallSettings::load(folder.path()).pageSize, k.expected); // as written
+    }
+    setDefaultPageSize(kNewPageSize);
 }
 
 TEST(DbRelations, DeletingAPenCascadesToItsBatches)
@@ -387,6 +459,57 @@ TEST(DbRecordset, FieldsOfATemporaryAreCopies)
     EXPECT_EQ(row[1].toString(), QStringLiteral("Corral siete"));
 }
 
+// Rows share their recordset's blocks of fields: the rows of a temporary outlive it, and a copy
+// (of a row or of the recordset) is its own, whatever each field holds.
+TEST(DbRecordset, RowsOutliveTheirRecordsetAndCopiesAreTheirOwn)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    c.executeNative(
+        QStringLiteral("CREATE TABLE v (i INTEGER, r DOUBLE, s VARCHAR(50), l LONGTEXT, b BLOB, n INTEGER)"));
+    const QString longText = QStringLiteral("un texto más largo que el que cabe en el campo");
+    db::Transaction tx(c);
+    for (int k = 0; k < 5000; ++k) // more than one block of fields
+        c.executeNative(QStringLiteral("INSERT INTO v VALUES (?, ?, ?, ?, ?, NULL)"),
+            { k, k + 0.5, QStringLiteral("ñandú %1").arg(k % 10), longText + QString::number(k),
+                QByteArray("\0\1", 2) });
+    tx.commit();
+    const QString sql = QStringLiteral("SELECT * FROM v ORDER BY i");
+    const auto check = [&](const Row& r, int k) {
+        ASSERT_EQ(r.size(), 6u);
+        EXPECT_EQ(r[0].toInt(), k);
+        EXPECT_DOUBLE_EQ(r[1].toDouble(), k + 0.5);
+        EXPECT_EQ(r[2].toString(), QStringLiteral("ñandú %1").arg(k % 10));
+        EXPECT_EQ(r[3].toString(), longText + QString::number(k));
+        EXPECT_EQ(r[4].variant().toByteArray(), QByteArray("\0\1", 2));
+        EXPECT_TRUE(r[5].isNull());
+    };
+    int k = 0;
+    for (const Row& r : c.query(sql).rows())
+        check(r, k++);
+    EXPECT_EQ(k, 5000);
+
+    Recordset copy;
+    Row first;
+    {
+        Recordset rs = c.query(sql);
+        copy = rs;
+        first = rs.row(4999);
+        Row grown = rs.row(0);
+        grown.push_back(Value(QVariant(true)));
+        grown.resize(3);
+        check(rs.row(0), 0); // growing or cutting a copy leaves the recordset's row as it was
+        check(std::move(rs).row(1), 1);
+    }
+    check(first, 4999);
+    ASSERT_EQ(copy.rowCount(), 5000);
+    check(copy.row(2500), 2500);
+    const Value fromVariant(QVariant(QDate(2024, 5, 10)), FieldKind::Date);
+    Value moved = Value(fromVariant);
+    EXPECT_EQ(moved.variant(), QVariant(QDate(2024, 5, 10)));
+    EXPECT_EQ(fromVariant.toDate(), QDate(2024, 5, 10));
+}
+
 TEST(DbSchema, RebuildKeepsRowsOrderAndRelations)
 {
     test::TempDb t;
@@ -560,7 +683,88 @@ TEST(OleDate, RoundTrips)
 {
     EXPECT_DOUBLE_EQ(toOle(QDate(1899, 12, 31)), 1.0);
     EXPECT_DOUBLE_EQ(toOle(QDate(2000, 1, 1)), 36526.0);
-    const QDateTime dt(QDate(2024, 2, 29), QTime(18, 30));
+    const QDateTime dt = calendarDateTime(QDate(2024, 2, 29), QTime(18, 30));
     EXPECT_EQ(fromOle(toOle(dt)), dt);
     EXPECT_EQ(timeFromOle(0.5), QTime(12, 0));
+}
+
+namespace {
+// The process's time zone for a scope (the C library reads TZ again at tzset).
+struct TimeZoneScope {
+    explicit TimeZoneScope(const char* zone)
+        : old(qgetenv("TZ"))
+        , had(qEnvironmentVariableIsSet("TZ"))
+    {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (had)
+            setenv("TZ", old.constData(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    QByteArray old;
+    bool had;
+};
+} // namespace
+
+// Stored dates are calendar readings: the days on which a zone moves its clocks (Argentina
+// started daylight saving at midnight in 2007 and 2008; Madrid and Santiago still do) convert
+// to and from OLE numbers with no shift, whatever the process's zone.
+TEST(OleDate, RoundTripsWithoutTimeZoneShifts)
+{
+    struct Case {
+        QDate date;
+        QTime time;
+        double ole; // 0: not checked
+    };
+    const std::vector<Case> cases = {
+        { QDate(2007, 12, 30), QTime(0, 0), 39446 }, // Buenos Aires: 0:00 to 1:00 did not exist
+        { QDate(2007, 12, 30), QTime(0, 30), 39446 + 1 / 48.0 },
+        { QDate(2008, 3, 15), QTime(23, 30), 0 }, // Buenos Aires: 23:00 to 0:00 came twice
+        { QDate(2008, 10, 19), QTime(0, 0), 0 },
+        { QDate(2024, 3, 31), QTime(2, 30), 0 }, // Madrid: 2:00 to 3:00 did not exist
+        { QDate(2024, 10, 27), QTime(2, 30), 0 }, // Madrid: 2:00 to 3:00 came twice
+        { QDate(2024, 9, 8), QTime(0, 15), 0 }, // Santiago: 0:00 to 1:00 did not exist
+        { QDate(2024, 5, 10), QTime(23, 59, 59, 999), 0 }, // the last millisecond of a day
+        { QDate(2024, 5, 11), QTime(0, 0), 45423 },
+        { QDate(1899, 12, 30), QTime(12, 0), 0.5 },
+        { QDate(1899, 12, 29), QTime(6, 0), -1.25 }, // before the epoch the time still counts forward
+        { QDate(1800, 1, 1), QTime(18, 0), -36522.75 },
+    };
+    for (const char* zone : { "America/Argentina/Buenos_Aires", "Europe/Madrid", "America/Santiago", "UTC" }) {
+        TimeZoneScope tz(zone);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(zone) + " " + k.date.toString(Qt::ISODate).toStdString() + " "
+                + k.time.toString(QStringLiteral("HH:mm:ss.zzz")).toStdString());
+            const double v = toOle(k.date, k.time);
+            if (k.ole != 0) {
+                EXPECT_DOUBLE_EQ(v, k.ole);
+            }
+            EXPECT_EQ(toOle(calendarDateTime(k.date, k.time)), v);
+            const QDateTime dt = fromOle(v);
+            EXPECT_EQ(dt.date(), k.date);
+            EXPECT_EQ(dt.time(), k.time);
+            EXPECT_EQ(toOle(dt), v);
+            const Value read = Value::real(v, FieldKind::Date);
+            EXPECT_EQ(read.toDate(), k.date);
+            EXPECT_EQ(read.toTime(), k.time);
+            // A day later keeps the clock time, and the text of a date reads back as the same
+            // reading (a time alone reads as one of 1 January 1900).
+            const QDateTime next = fmt::DateAdd(QStringLiteral("d"), 1, dt);
+            EXPECT_EQ(next.date(), k.date.addDays(1));
+            EXPECT_EQ(next.time(), k.time);
+            if (k.time.msec() == 0 && k.date != kOleEpoch) {
+                EXPECT_EQ(Value(QVariant(read.toString()), FieldKind::Date).toDateTime(), dt);
+            }
+        }
+        // A fraction that rounds to the next millisecond past midnight is the next day's 0:00.
+        const OleParts p = partsFromOle(45422.9999999999);
+        EXPECT_EQ(p.date, QDate(2024, 5, 11));
+        EXPECT_EQ(p.time, QTime(0, 0));
+        EXPECT_EQ(partsFromOle(-1.9999999999).date, QDate(1899, 12, 28));
+    }
 }

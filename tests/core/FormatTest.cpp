@@ -1,3 +1,4 @@
+#include "core/db/OleDate.h"
 #include "core/db/Value.h"
 #include "core/format/VbFormat.h"
 #include "core/services/Session.h"
@@ -419,18 +420,18 @@ TEST(Dates, CDateAndIsDate)
     const QDateTime none;
     const QDate epoch(1899, 12, 30);
     for (const Case& c : std::vector<Case> {
-             { QStringLiteral("05/01/2025"), QDateTime(QDate(2025, 1, 5), QTime(0, 0)) },
-             { QStringLiteral("5/1/25"), QDateTime(QDate(2025, 1, 5), QTime(0, 0)) },
-             { QStringLiteral("5-1-1999"), QDateTime(QDate(1999, 1, 5), QTime(0, 0)) },
-             { QStringLiteral("1/1/45"), QDateTime(QDate(1945, 1, 1), QTime(0, 0)) },
-             { QStringLiteral("2025-01-05"), QDateTime(QDate(2025, 1, 5), QTime(0, 0)) },
-             { QStringLiteral("05/01/2025 14:30"), QDateTime(QDate(2025, 1, 5), QTime(14, 30)) },
-             { QStringLiteral("2025-01-05T08:00:15"), QDateTime(QDate(2025, 1, 5), QTime(8, 0, 15)) },
-             { QStringLiteral("14:30"), QDateTime(epoch, QTime(14, 30)) },
-             { QStringLiteral("2:30 PM"), QDateTime(epoch, QTime(14, 30)) },
-             { QStringLiteral("12:10 am"), QDateTime(epoch, QTime(0, 10)) },
-             { 45658.5, QDateTime(QDate(2025, 1, 1), QTime(12, 0)) },
-             { QDate(2025, 2, 3), QDateTime(QDate(2025, 2, 3), QTime(0, 0)) },
+             { QStringLiteral("05/01/2025"), vf::db::calendarDateTime(QDate(2025, 1, 5), QTime(0, 0)) },
+             { QStringLiteral("5/1/25"), vf::db::calendarDateTime(QDate(2025, 1, 5), QTime(0, 0)) },
+             { QStringLiteral("5-1-1999"), vf::db::calendarDateTime(QDate(1999, 1, 5), QTime(0, 0)) },
+             { QStringLiteral("1/1/45"), vf::db::calendarDateTime(QDate(1945, 1, 1), QTime(0, 0)) },
+             { QStringLiteral("2025-01-05"), vf::db::calendarDateTime(QDate(2025, 1, 5), QTime(0, 0)) },
+             { QStringLiteral("05/01/2025 14:30"), vf::db::calendarDateTime(QDate(2025, 1, 5), QTime(14, 30)) },
+             { QStringLiteral("2025-01-05T08:00:15"), vf::db::calendarDateTime(QDate(2025, 1, 5), QTime(8, 0, 15)) },
+             { QStringLiteral("14:30"), vf::db::calendarDateTime(epoch, QTime(14, 30)) },
+             { QStringLiteral("2:30 PM"), vf::db::calendarDateTime(epoch, QTime(14, 30)) },
+             { QStringLiteral("12:10 am"), vf::db::calendarDateTime(epoch, QTime(0, 10)) },
+             { 45658.5, vf::db::calendarDateTime(QDate(2025, 1, 1), QTime(12, 0)) },
+             { QDate(2025, 2, 3), vf::db::calendarDateTime(QDate(2025, 2, 3), QTime(0, 0)) },
              { QStringLiteral("31/02/2025"), none },
              { QStringLiteral("05/01/2025 25:00"), none },
              { QStringLiteral("05/01-2025"), none },
@@ -454,7 +455,9 @@ TEST(Dates, CDateAndIsDate)
 
 TEST(Dates, DateAdd)
 {
-    auto dt = [](int y, int m, int d, int h = 0, int n = 0) { return QDateTime(QDate(y, m, d), QTime(h, n)); };
+    auto dt = [](int y, int m, int d, int h = 0, int n = 0) {
+        return vf::db::calendarDateTime(QDate(y, m, d), QTime(h, n));
+    };
     struct Case {
         const char* interval;
         double number;
@@ -471,7 +474,7 @@ TEST(Dates, DateAdd)
              { "ww", 2, dt(2024, 3, 1), dt(2024, 3, 15) },
              { "h", 25, dt(2025, 1, 1), dt(2025, 1, 2, 1) },
              { "n", -90, dt(2025, 1, 1), dt(2024, 12, 31, 22, 30) },
-             { "S", 61, dt(2025, 1, 1), QDateTime(QDate(2025, 1, 1), QTime(0, 1, 1)) },
+             { "S", 61, dt(2025, 1, 1), vf::db::calendarDateTime(QDate(2025, 1, 1), QTime(0, 1, 1)) },
          })
         EXPECT_EQ(DateAdd(QString::fromLatin1(c.interval), c.number, c.from), c.expected) << c.interval;
     EXPECT_FALSE(DateAdd(QStringLiteral("x"), 1, dt(2025, 1, 1)).isValid());
@@ -480,7 +483,9 @@ TEST(Dates, DateAdd)
 
 TEST(Dates, DateDiffCountsBoundaries)
 {
-    auto dt = [](int y, int m, int d, int h = 0, int n = 0) { return QDateTime(QDate(y, m, d), QTime(h, n)); };
+    auto dt = [](int y, int m, int d, int h = 0, int n = 0) {
+        return vf::db::calendarDateTime(QDate(y, m, d), QTime(h, n));
+    };
     struct Case {
         const char* interval;
         QDateTime a, b;

@@ -12,6 +12,8 @@ TEST(Outcome, ShownTheHouseWay)
     const ErrorPlace formulario(QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmAlimentos"));
     const ErrorPlace ingles(QStringLiteral("CmdGrabar_Click"), QStringLiteral("Frmrodeos"), ErrorWording::InProcedure);
     const ErrorPlace numero({}, QStringLiteral("FrmAgregar"), ErrorWording::Numero, QStringLiteral("T error  "));
+    const ErrorPlace descripcion(
+        QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmIngresoC"), ErrorWording::Descripcion);
     struct Case {
         const char* name;
         Outcome outcome;
@@ -36,6 +38,9 @@ TEST(Outcome, ShownTheHouseWay)
             MsgIcon::None, programTitle() },
         { "failed, numero", Outcome::failed(e), numero, "Numero: 3021, Descripción: No hay un registro actual.",
             MsgIcon::Critical, QStringLiteral("T error  ") },
+        { "failed, description first", Outcome::failed(e), descripcion,
+            "No hay un registro actual. en Procedimiento CmdGrabar_Click de Formulario FrmIngresoC", MsgIcon::Critical,
+            QStringLiteral("Error 3021") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,9 @@
 // Scenario grid edits and distribution kilos.
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
+#include "feeding_plan/ViajesPlan.h"
+
+#include "recipes/GuardarReceta.h"
 
 #include "support/ScriptedServices.h"
 #include "support/SmallFeedlot.h"
@@ -149,4 +152,30 @@ TEST(Distribucion, RecipeListTakesTheNominalsWaterWithoutWritingItAndToldWhenACa
     ASSERT_EQ(s.messages->shown.size(), 1u);
     EXPECT_TRUE(s.messages->last().text.endsWith(QStringLiteral(" en procedimiento Calcular de Formulario FrmRodeos")));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::None);
+}
+
+// A recipe deleted from the recipe screen: the pen's lines stay, marked, and its save keeps them.
+TEST(Distribucion, LinesOfADeletedRecipeStayMarkedAndThePenSaveKeepsThem)
+{
+    SmallFeedlot f;
+    db::Connection& c = f.conn();
+    ASSERT_TRUE(recipes::Eliminar_Receta(c, f.ids().engorde).isOk());
+    const RecipeList recipes = Cargar_Recetas(c);
+    std::vector<DistributionLine> lines
+        = Cargar_Distribucion(c, QStringLiteral("1"), SmallFeedlot::escenarios(), recipes, QStringLiteral("100"));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const DistributionLine& l : lines) {
+        EXPECT_TRUE(l.recetaEliminada);
+        EXPECT_EQ(l.receta, kRecetaEliminada);
+        EXPECT_FALSE(l.idVia.isEmpty());
+        EXPECT_TRUE(l.kgTotales.isEmpty());
+    }
+    EXPECT_EQ(lines[0].porc, QStringLiteral("60,00"));
+    {
+        db::Transaction t(c);
+        ASSERT_TRUE(Guardar_Plan(c, QStringLiteral("1"), SmallFeedlot::escenarios(), lines, recipes, SmallFeedlot::kDia)
+                        .isOk());
+        t.commit();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from viajes_descarga where id_corral = '1'")).toInt(), 2);
 }

@@ -98,6 +98,37 @@ TEST(PriceHistory, StoredTimeOfDayStillCountsAsTheSameDay)
     EXPECT_EQ(rows(t, a), (std::vector<Row> { { kJun, 14, true } }));
 }
 
+// Several prices of one day at once leave what one call per price leaves.
+TEST(PriceHistory, SeveralPricesOfOneDayAsOneCallEach)
+{
+    const std::vector<std::vector<double>> sequences = {
+        { 10, 12, 15 },
+        { 12, 12.0001, 13 }, // the same to three decimals changes nothing
+        { 13, 12 }, // back to the day's current price after another
+        { 12, 12.0004 },
+        {},
+    };
+    for (const auto& prices : sequences) {
+        SCOPED_TRACE(::testing::PrintToString(prices));
+        FeedsDb one, batch;
+        std::vector<Row> expected;
+        for (FeedsDb* t : { &one, &batch }) {
+            const qint64 a = t->feed(QStringLiteral("Maiz"), 0.88);
+            t->price(a, kMay, 10, false);
+            t->price(a, kJun, 12, true);
+            t->c.insertRow(QStringLiteral("precio_x_Alimento"), { a, QDateTime(kJun, QTime(8, 0)), 3, 11.0, false });
+            if (t == &one) {
+                for (double p : prices)
+                    Guardar_Precio_Alimento(t->c, a, p, kJun);
+                expected = rows(*t, a);
+            } else {
+                Guardar_Precios_Alimento(t->c, a, prices, kJun);
+                EXPECT_EQ(rows(*t, a), expected);
+            }
+        }
+    }
+}
+
 TEST(PriceHistory, DeletingTheCurrentRowMakesTheNewestRemainingCurrent)
 {
     FeedsDb t;

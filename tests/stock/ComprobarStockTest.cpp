@@ -1,10 +1,13 @@
 #include "stock/ComprobarStock.h"
 
 #include "core/db/Connection.h"
+#include "core/schema/ComprobarTablas.h"
 #include "core/services/ErrorText.h"
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
 #include "support/SmallFeedlot.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -293,4 +296,60 @@ TEST(ComprobarStock, FailuresPropagateOrAreReported)
     EXPECT_EQ(scripted.messages->last().text, QStringLiteral("Division por cero en Procedimiento Comprobar_Stock"));
     EXPECT_EQ(scripted.messages->last().title, QStringLiteral(" Error 11"));
     EXPECT_EQ(scripted.messages->last().icon, MsgIcon::Critical);
+}
+
+// A file made before the sums had covering indexes: the check replaces its indexes, and every
+// statement Comprobar_Stock runs then reads the readings and voucher lines from an index alone.
+TEST(ComprobarStock, SumsReadCoveringIndexesAfterTheCheckOnAnOldFile)
+{
+    test::ScriptedServicesScope scripted;
+    StockDb s;
+    s.c.executeScript(QStringLiteral(
+        "DROP INDEX ix_lectura_carga_id_viaje_Kg_Real; DROP INDEX ix_lectura_carga_id_alim_id_viaje_Kg_Real;"
+        "DROP INDEX ix_lectura_descarga_id_viaje_Kg_Real; DROP INDEX "
+        "ix_lectura_viajes_id_receta_turno_Fecha_Kg_Tot_Real;"
+        "DROP INDEX ix_detalle_Movimiento_stock_id_alim_id_cantidad_precio_uni;"
+        "CREATE INDEX ix_lectura_carga_id_viaje ON lectura_carga (id_viaje);"
+        "CREATE INDEX ix_lectura_carga_id_alim_id_viaje ON lectura_carga (id_alim, id_viaje);"
+        "CREATE INDEX ix_lectura_descarga_id_viaje ON lectura_descarga (id_viaje);"
+        "CREATE INDEX ix_detalle_Movimiento_stock_id_alim ON detalle_Movimiento_stock (id_alim);"));
+    ASSERT_TRUE(schema::Comprobar_Tablas(s.c).outcome.isOk());
+    EXPECT_EQ(test::schemaDump(s.c), test::schemaDump(test::currentSchemaDb()->conn()));
+
+    QStringList statements;
+    sqlite3_trace_v2(
+        s.c.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* out, void* stmt, void*) {
+            static_cast<QStringList*>(out)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+            return 0;
+        },
+        &statements);
+    StockRequest mix;
+    mix.idMezcla = 40;
+    StockRequest bounded = feed(2, kDay);
+    PriceLog log;
+    for (const StockRequest& r : { feed(2), bounded, mix })
+        Comprobar_Stock(s.c, r, log.options(false));
+    sqlite3_trace_v2(s.c.handle(), 0, nullptr, nullptr);
+
+    int sums = 0;
+    for (const QString& sql : statements) {
+        if (!sql.contains(QLatin1String("sum("), Qt::CaseInsensitive))
+            continue;
+        ++sums;
+        SCOPED_TRACE(sql.toStdString());
+        sqlite3_stmt* plan = nullptr; // the plan needs no parameter values
+        ASSERT_EQ(
+            sqlite3_prepare_v2(s.c.handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &plan, nullptr),
+            SQLITE_OK);
+        while (sqlite3_step(plan) == SQLITE_ROW) {
+            const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+            EXPECT_FALSE(detail.startsWith(QLatin1String("SCAN"))) << detail.toStdString();
+            EXPECT_TRUE(
+                detail.contains(QLatin1String("COVERING INDEX")) || detail.contains(QLatin1String("PRIMARY KEY")))
+                << detail.toStdString();
+        }
+        sqlite3_finalize(plan);
+    }
+    EXPECT_EQ(sums, 10); // incoming, exits and loads for each request, and the mix's production
 }

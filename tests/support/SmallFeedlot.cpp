@@ -1,5 +1,7 @@
 #include "support/SmallFeedlot.h"
 
+#include "cattle/GrabarIngreso.h"
+
 #include "pens/ConteoStockCarne.h"
 #include "pens/GuardarRodeo.h"
 #include "pens/LookupTable.h"
@@ -8,7 +10,10 @@
 #include "feeds/Concentrados.h"
 #include "feeds/PrecioAlimento.h"
 
+#include "recipes/BuscarPrecio.h"
 #include "recipes/Calcular.h"
+#include "recipes/GrillaReceta.h"
+#include "recipes/GuardarReceta.h"
 
 #include "commercial/Localidades.h"
 #include "commercial/Proveedores.h"
@@ -129,6 +134,8 @@ SmallFeedlot::SmallFeedlot()
     id.laNata = addPersona({ .razon = QStringLiteral("Estancia La Ñata"), .hotelero = true });
     id.frigorifico = addPersona(
         { .razon = QStringLiteral("Frigorifico Rafaela S.A."), .localidad = id.rafaela, .comprador = true });
+    id.laPaz = addPersona(
+        { .razon = QStringLiteral("Estancia La Paz"), .localidad = id.rioCuarto, .proveedor = true, .hotelero = true });
 
     const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
         linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
@@ -182,6 +189,48 @@ SmallFeedlot::SmallFeedlot()
         .cargas
         = { { id.silo, 452, 440 }, { id.maiz, 226, 230 }, { id.balanceado, 226, 226 }, { recipes::kAgua, 176, 180 } },
         .descargas = { { uno, 720, 716 }, { dos, 360, 360 } } });
+}
+
+qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
+{
+    db::Connection& c = conn();
+    cattle::RemitoCarne cab;
+    cab.fecIng = r.fecha;
+    cab.fecDta = r.fecha;
+    cab.remito = r.numero;
+    cab.idProv = r.persona;
+    const db::Recordset p
+        = c.query(QStringLiteral("select Razon, Cuit, Localidad from proveedores where Nro_prov = ?"), { r.persona });
+    if (!p.isEmpty()) {
+        cab.desProv = p.at(0, 0).toString();
+        cab.cuit = p.at(0, 1).toString();
+        cab.loc = p.at(0, 2).toInt();
+        cab.prov = c.scalar(QStringLiteral("select nro_prov from localidades where nro_loc = ?"), { cab.loc }).toInt();
+    }
+    std::vector<cattle::LineaRemito> lineas;
+    for (const LineaCompra& l : r.lineas) {
+        cattle::LineaRemito x;
+        x.sexo = l.sexo;
+        x.idCat = l.categoria;
+        x.idCor = l.rodeo;
+        x.raza = l.raza;
+        x.cabezas = l.cabezas;
+        x.kgCab = l.kgCab;
+        x.kgTot = l.kgCab * double(l.cabezas);
+        x.nTropa = l.tropa;
+        x.estado = QStringLiteral("Bueno");
+        x.idHot = l.hotelero;
+        x.hotelero = l.hotelero == 0
+            ? QStringLiteral("Propio")
+            : c.scalar(QStringLiteral("select Razon from proveedores where Nro_prov = ?"), { l.hotelero }).toString();
+        x.engordeD = l.engorde;
+        lineas.push_back(x);
+    }
+    const auto saved = cattle::grabarIngreso(c, cab, lineas);
+    require(saved.outcome(), r.numero);
+    if (!pens::Conteo_Stock_Carne(c))
+        throw std::runtime_error("small feedlot: the recount failed");
+    return saved.value();
 }
 
 qint64 SmallFeedlot::provincia(const QString& nombre)
@@ -261,36 +310,20 @@ qint64 SmallFeedlot::addConcentrado(
 
 qint64 SmallFeedlot::addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal)
 {
+    // As the recipe screen builds it: each feed chosen in its row and its kilos typed.
     db::Connection& c = conn();
-    db::Transaction t(c);
-    const qint64 id = test::insert(
-        c, "dietas", { { "Descripcion", nombre }, { "fecha", kDia }, { "ms", true }, { "nominal", nominal } });
-    double ms = 0;
-    for (const LineaReceta& l : lineas)
-        ms += l.alimento == recipes::kAgua ? 0 : l.kg;
-    int orden = 0;
+    recipes::GrillaReceta g;
+    g.msNominal = nominal;
     for (const LineaReceta& l : lineas) {
-        const bool agua = l.alimento == recipes::kAgua;
-        const double kgMs = agua ? 0 : l.kg;
-        const double ctc = agua ? l.kg : fmt::roundHalfAway(l.kg / recipes::Buscar_MS_A(c, l.alimento), 3);
-        test::insert(c, "detalle_dieta",
-            { { "id_dieta", id }, { "Id_Alim", l.alimento }, { "Cantidad", kgMs },
-                { "porc", ms > 0 ? fmt::roundHalfAway(kgMs * 100 / ms, 2) : 0.0 }, { "orden", ++orden },
-                { "CTC", ctc } });
+        const int fila = int(g.filas.size());
+        g.insertarFila(fila - 1);
+        require(g.elegirAlimento(c, fila, l.alimento, recipes::Buscar_Ali(c, l.alimento)), nombre);
+        require(l.alimento == recipes::kAgua ? g.editarKgTc(fila, l.kg) : g.editarKgMs(fila, l.kg), nombre);
     }
-    if (!recipes::Calcular(c, id, nominal, recipes::Agua::Guardar))
-        throw std::runtime_error("small feedlot: recipe without dry matter: " + nombre.toStdString());
-    // The shares as fed once the water is known.
-    const db::Recordset tc = c.query(QStringLiteral("select orden, CTC from detalle_dieta where id_dieta = ?"), { id });
-    double total = 0;
-    for (const db::Row& r : tc.rows())
-        total += r[1].toDouble();
-    for (const db::Row& r : tc.rows())
-        schema::update(c, QStringLiteral("detalle_dieta"),
-            { { QStringLiteral("ptc"), total > 0 ? fmt::roundHalfAway(r[1].toDouble() * 100 / total, 2) : 0.0 } },
-            QStringLiteral("id_dieta = ? and orden = ?"), { id, r[0].toInt() });
-    t.commit();
-    return id;
+    const Result<qint64> id
+        = recipes::Guardar_Receta(c, true, 0, recipes::Receta_De_Grilla(g, nombre, true, nominal), kDia, false);
+    require(id.outcome(), nombre);
+    return id.value();
 }
 
 std::vector<DistributionLine> SmallFeedlot::addRodeo(const Rodeo& r)

@@ -16,8 +16,8 @@
 namespace vf::test {
 
 // A small feedlot on a current-schema database, made through the subsystems' own saves; the
-// tables no built subsystem writes yet (recipe lines, users, batch lines, readings) by column
-// name. Its day is kDia, the fake clock's today.
+// tables no built subsystem writes yet (users, batch lines, readings) by column name. Its day
+// is kDia, the fake clock's today.
 //
 // pens      id name     category activity    corral prio batches (heads x kg a head)
 //           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
@@ -33,12 +33,14 @@ namespace vf::test {
 // shifts    "1" and "2"; operators Gomez, Ana and Diaz, Luis.
 // trips     07:00 shift 1 (pens 1 and 2 at 60 %: 1,080 + 540 kg) and 15:00 shift 2 (at 40 %:
 //           720 + 360 kg), recipe Engorde, pen 1 first; pens 3 and 4 have no plan.
-// places    localities Pergamino (Buenos Aires, 2700, 02477), Rafaela (Santa Fe, 2300, 03492),
-//           Rio Cuarto (Cordoba, 5800, 0358) and Villa Vieja (Buenos Aires), blocked.
+// places    the seeded provinces, Buenos Aires, Córdoba and Santa Fe among them; localities
+//           Pergamino (Buenos Aires, 2700, 02477), Rafaela (Santa Fe, 2300, 03492), Rio Cuarto
+//           (Córdoba, 5800, 0358) and Villa Vieja (Buenos Aires), blocked, the highest number.
 // persons   0 Propio; HACIENDA DEL SUR S.A. (supplier, CUIT 30-71234567-1, IVA Responsable
 //           Inscripto, Ruta 8 Km 220, Pergamino, 02477-430100); ESTANCIA LA ÑATA (owner of
-//           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer,
-//           Rafaela).
+//           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
+//           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
+//           order. No delivery notes: addRemitoCompra writes one through the intake's save.
 // readings  of kDia, without a prescription; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
@@ -71,7 +73,7 @@ public:
         qint64 lecturaManana = 1001, lecturaTarde = 1002; // readings (lectura_viajes.id)
         qint64 buenosAires = 0, cordoba = 0, santaFe = 0; // provincias
         qint64 pergamino = 0, rafaela = 0, rioCuarto = 0, villaVieja = 0; // localidades (Villa Vieja blocked)
-        qint64 haciendaSur = 0, laNata = 0, frigorifico = 0; // proveedores
+        qint64 haciendaSur = 0, laNata = 0, frigorifico = 0, laPaz = 0; // proveedores (Nro_prov)
     };
     const Ids& ids() const { return m_ids; }
 
@@ -97,8 +99,9 @@ public:
         qint64 alimento = 0;
         double kg = 0;
     };
-    // Its lines as fed and shares follow from the feeds' dry matter; with a nominal, the
-    // calculation brings the water line to it.
+    // Built in the recipe screen's ingredient grid and stored by the recipe save, with
+    // "Calcula KGTC": its kilos as fed and shares follow from the feeds' dry matter; with a
+    // nominal, the grid brings the water line to it.
     qint64 addReceta(const QString& nombre, const std::vector<LineaReceta>& lineas, double nominal = 0);
 
     struct Rodeo {
@@ -166,6 +169,27 @@ public:
     // A person through the persons' save.
     qint64 addPersona(const Persona& p);
     qint64 provincia(const QString& nombre);
+
+    // A purchase intake note through the intake's save, then the recount; its batches stand in
+    // the lines' pens. Returns the note's ID.
+    struct LineaCompra {
+        QString rodeo {};
+        QString tropa {};
+        qint64 categoria = 0;
+        qint64 cabezas = 0;
+        double kgCab = 0;
+        double engorde = 1.2;
+        QString sexo = QStringLiteral("Machos");
+        QString raza = QStringLiteral("Angus");
+        qint64 hotelero = 0; // the owner's number; 0 own cattle ("Propio")
+    };
+    struct RemitoCompra {
+        QString numero {}; // "0000-00000000"
+        QDate fecha = kDia;
+        qint64 persona = 0; // Nro_prov; its name and CUIT are taken from it
+        std::vector<LineaCompra> lineas {};
+    };
+    qint64 addRemitoCompra(const RemitoCompra& r);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(

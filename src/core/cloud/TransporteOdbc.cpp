@@ -82,7 +82,9 @@ QVariant tipado(Clase c, const QString& text)
         return d.isValid() ? QVariant(d) : QVariant(text);
     }
     case Clase::FechaHora: {
-        const QDateTime d = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // A calendar date and time (UTC: no local daylight-saving rule moves or refuses it).
+        const QDateTime d
+            = QDateTime::fromString(text.left(19) + QStringLiteral(" Z"), QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
         return d.isValid() ? QVariant(d) : QVariant(text);
     }
     case Clase::Hora: {

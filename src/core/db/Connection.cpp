@@ -59,6 +59,34 @@ DbError errorOf(int rc, const QString& msg, const QString& sql, const QVariantLi
 namespace {
 std::atomic<int> g_defaultCacheMb { 256 };
 std::atomic<int> g_userQuerySeconds { 60 };
+std::atomic<int> g_defaultPageSize { kNewPageSize };
+
+int setPageSize(sqlite3* db, int bytes)
+{
+    const QByteArray sql = "PRAGMA cipher_page_size = " + QByteArray::number(bytes);
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+// The first read tells a wrong key or a file that is not a database. An encrypted file whose
+// page size is not the one tried is read again with the other size: the key derived for the
+// first try serves the second. Sets the size that read.
+int firstRead(sqlite3* db, bool encrypted, int& pageSize)
+{
+    const char* const probe = "SELECT count(*) FROM sqlite_master";
+    int rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    if (!encrypted || (rc & 0xff) != SQLITE_NOTADB)
+        return rc;
+    const int other = pageSize == kOldPageSize ? kNewPageSize : kOldPageSize;
+    if (setPageSize(db, other) != SQLITE_OK)
+        return rc;
+    const int second = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    if (second != SQLITE_OK) {
+        setPageSize(db, pageSize);
+        return rc;
+    }
+    pageSize = other;
+    return second;
+}
 } // namespace
 
 int defaultUserQuerySeconds()
@@ -78,6 +106,16 @@ const std::vector<std::pair<QString, QString>>& hiddenColumns()
         { QStringLiteral("mi_empresa"), QStringLiteral("Clave_Nube") },
     };
     return v;
+}
+
+int defaultPageSize()
+{
+    return g_defaultPageSize.load();
+}
+
+void setDefaultPageSize(int bytes)
+{
+    g_defaultPageSize.store(bytes == kOldPageSize ? kOldPageSize : kNewPageSize);
 }
 
 int defaultCacheMb()
@@ -134,6 +172,11 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
         rc = sqlite3_key(c->m_db, k.constData(), k.size());
         if (rc != SQLITE_OK)
             c->fail(rc);
+        int& pageSize = c->m_options.pageSize;
+        if (pageSize <= 0)
+            pageSize = create ? kNewPageSize : defaultPageSize();
+        if ((rc = setPageSize(c->m_db, pageSize)) != SQLITE_OK)
+            c->fail(rc);
     }
     // SQLite falls back to reading only when the file is write-protected; every
     // save would then fail, so such a file is refused here.
@@ -143,12 +186,12 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     sqlite3_busy_timeout(c->m_db, options.busyTimeoutMs);
     // The first read tells a wrong key or a file that is not a database; a file
     // another program holds locked is neither.
-    rc = sqlite3_exec(c->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    rc = firstRead(c->m_db, !options.key.isEmpty(), c->m_options.pageSize);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), ErrorCategory::Busy);
         // An encrypted file is whole pages: one cut short is damaged, not a wrong key.
-        if ((rc & 0xff) == SQLITE_CORRUPT || fi.size() % 512 != 0)
+        if ((rc & 0xff) == SQLITE_CORRUPT || fi.size() % 1024 != 0)
             throw DbError(rc, QStringLiteral("El archivo de la base de datos está dañado (incompleto o corrupto)."),
                 ErrorCategory::Damaged);
         throw DbError(rc, QStringLiteral("La clave no es correcta o el archivo no es una base de datos."),
@@ -192,6 +235,7 @@ void Connection::reopen()
     std::unique_ptr<Connection> fresh = openImpl(m_path, m_options, false);
     closeFile();
     std::swap(m_db, fresh->m_db);
+    m_options.pageSize = fresh->m_options.pageSize; // a compaction may have changed it
     m_translator = std::move(fresh->m_translator);
     m_translated.clear();
 }
@@ -461,11 +505,9 @@ Recordset Connection::openTable(const QString& table, const QString& whereAndOrd
     }
     while (st.step()) {
         rs.m_rowIds.push_back(st.columnInt(0));
-        Row r;
-        r.reserve(n - 1);
+        Value* f = rs.m_rows.addRow(size_t(n - 1));
         for (int i = 1; i < n; ++i)
-            r.push_back(st.column(i));
-        rs.m_rows.push_back(std::move(r));
+            f[i - 1] = st.column(i);
     }
     // Kinds from the table's declared types (expressions give none).
     const auto& info = tableInfo(table);

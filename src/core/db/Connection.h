@@ -38,11 +38,21 @@ struct UserQueryLimits {
 // The credential columns user SQL reads as NULL (table, column).
 const std::vector<std::pair<QString, QString>>& hiddenColumns();
 
+// Encrypted pages: new files get 4 KB pages; files of older installations have 1 KB ones until
+// compacted. The installation setting names the size its files are opened with first.
+constexpr int kNewPageSize = 4096;
+constexpr int kOldPageSize = 1024;
+int defaultPageSize();
+void setDefaultPageSize(int bytes);
+
 struct OpenOptions {
     QString key; // the database password (PRAGMA key)
     int cacheMb = defaultCacheMb(); // page cache: SQLCipher decrypts every page it reads
     int busyTimeoutMs = 5000;
     bool jetDialect = true; // translate statements and register the Jet functions
+    // Encrypted page size: 0 opens with the installation's first and creates with kNewPageSize. A
+    // file that does not read with it is tried with the other size (no second key derivation).
+    int pageSize = 0;
 };
 
 struct ColumnInfo {
@@ -136,6 +146,8 @@ public:
 
     // The key of the opened file (for attach/export of copies with the same key).
     const QString& key() const { return m_key; }
+    // The encrypted page size the file opened with (0 for a file without a key).
+    int pageSize() const { return m_key.isEmpty() ? 0 : m_options.pageSize; }
 
 private:
     Connection() = default;

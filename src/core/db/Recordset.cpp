@@ -6,13 +6,140 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <stdexcept>
+
 namespace vf::db {
+
+// ---------------------------------------------------------------- Row
+
+const Value& Row::at(size_t i) const
+{
+    if (i >= m_size)
+        throw std::out_of_range("Row::at");
+    return m_data[i];
+}
+
+void Row::own(size_t capacity)
+{
+    capacity = std::max<size_t>(capacity, m_size);
+    auto* data = new Value[capacity];
+    if (m_capacity) {
+        std::move(m_data, m_data + m_size, data);
+        delete[] m_data;
+    } else {
+        std::copy(m_data, m_data + m_size, data); // a view leaves its recordset's fields as they are
+    }
+    m_data = data;
+    m_capacity = quint32(capacity);
+}
+
+void Row::reserve(size_t n)
+{
+    if (!m_capacity || n > m_capacity)
+        own(n);
+}
+
+void Row::resize(size_t n)
+{
+    reserve(n);
+    for (size_t i = n; i < m_size; ++i)
+        m_data[i] = Value();
+    m_size = quint32(n);
+}
+
+void Row::push_back(Value v)
+{
+    if (m_size == m_capacity)
+        reserve(std::max<size_t>(8, size_t(m_capacity) * 2));
+    m_data[m_size++] = std::move(v);
+}
+
+void Row::assign(const Value* from, const Value* to)
+{
+    const size_t n = size_t(to - from);
+    if (n > m_capacity || !m_capacity) {
+        release();
+        if (n == 0)
+            return;
+        m_data = new Value[n];
+        m_capacity = quint32(n);
+    }
+    std::copy(from, to, m_data);
+    for (size_t i = n; i < m_size; ++i)
+        m_data[i] = Value();
+    m_size = quint32(n);
+}
+
+// ---------------------------------------------------------------- Rows
+
+namespace {
+// About 64 KB of fields a block: below the C library's threshold for mapping memory of its own, so
+// the next recordset reuses the blocks the last one freed.
+constexpr size_t kBlockFields = 2048;
+} // namespace
+
+Rows::Rows(const Rows& o)
+{
+    *this = o;
+}
+
+Rows& Rows::operator=(const Rows& o)
+{
+    if (this == &o)
+        return *this;
+    m_blocks.clear();
+    m_rows.clear();
+    m_rows.reserve(o.m_rows.size());
+    for (const Row& r : o.m_rows) {
+        Value* f = addRow(r.size());
+        std::copy(r.begin(), r.end(), f);
+    }
+    return *this;
+}
+
+std::vector<Value>& Rows::blockFor(size_t width)
+{
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < width) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(kBlockFields, width));
+    }
+    return m_blocks.back(); // filled within its capacity: its fields never move
+}
+
+void Rows::addView(Value* first, size_t width)
+{
+    Row r;
+    r.m_data = first;
+    r.m_size = quint32(width);
+    m_rows.push_back(std::move(r));
+}
+
+Value* Rows::addRow(size_t width)
+{
+    std::vector<Value>& b = blockFor(width);
+    const size_t start = b.size();
+    b.resize(start + width);
+    addView(b.data() + start, width);
+    return b.data() + start;
+}
+
+Row Rows::take(size_t i)
+{
+    Row& from = m_rows.at(i);
+    Row out;
+    out.reserve(from.size());
+    for (Value& v : from)
+        out.m_data[out.m_size++] = std::move(v);
+    return out;
+}
+
+// ---------------------------------------------------------------- Recordset
 
 Recordset Recordset::fromStatement(Statement& st, qsizetype maxRows)
 {
     Recordset rs;
     const int n = st.columnCount();
-    rs.m_names.reserve(n);
+    rs.m_names.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         rs.m_names.push_back(st.columnName(i));
         rs.m_kinds.push_back(st.columnKind(i));
@@ -20,11 +147,10 @@ Recordset Recordset::fromStatement(Statement& st, qsizetype maxRows)
     while (st.step()) {
         if (maxRows >= 0 && qsizetype(rs.m_rows.size()) >= maxRows)
             throw DbError(SQLITE_TOOBIG, QStringLiteral("La consulta devuelve más de %1 filas.").arg(maxRows));
-        Row r;
-        r.reserve(n);
-        for (int i = 0; i < n; ++i)
-            r.push_back(st.column(i, rs.m_kinds[size_t(i)]));
-        rs.m_rows.push_back(std::move(r));
+        std::vector<Value>& block = rs.m_rows.blockFor(size_t(n));
+        const size_t start = block.size();
+        st.appendRow(block, rs.m_kinds);
+        rs.m_rows.addView(block.data() + start, size_t(n));
     }
     return rs;
 }
@@ -43,7 +169,7 @@ const Value& Recordset::operator[](int i) const&
         throw DbError(3021, QStringLiteral("No hay un registro actual."));
     if (i < 0 || i >= int(m_names.size()))
         throw DbError(3265, QStringLiteral("No se encuentra el campo %1.").arg(i));
-    return m_rows[m_pos][i];
+    return m_rows[size_t(m_pos)][size_t(i)];
 }
 
 const Value& Recordset::operator[](const QString& name) const&
@@ -117,7 +243,7 @@ qint64 Recordset::update()
             for (int i = 0; i < st.columnCount(); ++i)
                 r.push_back(st.column(i));
         r.resize(m_names.size());
-        m_rows.push_back(std::move(r));
+        m_rows.append(std::move(r));
         m_rowIds.push_back(id);
         m_pos = int(m_rows.size()) - 1;
     } else {
@@ -145,7 +271,7 @@ qint64 Recordset::update()
             st.bind(1, id);
             if (st.step())
                 for (int i = 0; i < st.columnCount() && i < int(m_names.size()); ++i)
-                    m_rows[m_pos][i] = st.column(i);
+                    m_rows.row(size_t(m_pos))[size_t(i)] = st.column(i);
         }
     }
     m_mode = EditMode::None;
@@ -167,7 +293,7 @@ void Recordset::deleteCurrent()
         throw DbError(3021, QStringLiteral("No hay un registro actual."));
     m_conn->executeNative(
         QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdentifier(m_table)), { m_rowIds[m_pos] });
-    m_rows.erase(m_rows.begin() + m_pos);
+    m_rows.erase(size_t(m_pos));
     m_rowIds.erase(m_rowIds.begin() + m_pos);
 }
 

@@ -14,7 +14,108 @@ namespace vf::db {
 class Connection;
 class Statement;
 
-using Row = std::vector<Value>;
+// The fields of one row. A recordset's rows look into the blocks that hold all their fields;
+// a row made by the caller, copied, or taken from a temporary recordset holds its own.
+class Row {
+public:
+    Row() = default;
+    explicit Row(size_t n) { resize(n); }
+    Row(const Row& o) { assign(o.begin(), o.end()); }
+    Row(Row&& o) noexcept
+        : m_data(o.m_data)
+        , m_size(o.m_size)
+        , m_capacity(o.m_capacity)
+    {
+        o.m_data = nullptr;
+        o.m_size = o.m_capacity = 0;
+    }
+    Row& operator=(const Row& o)
+    {
+        if (this != &o)
+            assign(o.begin(), o.end());
+        return *this;
+    }
+    Row& operator=(Row&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            std::swap(m_data, o.m_data);
+            std::swap(m_size, o.m_size);
+            std::swap(m_capacity, o.m_capacity);
+        }
+        return *this;
+    }
+    ~Row() { release(); }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const Value& operator[](size_t i) const { return m_data[i]; }
+    Value& operator[](size_t i) { return m_data[i]; }
+    const Value& at(size_t i) const;
+    Value& at(size_t i) { return const_cast<Value&>(static_cast<const Row&>(*this).at(i)); }
+    const Value& front() const { return m_data[0]; }
+    const Value& back() const { return m_data[m_size - 1]; }
+    const Value* begin() const { return m_data; }
+    const Value* end() const { return m_data + m_size; }
+    Value* begin() { return m_data; }
+    Value* end() { return m_data + m_size; }
+
+    void resize(size_t n);
+    void reserve(size_t n);
+    void push_back(Value v);
+
+private:
+    friend class Rows;
+    void own(size_t capacity); // fields of its own, at least `capacity` of them
+    void assign(const Value* from, const Value* to);
+    void release() noexcept
+    {
+        if (m_capacity)
+            delete[] m_data;
+        m_data = nullptr;
+        m_size = m_capacity = 0;
+    }
+
+    Value* m_data = nullptr;
+    quint32 m_size = 0;
+    quint32 m_capacity = 0; // 0: a view into a recordset's block
+};
+
+// A recordset's rows: a list of rows (read like a vector) over blocks of fields.
+class Rows {
+public:
+    Rows() = default;
+    Rows(const Rows& o);
+    Rows(Rows&&) noexcept = default;
+    Rows& operator=(const Rows& o);
+    Rows& operator=(Rows&&) noexcept = default;
+
+    using const_iterator = std::vector<Row>::const_iterator;
+    size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    const Row& operator[](size_t i) const { return m_rows[i]; }
+    const Row& at(size_t i) const { return m_rows.at(i); }
+    const Row& front() const { return m_rows.front(); }
+    const Row& back() const { return m_rows.back(); }
+    const_iterator begin() const { return m_rows.begin(); }
+    const_iterator end() const { return m_rows.end(); }
+
+private:
+    friend class Recordset;
+    friend class Connection;
+    Row& row(size_t i) { return m_rows[i]; }
+    // A new row of `width` null fields at the end of the last block, which never moves.
+    Value* addRow(size_t width);
+    // A block with room for `width` more fields; the row made of them is added by addView.
+    std::vector<Value>& blockFor(size_t width);
+    void addView(Value* first, size_t width);
+    void append(Row r) { m_rows.push_back(std::move(r)); }
+    void erase(size_t i) { m_rows.erase(m_rows.begin() + qsizetype(i)); }
+    Row take(size_t i); // the row's fields moved into a row of their own
+
+    std::vector<std::vector<Value>> m_blocks;
+    std::vector<Row> m_rows;
+};
 
 // A static snapshot of a query's rows with a cursor (ADO-style) and field access by
 // position or by name. Opened with Connection::openTable it can also add and edit rows.
@@ -29,15 +130,15 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
-    const std::vector<Row>& rows() const& { return m_rows; }
+    const Rows& rows() const& { return m_rows; }
     // On a temporary (`for (auto& r : c.query(...).rows())`) the rows move out, so they outlive it.
-    std::vector<Row> rows() && { return std::move(m_rows); }
+    Rows rows() && { return std::move(m_rows); }
     // Rows and fields of a temporary (`c.query(...).at(0, 0)`) come as copies, so
     // a reference bound to them cannot outlive the recordset.
-    const Row& row(int r) const& { return m_rows.at(r); }
-    Row row(int r) && { return std::move(m_rows.at(r)); }
-    const Value& at(int r, int c) const& { return m_rows.at(r).at(c); }
-    Value at(int r, int c) && { return m_rows.at(r).at(c); }
+    const Row& row(int r) const& { return m_rows.at(size_t(r)); }
+    Row row(int r) && { return m_rows.take(size_t(r)); }
+    const Value& at(int r, int c) const& { return m_rows.at(size_t(r)).at(size_t(c)); }
+    Value at(int r, int c) && { return m_rows.at(size_t(r)).at(size_t(c)); }
 
     // Cursor.
     bool eof() const { return m_pos >= int(m_rows.size()); }
@@ -78,7 +179,7 @@ private:
 
     std::vector<QString> m_names;
     std::vector<FieldKind> m_kinds;
-    std::vector<Row> m_rows;
+    Rows m_rows;
     int m_pos = 0;
 
     // editable state

@@ -159,22 +159,36 @@ Value Statement::column(int i) const
     return column(i, columnKind(i));
 }
 
-Value Statement::column(int i, FieldKind k) const
+namespace {
+inline Value columnValue(sqlite3_stmt* st, int i, FieldKind k)
 {
-    switch (sqlite3_column_type(m_stmt, i)) {
+    switch (sqlite3_column_type(st, i)) {
     case SQLITE_INTEGER:
-        return Value(QVariant(qlonglong(sqlite3_column_int64(m_stmt, i))), k);
+        return Value::integer(sqlite3_column_int64(st, i), k);
     case SQLITE_FLOAT:
-        return Value(QVariant(sqlite3_column_double(m_stmt, i)), k);
+        return Value::real(sqlite3_column_double(st, i), k);
     case SQLITE_TEXT:
-        return Value(QVariant(columnText(i)), k);
+        return Value::utf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i), k);
     case SQLITE_BLOB: {
-        const auto* b = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
-        return Value(QVariant(QByteArray(b, sqlite3_column_bytes(m_stmt, i))), k);
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return Value::bytes(QByteArray(b, sqlite3_column_bytes(st, i)), k);
     }
     default:
-        return Value(QVariant(), k);
+        return Value::null(k);
     }
+}
+} // namespace
+
+void Statement::appendRow(std::vector<Value>& out, const std::vector<FieldKind>& kinds) const
+{
+    const int n = int(kinds.size());
+    for (int i = 0; i < n; ++i)
+        out.push_back(columnValue(m_stmt, i, kinds[size_t(i)]));
+}
+
+Value Statement::column(int i, FieldKind k) const
+{
+    return columnValue(m_stmt, i, k);
 }
 
 } // namespace vf::db

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <vector>
+
 struct sqlite3_stmt;
 
 namespace vf::db {
@@ -29,6 +31,8 @@ public:
     QString columnName(int i) const;
     Value column(int i) const;
     Value column(int i, FieldKind kind) const; // with the column's kind already known
+    // Every column of the current row, appended to `out` (kinds: one a column).
+    void appendRow(std::vector<Value>& out, const std::vector<FieldKind>& kinds) const;
     FieldKind columnKind(int i) const;
     // Fast accessors for bulk loops.
     bool columnIsNull(int i) const;

@@ -8,6 +8,8 @@
 
 namespace vf::db {
 
+static_assert(sizeof(Value) == 16, "a field is 16 bytes: a recordset holds many");
+
 namespace {
 struct NullTag { };
 
@@ -129,107 +131,321 @@ VariantType variantType(const QVariant& v)
     }
 }
 
+// ---------------------------------------------------------------- Value
+
+Value::Value(QVariant v, FieldKind kind)
+    : m_data {}
+    , m_kind(kind)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        break;
+    case QMetaType::LongLong:
+        m_type = Type::Integer;
+        store<qint64>(v.toLongLong());
+        break;
+    case QMetaType::Double:
+        m_type = Type::Real;
+        store<double>(v.toDouble());
+        break;
+    case QMetaType::QString:
+        m_type = Type::Text;
+        store(new QString(std::move(*static_cast<QString*>(v.data()))));
+        break;
+    case QMetaType::QByteArray:
+        m_type = Type::Bytes;
+        store(new QByteArray(std::move(*static_cast<QByteArray*>(v.data()))));
+        break;
+    default:
+        m_type = Type::Other;
+        store(new QVariant(std::move(v)));
+        break;
+    }
+}
+
+Value Value::text(QString s, FieldKind kind)
+{
+    Value v(Type::Text, kind);
+    v.store(new QString(std::move(s)));
+    return v;
+}
+
+Value Value::fromUtf8(const char* text, int bytes, FieldKind kind)
+{
+    return Value::text(QString::fromUtf8(text, bytes), kind);
+}
+
+Value Value::bytes(QByteArray b, FieldKind kind)
+{
+    Value v(Type::Bytes, kind);
+    v.store(new QByteArray(std::move(b)));
+    return v;
+}
+
+void Value::copyFrom(const Value& o)
+{
+    std::memcpy(m_data, o.m_data, sizeof m_data);
+    switch (o.m_type) {
+    case Type::Text:
+        store(new QString(o.longText()));
+        break;
+    case Type::Bytes:
+        store(new QByteArray(*o.load<QByteArray*>()));
+        break;
+    case Type::Other:
+        store(new QVariant(*o.load<QVariant*>()));
+        break;
+    default:
+        break;
+    }
+    m_type = o.m_type;
+    m_kind = o.m_kind;
+    m_shortSize = o.m_shortSize;
+}
+
+Value::Value(const Value& o)
+{
+    copyFrom(o);
+}
+
+Value& Value::operator=(const Value& o)
+{
+    if (this != &o) {
+        clear();
+        copyFrom(o);
+    }
+    return *this;
+}
+
+bool Value::isNull() const
+{
+    if (m_type == Type::Null)
+        return true;
+    if (m_type != Type::Other)
+        return false;
+    const QVariant& v = *load<QVariant*>();
+    return !v.isValid() || v.isNull();
+}
+
+QVariant Value::variant() const
+{
+    switch (m_type) {
+    case Type::Null:
+        return {};
+    case Type::Integer:
+        return QVariant(qlonglong(load<qint64>()));
+    case Type::Real:
+        return QVariant(load<double>());
+    case Type::Text:
+        return QVariant(longText());
+    case Type::ShortText:
+        return QVariant(toString());
+    case Type::Bytes:
+        return QVariant(*load<QByteArray*>());
+    case Type::Other:
+        break;
+    }
+    return *load<QVariant*>();
+}
+
 qint64 Value::toInt() const
 {
+    switch (m_type) {
+    case Type::Null:
+        return 0;
+    case Type::Integer:
+        return load<qint64>();
+    case Type::Real:
+        return static_cast<qint64>(std::llround(load<double>()));
+    case Type::Text:
+    case Type::ShortText:
+        return static_cast<qint64>(std::llround(leadingNumber(toString())));
+    default:
+        break;
+    }
     if (isNull())
         return 0;
-    switch (m_value.typeId()) {
+    const QVariant v = variant();
+    switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::Bool:
-        return m_value.toLongLong();
+        return v.toLongLong();
     case QMetaType::Double:
-        return static_cast<qint64>(std::llround(m_value.toDouble()));
+        return static_cast<qint64>(std::llround(v.toDouble()));
     default:
-        return static_cast<qint64>(std::llround(leadingNumber(m_value.toString())));
+        return static_cast<qint64>(std::llround(leadingNumber(v.toString())));
     }
 }
 
 double Value::toDouble() const
 {
+    switch (m_type) {
+    case Type::Null:
+        return 0.0;
+    case Type::Integer:
+        return double(load<qint64>());
+    case Type::Real:
+        return load<double>();
+    case Type::Text:
+    case Type::ShortText:
+        return leadingNumber(toString());
+    default:
+        break;
+    }
     if (isNull())
         return 0.0;
-    switch (m_value.typeId()) {
+    const QVariant v = variant();
+    switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::Double:
-        return m_value.toDouble();
+        return v.toDouble();
     case QMetaType::Bool:
-        return m_value.toBool() ? -1.0 : 0.0;
+        return v.toBool() ? -1.0 : 0.0;
     default:
-        return leadingNumber(m_value.toString());
+        return leadingNumber(v.toString());
     }
 }
 
 bool Value::toBool() const
 {
-    if (isNull())
+    switch (m_type) {
+    case Type::Null:
         return false;
-    if (m_value.typeId() == QMetaType::QString) {
-        const QString s = m_value.toString().trimmed();
+    case Type::Integer:
+        return load<qint64>() != 0;
+    case Type::Real:
+        return load<double>() != 0.0;
+    case Type::Text:
+    case Type::ShortText: {
+        const QString s = toString().trimmed();
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
             || s.compare(QLatin1String("verdadero"), Qt::CaseInsensitive) == 0)
             return true;
         return leadingNumber(s) != 0.0;
     }
-    return m_value.toDouble() != 0.0;
+    default:
+        break;
+    }
+    if (isNull())
+        return false;
+    return variant().toDouble() != 0.0;
 }
+
+namespace {
+// A stored date as the grid and the reports show it: a time alone, a date alone, or both.
+QString dateText(double v)
+{
+    const OleParts p = partsFromOle(v);
+    if (std::trunc(v) == 0 && v != 0)
+        return p.time.toString(QStringLiteral("HH:mm:ss"));
+    if (p.time == QTime(0, 0))
+        return p.date.toString(QStringLiteral("dd/MM/yyyy"));
+    return p.date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
+        + p.time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString realText(double d)
+{
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(static_cast<qint64>(d));
+    return QString::number(d, 'g', 15);
+}
+} // namespace
 
 QString Value::toString() const
 {
+    switch (m_type) {
+    case Type::Null:
+        return {};
+    case Type::Text:
+        return longText();
+    case Type::ShortText:
+        return QString::fromUtf8(m_data, m_shortSize);
+    case Type::Integer:
+    case Type::Real:
+        if (m_kind == FieldKind::Date)
+            return dateText(toDouble());
+        if (m_kind == FieldKind::YesNo)
+            return toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+        return m_type == Type::Integer ? QString::number(load<qint64>()) : realText(load<double>());
+    default:
+        break;
+    }
     if (isNull())
         return {};
-    if (m_kind == FieldKind::Date && m_value.typeId() != QMetaType::QString) {
-        const double v = m_value.toDouble();
-        const QDateTime dt = fromOle(v);
-        if (std::trunc(v) == 0 && v != 0)
-            return dt.time().toString(QStringLiteral("HH:mm:ss"));
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    if (m_kind == FieldKind::YesNo && m_value.typeId() != QMetaType::QString)
+    const QVariant v = variant();
+    if (m_kind == FieldKind::Date)
+        return dateText(v.toDouble());
+    if (m_kind == FieldKind::YesNo)
         return toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
-    if (m_value.typeId() == QMetaType::Double) {
-        const double d = m_value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    return m_value.toString();
+    if (v.typeId() == QMetaType::Double)
+        return realText(v.toDouble());
+    return v.toString();
 }
+
+namespace {
+// A date written as text, read as a calendar date and time (the zone mark keeps the parse out
+// of local time, where a daylight-saving day would lack some times).
+QDateTime dateTimeFromText(const QString& text)
+{
+    const QString s = text.trimmed();
+    const QString marked = s + QStringLiteral(" Z");
+    for (const char* f : { "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd",
+             "HH:mm:ss", "HH:mm" }) {
+        const QString format = QString::fromLatin1(f);
+        const QDateTime dt = QDateTime::fromString(marked, format + QStringLiteral(" t"));
+        if (dt.isValid())
+            return calendarDateTime(dt.date(), dt.time());
+        const QTime t = QTime::fromString(s, format);
+        if (t.isValid())
+            return calendarDateTime(kOleEpoch, t);
+    }
+    return {};
+}
+} // namespace
 
 QDateTime Value::toDateTime() const
 {
+    switch (m_type) {
+    case Type::Null:
+        return {};
+    case Type::Integer:
+    case Type::Real:
+        return fromOle(toDouble());
+    case Type::Text:
+    case Type::ShortText:
+        return dateTimeFromText(toString());
+    default:
+        break;
+    }
     if (isNull())
         return {};
-    if (m_value.typeId() == QMetaType::QString) {
-        const QString s = m_value.toString().trimmed();
-        for (const char* f : { "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss",
-                 "yyyy-MM-dd", "HH:mm:ss", "HH:mm" }) {
-            QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
-            if (dt.isValid())
-                return dt;
-            QTime t = QTime::fromString(s, QString::fromLatin1(f));
-            if (t.isValid())
-                return QDateTime(kOleEpoch, t);
-        }
-        return {};
+    const QVariant v = variant();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return dateTimeFromText(v.toString());
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return calendarDateTime(v.toDate());
+    default:
+        return fromOle(v.toDouble());
     }
-    if (m_value.typeId() == QMetaType::QDateTime)
-        return m_value.toDateTime();
-    if (m_value.typeId() == QMetaType::QDate)
-        return QDateTime(m_value.toDate(), QTime(0, 0));
-    return fromOle(m_value.toDouble());
 }
 
 QDate Value::toDate() const
 {
+    if (m_type == Type::Integer || m_type == Type::Real)
+        return partsFromOle(toDouble()).date;
     return toDateTime().date();
 }
 
 QTime Value::toTime() const
 {
+    if (m_type == Type::Integer || m_type == Type::Real)
+        return partsFromOle(toDouble()).time;
     return toDateTime().time();
 }
 

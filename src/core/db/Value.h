@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
+#include <cstring>
+
 namespace vf::db {
 
 // Column kind, from the declared type of the column a value was read from.
-enum class FieldKind { Unknown, Integer, Real, Currency, Text, Date, YesNo, Blob };
+enum class FieldKind : quint8 { Unknown, Integer, Real, Currency, Text, Date, YesNo, Blob };
 
 FieldKind kindFromDeclaredType(const char* decltype_);
 
@@ -25,18 +28,65 @@ QVariant storedValue(const QVariant& v, FieldKind kind);
 enum class VariantType { Null, Bool, Integer, Real, Date, DateTime, Time, Text, Bytes, Char, Other };
 VariantType variantType(const QVariant& v);
 
-// One field of a row: the stored value with VB-like conversions.
-class Value {
+// One field of a row: the stored value with VB-like conversions. What a column gives (NULL, an
+// integer, a real, a text, bytes) is held without a QVariant, a short text in place as UTF-8 (no
+// allocation until it is read); any other QVariant a value is made from is kept as it came.
+class alignas(8) Value {
 public:
-    Value() = default;
-    explicit Value(QVariant v, FieldKind kind = FieldKind::Unknown)
-        : m_value(std::move(v))
-        , m_kind(kind)
+    Value() noexcept
+        : m_data {}
     { }
+    explicit Value(QVariant v, FieldKind kind = FieldKind::Unknown);
+    // A column's value as read.
+    static Value null(FieldKind kind) noexcept { return Value(Type::Null, kind); }
+    static Value integer(qint64 i, FieldKind kind) noexcept
+    {
+        Value v(Type::Integer, kind);
+        v.store(i);
+        return v;
+    }
+    static Value real(double d, FieldKind kind) noexcept
+    {
+        Value v(Type::Real, kind);
+        v.store(d);
+        return v;
+    }
+    static Value text(QString v, FieldKind kind);
+    // A short text is kept in place, a longer one as a QString.
+    static Value utf8(const char* text, int bytes, FieldKind kind)
+    {
+        if (bytes > kShortText)
+            return fromUtf8(text, bytes, kind);
+        Value v(Type::ShortText, kind);
+        std::memcpy(v.m_data, text, size_t(bytes));
+        v.m_shortSize = quint8(bytes);
+        return v;
+    }
+    static Value bytes(QByteArray v, FieldKind kind);
 
-    bool isNull() const { return !m_value.isValid() || m_value.isNull(); }
+    Value(const Value& o);
+    Value(Value&& o) noexcept
+        : m_shortSize(o.m_shortSize)
+        , m_type(o.m_type)
+        , m_kind(o.m_kind)
+    {
+        std::memcpy(m_data, o.m_data, sizeof m_data);
+        o.m_type = Type::Null;
+    }
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept
+    {
+        if (this != &o) {
+            clear();
+            moveFrom(o);
+        }
+        return *this;
+    }
+    ~Value() { release(); }
+
+    bool isNull() const;
     FieldKind kind() const { return m_kind; }
-    const QVariant& variant() const { return m_value; }
+    QVariant variant() const;
 
     // Null reads as 0, "" or false; text is read as VB's Val would.
     qint64 toInt() const;
@@ -47,10 +97,63 @@ public:
     QDateTime toDateTime() const;
     QTime toTime() const;
 
-    operator QVariant() const { return m_value; }
+    operator QVariant() const { return variant(); }
 
 private:
-    QVariant m_value;
+    enum class Type : quint8 { Null, Integer, Real, Text, ShortText, Bytes, Other };
+    static constexpr int kShortText = 13;
+    Value(Type type, FieldKind kind) noexcept // the payload of that type is set after
+        : m_data {}
+        , m_type(type)
+        , m_kind(kind)
+    { }
+    static Value fromUtf8(const char* text, int bytes, FieldKind kind);
+    void copyFrom(const Value& o);
+    template <typename T> T load() const
+    {
+        T v;
+        std::memcpy(&v, m_data, sizeof v);
+        return v;
+    }
+    template <typename T> void store(T v) { std::memcpy(m_data, &v, sizeof v); }
+    const QString& longText() const { return *load<QString*>(); }
+    // Inline: a recordset moves and frees every field it reads.
+    void release() noexcept
+    {
+        switch (m_type) {
+        case Type::Text:
+            delete load<QString*>();
+            break;
+        case Type::Bytes:
+            delete load<QByteArray*>();
+            break;
+        case Type::Other:
+            delete load<QVariant*>();
+            break;
+        default:
+            break;
+        }
+    }
+    void clear() noexcept
+    {
+        release();
+        m_type = Type::Null;
+    }
+    // Takes the payload whole; the moved-from value is left null.
+    void moveFrom(Value& o) noexcept
+    {
+        std::memcpy(m_data, o.m_data, sizeof m_data);
+        m_shortSize = o.m_shortSize;
+        m_type = o.m_type;
+        m_kind = o.m_kind;
+        o.m_type = Type::Null;
+    }
+
+    // A short text's UTF-8 bytes, or in the first 8 bytes the integer, the real or the pointer
+    // to a longer text, bytes or another QVariant.
+    char m_data[kShortText]; // copied whole, whatever the payload's size
+    quint8 m_shortSize = 0;
+    Type m_type = Type::Null;
     FieldKind m_kind = FieldKind::Unknown;
 };
 

@@ -153,7 +153,7 @@ QDateTime fromSerialSecs(qint64 s)
         rem += 86400;
         --day;
     }
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(rem * 1000)));
+    return db::calendarDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(rem * 1000)));
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -204,7 +204,7 @@ QDateTime CDate(const QVariant& v, bool* ok)
     setOk(ok, good);
     if (!good)
         return {};
-    return QDateTime(p.date, p.time.isValid() ? p.time : QTime(0, 0));
+    return db::calendarDateTime(p.date, p.time.isValid() ? p.time : QTime(0, 0));
 }
 
 bool IsDate(const QVariant& v)
@@ -233,17 +233,17 @@ QDateTime DateAdd(const QString& interval, double number, const QDateTime& date)
     const QTime t = date.time();
     switch (intervalOf(interval)) {
     case Interval::Year:
-        return QDateTime(d.addYears(int(n)), t);
+        return db::calendarDateTime(d.addYears(int(n)), t);
     case Interval::Quarter:
-        return QDateTime(d.addMonths(int(n * 3)), t);
+        return db::calendarDateTime(d.addMonths(int(n * 3)), t);
     case Interval::Month:
-        return QDateTime(d.addMonths(int(n)), t);
+        return db::calendarDateTime(d.addMonths(int(n)), t);
     case Interval::DayOfYear:
     case Interval::Day:
     case Interval::WeekDay:
-        return QDateTime(d.addDays(n), t);
+        return db::calendarDateTime(d.addDays(n), t);
     case Interval::Week:
-        return QDateTime(d.addDays(n * 7), t);
+        return db::calendarDateTime(d.addDays(n * 7), t);
     case Interval::Hour:
         return fromSerialSecs(serialSecs(date) + n * 3600);
     case Interval::Minute:
@@ -258,7 +258,7 @@ QDateTime DateAdd(const QString& interval, double number, const QDateTime& date)
 
 QDate DateAdd(const QString& interval, double number, const QDate& date)
 {
-    return DateAdd(interval, number, QDateTime(date, QTime(0, 0))).date();
+    return DateAdd(interval, number, db::calendarDateTime(date)).date();
 }
 
 qint64 DateDiff(const QString& interval, const QDateTime& d1, const QDateTime& d2, int firstDayOfWeek, bool* ok)

@@ -157,13 +157,13 @@ DateTimeParts partsOf(const QVariant& v)
 
 DateTimeParts partsFromOle(double ole)
 {
-    const QDateTime dt = db::fromOle(ole);
-    return { dt.date(), dt.time() };
+    const db::OleParts p = db::partsFromOle(ole);
+    return { p.date, p.time };
 }
 
 double oleOf(const DateTimeParts& p)
 {
-    return db::toOle(QDateTime(p.date, p.time.isValid() ? p.time : QTime(0, 0)));
+    return db::toOle(p.date, p.time.isValid() ? p.time : QTime(0, 0));
 }
 
 } // namespace detail

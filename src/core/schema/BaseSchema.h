@@ -70,6 +70,9 @@ struct IndexDef {
     QString name;
     QStringList columns;
     bool unique = false;
+    // Earlier indexes of the table this one serves in place of (a prefix of its columns): the
+    // check drops them from a file once this one is there.
+    QStringList replaces;
 };
 
 struct TableDef {

@@ -493,7 +493,8 @@ struct Failure {
 };
 
 // Every declared index, once every table is in place: an index declared after a file was
-// made reaches it here. One read finds what is missing, so a current file costs one query.
+// made reaches it here, and the earlier ones it replaces go. One read finds what is missing,
+// so a current file costs one query.
 void ensureIndexes(Run& r)
 {
     QSet<QString> present;
@@ -502,17 +503,22 @@ void ensureIndexes(Run& r)
         while (st.step())
             present.insert(st.columnText(0).toLower());
     }
-    QStringList missing;
-    for (const auto& t : tables())
-        for (size_t i = 0; i < t.indexes.size(); ++i)
+    QStringList work;
+    for (const auto& t : tables()) {
+        for (size_t i = 0; i < t.indexes.size(); ++i) {
             if (!present.contains(t.indexes[i].name.toLower()))
-                missing << createIndexSql(t)[qsizetype(i)];
-    if (missing.isEmpty())
+                work << createIndexSql(t)[qsizetype(i)];
+            for (const QString& old : t.indexes[i].replaces)
+                if (present.contains(old.toLower()))
+                    work << QStringLiteral("DROP INDEX IF EXISTS ") + db::quoteIdentifier(old);
+        }
+    }
+    if (work.isEmpty())
         return;
     r.show();
     db::Transaction tx(r.c);
-    for (const QString& ix : missing)
-        r.c.executeNative(ix);
+    for (const QString& sql : work)
+        r.c.executeNative(sql);
     tx.commit();
 }
 

@@ -697,8 +697,11 @@ QString cachedSampleFile(const SampleOptions& o, const QString& key)
               .arg(o.batchShareDays)
               .arg(o.adminNick, o.adminPassword, key);
     h.addData(fields.toUtf8());
-    for (const auto& t : schema::tables())
+    h.addData(QByteArray::number(db::kNewPageSize)); // the pages a new file gets
+    for (const auto& t : schema::tables()) {
         h.addData(schema::createTableSql(t, schema::kCurrent).toUtf8());
+        h.addData(schema::createIndexSql(t).join(QLatin1Char(';')).toUtf8());
+    }
     const QString path
         = QDir(QDir::tempPath())
               .filePath(QStringLiteral("velmor-sample-%1.db").arg(QString::fromLatin1(h.result().toHex().left(12))));

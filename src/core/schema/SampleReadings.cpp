@@ -169,7 +169,7 @@ struct FeedingWriters {
 // and bunk reading.
 qint64 writeSnapshot(World& w, FeedingWriters& fw, const QDate& day, const std::vector<double>& kgcab)
 {
-    const qint64 id = fw.pres.add({ none(), day, QDateTime(day, QTime(6, 0)), 0.0 });
+    const qint64 id = fw.pres.add({ none(), day, db::calendarDateTime(day, QTime(6, 0)), 0.0 });
     for (const auto& f : w.feeds)
         fw.presFeeds.add({ id, f.id, f.name,
             f.concentrate ? QStringLiteral("Concentrado")
@@ -308,8 +308,8 @@ void addFeeding(World& w)
                 fw.trips.add({ trip, QString::number(turn + 1), rec.id, rec.name, day, head, sug, real, tripNo,
                     presId ? QVariant(presId) : none(), sug, r.pick(w.mixers) });
                 if (presId) {
-                    fw.presTrips.add({ presId, tripNo, rec.name, day, QDateTime(day, start), QString::number(turn + 1),
-                        rec.id, QStringLiteral("General"), 1, sug, round2(rec.msPercent) });
+                    fw.presTrips.add({ presId, tripNo, rec.name, day, db::calendarDateTime(day, start),
+                        QString::number(turn + 1), rec.id, QStringLiteral("General"), 1, sug, round2(rec.msPercent) });
                     fw.presOperators.add({ presId, tripNo, op, QStringLiteral("op%1").arg(op) });
                 }
                 QTime clock = start;
@@ -346,7 +346,7 @@ void addFeeding(World& w)
             }
         }
         if (r.chance(0.3))
-            fw.events.add({ none(), QDateTime(day, QTime(r.uniform(6, 20), r.uniform(0, 59))),
+            fw.events.add({ none(), db::calendarDateTime(day, QTime(r.uniform(6, 20), r.uniform(0, 59))),
                 QStringLiteral("Descarga de viajes: %1 viajes leidos").arg(tripNo) });
     }
     if (tx)

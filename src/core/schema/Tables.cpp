@@ -75,6 +75,16 @@ IndexDef idx(std::initializer_list<const char*> cols)
     return i;
 }
 
+// An index that also holds the columns a sum reads (so the sum never reads a table row), in
+// place of the earlier index on its first `replacedPrefix` columns.
+IndexDef covering(std::initializer_list<const char*> cols, int replacedPrefix = 0)
+{
+    IndexDef i = idx(cols);
+    if (replacedPrefix > 0)
+        i.replaces << i.columns.mid(0, replacedPrefix).join(QLatin1Char('_')); // named in tbl()
+    return i;
+}
+
 TableDef tbl(const char* name, const char* owner, int createdBy, std::vector<ColumnDef> cols,
     std::vector<ForeignKeyDef> fks = {}, std::vector<IndexDef> ixs = {})
 {
@@ -85,9 +95,13 @@ TableDef tbl(const char* name, const char* owner, int createdBy, std::vector<Col
     t.columns = std::move(cols);
     t.foreignKeys = std::move(fks);
     t.indexes = std::move(ixs);
-    for (auto& i : t.indexes)
+    const QString prefix = QStringLiteral("ix_") + t.name + QLatin1Char('_');
+    for (auto& i : t.indexes) {
         if (i.name.isEmpty())
-            i.name = QStringLiteral("ix_") + t.name + QLatin1Char('_') + i.columns.join(QLatin1Char('_'));
+            i.name = prefix + i.columns.join(QLatin1Char('_'));
+        for (QString& r : i.replaces)
+            r.prepend(prefix);
+    }
     return t;
 }
 
@@ -245,20 +259,20 @@ void addBaseTables(std::vector<TableDef>& v)
         { lng("id").primaryKey(), txt("turno"), lng("id_receta"), txt("des_receta"), date("Fecha"), lng("cab_Tot"),
             dbl("Kg_Tot_Sug"), dbl("Kg_Tot_Real"), lng("id_prg"), lng("id_pres"), dbl("Kg_Tot_Pres"),
             txt("Mixer").addedByStep(19) },
-        {}, { idx({ "Fecha" }), idx({ "id_pres" }) }));
+        {}, { idx({ "Fecha" }), idx({ "id_pres" }), covering({ "id_receta", "turno", "Fecha", "Kg_Tot_Real" }) }));
     v.push_back(tbl("lectura_carga", "readings", kBase,
         { lng("id_viaje"), lng("id_alim"), txt("Descripcion"), dbl("porc"), dbl("Kg_Sug"), dbl("Kg_Real"), date("Hora"),
             lng("Operario"), txt("id_tablet"), txt("nom_tablet"), dbl("Kg_Prescriptos"), counter("id_mod"),
             txt("estado") },
         { fk("fk_lectura_carga_viajes", "id_viaje", "lectura_viajes", "id") },
-        { idx({ "id_viaje" }), idx({ "id_alim", "id_viaje" }) }));
+        { covering({ "id_viaje", "Kg_Real" }, 1), covering({ "id_alim", "id_viaje", "Kg_Real" }, 2) }));
     v.push_back(tbl("lectura_descarga", "readings", kBase,
         { lng("id_viaje"), lng("id_rodeo"), txt("Descripcion"), lng("Cabezas"), lng("Categoria"), lng("Actividad"),
             lng("Corral"), dbl("Kg_Sug"), dbl("Kg_Real"), date("Hora"), lng("Operario"), txt("id_tablet"),
             txt("nom_tablet"), txt("GPS"), dbl("Kg_Prescriptos"), counter("id_mod"), txt("estado"),
             txt("ignora").addedByStep(8) },
         { fk("fk_lectura_descarga_viajes", "id_viaje", "lectura_viajes", "id") },
-        { idx({ "id_viaje" }), idx({ "id_rodeo" }) }));
+        { covering({ "id_viaje", "Kg_Real" }, 1), idx({ "id_rodeo" }) }));
     v.push_back(tbl("mixers", "readings", kBase,
         { counter("id"), txt("dir_caja"), txt("nombre"), dbl("calibracion"), lng("peso_con"), lng("tara") }));
     v.push_back(tbl("historial_modificaciones", "audit", kBase,
@@ -277,7 +291,7 @@ void addBaseTables(std::vector<TableDef>& v)
     v.push_back(tbl("detalle_Movimiento_stock", "stock", kBase,
         { lng("id"), lng("id_alim"), dbl("cantidad"), dbl("precio_uni"), dbl("total"), txt("Nombre") },
         { fk("fk_detalle_movimiento_stock_movimientos", "id", "Movimientos_stock", "id", false) },
-        { idx({ "id" }), idx({ "id_alim" }) }));
+        { idx({ "id" }), covering({ "id_alim", "id", "cantidad", "precio_uni" }, 1) }));
     v.push_back(tbl("stock_compra", "stock", kBase,
         { counter("id"), lng("id_compra"), lng("id_alim"), lng("reservado"), date("fecha"), dbl("STK_FECHA"),
             dbl("STOCK_COMPRA"), dbl("restante"), dbl("precio_uni") },

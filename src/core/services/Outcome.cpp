@@ -50,6 +50,10 @@ bool showOutcome(const Outcome& o, const ErrorPlace& where)
         case ErrorWording::Numero:
             errors::reportNumero(o.error(), where.title);
             break;
+        case ErrorWording::Descripcion:
+            errors::showCritical(
+                errors::descripcionEn(o.error(), where.procedure, where.window), errors::titleError(o.error().number));
+            break;
         }
         return false;
     }

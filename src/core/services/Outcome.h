@@ -86,6 +86,7 @@ enum class ErrorWording {
     Formulario, // "Error n (d) en procedimiento P de Formulario W", critical, titled "Error en P "
     InProcedure, // "Error n (d) in procedure P of Formulario W", no icon, the program's title
     Numero, // "Numero: n, Descripción: d", critical, under ErrorPlace::title
+    Descripcion, // "d en Procedimiento P de Formulario W", critical, titled "Error n"
 };
 
 struct ErrorPlace {

@@ -34,7 +34,13 @@ public:
 
 class SystemClock : public Clock {
 public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    // The local calendar date and time, held as UTC like every date read from the database,
+    // so the two compare as the wall clock shows them.
+    QDateTime now() const override
+    {
+        const QDateTime local = QDateTime::currentDateTime();
+        return QDateTime(local.date(), local.time(), Qt::UTC);
+    }
 };
 
 ServiceSet& current()

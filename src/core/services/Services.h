@@ -41,6 +41,8 @@ public:
 class Clock {
 public:
     virtual ~Clock() = default;
+    // The local date and time of day as a QDateTime in UTC, as dates from the database are
+    // (db::calendarDateTime): no zone rule moves either.
     virtual QDateTime now() const = 0;
 };
 

@@ -98,6 +98,14 @@ InstallSettings InstallSettings::load(const QString& folder)
         const int seconds = ini.value(QStringLiteral("Base/Segundos_Consulta")).toInt(&ok);
         if (ok && seconds >= 1 && seconds <= 3600)
             s.userQuerySeconds = seconds;
+        // A file written before the setting belongs to an installation whose files have 1 KB pages.
+        const QVariant page = ini.value(QStringLiteral("Base/Tamano_Pagina"));
+        const int bytes = page.toInt(&ok);
+        if (ok && (bytes == db::kOldPageSize || bytes == db::kNewPageSize))
+            s.pageSize = bytes;
+        else
+            s.pageSize = exists && !page.isValid() ? db::kOldPageSize : db::kNewPageSize;
+        dirty = dirty || !page.isValid();
         if (exists && (ini.status() != QSettings::NoError || s.m_databasePassword.isEmpty())) {
             s.m_state = State::Damaged;
             s.m_databasePassword.clear();
@@ -111,6 +119,7 @@ InstallSettings InstallSettings::load(const QString& folder)
     }
     db::setDefaultCacheMb(s.cacheMb);
     db::setDefaultUserQuerySeconds(s.userQuerySeconds);
+    db::setDefaultPageSize(s.pageSize);
     if (dirty)
         s.save();
     else
@@ -124,8 +133,9 @@ bool InstallSettings::save() const
         return false;
     // Written by hand so the file never exists with wider permissions.
     QString text;
-    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nSegundos_Consulta=%3\n\n")
-                .arg(m_databasePassword, QString::number(cacheMb), QString::number(userQuerySeconds));
+    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\n\n")
+                .arg(m_databasePassword, QString::number(cacheMb), QString::number(pageSize),
+                    QString::number(userQuerySeconds));
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\n\n").arg(updateHost);
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -34,6 +34,10 @@ public:
     // How long user SQL (reports, the SQL window) may run, in seconds ("Base/Segundos_Consulta",
     // 1 to 3600, else 60); load() makes it the connections' limit.
     int userQuerySeconds = 60;
+    // Encrypted page size of the installation's database files in bytes ("Base/Tamano_Pagina":
+    // 4096 for a new installation, 1024 for one whose file predates the setting, until its
+    // database is compacted); load() makes it the size files are opened with first.
+    int pageSize = 4096;
     QString filePath() const { return m_file; }
     // The copy written beside the file each time it is written.
     QString copyPath() const { return m_file + QStringLiteral(".bak"); }

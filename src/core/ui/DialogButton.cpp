@@ -1,5 +1,7 @@
 #include "core/ui/DialogButton.h"
 
+#include "core/ui/Icons.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -10,6 +12,14 @@ QPushButton* dialogButton(const QString& name, const QString& caption, QWidget* 
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* iconButton(const QString& name, const QString& icon, const QString& tip, QWidget* parent)
+{
+    QPushButton* b = dialogButton(name, QString(), parent);
+    b->setIcon(QIcon(icons::resourcePath(icon, 16)));
+    b->setToolTip(tip);
     return b;
 }
 

@@ -222,6 +222,10 @@ QIcon icon(Set set, int number)
             return fromName(QStringLiteral("network-wireless"));
         case 8:
             return fromName(QStringLiteral("network-offline"));
+        case 9:
+            return fromName(QStringLiteral("edit-delete"));
+        case 10:
+            return fromName(QStringLiteral("document-properties"));
         default:
             return {};
         }

@@ -1,5 +1,6 @@
 #include "core/ui/ListView.h"
 
+#include "core/db/OleDate.h"
 #include "core/format/VbFormat.h"
 
 #include <QHeaderView>
@@ -102,7 +103,7 @@ QVariant ListView::sortValue(const QString& text, Kind kind)
         if (!ok) {
             const QDate y = QDate::fromString(text.trimmed(), QStringLiteral("yyyy/MM/dd"));
             if (y.isValid())
-                return QVariant(QDateTime(y, QTime(0, 0)));
+                return QVariant(db::calendarDateTime(y));
             return QVariant(QDateTime());
         }
         return QVariant(d);

@@ -20,7 +20,7 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/FillCombo.h"
-#include "core/ui/Icons.h"
+#include "core/ui/LineGrid.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
@@ -33,7 +33,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,7 +40,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vf::pens::ui {
@@ -56,27 +54,6 @@ const QString kWindow = QStringLiteral("FrmRodeos");
 // Pictures of the row buttons (the grid-button icon set).
 constexpr int kIconInsert = 5;
 constexpr int kIconDelete = 6;
-
-// One look for every grid of the screen.
-grid::GridView* newGrid(const QString& name, QWidget* parent)
-{
-    auto* g = new grid::GridView(parent);
-    g->setObjectName(name);
-    g->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::GridButtons, n); });
-    // The narrow button columns keep their share instead of the style's minimum,
-    // so the columns never overflow the grid.
-    g->treeView()->header()->setMinimumSectionSize(8);
-    return g;
-}
-
-// Keeps exactly n top-level records, adding or removing at the end.
-void ajustar(grid::GridModel& m, int n)
-{
-    while (m.recordCount() > n)
-        m.removeRecordAt(m.recordCount() - 1);
-    while (m.recordCount() < n)
-        m.addRecord();
-}
 
 // A right-aligned column that takes typed numbers.
 grid::Column& numberEntry(grid::Column& c)
@@ -98,21 +75,6 @@ QString enteroTipeado(const QLineEdit* e)
 {
     const std::optional<double> v = vf::ui::typedNumber(e);
     return v ? QString::number(qint64(*v)) : e->text();
-}
-
-void boton(grid::Record& r, int item, int icon)
-{
-    grid::Cell& c = r.cell(item);
-    if (c.buttons().empty())
-        c.addButton(icon);
-}
-
-// The record index of a clicked or edited row; -1 for group rows and child rows.
-int indice(const grid::Row* row)
-{
-    if (!row || !row->record() || row->record()->parent())
-        return -1;
-    return row->record()->index();
 }
 
 void showIn(QComboBox* box, qint64 key)
@@ -173,7 +135,7 @@ void FrmRodeos::buildUi()
     FrHac = new QFrame(this);
     FrHac->setObjectName(QStringLiteral("FrHac"));
     auto* left = new QVBoxLayout(FrHac);
-    Report = newGrid(QStringLiteral("Report"), FrHac);
+    Report = vf::ui::lineGrid(QStringLiteral("Report"), FrHac);
     left->addWidget(Report);
     auto* leftButtons = new QHBoxLayout;
     cmdagregar = dialogButton(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), FrHac);
@@ -246,7 +208,7 @@ void FrmRodeos::buildUi()
     auto* tabPlan = new QWidget(tabs);
     auto* planLayout = new QVBoxLayout(tabPlan);
     planLayout->addWidget(new QLabel(QStringLiteral("Lectura de Comederos"), tabPlan));
-    ReportA = newGrid(QStringLiteral("ReportA"), tabPlan);
+    ReportA = vf::ui::lineGrid(QStringLiteral("ReportA"), tabPlan);
     planLayout->addWidget(ReportA);
     auto* cmdEsce = dialogButton(QStringLiteral("cmdEsce"), QStringLiteral("Escenarios"), tabPlan);
     planLayout->addWidget(cmdEsce);
@@ -254,7 +216,7 @@ void FrmRodeos::buildUi()
 
     auto* tabDist = new QWidget(tabs);
     auto* distLayout = new QVBoxLayout(tabDist);
-    ReportDist = newGrid(QStringLiteral("ReportDist"), tabDist);
+    ReportDist = vf::ui::lineGrid(QStringLiteral("ReportDist"), tabDist);
     distLayout->addWidget(ReportDist);
     auto* PushButton1 = dialogButton(QStringLiteral("PushButton1"), QStringLiteral("Viajes"), tabDist);
     distLayout->addWidget(PushButton1);
@@ -262,7 +224,7 @@ void FrmRodeos::buildUi()
 
     tabExistencia = new QWidget(tabs);
     auto* exLayout = new QVBoxLayout(tabExistencia);
-    ReportEX = newGrid(QStringLiteral("ReportEX"), tabExistencia);
+    ReportEX = vf::ui::lineGrid(QStringLiteral("ReportEX"), tabExistencia);
     exLayout->addWidget(ReportEX);
     tabs->addTab(tabExistencia, QStringLiteral("Existencia del Corral"));
     right->addWidget(tabs, 1);
@@ -270,7 +232,7 @@ void FrmRodeos::buildUi()
     FrViajes = new QFrame(this);
     FrViajes->setObjectName(QStringLiteral("FrViajes"));
     auto* viaLayout = new QVBoxLayout(FrViajes);
-    ReportVia = newGrid(QStringLiteral("ReportVia"), FrViajes);
+    ReportVia = vf::ui::lineGrid(QStringLiteral("ReportVia"), FrViajes);
     viaLayout->addWidget(ReportVia);
     auto* viaButtons = new QHBoxLayout;
     ChExpa = new QCheckBox(QStringLiteral("Expandir o contraer todos"), FrViajes);
@@ -393,7 +355,7 @@ void FrmRodeos::buildUi()
 
     ReportA->model().onValueChanging = [this](grid::ValueChanging& ev) { ReportA_ValueChanging(ev); };
     connect(ReportA, &grid::GridView::buttonClicked, this, [this](grid::Row* row, int item, int) {
-        const int r = indice(row);
+        const int r = vf::ui::lineIndex(row);
         if (r < 0 || r >= int(m_escenarios.size()))
             return;
         if (item == 5)
@@ -406,12 +368,12 @@ void FrmRodeos::buildUi()
     });
     ReportDist->model().onValueChanging = [this](grid::ValueChanging& ev) { ReportDist_ValueChanging(ev); };
     ReportDist->model().onItemChecked = [this](const grid::ItemChecked& ev) {
-        const int r = indice(ev.row);
+        const int r = vf::ui::lineIndex(ev.row);
         if (ev.item == 8 && r >= 0 && r < int(m_lineas.size()))
             m_lineas[size_t(r)].agrupa = ev.checked;
     };
     connect(ReportDist, &grid::GridView::buttonClicked, this, [this](grid::Row* row, int item, int) {
-        const int r = indice(row);
+        const int r = vf::ui::lineIndex(row);
         if (r < 0 || r >= int(m_lineas.size()))
             return;
         if (item == 6) {
@@ -425,7 +387,7 @@ void FrmRodeos::buildUi()
     });
     connect(ReportEX, &grid::GridView::buttonClicked, this, [this](grid::Row* row, int item, int) {
         if (item == 10)
-            borrarLote(indice(row));
+            borrarLote(vf::ui::lineIndex(row));
     });
     connect(T1, &QTimer::timeout, this, &FrmRodeos::correrT1);
     vf::ui::tabOrderFromLayout(this);
@@ -723,7 +685,7 @@ void FrmRodeos::mostrarEscenarios()
 {
     grid::GridModel& m = ReportA->model();
     m_loading = true;
-    ajustar(m, int(m_escenarios.size()));
+    vf::ui::keepRecords(m, int(m_escenarios.size()));
     for (int i = 0; i < int(m_escenarios.size()); ++i) {
         const auto& s = m_escenarios[size_t(i)];
         grid::Record& r = *m.record(i);
@@ -734,8 +696,8 @@ void FrmRodeos::mostrarEscenarios()
         r.set(4, s.final_);
         r.set(5, s.id, QString()); // the scenario's key behind the delete button
         r.set(6, QString());
-        boton(r, 5, kIconDelete);
-        boton(r, 6, kIconInsert);
+        vf::ui::rowButton(r, 5, kIconDelete);
+        vf::ui::rowButton(r, 6, kIconInsert);
     }
     m.populate();
     m.redraw();
@@ -803,7 +765,7 @@ void FrmRodeos::mostrarDistribucion()
     m_loading = true;
     const auto totals = feeding_plan::totalesDistribucion(m_lineas);
     const int n = int(m_lineas.size());
-    ajustar(m, n + int(totals.size()));
+    vf::ui::keepRecords(m, n + int(totals.size()));
     for (int i = 0; i < n; ++i) {
         const auto& l = m_lineas[size_t(i)];
         grid::Record& r = *m.record(i);
@@ -811,14 +773,17 @@ void FrmRodeos::mostrarDistribucion()
         r.set(1, l.escenario);
         r.set(2, l.turno);
         r.set(3, l.receta);
+        // A deleted recipe's line stays on its trip until another recipe is chosen.
+        const bool eliminada = l.recetaEliminada && l.receta == feeding_plan::kRecetaEliminada;
+        r.cell(3).setTextColor(eliminada ? grid::Color::rgb(255, 0, 0) : grid::Color {});
         r.set(4, l.porc);
         r.set(5, l.kgTotales);
         r.set(6, QString());
         r.set(7, QString());
         r.cell(8).setCheckbox(true).setChecked(l.agrupa);
         r.set(9, l.idVia);
-        boton(r, 6, kIconDelete);
-        boton(r, 7, kIconInsert);
+        vf::ui::rowButton(r, 6, kIconDelete);
+        vf::ui::rowButton(r, 7, kIconInsert);
         r.setBold(false);
         r.setReadOnly(false);
     }
@@ -885,7 +850,7 @@ void FrmRodeos::Cargar_Existencia_Corral()
                  b.kgCab, b.kgTot, b.engorde, b.hotelero, QString() })
             r.add(text);
         r.set(0, b.fechaIngreso, b.fecha);
-        boton(r, 10, kIconDelete);
+        vf::ui::rowButton(r, 10, kIconDelete);
     }
     m.setFooterText(5, m_lotes.totalCabezas.isEmpty() ? QStringLiteral("0") : m_lotes.totalCabezas, Qt::AlignRight);
     m.setFooterText(7, m_lotes.totalKg.isEmpty() ? QStringLiteral("0,00") : m_lotes.totalKg, Qt::AlignRight);
@@ -1179,7 +1144,7 @@ void FrmRodeos::ReportA_ValueChanging(grid::ValueChanging& ev)
 {
     // The rows are drawn from the scenario list, which the edit rules below change.
     ev.cancel = true;
-    const int row = indice(ev.row);
+    const int row = vf::ui::lineIndex(ev.row);
     if (m_loading || row < 0 || row >= int(m_escenarios.size()))
         return;
     feeding_plan::ScenarioEdit result = feeding_plan::ScenarioEdit::Unchanged;
@@ -1202,7 +1167,7 @@ void FrmRodeos::ReportDist_ValueChanging(grid::ValueChanging& ev)
 {
     // The lines are drawn from the distribution list, which the edit rules below change.
     ev.cancel = true;
-    const int row = indice(ev.row);
+    const int row = vf::ui::lineIndex(ev.row);
     if (m_loading || row < 0 || row >= int(m_lineas.size()))
         return;
     feeding_plan::DistributionLine& l = m_lineas[size_t(row)];

@@ -233,7 +233,7 @@ bool parseDateLiteral(const QString& bodyIn, double& ole)
         if (!time.isValid())
             return false;
     }
-    ole = toOle(QDateTime(date, time));
+    ole = toOle(date, time);
     return true;
 }
 

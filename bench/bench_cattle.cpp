@@ -1,0 +1,138 @@
+// Cattle notes on the large sample feedlot: the number proposal, both duplicate warnings, the
+// completion of a typed supplier, the purchase intake window's load and a ten-line save with
+// the pen recount.
+#include "cattle/Contraparte.h"
+#include "cattle/GrabarIngreso.h"
+#include "cattle/NumeroRemito.h"
+#include "cattle/ui/FrmIngresoC.h"
+
+#include "pens/ConteoStockCarne.h"
+
+#include "core/db/Connection.h"
+
+#include "SampleDb.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vf;
+
+bench::SampleCopy& sample()
+{
+    static bench::SampleCopy s(QStringLiteral("cattle.db"));
+    return s;
+}
+
+void BM_CargarNRem(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cattle::Cargar_N_Rem(c, cattle::TipoRemito::Compra));
+}
+BENCHMARK(BM_CargarNRem)->Unit(benchmark::kMillisecond);
+
+void BM_ComprobarComprobante(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    // A number in use, found, and the next one, which scans for nothing.
+    const QString usado = c.scalar(QStringLiteral("select top 1 Remito from Remitos_Carne where Ingreso = true "
+                                                  "order by ID desc"))
+                              .toString();
+    const QString libre = cattle::Cargar_N_Rem(c, cattle::TipoRemito::Compra);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cattle::Comprobar_Comprobante(c, false, true, true, false, usado));
+        benchmark::DoNotOptimize(cattle::Comprobar_Comprobante(c, false, true, true, false, libre));
+    }
+}
+BENCHMARK(BM_ComprobarComprobante)->Unit(benchmark::kMillisecond);
+
+void BM_ComprobarTropa(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    const QString tropa
+        = c.scalar(QStringLiteral("select top 1 N_tropa from detalle_rodeos order by ID_det desc")).toString();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cattle::Comprobar_Tropa(c, tropa));
+        benchmark::DoNotOptimize(cattle::Comprobar_Tropa(c, QStringLiteral("no-existe")));
+    }
+}
+BENCHMARK(BM_ComprobarTropa)->Unit(benchmark::kMillisecond);
+
+void BM_CompletarProveedor(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    const QString nombre = c.scalar(QStringLiteral("select top 1 Razon from proveedores where Proveedor = true "
+                                                   "order by Razon desc"))
+                               .toString();
+    const QString tres = nombre.left(3);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cattle::completarPersona(c, cattle::VarianteContraparte::Ingreso, tres));
+        benchmark::DoNotOptimize(
+            cattle::completarPersona(c, cattle::VarianteContraparte::Ingreso, QStringLiteral("zzq")));
+    }
+}
+BENCHMARK(BM_CompletarProveedor)->Unit(benchmark::kMillisecond);
+
+void BM_IngresoWindowLoad(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    for (auto _ : state) {
+        cattle::ui::FrmIngresoC w(c);
+        benchmark::DoNotOptimize(&w);
+    }
+}
+BENCHMARK(BM_IngresoWindowLoad)->Unit(benchmark::kMillisecond);
+
+void BM_GrabarDiezLineasYRecuento(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    const auto pens = c.query(QStringLiteral("select top 10 id from rodeos order by val(id)")).rows();
+    const qint64 cat = c.scalar(QStringLiteral("select top 1 id_cat from categorias_hacienda")).toInt();
+    cattle::RemitoCarne cab;
+    cab.fecIng = sample().lastDay;
+    cab.fecDta = sample().lastDay;
+    cab.remito = cattle::Cargar_N_Rem(c, cattle::TipoRemito::Compra);
+    cab.desProv = QStringLiteral("Proveedor");
+    std::vector<cattle::LineaRemito> lineas;
+    for (const auto& p : pens) {
+        cattle::LineaRemito l;
+        l.sexo = QStringLiteral("Machos");
+        l.idCat = cat;
+        l.idCor = p[0].toString();
+        l.raza = QStringLiteral("Angus");
+        l.cabezas = 30;
+        l.kgCab = 180;
+        l.kgTot = 5400;
+        l.nTropa = QStringLiteral("B-") + l.idCor;
+        l.estado = QStringLiteral("Bueno");
+        l.hotelero = QStringLiteral("Propio");
+        l.engordeD = 1.1;
+        lineas.push_back(l);
+    }
+    for (auto _ : state) {
+        // Each run stores the same note: the outer transaction undoes it.
+        db::Transaction t(c);
+        const auto id = cattle::grabarIngreso(c, cab, lineas);
+        if (!id)
+            state.SkipWithError("the save failed");
+        pens::recontarRodeos(c);
+        t.rollback();
+    }
+}
+BENCHMARK(BM_GrabarDiezLineasYRecuento)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the intake window's load
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "cattle/GrabarIngreso.h"
+
+#include "cattle/NumeroRemito.h"
+
+#include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
+
+namespace vf::cattle {
+
+bool faltaNumero(const QString& numero)
+{
+    return numero == numeroVacio() || numero == numeroSinEscribir() || numero.trimmed().isEmpty();
+}
+
+Outcome comprobarGrabarIngreso(const QString& numero, bool esActividad, qint64 idActividad)
+{
+    const QString titulo = QString::fromUtf8(kTituloIngreso);
+    if (faltaNumero(numero))
+        return Outcome::refused(QStringLiteral("ingrese el numero de remito"), MsgIcon::Exclamation, titulo);
+    if (esActividad && idActividad == 0)
+        return Outcome::refused(QStringLiteral("Especifique la Actividad"), MsgIcon::Exclamation, titulo);
+    return Outcome::ok();
+}
+
+QString resumenIngreso(const QDate& fecha, const std::vector<LineaIngreso>& lineas)
+{
+    QString resumen = QStringLiteral("FECHA: ") + fecha.toString(QString::fromLatin1(fmt::kShortDatePattern))
+        + QStringLiteral("\n\n");
+    for (const LineaIngreso& l : lineas)
+        resumen += l.corral.toUpper() + QStringLiteral("    ") + l.cabezas.toUpper() + QLatin1Char(' ')
+            + l.categoria.toUpper() + QLatin1Char(' ') + l.kgCab.toUpper() + QStringLiteral("Kg/Cab\n");
+    return QStringLiteral("USTED INGRESO \n\n") + resumen + QStringLiteral("\n¿DESEA CONFIRMAR EL INGRESO?");
+}
+
+Result<qint64> grabarIngreso(
+    db::Connection& c, const RemitoCarne& cabecera, const std::vector<LineaRemito>& lineas, qint64 idModificar)
+{
+    try {
+        db::Transaction t(c);
+        qint64 id = idModificar;
+        if (idModificar != 0) {
+            RemitoCarne r = cabecera;
+            r.id = idModificar;
+            reescribirRemito(c, TipoRemito::Compra, r);
+            c.execute(QStringLiteral("delete from Detalle_Rem_Carne where Id_Mov = ?"), { id });
+            c.execute(QStringLiteral("delete from detalle_rodeos where ID_Ingreso = ?"), { id });
+        } else {
+            id = insertarRemito(c, TipoRemito::Compra, cabecera);
+        }
+        for (LineaRemito l : lineas) {
+            l.idMov = id;
+            insertarLinea(c, TipoRemito::Compra, l);
+        }
+        for (const LineaRemito& l : lineas)
+            crearTropaDeIngreso(c, id, l, cabecera.fecIng);
+        t.commit();
+        return id;
+    } catch (const std::exception& e) {
+        return Outcome::failed(e);
+    }
+}
+
+} // namespace vf::cattle

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "cattle/IngresoCompra.h"
+#include "cattle/RemitoCarne.h"
+
+#include "core/services/Outcome.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace vf::db {
+class Connection;
+}
+
+// "Grabar" of the purchase intake note: its checks, the summary the user confirms, and the
+// save of the note with its lines and the batches they create.
+namespace vf::cattle {
+
+// The checks before a save, under "Ingreso de Hacienda": a number left untouched or empty
+// ("ingrese el numero de remito"), and an activity chosen but none found ("Especifique la
+// Actividad").
+Outcome comprobarGrabarIngreso(const QString& numero, bool esActividad, qint64 idActividad);
+// Whether a refusal of comprobarGrabarIngreso is the one about the number.
+bool faltaNumero(const QString& numero);
+
+// The question of a new note: "USTED INGRESO", the date and one line per cattle line (pen,
+// heads, category, kilos per head), "¿DESEA CONFIRMAR EL INGRESO?".
+QString resumenIngreso(const QDate& fecha, const std::vector<LineaIngreso>& lineas);
+
+// Stores a purchase intake note in one transaction: the header (new, or rewritten over
+// `idModificar` when it is not 0, whose lines and batches are then deleted), a line per cattle
+// line and then a batch per line, in list order. Returns the note's ID; a failure leaves
+// nothing of it. The pens are not recounted here: that is the caller's next step.
+Result<qint64> grabarIngreso(
+    db::Connection& c, const RemitoCarne& cabecera, const std::vector<LineaRemito>& lineas, qint64 idModificar = 0);
+
+} // namespace vf::cattle
