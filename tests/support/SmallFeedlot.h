@@ -2,6 +2,8 @@
 
 #include "support/SchemaFixture.h"
 
+#include "admin/Usuarios.h"
+
 #include "feeding_plan/PlanGrids.h"
 
 #include <QDate>
@@ -16,8 +18,8 @@
 namespace vf::test {
 
 // A small feedlot on a current-schema database, made through the subsystems' own saves; the
-// tables no built subsystem writes yet (users, batch lines, prescriptions) by column name. Its
-// day is kDia, the fake clock's today.
+// tables no built subsystem writes yet (batch lines, prescriptions) by column name. Its day is
+// kDia, the fake clock's today.
 //
 // pens      id name     category activity    corral prio batches (heads x kg a head)
 //           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
@@ -30,9 +32,24 @@ namespace vf::test {
 //           Soja 25, 0.89 dry matter, priced 187.5 from its lines, no rigour.
 // recipe    Engorde, nominal 50 %: Silo 3 kg of dry matter (10 as fed), Maiz 4.5 (5), Balanceado
 //           4.45 (5), water 3.9 as fed (the calculation's); actual dry matter 50 %.
-// shifts    "1" and "2"; operators Gomez, Ana and Diaz, Luis.
+// shifts    "1" and "2".
+// users     key     nick   name         DNI       profile          password   operator
+//           ana     ana    Gomez, Ana   30000001  1 Administrador  x (clear)  yes
+//           luis    luis   Diaz, Luis   30000002  1 Administrador  x (clear)  yes
+//           admin   admin  Admin, Root  20111222  1 Administrador  admin      no
+//           oficina marta  Sosa, Marta  25333444  2 Oficina        marta      no
+//           Oficina restricts "Usuarios" and "Perfiles"; Marta lives at San Martin 120, telephone
+//           3514556677; nobody is the default user; non-operators' passwords are stored hashed.
 // trips     07:00 shift 1 (pens 1 and 2 at 60 %: 1,080 + 540 kg) and 15:00 shift 2 (at 40 %:
 //           720 + 360 kg), recipe Engorde, pen 1 first; pens 3 and 4 have no plan.
+// places    the seeded provinces, Buenos Aires, Córdoba and Santa Fe among them; localities
+//           Pergamino (Buenos Aires, 2700, 02477), Rafaela (Santa Fe, 2300, 03492), Rio Cuarto
+//           (Córdoba, 5800, 0358) and Villa Vieja (Buenos Aires), blocked, the highest number.
+// persons   0 Propio; HACIENDA DEL SUR S.A. (supplier, CUIT 30-71234567-1, IVA Responsable
+//           Inscripto, Ruta 8 Km 220, Pergamino, 02477-430100); ESTANCIA LA ÑATA (owner of
+//           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
+//           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
+//           order. No delivery notes: addRemitoCompra writes one through the intake's save.
 // readings  of kDia, without a prescription, through the readings' writers; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
@@ -41,11 +58,6 @@ namespace vf::test {
 // prescriptions none; addPrescripcion writes one of the day (by default both trips with the
 //           kilos their readings suggested: 1,620 and 1,080, pens 1 and 2), with every pen and
 //           batch line as they stand.
-// places    the seeded provinces (Buenos Aires 1, Córdoba 6, ...); localities Azul (10) and
-//           Tandil (11) of Buenos Aires, Rio Cuarto (20) of Córdoba.
-// persons   besides Propio (0): Ganadera del Sur SA, supplier, CUIT 30712345671, Ruta 3 km 300,
-//           Azul; Estancia La Paz, supplier and owner, Rio Cuarto; Frigorifico Norte, buyer only,
-//           Tandil. No delivery notes: addRemitoCompra writes one through the intake's save.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -54,6 +66,10 @@ public:
     static inline const QDate kDia { 2024, 3, 15 };
     static inline const QString kEscenario = QStringLiteral("General");
     static inline const QString kReceta = QStringLiteral("Engorde");
+    // The delivered profile, and the Sistema tab's "Usuarios" and "Perfiles" commands (clave).
+    static constexpr qint64 kPerfilAdministrador = 1;
+    static constexpr qint64 kUsuarios = 1;
+    static constexpr qint64 kPerfiles = 2;
 
     SmallFeedlot();
 
@@ -65,22 +81,29 @@ public:
         qint64 recria = 0, terminacion = 0; // actividad
         qint64 norte = 0, sur = 0; // Corral
         qint64 ana = 0, luis = 0; // operators (usuario.id)
+        qint64 admin = 0, oficina = 0; // office users (usuario.id)
+        qint64 perfilOficina = 0; // Tipo_De_Usuario
         qint64 silo = 0, maiz = 0, soja = 0; // plain feeds
         qint64 balanceado = 0; // the concentrate
         qint64 engorde = 0; // the recipe
         qint64 t101 = 0, t102 = 0, t103 = 0, t104 = 0; // batch lines (ID_det)
         qint64 viajeManana = 0, viajeTarde = 0; // planned trips (viajes.id)
         qint64 lecturaManana = 1001, lecturaTarde = 1002; // readings (lectura_viajes.id)
-        qint64 buenosAires = 1, cordoba = 6; // provincias (seeded)
-        qint64 azul = 10, tandil = 11, rioCuarto = 20; // localidades
-        qint64 ganadera = 0, laPaz = 0, frigorifico = 0; // proveedores (Nro_prov)
+        qint64 buenosAires = 0, cordoba = 0, santaFe = 0; // provincias
+        qint64 pergamino = 0, rafaela = 0, rioCuarto = 0, villaVieja = 0; // localidades (Villa Vieja blocked)
+        qint64 haciendaSur = 0, laNata = 0, frigorifico = 0, laPaz = 0; // proveedores (Nro_prov)
     };
     const Ids& ids() const { return m_ids; }
 
     // Builders. Each goes through the owner's save where there is one and throws
     // std::runtime_error when it is refused.
 
+    // An operator of profile 1, DNI 30000000 + its number among the fixture's operators.
     qint64 addOperario(const QString& apellido, const QString& nombre);
+    // A user through the users window's save; its usuario.id.
+    qint64 addUsuario(const admin::UsuarioEditado& u);
+    // A profile under the next number, restricting (clave, id_submenu) rows; its number.
+    qint64 addPerfil(const QString& nombre, const std::vector<std::pair<qint64, qint64>>& restringidos);
 
     struct Alimento {
         QString nombre {};
@@ -168,15 +191,21 @@ public:
     qint64 addPrescripcion(const std::vector<PrescripcionViaje>& viajes);
     qint64 addPrescripcion() { return addPrescripcion(viajesDelDia()); }
 
-    void addLocalidad(qint64 nro, const QString& nombre, qint64 provincia);
+    // A locality through the localities' save (its province by name); `bloqueada` then blocks it.
+    qint64 addLocalidad(const QString& nombre, const QString& provincia, const QString& cp = {},
+        const QString& caracteristica = {}, bool bloqueada = false);
     struct Persona {
         QString razon {};
         QString cuit {};
+        qint64 iva = 0;
         QString direccion {};
         qint64 localidad = 0;
-        bool proveedor = true, comprador = false, hotelero = false;
+        QString telefono {};
+        bool proveedor = false, comprador = false, hotelero = false;
     };
+    // A person through the persons' save.
     qint64 addPersona(const Persona& p);
+    qint64 provincia(const QString& nombre);
 
     // A purchase intake note through the intake's save, then the recount; its batches stand in
     // the lines' pens. Returns the note's ID.
@@ -208,6 +237,7 @@ public:
 private:
     std::unique_ptr<TempDb> tmp;
     Ids m_ids;
+    int m_operarios = 0;
 };
 
 } // namespace vf::test
