@@ -8,6 +8,8 @@
 #include "core/grid/GridModel.h"
 #include "core/services/ErrorText.h"
 
+#include <QSet>
+
 namespace vf::readings {
 
 namespace {
@@ -118,13 +120,18 @@ int Generar_Descargas_Lectura(db::Connection& c, qint64 viaje, qint64 idPrg, qin
         { idPres, idPrg });
     if (planeadas.isEmpty())
         planeadas = c.query(columnas + QStringLiteral("rodeos r on r.id = d.id_corral") + deViaje, { idPres, idPrg });
+    // The pens the reading already has a line for, read once by the trip (the pen's own index
+    // would walk every discharge ever made into it).
+    QSet<qint64> conLinea;
+    for (const db::Row& d :
+        c.query(QStringLiteral("select id_rodeo from lectura_descarga where id_viaje = ?"), { viaje }).rows())
+        conLinea.insert(d[0].toInt());
     int agregadas = 0;
     for (const db::Row& p : planeadas.rows()) {
         const qint64 rodeo = p[0].toInt();
-        if (!c.query(QStringLiteral("select id_mod from lectura_descarga where id_viaje = ? and id_rodeo = ?"),
-                  { viaje, rodeo })
-                 .isEmpty())
+        if (conLinea.contains(rodeo))
             continue;
+        conLinea.insert(rodeo);
         LecturaDescarga l;
         l.viaje = viaje;
         l.rodeo = rodeo;
