@@ -305,6 +305,11 @@ TEST(KitBusy, WaitingPanelKeepsValuesBetweenWork)
         EXPECT_EQ(panel.value(), 130);
         EXPECT_EQ(panel.bar()->value(), 100);
         progress(0, 0, QStringLiteral("Descargando Reporte ... ESPERE")); // no total: the value stays
+        // A longer text while shown widens the panel to show it whole, centred over the window.
+        panel.setText(QStringLiteral("Guardando viaje Dieta de terminación con silo de maíz lote 12 ... ESPERE"));
+        EXPECT_GE(panel.width(), panel.label()->sizeHint().width());
+        EXPECT_LE(std::abs(panel.x() + panel.width() / 2 - 300), 1);
+        panel.setText(QStringLiteral("Descargando Reporte ... ESPERE"));
     }
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(panel.text(), QStringLiteral("Descargando Reporte ... ESPERE"));

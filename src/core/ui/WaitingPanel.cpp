@@ -99,6 +99,12 @@ QString WaitingPanel::text() const
 void WaitingPanel::setText(const QString& text)
 {
     m_label->setText(text);
+    // A longer text than the one it was shown with widens it, still centred.
+    if (isVisible() && sizeHint().width() > width()) {
+        resize(sizeHint().width(), height());
+        if (QWidget* p = parentWidget())
+            move((p->width() - width()) / 2, y());
+    }
 }
 
 void WaitingPanel::setMaximum(int max)
