@@ -147,7 +147,7 @@ TEST(KitDocuments, AbrirDocumentoReportsShellErrors)
     Abrir_Documento(nullptr, QStringLiteral("/tmp/no-such-file.chm"), QStringLiteral("Open"));
     EXPECT_EQ(s.desktop->opened.size(), 1) << "a missing document is not handed to the desktop";
 
-    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock });
+    installServices(ServiceSet { s.messages, s.files, std::make_shared<RefusingDesktop>(), s.clock, s.inputs });
     Abrir_Documento(nullptr, here, QStringLiteral("Open"));
     Abrir_Documento(nullptr, QStringLiteral("/no/such/folder/ayuda.chm"), QStringLiteral("Open"));
     EXPECT_EQ(

@@ -21,6 +21,16 @@ QStringList ScriptedMessages::texts() const
     return l;
 }
 
+std::optional<QString> ScriptedInputs::text(const QString& prompt, const QString& title, const QString&, bool masked)
+{
+    asked.push_back({ prompt, title, masked });
+    if (answers.empty())
+        return std::nullopt;
+    std::optional<QString> a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
 QString ScriptedFiles::next()
 {
     if (answers.empty())
@@ -35,8 +45,9 @@ ScriptedServicesScope::ScriptedServicesScope()
     , files(std::make_shared<ScriptedFiles>())
     , desktop(std::make_shared<RecordingDesktop>())
     , clock(std::make_shared<FakeClock>())
+    , inputs(std::make_shared<ScriptedInputs>())
 {
-    installServices(ServiceSet { messages, files, desktop, clock });
+    installServices(ServiceSet { messages, files, desktop, clock, inputs });
 }
 
 ScriptedServicesScope::~ScriptedServicesScope()

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vf::test {
@@ -49,6 +50,20 @@ public:
     QStringList opened;
 };
 
+// Input boxes answered from a script (nothing: cancelled); every prompt asked is kept.
+class ScriptedInputs : public InputService {
+public:
+    struct Asked {
+        QString prompt;
+        QString title;
+        bool masked = false;
+    };
+    std::optional<QString> text(const QString& prompt, const QString& title, const QString&, bool masked) override;
+    void answer(std::optional<QString> a) { answers.push_back(std::move(a)); }
+    std::deque<std::optional<QString>> answers; // when empty: cancelled
+    std::vector<Asked> asked;
+};
+
 class FakeClock : public Clock {
 public:
     explicit FakeClock(QDateTime t = QDateTime(QDate(2024, 3, 15), QTime(10, 0)))
@@ -68,6 +83,7 @@ public:
     std::shared_ptr<ScriptedFiles> files;
     std::shared_ptr<RecordingDesktop> desktop;
     std::shared_ptr<FakeClock> clock;
+    std::shared_ptr<ScriptedInputs> inputs;
 };
 
 } // namespace vf::test

@@ -15,6 +15,8 @@
 #include "recipes/GrillaReceta.h"
 #include "recipes/GuardarReceta.h"
 
+#include "admin/Perfiles.h"
+
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
 
@@ -173,6 +175,24 @@ SmallFeedlot::SmallFeedlot()
     id.laPaz = addPersona({ QStringLiteral("Estancia La Paz"), QString(), QString(), id.rioCuarto, true, false, true });
     id.frigorifico = addPersona({ QStringLiteral("Frigorifico Norte"), QStringLiteral("30698765432"), QString(),
         id.tandil, false, true, false });
+
+    // The office: the delivered Administrador profile and an office profile without the
+    // users and profiles windows.
+    m_ids.perfilOficina = addPerfil(QStringLiteral("Oficina"), { { kUsuarios, 0 }, { kPerfiles, 0 } });
+    m_ids.admin = addUsuario({ .tipo = kPerfilAdministrador,
+        .apellido = QStringLiteral("Admin"),
+        .nombre = QStringLiteral("Root"),
+        .dni = QStringLiteral("20111222"),
+        .nick = QStringLiteral("admin"),
+        .clave = QStringLiteral("admin") });
+    m_ids.oficina = addUsuario({ .tipo = m_ids.perfilOficina,
+        .apellido = QStringLiteral("Sosa"),
+        .nombre = QStringLiteral("Marta"),
+        .dni = QStringLiteral("25333444"),
+        .calle = QStringLiteral("San Martin 120"),
+        .tel = QStringLiteral("3514556677"),
+        .nick = QStringLiteral("marta"),
+        .clave = QStringLiteral("marta") });
 }
 
 void SmallFeedlot::addLocalidad(qint64 nro, const QString& nombre, qint64 provincia)
@@ -264,9 +284,30 @@ qint64 SmallFeedlot::addComprobante(const ComprobanteStock& v)
 
 qint64 SmallFeedlot::addOperario(const QString& apellido, const QString& nombre)
 {
-    return test::insert(conn(), "usuario",
-        { { "tipo", 1 }, { "apellido", apellido }, { "nombre", nombre }, { "nick", nombre.toLower() },
-            { "clave", QStringLiteral("x") }, { "operario", true }, { "defa", false } });
+    ++m_operarios;
+    return addUsuario({ .tipo = kPerfilAdministrador,
+        .apellido = apellido,
+        .nombre = nombre,
+        .dni = QString::number(30000000 + m_operarios),
+        .nick = nombre.toLower(),
+        .clave = QStringLiteral("x"),
+        .operario = true });
+}
+
+qint64 SmallFeedlot::addUsuario(const admin::UsuarioEditado& u)
+{
+    const Result<qint64> r = admin::Grabar_Usuario(conn(), u);
+    require(r.outcome(), u.nick);
+    return r.value();
+}
+
+qint64 SmallFeedlot::addPerfil(const QString& nombre, const std::vector<std::pair<qint64, qint64>>& restringidos)
+{
+    admin::Perfil p { admin::numeroPropuesto(conn()), nombre, {} };
+    for (const auto& [codigo, sub] : restringidos)
+        p.restringidos.push_back({ codigo, sub, {}, 0, {} });
+    require(admin::Grabar_Perfil(conn(), p, true), nombre);
+    return p.id;
 }
 
 qint64 SmallFeedlot::addAlimento(const Alimento& a)

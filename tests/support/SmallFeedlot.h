@@ -2,6 +2,8 @@
 
 #include "support/SchemaFixture.h"
 
+#include "admin/Usuarios.h"
+
 #include "feeding_plan/PlanGrids.h"
 #include "stock/ComprobanteStock.h"
 
@@ -17,8 +19,8 @@
 namespace vf::test {
 
 // A small feedlot on a current-schema database, made through the subsystems' own saves; the
-// tables no built subsystem writes yet (users, batch lines, readings) by column name. Its day
-// is kDia, the fake clock's today.
+// tables no built subsystem writes yet (batch lines, readings) by column name. Its day is kDia,
+// the fake clock's today.
 //
 // pens      id name     category activity    corral prio batches (heads x kg a head)
 //           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
@@ -31,7 +33,14 @@ namespace vf::test {
 //           Soja 25, 0.89 dry matter, priced 187.5 from its lines, no rigour.
 // recipe    Engorde, nominal 50 %: Silo 3 kg of dry matter (10 as fed), Maiz 4.5 (5), Balanceado
 //           4.45 (5), water 3.9 as fed (the calculation's); actual dry matter 50 %.
-// shifts    "1" and "2"; operators Gomez, Ana and Diaz, Luis.
+// shifts    "1" and "2".
+// users     key     nick   name         DNI       profile          password   operator
+//           ana     ana    Gomez, Ana   30000001  1 Administrador  x (clear)  yes
+//           luis    luis   Diaz, Luis   30000002  1 Administrador  x (clear)  yes
+//           admin   admin  Admin, Root  20111222  1 Administrador  admin      no
+//           oficina marta  Sosa, Marta  25333444  2 Oficina        marta      no
+//           Oficina restricts "Usuarios" and "Perfiles"; Marta lives at San Martin 120, telephone
+//           3514556677; nobody is the default user; non-operators' passwords are stored hashed.
 // trips     07:00 shift 1 (pens 1 and 2 at 60 %: 1,080 + 540 kg) and 15:00 shift 2 (at 40 %:
 //           720 + 360 kg), recipe Engorde, pen 1 first; pens 3 and 4 have no plan.
 // readings  of kDia, without a prescription; suggested / real kilos:
@@ -53,6 +62,10 @@ public:
     static inline const QDate kDia { 2024, 3, 15 };
     static inline const QString kEscenario = QStringLiteral("General");
     static inline const QString kReceta = QStringLiteral("Engorde");
+    // The delivered profile, and the Sistema tab's "Usuarios" and "Perfiles" commands (clave).
+    static constexpr qint64 kPerfilAdministrador = 1;
+    static constexpr qint64 kUsuarios = 1;
+    static constexpr qint64 kPerfiles = 2;
 
     SmallFeedlot();
 
@@ -64,6 +77,8 @@ public:
         qint64 recria = 0, terminacion = 0; // actividad
         qint64 norte = 0, sur = 0; // Corral
         qint64 ana = 0, luis = 0; // operators (usuario.id)
+        qint64 admin = 0, oficina = 0; // office users (usuario.id)
+        qint64 perfilOficina = 0; // Tipo_De_Usuario
         qint64 silo = 0, maiz = 0, soja = 0; // plain feeds
         qint64 balanceado = 0; // the concentrate
         qint64 engorde = 0; // the recipe
@@ -79,7 +94,12 @@ public:
     // Builders. Each goes through the owner's save where there is one and throws
     // std::runtime_error when it is refused.
 
+    // An operator of profile 1, DNI 30000000 + its number among the fixture's operators.
     qint64 addOperario(const QString& apellido, const QString& nombre);
+    // A user through the users window's save; its usuario.id.
+    qint64 addUsuario(const admin::UsuarioEditado& u);
+    // A profile under the next number, restricting (clave, id_submenu) rows; its number.
+    qint64 addPerfil(const QString& nombre, const std::vector<std::pair<qint64, qint64>>& restringidos);
 
     struct Alimento {
         QString nombre {};
@@ -215,6 +235,7 @@ public:
 private:
     std::unique_ptr<TempDb> tmp;
     Ids m_ids;
+    int m_operarios = 0;
 };
 
 } // namespace vf::test

@@ -272,6 +272,11 @@ void reportInProcedure(const ErrorInfo& e, const QString& procedure, const QStri
     show(e, inProcedure(e, procedure, window), QString(), MsgIcon::None);
 }
 
+void reportVentana(const ErrorInfo& e, const QString& procedure, const QString& window)
+{
+    show(e, enVentana(e, procedure, window), titleErrorEn(procedure), MsgIcon::Critical);
+}
+
 void reportNumero(const std::exception& e, const QString& title)
 {
     reportNumero(infoOf(e), title);

@@ -90,6 +90,8 @@ void reportModule(const std::exception& e, const QString& procedure, const QStri
 // The English form: inProcedure(...) without icon, under the program's title.
 void reportInProcedure(const std::exception& e, const QString& procedure, const QString& window);
 void reportInProcedure(const ErrorInfo& e, const QString& procedure, const QString& window);
+// The form without "Formulario": enVentana(...) titled "Error en P ", critical icon.
+void reportVentana(const ErrorInfo& e, const QString& procedure, const QString& window);
 // "Numero: n, Descripción: d" under the given title, critical icon.
 void reportNumero(const std::exception& e, const QString& title);
 void reportNumero(const ErrorInfo& e, const QString& title);

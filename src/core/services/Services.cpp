@@ -32,6 +32,11 @@ public:
     bool open(const QString&) override { return false; }
 };
 
+class NoInputs : public InputService {
+public:
+    std::optional<QString> text(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+};
+
 class SystemClock : public Clock {
 public:
     // The local calendar date and time, held as UTC like every date read from the database,
@@ -54,7 +59,7 @@ ServiceSet& current()
 ServiceSet headlessServices()
 {
     return ServiceSet { std::make_shared<HeadlessMessages>(), std::make_shared<NoFiles>(),
-        std::make_shared<NoDesktop>(), std::make_shared<SystemClock>() };
+        std::make_shared<NoDesktop>(), std::make_shared<SystemClock>(), std::make_shared<NoInputs>() };
 }
 
 ServiceSet& services()
@@ -70,6 +75,7 @@ void installServices(ServiceSet set)
     c.files = set.files ? set.files : d.files;
     c.desktop = set.desktop ? set.desktop : d.desktop;
     c.clock = set.clock ? set.clock : d.clock;
+    c.inputs = set.inputs ? set.inputs : d.inputs;
 }
 
 const QString& programTitle()
@@ -101,6 +107,11 @@ void critical(const QString& text, const QString& title)
 bool askYesNo(const QString& text, const QString& title, MsgIcon icon)
 {
     return msgBox(text, icon, MsgButtons::YesNo, title) == MsgResult::Yes;
+}
+
+std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& initial, bool masked)
+{
+    return current().inputs->text(prompt, title.isEmpty() ? programTitle() : title, initial, masked);
 }
 
 QDateTime now()

@@ -6,8 +6,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
-// Every message box, file dialog, desktop call and "now" of the system goes
+// Every message box, input box, file dialog, desktop call and "now" of the system goes
 // through these interfaces, so tests can answer them.
 namespace vf {
 
@@ -38,6 +39,16 @@ public:
     virtual bool open(const QString& pathOrUrl) = 0;
 };
 
+class InputService {
+public:
+    virtual ~InputService() = default;
+    // A line of text asked for under a prompt; a masked one shows "*" for every character.
+    // Nothing: cancelled. An empty title means the program title.
+    virtual std::optional<QString> text(
+        const QString& prompt, const QString& title, const QString& initial, bool masked)
+        = 0;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -52,11 +63,12 @@ struct ServiceSet {
     std::shared_ptr<FileDialogService> files;
     std::shared_ptr<DesktopService> desktop;
     std::shared_ptr<Clock> clock;
+    std::shared_ptr<InputService> inputs;
 };
 
 ServiceSet& services();
 void installServices(ServiceSet set);
-// Headless defaults: messages answer the default button, dialogs cancel, the clock is real.
+// Headless defaults: messages answer the default button, dialogs and input boxes cancel, the clock is real.
 ServiceSet headlessServices();
 
 const QString& programTitle(); // "Velmor FeedLot"
@@ -68,6 +80,9 @@ void inform(const QString& text, const QString& title = {});
 void warn(const QString& text, const QString& title = {});
 void critical(const QString& text, const QString& title = {});
 bool askYesNo(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::Question);
+// InputBox: the text typed, nothing when cancelled.
+std::optional<QString> inputBox(
+    const QString& prompt, const QString& title = {}, const QString& initial = {}, bool masked = false);
 
 QDateTime now();
 QDate today();

@@ -27,6 +27,17 @@ int fixedOfKey(const QString& key)
 }
 } // namespace
 
+const std::vector<ApplicationMenuRight>& applicationMenuRights()
+{
+    static const std::vector<ApplicationMenuRight> v {
+        { 508, QStringLiteral("Tablero de Control") },
+        { 509, QStringLiteral("Crear Reporte") },
+        { 510, QStringLiteral("Mixers") },
+        { 3, QStringLiteral("Crear BD_TMP (Backup)") },
+    };
+    return v;
+}
+
 Rights Rights::load(db::Connection& conn, qint64 perfil)
 {
     Rights r;

@@ -3,11 +3,22 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 namespace vf::db {
 class Connection;
 }
 
 namespace vf {
+
+// A command of the application menu that a profile can be denied: its `DetallePerfil` row
+// has `id_Detalle_menu` = -id and `id_sub` 0. Its icon is the command's own image number.
+struct ApplicationMenuRight {
+    int id = 0;
+    QString caption;
+};
+// In the order the profiles window lists them.
+const std::vector<ApplicationMenuRight>& applicationMenuRights();
 
 // What a profile may not use. `DetallePerfil` rows name a menu command (`id_Detalle_menu`
 // = its `clave`) or a drop-down entry (`id_sub` = its `id_submenu`); a row whose

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -123,6 +125,21 @@ QString WidgetFileDialogService::folder(const QString& caption, const QString& d
     return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);
 }
 
+std::optional<QString> WidgetInputService::text(
+    const QString& prompt, const QString& title, const QString& initial, bool masked)
+{
+    QInputDialog d(dialogParent());
+    d.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    d.setLabelText(prompt);
+    d.setTextValue(initial);
+    d.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    d.setOkButtonText(QStringLiteral("Aceptar"));
+    d.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return d.textValue();
+}
+
 bool WidgetDesktopService::open(const QString& pathOrUrl)
 {
     const QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
@@ -152,6 +169,7 @@ void installWidgetServices()
     s.messages = std::make_shared<WidgetMessageService>();
     s.files = std::make_shared<WidgetFileDialogService>();
     s.desktop = std::make_shared<WidgetDesktopService>();
+    s.inputs = std::make_shared<WidgetInputService>();
     installServices(s);
 }
 

@@ -6,7 +6,7 @@ class QWidget;
 
 namespace vf::ui {
 
-// Message boxes, file dialogs and the desktop's "open" on real widgets.
+// Message boxes, input boxes, file dialogs and the desktop's "open" on real widgets.
 class WidgetMessageService : public MessageService {
 public:
     MsgResult show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) override;
@@ -17,6 +17,13 @@ public:
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString folder(const QString& caption, const QString& dir) override;
+};
+
+// QInputDialog with Spanish captions; a masked one echoes "*".
+class WidgetInputService : public InputService {
+public:
+    std::optional<QString> text(
+        const QString& prompt, const QString& title, const QString& initial, bool masked) override;
 };
 
 class WidgetDesktopService : public DesktopService {
@@ -33,7 +40,7 @@ QString qtFileFilter(const QString& filter);
 // translations for es from the Qt installation. False when they are not installed.
 bool installQtTranslations();
 
-// Installs the three widget services, with Qt's translations; the clock stays the system clock.
+// Installs the widget services, with Qt's translations; the clock stays the system clock.
 void installWidgetServices();
 
 // The window dialogs should stay above: the active window, else nothing.

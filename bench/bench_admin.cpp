@@ -1,0 +1,115 @@
+// Users and profiles on the large sample feedlot: the rights and the ribbon of a profile with 150
+// restrictions, its search, "Ver Todos" over 1,000 users, and the replacement of 200 operators
+// (the backup before it apart).
+#include "admin/ImportarOperarios.h"
+#include "admin/Perfiles.h"
+#include "admin/RealizarBackup.h"
+#include "admin/Usuarios.h"
+
+#include "main_window/RibbonModel.h"
+
+#include "core/db/Connection.h"
+#include "core/schema/ColumnValues.h"
+#include "core/services/Session.h"
+#include "core/startup/Rights.h"
+
+#include "SampleDb.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vf;
+
+constexpr qint64 kPerfil = 9;
+
+// The sample with a profile restricting 150 rows (every command and entry of the ribbon, the
+// application menu, and old rows whose commands are gone) and 1,000 users.
+void prepare(db::Connection& c)
+{
+    admin::Perfil p { kPerfil, QStringLiteral("Playero"), {} };
+    for (const admin::MenuInicial& m : admin::menusIniciales(c).menus)
+        for (const admin::FilaMenu& f : admin::detalleMenu(c, m))
+            if (p.restringidos.size() < 150)
+                p.restringidos.push_back(f);
+    for (qint64 viejo = 1000; p.restringidos.size() < 150; ++viejo)
+        p.restringidos.push_back({ viejo, 0, {}, 0, {} });
+    if (!admin::Grabar_Perfil(c, p, true))
+        qFatal("the profile was not saved");
+    db::Transaction t(c);
+    const int users = int(c.scalar(QStringLiteral("select count(*) from usuario")).toInt());
+    for (int i = users; i < 1000; ++i)
+        schema::insert(c, QStringLiteral("usuario"),
+            { { QStringLiteral("tipo"), i % 3 == 0 ? kPerfil : 1 },
+                { QStringLiteral("apellido"), QStringLiteral("Apellido %1").arg(i, 4, 10, QLatin1Char('0')) },
+                { QStringLiteral("nombre"), QStringLiteral("Nombre") }, { QStringLiteral("dni"), 30000000 + i },
+                { QStringLiteral("nick"), QStringLiteral("usuario%1").arg(i) },
+                { QStringLiteral("clave"), QStringLiteral("x") }, { QStringLiteral("operario"), false } });
+    t.commit();
+}
+
+bench::SampleCopy& sample()
+{
+    static bench::SampleCopy s(QStringLiteral("admin.db"));
+    static const bool prepared = (prepare(*s.conn), true);
+    (void)prepared;
+    return s;
+}
+
+void BM_RightsAndRibbon150(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    for (auto _ : state) {
+        const Rights r = Rights::load(c, kPerfil);
+        benchmark::DoNotOptimize(mw::CreateRibbonBar(&c, r, true));
+    }
+}
+BENCHMARK(BM_RightsAndRibbon150)->Unit(benchmark::kMillisecond);
+
+void BM_ProfileSearch150(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(admin::Buscar_Perfil(c, kPerfil));
+}
+BENCHMARK(BM_ProfileSearch150)->Unit(benchmark::kMillisecond);
+
+void BM_VerTodos1000Users(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(admin::Listar_Usuarios(c));
+}
+BENCHMARK(BM_VerTodos1000Users)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceOperators200(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    std::vector<admin::OperarioNube> operarios;
+    for (int i = 0; i < 200; ++i)
+        operarios.push_back({ 500000 + i, QStringLiteral("op%1").arg(i), QStringLiteral("%1").arg(1000 + i),
+            QStringLiteral("Operario %1").arg(i) });
+    for (auto _ : state)
+        admin::Reemplazar_Operarios(c, operarios);
+}
+BENCHMARK(BM_ReplaceOperators200)->Unit(benchmark::kMillisecond);
+
+// The backup the import takes first: the day's cabinet and the compaction.
+void BM_BackupBeforeTheImport(benchmark::State& state)
+{
+    static bench::SampleCopy copy(QStringLiteral("respaldo.db"));
+    session().rutaBase = copy.path;
+    session().dataFolder = copy.dir.path();
+    session().setConexionBase(std::move(copy.conn));
+    for (auto _ : state) {
+        const admin::RespaldoResultado r = admin::Respaldar_Base(session(), copy.dir.path(), true);
+        if (!r.outcome)
+            state.SkipWithError("the backup failed");
+    }
+    copy.conn = session().takeConexionBase();
+}
+BENCHMARK(BM_BackupBeforeTheImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

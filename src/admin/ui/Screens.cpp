@@ -1,0 +1,19 @@
+#include "admin/ui/Screens.h"
+
+#include "admin/ui/FrmCrearUsuario.h"
+#include "admin/ui/FrmDatUsuario.h"
+#include "admin/ui/FrmTipoUsuario.h"
+
+#include "core/startup/ScreenRegistry.h"
+#include "core/ui/ScreenOpener.h"
+
+namespace vf::admin {
+
+void registerScreens(ScreenRegistry& r)
+{
+    r.add(QStringLiteral("frmCrearUsuario"), vf::ui::dialogOpener<ui::FrmCrearUsuario>());
+    r.add(QStringLiteral("frmTipoUsuario"), vf::ui::dialogOpener<ui::FrmTipoUsuario>());
+    r.add(QStringLiteral("FrmDatUsuario"), vf::ui::dialogOpener<ui::FrmDatUsuario>());
+}
+
+} // namespace vf::admin
