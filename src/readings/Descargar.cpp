@@ -241,6 +241,7 @@ DescargaSucesos Descargar(db::Connection& c, cloud::Consulta_Nube& nube, grid::G
     out.inicio = now().time();
     out.estado = QStringLiteral("Inicio la descarga a: ") + out.inicio.toString(QStringLiteral("HH:mm:ss"));
     Columnas_Sucesos(g);
+    grid::Record* enCurso = nullptr;
     try {
         qint64 ultimo = 0;
         if (pedido.seleccion == Seleccion::ViajesNuevos)
@@ -260,6 +261,7 @@ DescargaSucesos Descargar(db::Connection& c, cloud::Consulta_Nube& nube, grid::G
         }
         const int total = int(viajes.size());
         Descarga d(c, g, out);
+        enCurso = nullptr;
         bool seguir = avance(0, total, QStringLiteral("Descargando datos... ESPERE"));
         for (int i = 0; i < total; ++i) {
             if (!seguir) {
@@ -275,6 +277,7 @@ DescargaSucesos Descargar(db::Connection& c, cloud::Consulta_Nube& nube, grid::G
             if (!ok)
                 throw AppError(13, QStringLiteral("El viaje \"%1\" de la nube no tiene un número").arg(texto));
             grid::Record& viaje = d.viaje(f, id);
+            enCurso = &viaje;
             g.populate();
             seguir = avance(i + 1, total,
                 QStringLiteral("Descargando ") + f(5, "fecha") + QStringLiteral(" - ") + f(4, "des_receta")
@@ -289,6 +292,7 @@ DescargaSucesos Descargar(db::Connection& c, cloud::Consulta_Nube& nube, grid::G
                 d.descarga(viaje, Campos(l, odbc));
             if (viaje.childCount() == 0)
                 g.removeRecord(&viaje);
+            enCurso = nullptr;
             g.populate();
         }
         nube.Cerrar_Intercambio();
@@ -301,6 +305,12 @@ DescargaSucesos Descargar(db::Connection& c, cloud::Consulta_Nube& nube, grid::G
         out.outcome = Outcome::ok();
     } catch (const std::exception& e) {
         nube.Cerrar_Intercambio();
+        // The trip the failure cut short would be stored without the rest of its lines, and
+        // then never come again as a new one: only whole trips stay.
+        if (enCurso) {
+            g.removeRecord(enCurso);
+            g.populate();
+        }
         out.viajes = g.recordCount();
         out.outcome = Outcome::failed(e);
     }

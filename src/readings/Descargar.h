@@ -57,7 +57,8 @@ struct DescargaSucesos {
 // opens on the main target for a download and shows nothing. The progress is told
 // (0, trips, "Descargando datos... ESPERE") before the first trip and (n, trips,
 // "Descargando <fecha> - <receta> ... ESPERE") after each; an answer to stop ends the download
-// before the next trip, keeping what was added, without marks. A failure keeps what was added.
+// before the next trip, keeping what was added, without marks. A failure keeps the trips
+// already whole; the one it cut short is taken out.
 DescargaSucesos Descargar(db::Connection& c, cloud::Consulta_Nube& nube, grid::GridModel& g,
     const PedidoDescarga& pedido, const Progress& avance = {});
 

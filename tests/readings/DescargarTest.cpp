@@ -254,7 +254,8 @@ TEST_P(Descarga, CancellingEndsBeforeTheNextTrip)
 }
 
 // A refused account stops before any query and says so; a failed request keeps the trips
-// already added and does not say the download ran to its end.
+// already whole, takes out the one it cut short (a save would store it without its
+// discharges) and does not say the download ran to its end.
 TEST_P(Descarga, ARefusedAccountOrAFailureStops)
 {
     viajeSimple(2001);
@@ -276,8 +277,9 @@ TEST_P(Descarga, ARefusedAccountOrAFailureStops)
     const DescargaSucesos r = descargar();
     EXPECT_TRUE(r.outcome.isFailed());
     EXPECT_FALSE(r.hayViajesNuevos);
-    EXPECT_EQ(viajes(), (std::vector<qint64> { 2001, 2002 }));
-    EXPECT_EQ(registro(2002)->childCount(), 1);
+    EXPECT_EQ(viajes(), (std::vector<qint64> { 2001 }));
+    EXPECT_EQ(registro(2001)->childCount(), 2);
+    EXPECT_EQ(r.viajes, 1);
 }
 
 // The matching step marks by id alone and only adds marks.
