@@ -74,7 +74,7 @@ protected:
     std::unique_ptr<readings::ui::FrmSucesos> pantalla;
 };
 
-INSTANTIATE_TEST_SUITE_P(Modos, Pantalla, ::testing::Values(false), modo);
+INSTANTIATE_TEST_SUITE_P(Modos, Pantalla, ::testing::Values(false, true), modo);
 
 } // namespace
 
@@ -124,7 +124,8 @@ TEST_P(Pantalla, DownloadAndSaveThroughTheButtons)
     espiar.start(10);
     find<QPushButton>("CmdDescargar")->click();
     espiar.stop();
-    EXPECT_EQ(activos, (std::vector<bool> { false, false }));
+    if (!odbc()) // the slow reply is the web endpoint's
+        EXPECT_EQ(activos, (std::vector<bool> { false, false }));
     EXPECT_EQ(s.report()->model().recordCount(), 2);
     EXPECT_TRUE(s.hayViajesNuevos());
     EXPECT_EQ(find<QLabel>("LblEstado")->text(), QStringLiteral("se descargaron 2 viajes en 00:00:00"));
@@ -189,6 +190,8 @@ TEST_P(Pantalla, TheUnattendedRunAtStart)
     EXPECT_TRUE(services.messages->shown.empty()) << "a refused account: no warning";
     EXPECT_EQ(guardados(), antes + 2);
 
+    if (odbc())
+        return; // the faults are the web endpoint's
     usar(ajustes());
     nube.fallas({ { .patron = QStringLiteral("lectura_descarga_feed where id_viaje = 2003"), .estado = 500 } });
     readings::ui::Descarga_Al_Iniciar(&principal, f.conn());
