@@ -16,6 +16,7 @@
 #include "recipes/GuardarReceta.h"
 
 #include "admin/Perfiles.h"
+#include "admin/Tablero.h"
 
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
@@ -23,6 +24,7 @@
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/ColumnValues.h"
+#include "core/startup/SharedSettings.h"
 
 #include <stdexcept>
 
@@ -191,6 +193,16 @@ SmallFeedlot::SmallFeedlot()
         .tel = QStringLiteral("3514556677"),
         .nick = QStringLiteral("marta"),
         .clave = QStringLiteral("marta") });
+
+    // The company's data, through the settings dialog's save; the rest of the row as delivered.
+    SharedSettings settings;
+    copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), settings);
+    admin::Tablero empresa = admin::cargarTablero(c, settings);
+    empresa.TxtDen = kEmpresa;
+    empresa.TxtDir = QStringLiteral("Ruta 226 km 12, Azul");
+    empresa.TxtTel = QStringLiteral("(02281) 42-1234");
+    empresa.TxtMail = QStringLiteral("administracion@laesperanza.com.ar");
+    require(admin::Grabar_Tablero(c, empresa, settings), QStringLiteral("the company's data"));
 }
 
 void SmallFeedlot::addLocalidad(qint64 nro, const QString& nombre, qint64 provincia)

@@ -52,6 +52,9 @@ namespace vf::test {
 // persons   besides Propio (0): Ganadera del Sur SA, supplier, CUIT 30712345671, Ruta 3 km 300,
 //           Azul; Estancia La Paz, supplier and owner, Rio Cuarto; Frigorifico Norte, buyer only,
 //           Tandil. No delivery notes: addRemitoCompra writes one through the intake's save.
+// company   Feedlot La Esperanza, Ruta 226 km 12, Azul, (02281) 42-1234,
+//           administracion@laesperanza.com.ar, saved by the settings dialog's save; the rest of
+//           the settings row as delivered (backup every 7 days, no backup folder, web mode).
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -60,6 +63,7 @@ public:
     static inline const QDate kDia { 2024, 3, 15 };
     static inline const QString kEscenario = QStringLiteral("General");
     static inline const QString kReceta = QStringLiteral("Engorde");
+    static inline const QString kEmpresa = QStringLiteral("Feedlot La Esperanza");
     // The delivered profile, and the Sistema tab's "Usuarios" and "Perfiles" commands (clave).
     static constexpr qint64 kPerfilAdministrador = 1;
     static constexpr qint64 kUsuarios = 1;
