@@ -1,5 +1,6 @@
 // The settings dialog without widgets: how its boxes read, "Grabar" with the settings row and the
 // next backup, and what the program reads back, on the small feedlot.
+#include "admin/CuentaRemota.h"
 #include "admin/RealizarBackup.h"
 #include "admin/Tablero.h"
 
@@ -351,4 +352,62 @@ TEST_F(Settings, WithoutASettingsRowTheSaveInsertsIt)
     EXPECT_EQ(settings.Empresa_Denominacion.toString(), QStringLiteral("Recuperado"));
     EXPECT_DOUBLE_EQ(settings.Puntaje_Bien, 9);
     EXPECT_EQ(proximo().at(0, 0).toDate(), QDate(2024, 3, 22)) << "scheduled from the days typed";
+}
+
+// The remote account's boxes: whole numbers within the ranges nube.ini is read with, the
+// passwords kept when their box is left empty and dropped with their user.
+TEST(RemoteAccount, BoxesAndPasswords)
+{
+    cloud::Ajustes_Nube actual;
+    actual.Usuario_Base_Nube = QStringLiteral("feedlot");
+    actual.Clave_Base_Nube = QStringLiteral("secreta");
+    actual.Usuario_Http_Nube = QStringLiteral("web");
+    actual.Clave_Http_Nube = QStringLiteral("http1");
+    actual.Clave_Nube = QStringLiteral("fila");
+    const CuentaRemota abierta = cargarCuentaRemota(actual);
+    EXPECT_TRUE(abierta.Clave_Base_Nube.isEmpty());
+    EXPECT_TRUE(abierta.claveBaseGuardada);
+    EXPECT_EQ(abierta.Puerto_Nube, QStringLiteral("3306"));
+
+    const struct {
+        const char* what;
+        std::function<void(CuentaRemota&)> typed;
+        const char* refused; // the box, or empty
+    } cases[] = {
+        { "as opened", [](CuentaRemota&) {}, "" },
+        { "port 0", [](CuentaRemota& c) { c.Puerto_Nube = QStringLiteral("0"); }, "Puerto_Nube" },
+        { "port 65536", [](CuentaRemota& c) { c.Puerto_Nube = QStringLiteral("65536"); }, "Puerto_Nube" },
+        { "port with decimals", [](CuentaRemota& c) { c.Puerto_Nube = QStringLiteral("3306,5"); }, "Puerto_Nube" },
+        { "no connection wait", [](CuentaRemota& c) { c.Segundos_Conexion_Nube = QStringLiteral("0"); },
+            "Segundos_Conexion_Nube" },
+        { "an hour and a half to answer", [](CuentaRemota& c) { c.Segundos_Respuesta_Nube = QStringLiteral("5400"); },
+            "Segundos_Respuesta_Nube" },
+        { "no driver", [](CuentaRemota& c) { c.Driver_Odbc_Nube = QStringLiteral("  "); }, "Driver_Odbc_Nube" },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CuentaRemota c = abierta;
+        k.typed(c);
+        QString campo;
+        const Result<cloud::Ajustes_Nube> r = leerCuentaRemota(c, actual, &campo);
+        if (*k.refused) {
+            ASSERT_TRUE(r.isRefused());
+            EXPECT_EQ(campo, QString::fromLatin1(k.refused));
+            continue;
+        }
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Clave_Base_Nube, QStringLiteral("secreta"));
+        EXPECT_EQ(r->Clave_Http_Nube, QStringLiteral("http1"));
+        EXPECT_EQ(r->Clave_Nube, QStringLiteral("fila")) << "the settings row's fields stay";
+    }
+
+    CuentaRemota c = abierta;
+    c.Clave_Base_Nube = QStringLiteral("nueva");
+    c.Usuario_Http_Nube.clear();
+    c.Puerto_Nube = QStringLiteral("3.307");
+    const Result<cloud::Ajustes_Nube> r = leerCuentaRemota(c, actual);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Clave_Base_Nube, QStringLiteral("nueva"));
+    EXPECT_TRUE(r->Clave_Http_Nube.isEmpty());
+    EXPECT_EQ(r->Puerto_Nube, 3307);
 }
