@@ -138,7 +138,13 @@ Result<QVariantList> leerTablero(const Tablero& t, QString* campo)
     v << l.leer(QStringLiteral("TxtReg1"), QStringLiteral("Regular > ="), t.TxtReg1, NumberKind::Decimal).value_or(0);
     v << l.leer(QStringLiteral("TxtReg2"), QStringLiteral("< ="), t.TxtReg2, NumberKind::Decimal).value_or(0);
     v << l.leer(QStringLiteral("TxtMal"), QStringLiteral("Mal < ="), t.TxtMal, NumberKind::Decimal).value_or(0);
-    v << texto(t.TxtUs) << texto(t.TxtServ) << (t.TxtPass.isEmpty() ? QVariant() : QVariant(t.TxtPass));
+    // An empty password box keeps the stored password, unless the account's user is emptied too.
+    QVariant clave;
+    if (!t.TxtPass.isEmpty())
+        clave = t.TxtPass;
+    else if (t.TxtUs.trimmed().isEmpty())
+        clave = texto({});
+    v << texto(t.TxtUs) << texto(t.TxtServ) << clave;
     v << (t.OptOdbc ? QStringLiteral("ODBC") : QStringLiteral("WEB"));
     double minutos = 0;
     if (t.ChDesc) {

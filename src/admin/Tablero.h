@@ -55,7 +55,7 @@ Tablero cargarTablero(db::Connection& c, const SharedSettings& s);
 // columns by position. Days of stock and scores are decimal numbers, the backup days (0 to
 // 32767) and the minutes of the periodic download (from 1, when it is on) whole ones, all read
 // by the typed-number parser; an empty box is 0. Column 22 is left invalid when the password box
-// is empty (the stored password stays). Refused with the message to show, and `campo` names the
+// is empty and the user is not (the stored password stays). Refused with the message to show, and `campo` names the
 // box, when a box does not read.
 Result<QVariantList> leerTablero(const Tablero& t, QString* campo = nullptr);
 

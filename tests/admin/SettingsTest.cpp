@@ -308,6 +308,13 @@ TEST_F(Settings, EveryColumnReadsBackAsTyped)
     EXPECT_EQ(settings.Clave_Nube, t.TxtPass);
     // Nothing but the program reads it: user SQL sees no password.
     EXPECT_TRUE(c().queryReadOnly(QStringLiteral("select Clave_Nube from mi_empresa")).at(0, 0).isNull());
+
+    // Without a user the account has no password.
+    next.TxtUs.clear();
+    ASSERT_TRUE(Grabar_Tablero(c(), next, settings));
+    EXPECT_EQ(fila().at(0, 22).toString(), QString());
+    EXPECT_FALSE(fila().at(0, 22).isNull());
+    EXPECT_TRUE(settings.Clave_Nube.isEmpty());
 }
 
 // A failure before the commit changes neither the row, the next backup nor the shared settings.

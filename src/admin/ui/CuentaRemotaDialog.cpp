@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vf::admin::ui {
 
 namespace {
@@ -53,7 +55,8 @@ CuentaRemotaDialog::CuentaRemotaDialog(const cloud::Ajustes_Nube& actual, QWidge
     setObjectName(QStringLiteral("CuentaRemota"));
     setWindowTitle(QStringLiteral("Cuenta remota"));
     auto* v = new QVBoxLayout(this);
-    auto grupo = [this, v](const QString& title, const auto& campos) {
+    QList<QWidget*> etiquetas;
+    auto grupo = [this, v, &etiquetas](const QString& title, const auto& campos) {
         auto* g = new QGroupBox(title, this);
         auto* f = new QFormLayout(g);
         for (const Campo& c : campos) {
@@ -70,12 +73,19 @@ CuentaRemotaDialog::CuentaRemotaDialog(const cloud::Ajustes_Nube& actual, QWidge
                 e->setText(m_cargada.*c.texto);
             }
             f->addRow(QString::fromUtf8(c.caption), e);
+            etiquetas << f->labelForField(e);
         }
         v->addWidget(g);
     };
     grupo(QStringLiteral("Modo ODBC"), kOdbc);
     grupo(QStringLiteral("Web Service"), kWeb);
     grupo(QStringLiteral("Esperas (segundos)"), kEsperas);
+    // The three groups' boxes in one column.
+    int ancho = 0;
+    for (QWidget* l : std::as_const(etiquetas))
+        ancho = std::max(ancho, l->sizeHint().width());
+    for (QWidget* l : std::as_const(etiquetas))
+        l->setMinimumWidth(ancho);
 
     auto* pie = new QHBoxLayout;
     pie->addStretch();

@@ -27,9 +27,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vf::admin::ui {
 
@@ -130,6 +133,8 @@ void FrmTablero::buildUi()
         connect(c, &QCheckBox::toggled, this, &FrmTablero::aplicarReglas);
 
     vf::ui::tabOrderFromLayout(this);
+    // Wide enough for the six tabs' captions, without scrolling them.
+    resize(std::max(sizeHint().width(), TabControl1->tabBar()->sizeHint().width() + 40), sizeHint().height());
     vf::ui::placeWindow(this);
 }
 
