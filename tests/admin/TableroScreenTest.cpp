@@ -307,3 +307,22 @@ TEST_F(TableroScreen, GrabarAndSalirThroughTheWindow)
         f.conn().query(QStringLiteral("select * from mi_empresa")).at(0, 0).toString(), QStringLiteral("Otro nombre"));
     EXPECT_EQ(paneles, 1);
 }
+
+// A failure in the save says where, and the dialog stays open with what was typed.
+TEST_F(TableroScreen, AFailedSaveKeepsTheDialogOpen)
+{
+    f.conn().executeNative(QStringLiteral(
+        "CREATE TRIGGER falla BEFORE UPDATE ON mi_empresa BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    open();
+    box("TxtDen")->setText(QStringLiteral("Otro nombre"));
+    click("cmdgrabar");
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_TRUE(s.messages->last().text.contains(QStringLiteral("disco lleno")));
+    EXPECT_TRUE(s.messages->last().text.endsWith(QStringLiteral(" en Procedimiento CmdGrabar_Click")));
+    EXPECT_TRUE(s.messages->last().title.startsWith(QStringLiteral("Error")));
+    EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
+    EXPECT_EQ(w->result(), 0);
+    EXPECT_EQ(paneles, 0);
+    EXPECT_EQ(box("TxtDen")->text(), QStringLiteral("Otro nombre"));
+    EXPECT_EQ(sharedSettings().Empresa_Denominacion.toString(), SmallFeedlot::kEmpresa);
+}
