@@ -8,6 +8,7 @@
 
 #include "core/grid/GridModel.h"
 #include "core/startup/ScreenRegistry.h"
+#include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridView.h"
 
 #include "support/ScriptedServices.h"
@@ -78,6 +79,14 @@ protected:
                 return r;
         return nullptr;
     }
+    // A click on a row's tick box, through the view's model as the mouse gives it.
+    static void tick(grid::GridView* g, grid::Row* row)
+    {
+        QAbstractItemModel* m = g->itemModel();
+        const QModelIndex i = g->itemModel()->indexOf(row, 0);
+        const bool on = m->data(i, Qt::CheckStateRole).toInt() == Qt::Checked;
+        ASSERT_TRUE(m->setData(i, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+    }
     grid::Row* receta(qint64 id) { return fila(screen->recipesGrid(), QString::number(id)); }
     grid::Row* corral(const char* id) { return fila(screen->pensGrid(), QString::fromLatin1(id)); }
     qint64 n(const char* sql, const QVariantList& p = {}) { return f.count(QString::fromLatin1(sql), p); }
@@ -117,12 +126,10 @@ TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingLeavesItUnticked)
     auto* esc = screen->findChild<QComboBox*>(QStringLiteral("CmbEscenario"));
     esc->setCurrentIndex(esc->findText(QStringLiteral("General")));
     EXPECT_EQ(corral("3")->record()->text(3), QStringLiteral("9,00"));
-    grid::GridModel& r = screen->recipesGrid()->model();
-    r.toggleCheck(receta(f.ids().engorde), 0);
+    tick(screen->recipesGrid(), receta(f.ids().engorde));
     EXPECT_EQ(screen->composicion().idReceta, f.ids().engorde);
 
-    grid::GridModel& p = screen->pensGrid()->model();
-    p.toggleCheck(corral("3"), 0); // cancelled
+    tick(screen->pensGrid(), corral("3")); // cancelled
     ASSERT_EQ(services.inputs->asked.size(), 1u);
     EXPECT_EQ(services.inputs->asked[0].title, QStringLiteral("Porcentaje de Receta"));
     EXPECT_EQ(services.inputs->asked[0].prompt, QStringLiteral("Ingrese el Porcentaje a descargar de la receta"));
@@ -130,14 +137,14 @@ TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingLeavesItUnticked)
     EXPECT_TRUE(corral("3")->record()->text(4).isEmpty());
 
     services.inputs->answer(QStringLiteral("50"));
-    p.toggleCheck(corral("3"), 0);
+    tick(screen->pensGrid(), corral("3"));
     EXPECT_TRUE(corral("3")->record()->cell(0).isChecked());
     EXPECT_EQ(corral("3")->record()->text(4), QStringLiteral("50,00"));
     EXPECT_EQ(corral("3")->record()->text(6), QStringLiteral("270")); // 270 kg of dry matter at 50 %
     EXPECT_EQ(screen->findChild<QLineEdit*>(QStringLiteral("TxtTot"))->text(), QStringLiteral("270"));
     // A share that is there is not asked again.
-    p.toggleCheck(corral("3"), 0);
-    p.toggleCheck(corral("3"), 0);
+    tick(screen->pensGrid(), corral("3"));
+    tick(screen->pensGrid(), corral("3"));
     EXPECT_EQ(services.inputs->asked.size(), 2u);
 }
 
@@ -147,7 +154,7 @@ TEST_F(TripScreen, RecetasTicksAgainTheRecipeTickedBefore)
     open();
     loaded();
     click("cmdagregar");
-    screen->recipesGrid()->model().toggleCheck(receta(f.recria), 0);
+    tick(screen->recipesGrid(), receta(f.recria));
     const int antes = screen->recipesGrid()->model().recordCount();
     click("CmdRecetas");
     EXPECT_EQ(screen->recipesGrid()->model().recordCount(), antes + 1);
@@ -161,9 +168,9 @@ TEST_F(TripScreen, DecliningTheQuestionWritesNothingAndKeepsTheTripsToRegister)
     open();
     loaded();
     click("cmdagregar");
-    screen->recipesGrid()->model().toggleCheck(receta(f.ids().engorde), 0);
+    tick(screen->recipesGrid(), receta(f.ids().engorde));
     services.inputs->answer(QStringLiteral("25"));
-    screen->pensGrid()->model().toggleCheck(corral("3"), 0);
+    tick(screen->pensGrid(), corral("3"));
     click("CmdInsert");
     ASSERT_EQ(screen->toRegisterGrid()->model().recordCount(), 1);
     // The trips waiting count in the remaining percentages while the panel is open.
@@ -182,9 +189,9 @@ TEST_F(TripScreen, DecliningTheQuestionWritesNothingAndKeepsTheTripsToRegister)
     EXPECT_EQ(screen->remainingGrid()->model().recordCount(), 2);
 
     click("cmdagregar");
-    screen->recipesGrid()->model().toggleCheck(receta(f.ids().engorde), 0);
+    tick(screen->recipesGrid(), receta(f.ids().engorde));
     services.inputs->answer(QStringLiteral("25"));
-    screen->pensGrid()->model().toggleCheck(corral("3"), 0);
+    tick(screen->pensGrid(), corral("3"));
     click("CmdInsert");
     services.messages->answer(MsgResult::Yes);
     click("cmdgrabar");

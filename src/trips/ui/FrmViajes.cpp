@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -101,6 +102,7 @@ void celdaNumero(grid::Record& r, int item, const std::optional<double>& v)
 void agregarLinea(grid::Record& padre, const LineaReceta& l)
 {
     grid::Record& r = padre.addChild();
+    r.setReadOnly(true);
     r.set(0, l.id);
     r.set(1, l.nombre);
     r.set(2, l.cantidad, fmt2(l.cantidad)).setAlignment(Qt::AlignRight);
@@ -178,9 +180,9 @@ bool FrmViajes::abrir(const QString& pantalla, const QString& clave)
 
 // ---- layout
 
-void FrmViajes::buildFiltros(QWidget* parent, QWidget*& frame)
+void FrmViajes::buildFiltros(QWidget* parent)
 {
-    auto* FrFiltro = marco(QStringLiteral("Filtros"), QStringLiteral("FrFiltro"), parent);
+    FrFiltro = marco(QStringLiteral("Filtros"), QStringLiteral("FrFiltro"), parent);
     auto* l = new QVBoxLayout(FrFiltro);
     chFec = casilla(QStringLiteral("Por Fechas"), QStringLiteral("chFec"), FrFiltro);
     DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFiltro);
@@ -216,7 +218,6 @@ void FrmViajes::buildFiltros(QWidget* parent, QWidget*& frame)
     l->addStretch();
     CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFiltro);
     l->addWidget(CmdVer);
-    frame = FrFiltro;
 
     connect(CmdVer, &QPushButton::clicked, this, &FrmViajes::CmdVer_Click);
     connect(ChExp, &QCheckBox::toggled, this,
@@ -238,8 +239,7 @@ void FrmViajes::buildFiltros(QWidget* parent, QWidget*& frame)
 void FrmViajes::buildUi()
 {
     auto* main = new QHBoxLayout(this);
-    QWidget* FrFiltro = nullptr;
-    buildFiltros(this, FrFiltro);
+    buildFiltros(this);
     main->addWidget(FrFiltro);
 
     auto* centro = new QVBoxLayout;
@@ -251,7 +251,7 @@ void FrmViajes::buildUi()
     centro->addWidget(FrPre, 1);
 
     auto* acciones = new QHBoxLayout;
-    auto* Frame1 = new QGroupBox(this);
+    Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* al = new QHBoxLayout(Frame1);
     cmdagregar = dialogButton(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), Frame1);
@@ -442,6 +442,9 @@ void FrmViajes::buildComposicion()
         col.setVisible(recetas[i].shown).setFooterText(QString::fromUtf8(recetas[i].footer));
     }
     r.column(4)->setAlignment(Qt::AlignRight);
+    // Only the tick boxes take the user's clicks.
+    r.setAllowEdit(true);
+    r.column(0)->setEditable(true);
     r.setTreeColumn(1);
     r.setFooterVisible(true);
     r.setMultipleSelection(false);
@@ -454,6 +457,7 @@ void FrmViajes::buildComposicion()
         p.addColumn(i, QString::fromUtf8(corrales[i].caption), corrales[i].width).setVisible(corrales[i].shown);
     for (int i : { 2, 3, 5, 7 })
         p.column(i)->setAlignment(Qt::AlignRight);
+    p.column(0)->setEditable(true);
     p.column(4)->setNumberFormat(QStringLiteral("#,##0.00")).setEditable(true);
     p.column(6)->setNumberFormat(QStringLiteral("#,##0"), fmt::NumberKind::Whole).setEditable(true);
     p.setFooterVisible(true);
@@ -462,10 +466,12 @@ void FrmViajes::buildComposicion()
     grid::GridModel& o = ReportOP->model();
     o.addColumn(0, QStringLiteral("ID"), 12);
     o.addColumn(1, QStringLiteral("Nombre y Apellido"), 100);
+    o.setAllowEdit(true);
+    o.column(0)->setEditable(true);
     o.setMultipleSelection(false);
 
     grid::GridModel& s = ReportSB->model();
-    s.addColumn(0, QStringLiteral("ID"), 18, false);
+    s.addColumn(0, QStringLiteral("ID"), 18, false).setEditable(true);
     s.addColumn(1, QStringLiteral("Nombre"), 100);
     s.addColumn(2, QStringLiteral("Porcentaje"), 60).setEditable(true).setAlignment(Qt::AlignRight);
     s.addColumn(3, QStringLiteral("ms"), 60, false);
@@ -628,17 +634,42 @@ void FrmViajes::abrirPanel(bool agregar)
 {
     FrRegistrar->setVisible(agregar);
     CmdInsert->setVisible(agregar);
-    if (!composing())
+    if (!composing()) {
+        // The filters and the list's commands take no part in a composition: their room goes
+        // to the panel, so the window stays within the screen.
+        FrFiltro->hide();
+        Frame1->hide();
         vf::ui::showSidePanel(this, FrViajes);
+        crecerParaElPanel();
+    }
     FrViajes->setFocus();
     Report->setEnabled(false);
     habilitar(false, false);
 }
 
+void FrmViajes::crecerParaElPanel()
+{
+    // The panel's four grids want height: up to 800 pixels, within the screen.
+    const QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QRect a = s->availableGeometry();
+    const int marco = frameGeometry().height() - height();
+    const int alto = std::min(a.height() - marco, 800);
+    if (height() >= alto)
+        return;
+    resize(width(), alto);
+    if (isVisible() && frameGeometry().bottom() > a.bottom())
+        move(x(), std::max(a.top(), a.bottom() - frameGeometry().height() + 1));
+}
+
 void FrmViajes::cerrarPanel()
 {
-    if (composing())
+    if (composing()) {
         vf::ui::hideSidePanel(this, FrViajes);
+        FrFiltro->show();
+        Frame1->show();
+    }
     Report->setEnabled(true);
     habilitar(false, false);
     Click();

@@ -70,7 +70,7 @@ private:
     void retomarConexion();
     bool abrir(const QString& pantalla, const QString& clave);
     void buildUi();
-    void buildFiltros(QWidget* parent, QWidget*& frame);
+    void buildFiltros(QWidget* parent);
     void buildComposicion();
     void T1_Timer();
     void cargarFiltros();
@@ -82,6 +82,7 @@ private:
     // The composition panel.
     void abrirPanel(bool agregar);
     void cerrarPanel();
+    void crecerParaElPanel();
     void dibujarRecetas();
     void marcarRecetas();
     void dibujarCorrales();
@@ -136,6 +137,7 @@ private:
     QTimer T1;
 
     // Filters.
+    QGroupBox* FrFiltro = nullptr;
     QCheckBox *chFec = nullptr, *ChRod = nullptr, *ChDiet = nullptr, *ChTur = nullptr, *ChEsce = nullptr,
               *ChExp = nullptr;
     QDateEdit *DTdesde = nullptr, *DThasta = nullptr;
@@ -143,6 +145,7 @@ private:
     QPushButton* CmdVer = nullptr;
     // Saved trips and the action buttons.
     grid::GridView* Report = nullptr;
+    QGroupBox* Frame1 = nullptr; // the action buttons
     QPushButton *cmdagregar = nullptr, *cmdborrar = nullptr, *CmdModificar = nullptr, *CmdReut = nullptr,
                 *PushButton1 = nullptr, *CmdEnviar = nullptr, *PushButton3 = nullptr, *cmdsalir = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
