@@ -1139,6 +1139,15 @@ void FrmViajes::Cargar_Modificacion()
     mostrarKilos(v->kilos);
     TxtTot->setText(v->datos.kgViaje);
     abrirPanel(false);
+    // The trip's recipe and its first pen in view, among all the others.
+    for (grid::GridView* g : { ReportR, ReportC }) {
+        g->refresh();
+        for (grid::Row* r : g->model().topRows())
+            if (r->record() && r->record()->cell(0).isChecked()) {
+                g->scrollTo(r);
+                break;
+            }
+    }
     // The trip the save rewrites is this one, whatever is clicked meanwhile.
     m_idViajeEditado = m_modo == kReutilizar ? 0 : id;
     if (m_modo == kReutilizar)
