@@ -444,6 +444,16 @@ qint64 SmallFeedlot::addLote(const Lote& l)
     return id;
 }
 
+qint64 SmallFeedlot::addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales)
+{
+    const qint64 id = test::insert(conn(), "alimentos",
+        { { "descripcion", nombre }, { "ms", ms }, { "alimento", false }, { "concentrado", false }, { "mezcla", false },
+            { "sobrante", true } });
+    for (const QString& r : corrales)
+        test::insert(conn(), "sobrantes_x_rodeos", { { "id_sobrante", id }, { "id_rodeo", r } });
+    return id;
+}
+
 qint64 SmallFeedlot::addLectura(const Lectura& l)
 {
     db::Connection& c = conn();

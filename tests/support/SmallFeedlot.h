@@ -156,6 +156,10 @@ public:
     // Adds the batch line (up to date on kDia) and recounts the pens; returns its ID_det.
     qint64 addLote(const Lote& l);
 
+    // A leftover feed taken back from the bunks of `corrales` (`alimentos` with `sobrante`, and
+    // its `sobrantes_x_rodeos` rows; written by name until the bunk readings arrive).
+    qint64 addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales);
+
     struct Carga {
         qint64 alimento = 0;
         double kgSug = 0, kgReal = 0;
