@@ -188,6 +188,10 @@ TEST_F(PriceScreens, TheMilkPriceWindow)
         pre->lineEdit()->setFocus();
         QTest::keyClicks(pre->lineEdit(), QStringLiteral("3a5.5"));
         EXPECT_EQ(pre->currentText(), QStringLiteral("35,5"));
+        // Keys typed into the box itself (as the keyboard delivers them) are filtered alike.
+        pre->lineEdit()->clear();
+        QTest::keyClicks(pre, QStringLiteral("3a5.5"));
+        EXPECT_EQ(pre->currentText(), QStringLiteral("35,5"));
         emit pre->lineEdit()->editingFinished();
         EXPECT_EQ(pre->currentText(), QStringLiteral("35,500"));
         click(&w, "cmdgrabar");
