@@ -166,6 +166,14 @@ TEST_F(PriceScreens, ThePrintsLeaveOutTheButtonsAndCarryTheirHeadersAndFooter)
     EXPECT_TRUE(t.contains(QStringLiteral("Velmor FeedLot")));
     EXPECT_TRUE(t.contains(QStringLiteral("1650,00")));
     EXPECT_TRUE(cat.grid()->model().column(5)->isShown()); // back after the print
+    // With a category chosen the header's last line names it.
+    auto* cmb = get<QComboBox>(&cat, "CmbCat");
+    const int novillo = cmb->findText(QStringLiteral("Novillo"));
+    cmb->setCurrentIndex(novillo);
+    emit cmb->activated(novillo);
+    const QString filtrado = imprimir(cat).join(QLatin1Char('\n'));
+    EXPECT_TRUE(filtrado.contains(QStringLiteral("Categoria: Novillo"))) << filtrado.toStdString();
+    EXPECT_FALSE(filtrado.contains(QStringLiteral("Ternero")));
 
     FrmPrexEst est(f.conn());
     get<QDateEdit>(&est, "DTdesde")->setDate(QDate(2024, 1, 1));
