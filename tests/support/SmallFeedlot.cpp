@@ -18,6 +18,7 @@
 #include "admin/Perfiles.h"
 #include "admin/Tablero.h"
 #include "commercial/Localidades.h"
+#include "commercial/PreciosFechados.h"
 #include "commercial/Proveedores.h"
 
 #include "feeding_plan/Distribucion.h"
@@ -141,6 +142,12 @@ SmallFeedlot::SmallFeedlot()
         { .razon = QStringLiteral("Frigorifico Rafaela S.A."), .localidad = id.rafaela, .comprador = true });
     id.laPaz = addPersona(
         { .razon = QStringLiteral("Estancia La Paz"), .localidad = id.rioCuarto, .proveedor = true, .hotelero = true });
+
+    addPrecioCategoria(id.novillo, febrero, 1500);
+    addPrecioCategoria(id.novillo, marzo, 1650);
+    addPrecioCategoria(id.ternero, marzo, 1900);
+    addPrecioEstadia(febrero, 320);
+    addPrecioEstadia(marzo, 350);
 
     const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
         linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
@@ -306,6 +313,17 @@ qint64 SmallFeedlot::provincia(const QString& nombre)
     if (rs.isEmpty())
         throw std::runtime_error("small feedlot: no province " + nombre.toStdString());
     return rs.at(0, 0).toInt();
+}
+
+void SmallFeedlot::addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Categoria(conn(), { { {}, fecha, precio, categoria } }),
+        QStringLiteral("price per category"));
+}
+
+void SmallFeedlot::addPrecioEstadia(const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Estadia(conn(), { { {}, fecha, precio } }), QStringLiteral("price per stay"));
 }
 
 qint64 SmallFeedlot::addLocalidad(
