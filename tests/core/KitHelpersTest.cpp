@@ -384,9 +384,9 @@ void postClick(QWidget* w)
 
 } // namespace
 
-// The panel's own "Cancelar" is the one control of its window that takes a click while it
-// shows: the click hides the panel and the progress answers stop until the next work starts.
-TEST(KitBusy, WaitingPanelCancelButtonStopsTheWork)
+// The panel's stop button is the one control of its window that takes a click while it shows:
+// the click disables it and the progress answers stop until the panel is shown again.
+TEST(KitBusy, WaitingPanelStopButtonStopsTheWork)
 {
     QWidget window;
     window.resize(600, 400);
@@ -394,13 +394,12 @@ TEST(KitBusy, WaitingPanelCancelButtonStopsTheWork)
     auto* button = new QPushButton(QStringLiteral("Grabar"), &window);
     layout->addWidget(button);
     WaitingPanel panel(&window);
-    QPushButton* cancel = panel.addCancelButton();
+    QPushButton* cancel = panel.addStopButton(QStringLiteral("Cancelar"), QStringLiteral("CmdCancela"));
     EXPECT_EQ(cancel->objectName(), QStringLiteral("CmdCancela"));
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancelar"));
     window.show();
-    int clicks = 0, told = 0;
+    int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    QObject::connect(&panel, &WaitingPanel::cancelRequested, [&] { ++told; });
     WaitingScope scope(panel, QStringLiteral("Descargando datos... ESPERE"), 10);
     EXPECT_TRUE(cancel->isVisible());
     const vf::Progress progress = panel.progress();
@@ -408,12 +407,13 @@ TEST(KitBusy, WaitingPanelCancelButtonStopsTheWork)
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(told, 1);
-    EXPECT_TRUE(panel.isCancelled());
-    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(panel.stopRequested());
+    EXPECT_FALSE(cancel->isEnabled());
     EXPECT_FALSE(progress(2, 10));
     EXPECT_FALSE(panel.progressWithoutEvents()(3, 10));
-    panel.clearCancelled();
+    panel.hide(); // the next work shows it again
+    panel.showOver();
+    EXPECT_TRUE(cancel->isEnabled());
     EXPECT_TRUE(progress(3, 10));
 }
 
@@ -427,7 +427,7 @@ TEST(KitBusy, WaitingPanelProgressWithCancelLetsOnlyItsButtonThrough)
     auto* button = new QPushButton(QStringLiteral("Descargar"), &window);
     layout->addWidget(button);
     WaitingPanel panel(&window);
-    QPushButton* cancel = panel.addCancelButton();
+    QPushButton* cancel = panel.addStopButton(QStringLiteral("Cancelar"), QStringLiteral("CmdCancela"));
     QWidget other; // another window (the main window's ribbon) waits too
     auto* otherButton = new QPushButton(QStringLiteral("Otro"), &other);
     window.show();
@@ -453,8 +453,8 @@ TEST(KitBusy, WaitingPanelProgressWithCancelLetsOnlyItsButtonThrough)
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(otherClicks, 0);
     EXPECT_EQ(ticks, 0);
-    EXPECT_TRUE(panel.isCancelled());
-    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(panel.stopRequested());
+    EXPECT_FALSE(cancel->isEnabled());
     timer.stop();
 }
 

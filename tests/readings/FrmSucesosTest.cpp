@@ -163,6 +163,36 @@ TEST_P(Pantalla, DownloadAndSaveThroughTheButtons)
     EXPECT_FALSE(s.espera()->isVisible());
 }
 
+// "Cancelar" takes the panel away at once and the download stops before its next trip,
+// without marks and without a message.
+TEST_P(Pantalla, CancelarStopsTheDownload)
+{
+    if (odbc())
+        GTEST_SKIP() << "the slow reply is the web endpoint's";
+    viajeSimple(2001);
+    viajeSimple(2002);
+    viajeSimple(2003);
+    readings::ui::FrmSucesos& s = abrir();
+    find<QTabWidget>("Tabb")->setCurrentIndex(1);
+    find<QDateEdit>("DTdesde")->setDate(SmallFeedlot::kDia);
+    nube.fallas({ { .patron = QStringLiteral("lectura_carga_feed where id_viaje = 2001"), .demoraMs = 400 } });
+    bool visible = false;
+    QTimer::singleShot(150, [&] {
+        QPushButton* cancelar = find<QPushButton>("CmdCancela");
+        visible = cancelar->isVisible();
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+        EXPECT_FALSE(s.espera()->isVisible());
+    });
+    find<QPushButton>("CmdDescargar")->click();
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(s.hayViajesNuevos());
+    EXPECT_LT(s.report()->model().recordCount(), 3);
+    EXPECT_TRUE(find<QLabel>("LblEstado")->text().startsWith(QStringLiteral("Inicio la descarga a: ")));
+    EXPECT_FALSE(s.espera()->isVisible());
+    EXPECT_TRUE(find<QPushButton>("CmdDescargar")->isEnabled());
+    EXPECT_TRUE(services.messages->shown.empty()) << services.messages->texts().join(' ').toStdString();
+}
+
 // The unattended run at start: no information or warning box, the new trips stored, the screen
 // closed. With nothing new, or a refused account, it shows nothing and stores nothing; a failure
 // is still shown, and the waiting panel does not stay up.

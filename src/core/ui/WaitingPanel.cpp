@@ -41,7 +41,7 @@ bool isInput(QEvent::Type t)
 }
 
 // While the work of an open transaction lets events run: input reaches the panel's
-// "Cancelar" alone (through its window), and timers wait (they fire again after their
+// stop button alone (through its window), and timers wait (they fire again after their
 // interval), so no command, timer or message box runs inside the transaction.
 class OnlyCancel : public QObject {
 public:
@@ -117,6 +117,9 @@ void WaitingPanel::setMaximum(int max)
 void WaitingPanel::showEvent(QShowEvent* e)
 {
     QFrame::showEvent(e);
+    m_stopRequested = false;
+    if (m_stop)
+        m_stop->setEnabled(true);
     qApp->installEventFilter(this);
 }
 
@@ -128,8 +131,11 @@ void WaitingPanel::hideEvent(QHideEvent* e)
 
 bool WaitingPanel::eventFilter(QObject* o, QEvent* e)
 {
-    if (isInput(e->type()) && o != m_cancel && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window())
-        return true;
+    if (isInput(e->type()) && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window()) {
+        const auto* w = static_cast<QWidget*>(o);
+        if (!(m_stop && (w == m_stop || m_stop->isAncestorOf(w)) && m_stop->isEnabled()))
+            return true;
+    }
     return QFrame::eventFilter(o, e);
 }
 
@@ -148,25 +154,22 @@ void WaitingPanel::showOver()
     show();
 }
 
-QPushButton* WaitingPanel::addCancelButton(const QString& name)
+QPushButton* WaitingPanel::addStopButton(const QString& caption, const QString& objectName)
 {
-    if (m_cancel)
-        return m_cancel;
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancel->setObjectName(name);
-    m_cancel->setAutoDefault(false);
-    m_cancel->setDefault(false);
-    layout()->addWidget(m_cancel);
-    layout()->setAlignment(m_cancel, Qt::AlignHCenter);
-    connect(m_cancel, &QPushButton::clicked, this, &WaitingPanel::cancel);
-    return m_cancel;
-}
-
-void WaitingPanel::cancel()
-{
-    m_cancelled = true;
-    hide();
-    Q_EMIT cancelRequested();
+    if (!m_stop) {
+        m_stop = new QPushButton(caption, this);
+        m_stop->setAutoDefault(false);
+        m_stop->setDefault(false);
+        layout()->addWidget(m_stop);
+        layout()->setAlignment(m_stop, Qt::AlignHCenter);
+        connect(m_stop, &QPushButton::clicked, this, [this] {
+            m_stopRequested = true;
+            m_stop->setEnabled(false);
+        });
+    }
+    m_stop->setObjectName(objectName);
+    m_stop->setText(caption);
+    return m_stop;
 }
 
 void WaitingPanel::pumpEvents()
@@ -194,7 +197,7 @@ vf::Progress WaitingPanel::progress()
             self->m_label->repaint();
         }
         EventPump::pump(100);
-        return !self || !self->m_cancelled;
+        return !(self && self->m_stopRequested);
     };
 }
 
@@ -205,7 +208,7 @@ vf::Progress WaitingPanel::progressWithoutEvents()
             self->report(done, total, text);
             self->repaint();
         }
-        return !self || !self->m_cancelled;
+        return !(self && self->m_stopRequested);
     };
 }
 
@@ -216,11 +219,11 @@ vf::Progress WaitingPanel::progressWithCancel()
             return true;
         self->report(done, total, text);
         self->repaint();
-        OnlyCancel only(self->m_cancel);
+        OnlyCancel only(self->m_stop);
         qApp->installEventFilter(&only);
         EventPump::pump(100, true); // one pass: a timer held back is not tried again at once
         qApp->removeEventFilter(&only);
-        return !self || !self->m_cancelled;
+        return !(self && self->m_stopRequested);
     };
 }
 

@@ -16,7 +16,7 @@ namespace vf::ui {
 // hidden and keeps its last text, maximum and value. A value above the maximum is
 // kept as set and shows a full bar. While it is shown, clicks and keys meant for its
 // window are dropped, so events let through during the work cannot start other work
-// in the same window; only its own "Cancelar", when it has one, takes them.
+// in the same window; only its own stop button, when it has one, takes them.
 class WaitingPanel : public QFrame {
     Q_OBJECT
 public:
@@ -33,33 +33,27 @@ public:
     // Lets the window paint (the callers' DoEvents); ignored when already inside one.
     void pumpEvents();
 
-    // A "Cancelar" button under the bar (object name `name`): a click hides the panel, marks
-    // it cancelled and emits cancelRequested; the progress answers stop from then on, until
-    // clearCancelled (the work's start).
-    QPushButton* addCancelButton(const QString& name = QStringLiteral("CmdCancela"));
-    QPushButton* cancelButton() const { return m_cancel; }
-    bool isCancelled() const { return m_cancelled; }
-    void clearCancelled() { m_cancelled = false; }
-    // What the button does (tests, a window's own cancel key).
-    void cancel();
+    // A stop button in the panel (the windows' "Cancelar" of a long load or save): its click gets
+    // through while the window's other input is dropped; from then on the progress answers stop
+    // until the panel is shown again. The button is disabled once pressed.
+    QPushButton* addStopButton(const QString& caption, const QString& objectName);
+    QPushButton* stopButton() const { return m_stop; }
+    bool stopRequested() const { return m_stopRequested; }
 
     // Progress for logic code: a text is shown and, when the total is known, it becomes the
     // maximum and done the value. progress() lets events run (at most every 100 ms);
     // progressWithoutEvents() only repaints the panel, for work that must not be interrupted
     // (inside an open transaction, or filling the window's grid), so no click can start other
-    // work meanwhile; progressWithCancel() is that work with the panel's "Cancelar": it lets
+    // work meanwhile; progressWithCancel() is that work with the panel's stop button: it lets
     // painting and that button's clicks through (at most every 100 ms) and holds back every
-    // other input and every timer. They answer stop once cancelled, and may outlive the
-    // window, which they then leave alone.
+    // other input and every timer. They answer stop once the button was pressed, and may
+    // outlive the window, which they then leave alone.
     vf::Progress progress();
     vf::Progress progressWithoutEvents();
     vf::Progress progressWithCancel();
 
     QLabel* label() const { return m_label; }
     QProgressBar* bar() const { return m_bar; }
-
-Q_SIGNALS:
-    void cancelRequested();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -71,10 +65,10 @@ private:
 
     QLabel* m_label;
     QProgressBar* m_bar;
-    QPushButton* m_cancel = nullptr;
+    QPushButton* m_stop = nullptr;
+    bool m_stopRequested = false;
     int m_max = 100;
     int m_value = 0;
-    bool m_cancelled = false;
 };
 
 // Shows the panel with a text and a maximum for the life of the scope, value 0 first.

@@ -110,7 +110,9 @@ void FrmSucesos::buildUi()
     foot->addWidget(cmdsalir);
 
     FrEspere = new vf::ui::WaitingPanel(this);
-    FrEspere->addCancelButton(QStringLiteral("CmdCancela"));
+    // "Cancelar" also takes the panel away at once; the work stops before its next trip.
+    QPushButton* cancela = FrEspere->addStopButton(QStringLiteral("Cancelar"), QStringLiteral("CmdCancela"));
+    connect(cancela, &QPushButton::clicked, FrEspere, &QWidget::hide);
 
     Mnu = new QMenu(QStringLiteral("Herramientas"), this);
     Mnu->setObjectName(QStringLiteral("Mnu"));
@@ -161,7 +163,6 @@ void FrmSucesos::CmdDescargar_Click()
         return;
     setTrabajando(true);
     cmdgrabar->setText(QStringLiteral("Grabar"));
-    FrEspere->clearCancelled();
     m_hayViajesNuevos = false;
 
     PedidoDescarga pedido;
@@ -202,7 +203,6 @@ bool FrmSucesos::Grabar()
     if (m_trabajando)
         return false;
     setTrabajando(true);
-    FrEspere->clearCancelled();
     FrEspere->setText(QStringLiteral("Guardando datos... ESPERE"));
     FrEspere->setValue(0);
     FrEspere->showOver();
