@@ -16,15 +16,20 @@
 #include "recipes/GuardarReceta.h"
 
 #include "admin/Perfiles.h"
+#include "admin/Tablero.h"
 #include "commercial/Localidades.h"
+#include "commercial/PreciosFechados.h"
 #include "commercial/Proveedores.h"
 
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
 
+#include "stock/ComprobanteStock.h"
+
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/ColumnValues.h"
+#include "core/startup/SharedSettings.h"
 
 #include <stdexcept>
 
@@ -138,6 +143,12 @@ SmallFeedlot::SmallFeedlot()
     id.laPaz = addPersona(
         { .razon = QStringLiteral("Estancia La Paz"), .localidad = id.rioCuarto, .proveedor = true, .hotelero = true });
 
+    addPrecioCategoria(id.novillo, febrero, 1500);
+    addPrecioCategoria(id.novillo, marzo, 1650);
+    addPrecioCategoria(id.ternero, marzo, 1900);
+    addPrecioEstadia(febrero, 320);
+    addPrecioEstadia(marzo, 350);
+
     const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
         linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
     struct Pen {
@@ -209,6 +220,16 @@ SmallFeedlot::SmallFeedlot()
         .nick = QStringLiteral("marta"),
         .clave = QStringLiteral("marta") });
 
+    // The company's data, through the settings dialog's save; the rest of the row as delivered.
+    SharedSettings settings;
+    copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), settings);
+    admin::Tablero empresa = admin::cargarTablero(c, settings);
+    empresa.TxtDen = kEmpresa;
+    empresa.TxtDir = QStringLiteral("Ruta 8 km 222, Pergamino");
+    empresa.TxtTel = QStringLiteral("02477-421234");
+    empresa.TxtMail = QStringLiteral("administracion@laesperanza.com.ar");
+    require(admin::Grabar_Tablero(c, empresa, settings), QStringLiteral("the company's data"));
+
     id.repDescargas = addReporte(reporteDescargas());
     report_designer::ReportDefinition recetas;
     recetas.nombre = QStringLiteral("Recetas");
@@ -268,6 +289,39 @@ qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
     return saved.value();
 }
 
+stock::StockOptions SmallFeedlot::opcionesStock(bool fifo)
+{
+    stock::StockOptions o;
+    o.usarFifo = fifo;
+    o.today = kDia;
+    return o;
+}
+
+stock::Comprobante SmallFeedlot::comprobante(const ComprobanteStock& v)
+{
+    static const QString nombres[] = { QStringLiteral("Compra"), QStringLiteral("Produccion"),
+        QStringLiteral("Recuento"), QStringLiteral("Egreso") };
+    stock::Comprobante x;
+    x.tipo = v.tipo;
+    x.numero = v.numero;
+    x.descripcion = v.descripcion.isEmpty() ? nombres[int(v.tipo)] : v.descripcion;
+    x.fecha = v.fecha;
+    x.idModificar = v.idModificar;
+    const QString dos = QStringLiteral("#,##0.00");
+    for (const LineaStock& l : v.lineas)
+        x.lineas.push_back({ fmt::Format(l.kg, dos),
+            conn().scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { l.alimento }).toString(),
+            fmt::Format(l.precio, dos), fmt::Format(l.kg * l.precio, dos), QString::number(l.alimento) });
+    return x;
+}
+
+qint64 SmallFeedlot::addComprobante(const ComprobanteStock& v)
+{
+    const auto saved = stock::Grabar_Comprobante(conn(), comprobante(v), opcionesStock(v.fifo));
+    require(saved.outcome(), v.numero);
+    return saved.value();
+}
+
 qint64 SmallFeedlot::provincia(const QString& nombre)
 {
     const db::Recordset rs
@@ -275,6 +329,17 @@ qint64 SmallFeedlot::provincia(const QString& nombre)
     if (rs.isEmpty())
         throw std::runtime_error("small feedlot: no province " + nombre.toStdString());
     return rs.at(0, 0).toInt();
+}
+
+void SmallFeedlot::addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Categoria(conn(), { { {}, fecha, precio, categoria } }),
+        QStringLiteral("price per category"));
+}
+
+void SmallFeedlot::addPrecioEstadia(const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Estadia(conn(), { { {}, fecha, precio } }), QStringLiteral("price per stay"));
 }
 
 qint64 SmallFeedlot::addLocalidad(
@@ -410,6 +475,16 @@ qint64 SmallFeedlot::addLote(const Lote& l)
             { "Engorde_D", l.engorde }, { "Fec_Ingreso", l.ingreso }, { "Actualizado", kDia } });
     if (!pens::Conteo_Stock_Carne(conn()))
         throw std::runtime_error("small feedlot: the recount failed");
+    return id;
+}
+
+qint64 SmallFeedlot::addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales)
+{
+    const qint64 id = test::insert(conn(), "alimentos",
+        { { "descripcion", nombre }, { "ms", ms }, { "alimento", false }, { "concentrado", false }, { "mezcla", false },
+            { "sobrante", true } });
+    for (const QString& r : corrales)
+        test::insert(conn(), "sobrantes_x_rodeos", { { "id_sobrante", id }, { "id_rodeo", r } });
     return id;
 }
 

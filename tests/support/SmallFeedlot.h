@@ -6,6 +6,7 @@
 
 #include "feeding_plan/PlanGrids.h"
 #include "report_designer/ReportDefinition.h"
+#include "stock/ComprobanteStock.h"
 
 #include <QDate>
 #include <QString>
@@ -51,11 +52,17 @@ namespace vf::test {
 //           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
 //           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
 //           order. No delivery notes: addRemitoCompra writes one through the intake's save.
+// prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
+//           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
 // readings  of kDia, without a prescription; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
 //           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
 //                                       pen 1 720/716, pen 2 360/360
+// company   Feedlot La Esperanza, Ruta 8 km 222, Pergamino, 02477-421234,
+//           administracion@laesperanza.com.ar, saved by the settings dialog's save; the rest of
+//           the settings row as delivered (backup every 7 days, no backup folder, web mode).
+// vouchers  none: addComprobante stores one through the voucher save.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -64,6 +71,7 @@ public:
     static inline const QDate kDia { 2024, 3, 15 };
     static inline const QString kEscenario = QStringLiteral("General");
     static inline const QString kReceta = QStringLiteral("Engorde");
+    static inline const QString kEmpresa = QStringLiteral("Feedlot La Esperanza");
     // The delivered profile, and the Sistema tab's "Usuarios" and "Perfiles" commands (clave).
     static constexpr qint64 kPerfilAdministrador = 1;
     static constexpr qint64 kUsuarios = 1;
@@ -154,6 +162,10 @@ public:
     // Adds the batch line (up to date on kDia) and recounts the pens; returns its ID_det.
     qint64 addLote(const Lote& l);
 
+    // A leftover feed taken back from the bunks of `corrales` (`alimentos` with `sobrante`, and
+    // its `sobrantes_x_rodeos` rows; written by name until the bunk readings arrive).
+    qint64 addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales);
+
     struct Carga {
         qint64 alimento = 0;
         double kgSug = 0, kgReal = 0;
@@ -177,6 +189,28 @@ public:
     // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
     // of its loads, its heads those of the pens it discharged into.
     qint64 addLectura(const Lectura& l);
+
+    // A stock voucher through the voucher save, first-in-first-out as `fifo` says (prices dated
+    // the voucher's day, used-up layers kDia). Quantities and prices are shown with two decimals;
+    // the description is the kind's name unless given. Returns the voucher's id.
+    struct LineaStock {
+        qint64 alimento = 0;
+        double kg = 0;
+        double precio = 0;
+    };
+    struct ComprobanteStock {
+        stock::TipoComprobante tipo = stock::TipoComprobante::Compra;
+        QString numero {};
+        QDate fecha = kDia;
+        std::vector<LineaStock> lineas {};
+        bool fifo = false;
+        QString descripcion {};
+        qint64 idModificar = 0; // a modification of that voucher
+    };
+    qint64 addComprobante(const ComprobanteStock& v);
+    // The voucher the fixture's lines make, as a screen would hand it to the save.
+    stock::Comprobante comprobante(const ComprobanteStock& v);
+    static stock::StockOptions opcionesStock(bool fifo);
 
     // A locality through the localities' save (its province by name); `bloqueada` then blocks it.
     qint64 addLocalidad(const QString& nombre, const QString& provincia, const QString& cp = {},
@@ -218,6 +252,9 @@ public:
         std::vector<LineaCompra> lineas {};
     };
     qint64 addRemitoCompra(const RemitoCompra& r);
+    // A dated price through the price screens' save.
+    void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
+    void addPrecioEstadia(const QDate& fecha, double precio);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(
