@@ -5,6 +5,7 @@
 #include "admin/Usuarios.h"
 
 #include "feeding_plan/PlanGrids.h"
+#include "report_designer/ReportDefinition.h"
 #include "stock/ComprobanteStock.h"
 
 #include <QDate>
@@ -97,6 +98,9 @@ public:
         qint64 buenosAires = 0, cordoba = 0, santaFe = 0; // provincias
         qint64 pergamino = 0, rafaela = 0, rioCuarto = 0, villaVieja = 0; // localidades (Villa Vieja blocked)
         qint64 haciendaSur = 0, laNata = 0, frigorifico = 0, laPaz = 0; // proveedores (Nro_prov)
+        // Report definitions: "Descargas" (options 0 and 1, date, text and numeric filters,
+        // chart, grouping and totals rows), the root "Recetas" and its sub-report "Recetas del Dia".
+        qint64 repDescargas = 0, repRecetas = 0, repRecetasDia = 0;
     };
     const Ids& ids() const { return m_ids; }
 
@@ -222,6 +226,10 @@ public:
     };
     // A person through the persons' save.
     qint64 addPersona(const Persona& p);
+    // A report definition through the store (report_designer::writeReport).
+    qint64 addReporte(const report_designer::ReportDefinition& d);
+    // The "Descargas" definition, as the fixture stores it.
+    static report_designer::ReportDefinition reporteDescargas();
     qint64 provincia(const QString& nombre);
 
     // A purchase intake note through the intake's save, then the recount; its batches stand in
