@@ -61,6 +61,8 @@ public:
     {
         grid::Row* r = fila(tropa);
         ASSERT_NE(r, nullptr) << tropa.toStdString();
+        // What a click on the box needs.
+        EXPECT_TRUE(grilla().isEditable(r, cattle::ui::BloqueStockCorral::Col10));
         grilla().toggleCheck(r, cattle::ui::BloqueStockCorral::Col10);
     }
     // Ticks the batch with `cabezas` heads (all shown when 0) and takes it.

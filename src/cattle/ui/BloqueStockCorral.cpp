@@ -186,7 +186,8 @@ void BloqueStockCorral::columnas()
     oculta(ColIdCat, "cat");
     oculta(ColCorral, "corral");
     oculta(ColIdDet, "id_det");
-    g.addColumn(Col10, QString(), m_cfg.ancho10, false);
+    // Editable, so that its tick box can be clicked.
+    g.addColumn(Col10, QString(), m_cfg.ancho10, false).setEditable(true);
     texto(ColHotelero, "Hotelero", 100);
     oculta(ColIdHot, "id_hot");
     oculta(ColEngorde, "engo");
