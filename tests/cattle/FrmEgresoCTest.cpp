@@ -85,6 +85,29 @@ TEST_F(Venta, TheGridShowsThePensBatchesWithItsColumns)
     EXPECT_TRUE(s.messages->shown.empty());
 }
 
+TEST_F(Venta, TwoPensOfOneNameKeepTheirOwnBatches)
+{
+    f.addRodeo(
+        { QStringLiteral("10"), QStringLiteral("Corral 2"), f.ids().novillo, f.ids().terminacion, f.ids().norte });
+    f.addLote({ QStringLiteral("10"), QStringLiteral("T-110"), f.ids().novillo, 12, 280 });
+    test::ScriptedServicesScope s;
+    cattle::ui::FrmEgresoC w(conn());
+    test::VentanaEgreso v(w);
+    QComboBox* b = v.get<QComboBox>("CmbCorral");
+    const int diez = b->findData(QStringLiteral("10"));
+    ASSERT_GT(diez, b->findText(QStringLiteral("Corral 2")));
+    b->setCurrentIndex(diez);
+    emit b->activated(diez);
+    EXPECT_EQ(w.stock()->idCorralActual(), QStringLiteral("10"));
+    ASSERT_EQ(v.grilla().rowCount(), 1);
+    v.tomar(QStringLiteral("T-110"), 5);
+    EXPECT_EQ(v.lista()->topLevelItem(0)->text(B::LIdCorral), QStringLiteral("10"));
+    v.corral(QStringLiteral("Corral 2"));
+    EXPECT_EQ(w.stock()->idCorralActual(), QStringLiteral("2"));
+    EXPECT_EQ(v.celda(k103, B::ColCabezas), QStringLiteral("50"));
+    EXPECT_EQ(v.fila(QStringLiteral("T-110")), nullptr);
+}
+
 TEST_F(Venta, HeadsAreRefusedOutsideWhatIsShownAndKilosFollow)
 {
     test::ScriptedServicesScope s;

@@ -187,7 +187,9 @@ void BloqueStockCorral::columnas()
     oculta(ColCorral, "corral");
     oculta(ColIdDet, "id_det");
     // Editable, so that its tick box can be clicked.
-    g.addColumn(Col10, QString(), m_cfg.ancho10, false).setEditable(true);
+    grid::Column& col10 = g.addColumn(Col10, QString(), m_cfg.ancho10, false).setEditable(true);
+    if (m_cfg.columna10)
+        m_cfg.columna10(col10);
     texto(ColHotelero, "Hotelero", 100);
     oculta(ColIdHot, "id_hot");
     oculta(ColEngorde, "engo");

@@ -18,6 +18,7 @@ class Connection;
 }
 
 namespace vf::grid {
+class Column;
 class GridView;
 class Record;
 struct ValueChanging;
@@ -88,7 +89,9 @@ public:
         QString ventana; // names the window in error texts
         QString motivo = QStringLiteral("Venta"); // list column 9
         std::map<int, int> anchos; // grid widths that differ, by item
-        // Column 10: set up (the default is an unticked tick box) and each record's cell.
+        // Column 10: its column (editable by default), and each record's cell (by default an
+        // unticked tick box).
+        std::function<void(grid::Column&)> columna10;
         std::function<void(grid::Record&)> celda10;
         int ancho10 = 25;
         std::vector<ColumnaExtra> extras; // grid columns after 13
