@@ -16,6 +16,7 @@
 #include "recipes/GuardarReceta.h"
 
 #include "admin/Perfiles.h"
+#include "admin/Tablero.h"
 #include "commercial/Localidades.h"
 #include "commercial/Proveedores.h"
 
@@ -27,6 +28,7 @@
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/ColumnValues.h"
+#include "core/startup/SharedSettings.h"
 
 #include <stdexcept>
 
@@ -210,6 +212,16 @@ SmallFeedlot::SmallFeedlot()
         .tel = QStringLiteral("3514556677"),
         .nick = QStringLiteral("marta"),
         .clave = QStringLiteral("marta") });
+
+    // The company's data, through the settings dialog's save; the rest of the row as delivered.
+    SharedSettings settings;
+    copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), settings);
+    admin::Tablero empresa = admin::cargarTablero(c, settings);
+    empresa.TxtDen = kEmpresa;
+    empresa.TxtDir = QStringLiteral("Ruta 8 km 222, Pergamino");
+    empresa.TxtTel = QStringLiteral("02477-421234");
+    empresa.TxtMail = QStringLiteral("administracion@laesperanza.com.ar");
+    require(admin::Grabar_Tablero(c, empresa, settings), QStringLiteral("the company's data"));
 }
 
 qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)

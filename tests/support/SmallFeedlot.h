@@ -56,6 +56,9 @@ namespace vf::test {
 //                                       pen 1 1,080/1,070, pen 2 540/544
 //           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
 //                                       pen 1 720/716, pen 2 360/360
+// company   Feedlot La Esperanza, Ruta 8 km 222, Pergamino, 02477-421234,
+//           administracion@laesperanza.com.ar, saved by the settings dialog's save; the rest of
+//           the settings row as delivered (backup every 7 days, no backup folder, web mode).
 // vouchers  none: addComprobante stores one through the voucher save.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
@@ -65,6 +68,7 @@ public:
     static inline const QDate kDia { 2024, 3, 15 };
     static inline const QString kEscenario = QStringLiteral("General");
     static inline const QString kReceta = QStringLiteral("Engorde");
+    static inline const QString kEmpresa = QStringLiteral("Feedlot La Esperanza");
     // The delivered profile, and the Sistema tab's "Usuarios" and "Perfiles" commands (clave).
     static constexpr qint64 kPerfilAdministrador = 1;
     static constexpr qint64 kUsuarios = 1;
