@@ -18,6 +18,7 @@
 #include "admin/Perfiles.h"
 #include "admin/Tablero.h"
 #include "commercial/Localidades.h"
+#include "commercial/PreciosFechados.h"
 #include "commercial/Proveedores.h"
 
 #include "feeding_plan/Distribucion.h"
@@ -141,6 +142,12 @@ SmallFeedlot::SmallFeedlot()
         { .razon = QStringLiteral("Frigorifico Rafaela S.A."), .localidad = id.rafaela, .comprador = true });
     id.laPaz = addPersona(
         { .razon = QStringLiteral("Estancia La Paz"), .localidad = id.rioCuarto, .proveedor = true, .hotelero = true });
+
+    addPrecioCategoria(id.novillo, febrero, 1500);
+    addPrecioCategoria(id.novillo, marzo, 1650);
+    addPrecioCategoria(id.ternero, marzo, 1900);
+    addPrecioEstadia(febrero, 320);
+    addPrecioEstadia(marzo, 350);
 
     const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
         linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
@@ -308,6 +315,17 @@ qint64 SmallFeedlot::provincia(const QString& nombre)
     return rs.at(0, 0).toInt();
 }
 
+void SmallFeedlot::addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Categoria(conn(), { { {}, fecha, precio, categoria } }),
+        QStringLiteral("price per category"));
+}
+
+void SmallFeedlot::addPrecioEstadia(const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Estadia(conn(), { { {}, fecha, precio } }), QStringLiteral("price per stay"));
+}
+
 qint64 SmallFeedlot::addLocalidad(
     const QString& nombre, const QString& prov, const QString& cp, const QString& caracteristica, bool bloqueada)
 {
@@ -441,6 +459,16 @@ qint64 SmallFeedlot::addLote(const Lote& l)
             { "Engorde_D", l.engorde }, { "Fec_Ingreso", l.ingreso }, { "Actualizado", kDia } });
     if (!pens::Conteo_Stock_Carne(conn()))
         throw std::runtime_error("small feedlot: the recount failed");
+    return id;
+}
+
+qint64 SmallFeedlot::addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales)
+{
+    const qint64 id = test::insert(conn(), "alimentos",
+        { { "descripcion", nombre }, { "ms", ms }, { "alimento", false }, { "concentrado", false }, { "mezcla", false },
+            { "sobrante", true } });
+    for (const QString& r : corrales)
+        test::insert(conn(), "sobrantes_x_rodeos", { { "id_sobrante", id }, { "id_rodeo", r } });
     return id;
 }
 

@@ -51,6 +51,8 @@ namespace vf::test {
 //           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
 //           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
 //           order. No delivery notes: addRemitoCompra writes one through the intake's save.
+// prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
+//           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
 // readings  of kDia, without a prescription; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
@@ -156,6 +158,10 @@ public:
     // Adds the batch line (up to date on kDia) and recounts the pens; returns its ID_det.
     qint64 addLote(const Lote& l);
 
+    // A leftover feed taken back from the bunks of `corrales` (`alimentos` with `sobrante`, and
+    // its `sobrantes_x_rodeos` rows; written by name until the bunk readings arrive).
+    qint64 addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales);
+
     struct Carga {
         qint64 alimento = 0;
         double kgSug = 0, kgReal = 0;
@@ -238,6 +244,9 @@ public:
         std::vector<LineaCompra> lineas {};
     };
     qint64 addRemitoCompra(const RemitoCompra& r);
+    // A dated price through the price screens' save.
+    void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
+    void addPrecioEstadia(const QDate& fecha, double precio);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(
