@@ -160,6 +160,14 @@ const CommandRoute* findRoute(const QString& key)
     return nullptr;
 }
 
+const std::vector<InnerScreen>& innerScreens()
+{
+    static const std::vector<InnerScreen> v = {
+        { u"FrmProductos"_s, u"health"_s, { u"trata"_s } },
+    };
+    return v;
+}
+
 const std::vector<FixedCommand>& fixedCommands()
 {
     static const std::vector<FixedCommand> f = {
@@ -199,6 +207,14 @@ bool Dispatcher::screenAllowed(const QString& screen, const ScreenRequest& reque
 {
     if (request.commandId != 0 || !request.key.isEmpty())
         return allowed(request.commandId, request.key);
+    for (const InnerScreen& inner : innerScreens()) {
+        if (inner.screen != screen)
+            continue;
+        for (const QString& opener : inner.openers)
+            if (allowed(0, opener))
+                return true;
+        return false;
+    }
     for (const CommandRoute& r : commandRoutes())
         if (r.screen == screen && !allowed(0, r.key))
             return false;

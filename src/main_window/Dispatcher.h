@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -44,6 +45,15 @@ struct CommandRoute {
 // The key table of the main window.
 const std::vector<CommandRoute>& commandRoutes();
 const CommandRoute* findRoute(const QString& key);
+
+// Screens without a command of their own, opened from other screens: a request names the
+// opener's command and is checked on it; one that names none needs one of the openers.
+struct InnerScreen {
+    QString screen;
+    QString folder;
+    QStringList openers; // the commands of the screens that open it
+};
+const std::vector<InnerScreen>& innerScreens();
 
 // Fixed command ids and the screens they need.
 struct FixedCommand {
@@ -108,7 +118,7 @@ public:
     bool routed(int id, const QString& key) const;
     // The registry's access check: a request that names its command is checked on it; one
     // that does not (a screen opened from another screen) needs every command that routes
-    // to the screen.
+    // to the screen, or for an inner screen one of its openers.
     bool screenAllowed(const QString& screen, const ScreenRequest& request) const;
 
 private:

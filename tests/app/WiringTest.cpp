@@ -80,6 +80,13 @@ TEST(Wiring, EveryBuiltScreenIsRegisteredAndReachable)
     }
     for (const mw::FixedCommand& f : mw::fixedCommands())
         routed.insert(f.screen);
+    for (const mw::InnerScreen& inner : mw::innerScreens()) {
+        routed.insert(inner.screen);
+        if (screenClasses(inner.folder).contains(inner.screen))
+            EXPECT_TRUE(r.has(inner.screen)) << inner.screen.toStdString();
+        for (const QString& opener : inner.openers)
+            EXPECT_TRUE(mw::findRoute(opener)) << "the opener " << opener.toStdString() << " is a command";
+    }
     EXPECT_FALSE(r.names().isEmpty());
     for (const QString& name : r.names())
         EXPECT_TRUE(routed.contains(name)) << name.toStdString() << " is registered but no command opens it";

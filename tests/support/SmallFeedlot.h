@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <memory>
@@ -52,6 +53,13 @@ namespace vf::test {
 // persons   besides Propio (0): Ganadera del Sur SA, supplier, CUIT 30712345671, Ruta 3 km 300,
 //           Azul; Estancia La Paz, supplier and owner, Rio Cuarto; Frigorifico Norte, buyer only,
 //           Tandil. No delivery notes: addRemitoCompra writes one through the intake's save.
+// health    products (catalogue save) Ivermectina dose 1,00 at 120 a dose, Vacuna Aftosa 2,00 at 80,
+//           Vitamina ADE 5,00 at 45; treatment lines (treatments save), each on its batches' heads:
+//           10/02 pen 1 Ivermectina   T-101 + T-102  100 head  12.000,00
+//           01/03 pen 2 Vacuna Aftosa T-103           50 head   8.000,00
+//           01/03 pen 2 Vitamina ADE  T-103           50 head  11.250,00
+//           14/03 pen 1 Vacuna Aftosa T-101 + T-102  100 head  16.000,00
+//           15/03 pen 3 Ivermectina   T-104           30 head   3.600,00
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -86,6 +94,8 @@ public:
         qint64 buenosAires = 1, cordoba = 6; // provincias (seeded)
         qint64 azul = 10, tandil = 11, rioCuarto = 20; // localidades
         qint64 ganadera = 0, laPaz = 0, frigorifico = 0; // proveedores (Nro_prov)
+        qint64 ivermectina = 0, aftosa = 0, vitamina = 0; // productos
+        std::vector<qint64> tratamientos; // the treatment lines above, in that order
     };
     const Ids& ids() const { return m_ids; }
 
@@ -201,6 +211,23 @@ public:
         std::vector<LineaCompra> lineas {};
     };
     qint64 addRemitoCompra(const RemitoCompra& r);
+
+    // A product through the catalogue's save; returns its ID.
+    struct Producto {
+        QString descripcion {};
+        QString dosis {}; // as the catalogue shows it ("2,00")
+        double precio = 0;
+    };
+    qint64 addProducto(const Producto& p);
+    // A treatment line through the treatments' "Ingresar" and save: the product with its
+    // catalogue dose and price, applied to the batches of the pen, each on its heads.
+    struct Tratamiento {
+        QDate fecha = kDia;
+        QString rodeo {};
+        qint64 producto = 0;
+        QStringList tropas {};
+    };
+    qint64 addTratamiento(const Tratamiento& t);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(
