@@ -1,7 +1,6 @@
 #include "cattle/Contraparte.h"
 
 #include "core/db/Connection.h"
-#include "core/db/LikeLiteral.h"
 #include "core/format/VbFormat.h"
 
 namespace vf::cattle {
@@ -25,11 +24,6 @@ std::optional<qint64> numeroTipeado(const QString& texto)
     if (!ok || n <= 0)
         return std::nullopt;
     return n;
-}
-
-QString prefijo(const QString& typed)
-{
-    return db::likeLiteral(typed) + QLatin1Char('*');
 }
 
 Persona persona(const db::Row& r)
@@ -76,7 +70,8 @@ ComboList Cargar_Provincias(db::Connection& c)
 ComboList Cargar_Localidades(db::Connection& c, qint64 nroProv)
 {
     return lista(c,
-        QStringLiteral("select nro_loc, nom_loc from localidades where nro_prov = ? order by nom_loc, nro_loc"),
+        QStringLiteral("select nro_loc, nom_loc from localidades where nro_prov = ? and bloqueado = false "
+                       "order by nom_loc, nro_loc"),
         { nroProv }, QStringLiteral("No Existen Localidades"));
 }
 
@@ -85,9 +80,10 @@ std::optional<QString> completarPersona(db::Connection& c, VarianteContraparte v
     if (typed.isEmpty())
         return std::nullopt;
     const db::Recordset rs = c.query(
-        QStringLiteral("select top 1 Razon from proveedores where %1 = true and Razon like ? order by Razon, Nro_prov")
+        QStringLiteral(
+            "select top 1 Razon from proveedores where %1 = true and text_starts(Razon, ?) order by Razon, Nro_prov")
             .arg(textosContraparte(v).flag),
-        { prefijo(typed) });
+        { typed });
     if (rs.isEmpty())
         return std::nullopt;
     return rs.at(0, 0).toString();
@@ -98,8 +94,9 @@ std::optional<QString> completarActividad(db::Connection& c, const QString& type
     if (typed.isEmpty())
         return std::nullopt;
     const db::Recordset rs = c.query(
-        QStringLiteral("select top 1 descripcion from actividad where descripcion like ? order by descripcion, id"),
-        { prefijo(typed) });
+        QStringLiteral(
+            "select top 1 descripcion from actividad where text_starts(descripcion, ?) order by descripcion, id"),
+        { typed });
     if (rs.isEmpty())
         return std::nullopt;
     return rs.at(0, 0).toString();
@@ -117,7 +114,7 @@ std::optional<Persona> buscarPersona(
     else if (elegido)
         rs = c.query(base + QStringLiteral("Nro_prov = ?"), { *elegido });
     else
-        rs = c.query(base + QStringLiteral("Razon like ? order by Razon, Nro_prov"), { prefijo(texto) });
+        rs = c.query(base + QStringLiteral("text_starts(Razon, ?) order by Razon, Nro_prov"), { texto });
     if (rs.isEmpty())
         return std::nullopt;
     return persona(rs.row(0));
@@ -132,7 +129,7 @@ std::optional<Actividad> buscarActividad(db::Connection& c, const QString& texto
     else if (elegido)
         rs = c.query(base + QStringLiteral("id = ?"), { *elegido });
     else
-        rs = c.query(base + QStringLiteral("descripcion like ? order by descripcion, id"), { prefijo(texto) });
+        rs = c.query(base + QStringLiteral("text_starts(descripcion, ?) order by descripcion, id"), { texto });
     if (rs.isEmpty())
         return std::nullopt;
     return Actividad { rs.at(0, 0).toInt(), rs.at(0, 1).toString() };

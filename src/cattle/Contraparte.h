@@ -36,15 +36,16 @@ inline constexpr const char* kSinActividades = "No Existen Actividades";
 inline constexpr const char* kSinLocalidad = "Sin Localidad";
 
 // The persons of the variant by name (number as key), the activities by description, the
-// provinces by name and the localities of a province by name. Without rows only the empty
-// text ("No Existen ...") stands. Throw db::DbError.
+// provinces by name and the localities of a province by name, never a blocked one. Without
+// rows only the empty text ("No Existen ...") stands. Throw db::DbError.
 ComboList Cargar_Proveedores(db::Connection& c, VarianteContraparte v);
 ComboList Cargar_Actividad(db::Connection& c);
 ComboList Cargar_Provincias(db::Connection& c);
 ComboList Cargar_Localidades(db::Connection& c, qint64 nroProv);
 
 // The completion of a typed name: the first name (alphabetically) of a person of the variant,
-// or of an activity, that begins with the text, taken literally.
+// or of an activity, that begins with the text, taken literally and in any case ("ñ" and
+// accented letters too: the connection's text_starts).
 std::optional<QString> completarPersona(db::Connection& c, VarianteContraparte v, const QString& typed);
 std::optional<QString> completarActividad(db::Connection& c, const QString& typed);
 

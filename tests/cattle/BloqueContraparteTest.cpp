@@ -67,23 +67,24 @@ TEST(BloqueContraparteTest, ThreeLettersCompleteTheNameAndBackspaceDoesNot)
     QComboBox* cli = v.box("CmbCli");
     QLineEdit* e = cli->lineEdit();
     e->clear();
-    QTest::keyClicks(cli, QStringLiteral("gan"));
-    EXPECT_EQ(e->text(), QStringLiteral("Ganadera del Sur SA"));
+    // The name as stored, whatever the case typed.
+    QTest::keyClicks(cli, QStringLiteral("hac"));
+    EXPECT_EQ(e->text(), QStringLiteral("HACIENDA DEL SUR S.A."));
     EXPECT_EQ(e->selectionStart(), 3);
-    EXPECT_EQ(e->selectedText(), QStringLiteral("adera del Sur SA"));
+    EXPECT_EQ(e->selectedText(), QStringLiteral("IENDA DEL SUR S.A."));
     QTest::keyClick(cli, Qt::Key_Backspace);
-    EXPECT_EQ(e->text(), QStringLiteral("Gan"));
+    EXPECT_EQ(e->text(), QStringLiteral("HAC"));
     // Enter searches: the person with CUIT, address, province and locality.
     QTest::keyClick(cli, Qt::Key_Return);
-    EXPECT_EQ(e->text(), QStringLiteral("Ganadera del Sur SA"));
+    EXPECT_EQ(e->text(), QStringLiteral("HACIENDA DEL SUR S.A."));
     EXPECT_FALSE(e->hasSelectedText());
-    EXPECT_EQ(v.bloque->idPersona(), f.ids().ganadera);
+    EXPECT_EQ(v.bloque->idPersona(), f.ids().haciendaSur);
     EXPECT_EQ(v.get<QLineEdit>("txtcuit")->text(), QStringLiteral("30-71234567-1"));
-    EXPECT_EQ(v.get<QLineEdit>("TxtDir")->text(), QStringLiteral("Ruta 3 km 300"));
+    EXPECT_EQ(v.get<QLineEdit>("TxtDir")->text(), QStringLiteral("Ruta 8 Km 220"));
     EXPECT_EQ(v.box("CmbProv")->currentText(), QStringLiteral("Buenos Aires"));
-    EXPECT_EQ(v.box("CmbLoc")->currentText(), QStringLiteral("Azul"));
-    EXPECT_EQ(v.box("CmbLoc")->count(), 3); // "Sin Localidad", Azul, Tandil
-    EXPECT_EQ(v.bloque->idLocalidad(), f.ids().azul);
+    EXPECT_EQ(v.box("CmbLoc")->currentText(), QStringLiteral("Pergamino"));
+    EXPECT_EQ(v.box("CmbLoc")->count(), 2); // "Sin Localidad", Pergamino: Villa Vieja is blocked
+    EXPECT_EQ(v.bloque->idLocalidad(), f.ids().pergamino);
     EXPECT_TRUE(s.messages->shown.empty());
 
     // A typed apostrophe stands as "´"; a key typed into the box forgets the person.
@@ -119,8 +120,8 @@ TEST(BloqueContraparteTest, APersonOfTheOtherVariantIsNotFound)
     v.buscar(numero);
     EXPECT_TRUE(s.messages->shown.empty());
     EXPECT_EQ(v.bloque->idContraparte(), f.ids().frigorifico);
-    EXPECT_EQ(v.bloque->nombreContraparte(), QStringLiteral("Frigorifico Norte"));
-    EXPECT_EQ(v.box("CmbLoc")->currentText(), QStringLiteral("Tandil"));
+    EXPECT_EQ(v.bloque->nombreContraparte(), QStringLiteral("FRIGORIFICO RAFAELA S.A."));
+    EXPECT_EQ(v.box("CmbLoc")->currentText(), QStringLiteral("Rafaela"));
 }
 
 TEST(BloqueContraparteTest, AFailedSearchOrAnotherKindNeverKeepsAStaleParty)
@@ -128,7 +129,7 @@ TEST(BloqueContraparteTest, AFailedSearchOrAnotherKindNeverKeepsAStaleParty)
     test::SmallFeedlot f;
     test::ScriptedServicesScope s;
     Ventana v(f.conn(), VarianteContraparte::Ingreso);
-    v.elegir("CmbCli", QStringLiteral("Estancia La Paz"));
+    v.elegir("CmbCli", QStringLiteral("ESTANCIA LA PAZ"));
     EXPECT_EQ(v.bloque->idContraparte(), f.ids().laPaz);
     EXPECT_EQ(v.box("CmbProv")->currentText(), QStringLiteral("Córdoba"));
     v.buscar(QStringLiteral("Zeta"));
@@ -136,7 +137,7 @@ TEST(BloqueContraparteTest, AFailedSearchOrAnotherKindNeverKeepsAStaleParty)
     EXPECT_EQ(v.bloque->idPersona(), 0);
 
     // "Actividad" without a search: no activity; the note would carry no activity id.
-    v.elegir("CmbCli", QStringLiteral("Estancia La Paz"));
+    v.elegir("CmbCli", QStringLiteral("ESTANCIA LA PAZ"));
     v.get<QRadioButton>("OptAct")->click();
     EXPECT_TRUE(v.bloque->esActividad());
     EXPECT_EQ(v.bloque->idContraparte(), 0);
@@ -166,8 +167,8 @@ TEST(BloqueContraparteTest, AnotherProvinceLeavesNoLocalityOfTheFormer)
     test::SmallFeedlot f;
     test::ScriptedServicesScope s;
     Ventana v(f.conn(), VarianteContraparte::Ingreso);
-    v.elegir("CmbCli", QStringLiteral("Ganadera del Sur SA"));
-    ASSERT_EQ(v.bloque->idLocalidad(), f.ids().azul);
+    v.elegir("CmbCli", QStringLiteral("HACIENDA DEL SUR S.A."));
+    ASSERT_EQ(v.bloque->idLocalidad(), f.ids().pergamino);
     v.elegir("CmbProv", QStringLiteral("Córdoba"));
     EXPECT_EQ(v.bloque->idProvincia(), f.ids().cordoba);
     EXPECT_EQ(v.bloque->idLocalidad(), 0);

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(Ingreso, OpensWithItsDefaultsAndTheNextNumber)
 {
-    f.addRemitoCompra({ QStringLiteral("0002-00000150"), QDate(2024, 3, 1), f.ids().ganadera,
+    f.addRemitoCompra({ QStringLiteral("0002-00000150"), QDate(2024, 3, 1), f.ids().haciendaSur,
         { { QStringLiteral("4"), QStringLiteral("T-400"), f.ids().ternero, 10, 170 } } });
     test::ScriptedServicesScope s;
     cattle::ui::FrmIngresoC w(conn());
@@ -88,8 +88,9 @@ TEST_F(Ingreso, OpensWithItsDefaultsAndTheNextNumber)
     EXPECT_EQ(get<QComboBox>(w, "Cmbhot")->currentText(), QStringLiteral("Propio"));
     EXPECT_EQ(text(w, "TxtRaza"), QStringLiteral("Default"));
     EXPECT_EQ(text(w, "txtEng"), QStringLiteral("0"));
-    // Windows of subsystems not built here cannot be opened.
+    // Windows not registered cannot be opened.
     EXPECT_FALSE(get<QPushButton>(w, "CmdProv")->isEnabled());
+    EXPECT_FALSE(get<QPushButton>(w, "CmdLocalidad")->isEnabled());
     EXPECT_FALSE(get<QPushButton>(w, "CmdCat")->isEnabled());
     EXPECT_TRUE(s.messages->shown.empty());
 }
@@ -115,7 +116,7 @@ TEST_F(Ingreso, ALineGoesToThePenChosenAmongPensOfOneName)
 
 TEST_F(Ingreso, TheNumberFieldPadsItsPartsAndWarnsWhenLeft)
 {
-    f.addRemitoCompra({ QStringLiteral("0012-00000123"), QDate(2024, 3, 1), f.ids().ganadera, {} });
+    f.addRemitoCompra({ QStringLiteral("0012-00000123"), QDate(2024, 3, 1), f.ids().haciendaSur, {} });
     test::ScriptedServicesScope s;
     cattle::ui::FrmIngresoC w(conn());
     w.show();
@@ -174,7 +175,7 @@ TEST_F(Ingreso, KilosFollowTheTypedFieldsAndALineIsTakenIn)
     EXPECT_EQ(lista(w)->topLevelItemCount(), 0);
 
     elegir(w, "CmbCorral", QStringLiteral("Corral 4"));
-    elegir(w, "Cmbhot", QStringLiteral("Estancia La Paz"));
+    elegir(w, "Cmbhot", QStringLiteral("ESTANCIA LA PAZ"));
     click(w, "CmdAdd");
     ASSERT_EQ(lista(w)->topLevelItemCount(), 1);
     const QTreeWidgetItem* it = lista(w)->topLevelItem(0);
@@ -182,7 +183,7 @@ TEST_F(Ingreso, KilosFollowTheTypedFieldsAndALineIsTakenIn)
     EXPECT_EQ(it->text(w.ColIdCorral), QStringLiteral("4"));
     EXPECT_EQ(it->text(w.ColKgCab), QStringLiteral("333"));
     EXPECT_EQ(it->text(w.ColKgTot), QStringLiteral("1000"));
-    EXPECT_EQ(it->text(w.ColHotelero), QStringLiteral("Estancia La Paz"));
+    EXPECT_EQ(it->text(w.ColHotelero), QStringLiteral("ESTANCIA LA PAZ"));
     EXPECT_EQ(it->text(w.ColIdHot), QString::number(f.ids().laPaz));
     // Sex, breed and the quantities start again; the rest stays for the next line.
     EXPECT_EQ(get<QComboBox>(w, "CmbSex")->currentText(), QStringLiteral("Mixto"));
@@ -192,7 +193,7 @@ TEST_F(Ingreso, KilosFollowTheTypedFieldsAndALineIsTakenIn)
     EXPECT_EQ(text(w, "TxtTrop"), QStringLiteral("T-500"));
     EXPECT_EQ(get<QComboBox>(w, "CmbCorral")->currentText(), QStringLiteral("Corral 4"));
     EXPECT_EQ(text(w, "txtEng"), QStringLiteral("0,90"));
-    EXPECT_EQ(get<QComboBox>(w, "Cmbhot")->currentText(), QStringLiteral("Estancia La Paz"));
+    EXPECT_EQ(get<QComboBox>(w, "Cmbhot")->currentText(), QStringLiteral("ESTANCIA LA PAZ"));
 
     // Heads are whole numbers: "1.200" is twelve hundred.
     escribir(w, "TxtCcab", QStringLiteral("1.200"));
@@ -256,11 +257,11 @@ TEST_F(Ingreso, GrabarStoresTheNoteAfterTheSummaryAndRecounts)
     test::ScriptedServicesScope s;
     cattle::ui::FrmIngresoC w(conn());
     auto* cli = get<QComboBox>(w, "CmbCli");
-    elegir(w, "CmbCli", QStringLiteral("Ganadera del Sur SA"));
+    elegir(w, "CmbCli", QStringLiteral("HACIENDA DEL SUR S.A."));
     get<QLineEdit>(w, "TxtPat")->setText(QStringLiteral("AB123CD"));
     linea(w, QStringLiteral("Corral 4"), "3", "1000", "T-1");
     linea(w, QStringLiteral("Corral 4"), "20", "3600", "T-2");
-    ASSERT_EQ(cli->currentText(), QStringLiteral("Ganadera del Sur SA"));
+    ASSERT_EQ(cli->currentText(), QStringLiteral("HACIENDA DEL SUR S.A."));
 
     s.messages->answer(MsgResult::No);
     click(w, "cmdgrabar");
@@ -278,10 +279,10 @@ TEST_F(Ingreso, GrabarStoresTheNoteAfterTheSummaryAndRecounts)
     const db::Recordset h = conn().query(QStringLiteral("select ID, id_Prov, Des_Prov, Cuit, Loc, Remito, Patente "
                                                         "from Remitos_Carne"));
     ASSERT_EQ(h.rowCount(), 1);
-    EXPECT_EQ(h.at(0, 1).toInt(), f.ids().ganadera);
-    EXPECT_EQ(h.at(0, 2).toString(), QStringLiteral("Ganadera del Sur SA"));
+    EXPECT_EQ(h.at(0, 1).toInt(), f.ids().haciendaSur);
+    EXPECT_EQ(h.at(0, 2).toString(), QStringLiteral("HACIENDA DEL SUR S.A."));
     EXPECT_EQ(h.at(0, 3).toString(), QStringLiteral("30-71234567-1"));
-    EXPECT_EQ(h.at(0, 4).toInt(), f.ids().azul);
+    EXPECT_EQ(h.at(0, 4).toInt(), f.ids().pergamino);
     EXPECT_EQ(h.at(0, 5).toString(), QStringLiteral("0001-00000001"));
     EXPECT_EQ(h.at(0, 6).toString(), QStringLiteral("AB123CD"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from Detalle_Rem_Carne")), 2);
@@ -344,6 +345,56 @@ TEST_F(Ingreso, GrabarRefusesAndFailsWithoutWriting)
     EXPECT_EQ(h.at(0, 0).toInt(), f.ids().recria);
     EXPECT_EQ(h.at(0, 1).toString(), QStringLiteral("Recria"));
     EXPECT_TRUE(h.at(0, 2).toString().isEmpty());
+}
+
+TEST_F(Ingreso, ThePersonsAndLocalitiesWindowsOpenUnderTheirCommandsAndTheListsFollow)
+{
+    // The profile may use the persons ("prov") and the intake ("rc"), under which the
+    // localities window opens.
+    screens().setAccessCheck([](const QString&, const ScreenRequest& r) {
+        return r.key == QLatin1String("prov") || r.key == QLatin1String("rc");
+    });
+    QStringList abiertas;
+    screens().add(QStringLiteral("FrmProveedores"), [&](const ScreenRequest& r) {
+        abiertas << QStringLiteral("FrmProveedores ") + r.key;
+        EXPECT_EQ(r.connection, &conn());
+        f.addPersona({ .razon = QStringLiteral("Nuevo Proveedor"), .proveedor = true, .hotelero = true });
+    });
+    screens().add(QStringLiteral("FrmLocalidades"), [&](const ScreenRequest& r) {
+        abiertas << QStringLiteral("FrmLocalidades ") + r.key;
+        f.addLocalidad(QStringLiteral("Junin"), QStringLiteral("Buenos Aires"));
+        f.addLocalidad(QStringLiteral("Oculta"), QStringLiteral("Buenos Aires"), {}, {}, true);
+    });
+    test::ScriptedServicesScope s;
+    cattle::ui::FrmIngresoC w(conn());
+    ASSERT_TRUE(get<QPushButton>(w, "CmdProv")->isEnabled());
+    ASSERT_TRUE(get<QPushButton>(w, "CmdLocalidad")->isEnabled());
+    auto* cli = get<QComboBox>(w, "CmbCli");
+    auto* loc = get<QComboBox>(w, "CmbLoc");
+    elegir(w, "CmbCli", QStringLiteral("HACIENDA DEL SUR S.A."));
+    ASSERT_EQ(loc->currentText(), QStringLiteral("Pergamino"));
+
+    // A person added there is listed as a supplier and as an owner; the one found stays.
+    click(w, "CmdProv");
+    EXPECT_GE(cli->findText(QStringLiteral("NUEVO PROVEEDOR")), 0);
+    EXPECT_GE(get<QComboBox>(w, "Cmbhot")->findText(QStringLiteral("NUEVO PROVEEDOR")), 0);
+    EXPECT_EQ(cli->currentText(), QStringLiteral("HACIENDA DEL SUR S.A."));
+    // A locality added there is listed under its province, a blocked one never; the one chosen stays.
+    click(w, "CmdLocalidad");
+    EXPECT_GE(loc->findText(QStringLiteral("Junin")), 0);
+    EXPECT_LT(loc->findText(QStringLiteral("Oculta")), 0);
+    EXPECT_EQ(loc->currentText(), QStringLiteral("Pergamino"));
+    EXPECT_EQ(abiertas, QStringList({ QStringLiteral("FrmProveedores prov"), QStringLiteral("FrmLocalidades rc") }));
+    EXPECT_TRUE(s.messages->shown.empty());
+
+    // The note still takes the person found and the locality chosen.
+    linea(w, QStringLiteral("Corral 4"), "3", "1000");
+    s.messages->answer(MsgResult::Yes);
+    click(w, "cmdgrabar");
+    const db::Recordset h = conn().query(QStringLiteral("select id_Prov, Loc from Remitos_Carne"));
+    ASSERT_EQ(h.rowCount(), 1);
+    EXPECT_EQ(h.at(0, 0).toInt(), f.ids().haciendaSur);
+    EXPECT_EQ(h.at(0, 1).toInt(), f.ids().pergamino);
 }
 
 TEST_F(Ingreso, TheSettlementIsOfferedOnceItsWindowExists)

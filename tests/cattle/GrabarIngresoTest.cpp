@@ -23,12 +23,12 @@ protected:
         RemitoCarne r;
         r.fecIng = QDate(2024, 3, 12);
         r.fecDta = QDate(2024, 3, 11);
-        r.idProv = f.ids().ganadera;
-        r.desProv = QStringLiteral("Ganadera del Sur SA");
+        r.idProv = f.ids().haciendaSur;
+        r.desProv = QStringLiteral("HACIENDA DEL SUR S.A.");
         r.cuit = QStringLiteral("30-71234567-1");
-        r.origen = QStringLiteral("Azul");
+        r.origen = QStringLiteral("Pergamino");
         r.prov = f.ids().buenosAires;
-        r.loc = f.ids().azul;
+        r.loc = f.ids().pergamino;
         r.dta = QStringLiteral("123456");
         r.nGuia = QStringLiteral("G-77");
         r.transporte = QStringLiteral("Transportes del Sur");
@@ -53,7 +53,7 @@ protected:
         l.kgTot = kgTot;
         l.nTropa = QString::fromLatin1(tropa);
         l.estado = QStringLiteral("Bueno");
-        l.hotelero = QStringLiteral("Estancia La Paz");
+        l.hotelero = QStringLiteral("ESTANCIA LA PAZ");
         l.idHot = f.ids().laPaz;
         l.engordeD = 1.1;
         return l;
@@ -99,8 +99,8 @@ TEST_F(Grabar, ATwoLineNoteStoresItsHeaderLinesAndBatches)
     EXPECT_FALSE(h->flags.egreso || h->flags.muerte || h->flags.cambCor);
     EXPECT_EQ(h->remito, QStringLiteral("0001-00000150"));
     EXPECT_EQ(h->fecIng, QDate(2024, 3, 12));
-    EXPECT_EQ(h->idProv, f.ids().ganadera);
-    EXPECT_EQ(h->loc, f.ids().azul);
+    EXPECT_EQ(h->idProv, f.ids().haciendaSur);
+    EXPECT_EQ(h->loc, f.ids().pergamino);
     EXPECT_EQ(h->patente, QStringLiteral("AB123CD"));
     EXPECT_EQ(h->idLiq, 0);
     EXPECT_TRUE(h->destino.isEmpty());
@@ -111,7 +111,7 @@ TEST_F(Grabar, ATwoLineNoteStoresItsHeaderLinesAndBatches)
     ASSERT_EQ(lineas.size(), 2u);
     EXPECT_EQ(lineas[0].kgCab, 333);
     EXPECT_EQ(lineas[0].kgTot, 1000); // the total as the line showed it
-    EXPECT_EQ(lineas[0].hotelero, QStringLiteral("Estancia La Paz"));
+    EXPECT_EQ(lineas[0].hotelero, QStringLiteral("ESTANCIA LA PAZ"));
     EXPECT_EQ(lineas[0].idHot, f.ids().laPaz);
 
     // Two lines of one batch number in one pen are two batches, in list order.

@@ -33,7 +33,7 @@ CamposLinea valida(const test::SmallFeedlot& f)
     c.kgCab = 333;
     c.kgTot = 1000;
     c.estado = QStringLiteral("Bueno");
-    c.hotelero = QStringLiteral("Estancia La Paz");
+    c.hotelero = QStringLiteral("ESTANCIA LA PAZ");
     c.idHot = f.ids().laPaz;
     return c;
 }
@@ -93,7 +93,7 @@ TEST(IngresarTest, ALineKeepsItsNumbersBesideItsTexts)
     EXPECT_EQ(l.kgTot, 1000); // "1.000" as shown, the number as computed
     EXPECT_EQ(r->kgTot, QStringLiteral("1.000"));
     EXPECT_EQ(l.idHot, f.ids().laPaz);
-    EXPECT_EQ(l.hotelero, QStringLiteral("Estancia La Paz"));
+    EXPECT_EQ(l.hotelero, QStringLiteral("ESTANCIA LA PAZ"));
     EXPECT_DOUBLE_EQ(l.engordeD, 1.2);
 
     // "Propio" in the owner box is own cattle, whatever owner was chosen before.
@@ -141,9 +141,10 @@ TEST(IngresoListsTest, PensCategoriesAndOwners)
     EXPECT_DOUBLE_EQ(cats[0].engorde, 1.2);
 
     const ComboList owners = Cargar_Hoteleros(f.conn());
-    ASSERT_EQ(owners.entries.size(), 2u);
+    ASSERT_EQ(owners.entries.size(), 3u);
     EXPECT_EQ(owners.entries[0].text, QStringLiteral("Propio"));
-    EXPECT_EQ(owners.entries[1].key, f.ids().laPaz);
+    EXPECT_EQ(owners.entries[1].key, f.ids().laNata);
+    EXPECT_EQ(owners.entries[2].key, f.ids().laPaz);
 }
 
 } // namespace

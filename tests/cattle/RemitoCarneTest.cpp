@@ -107,7 +107,7 @@ TEST_F(Notas, EachKindWritesItsOwnHeaderAndLineColumns)
     };
     LineaRemito l { 0, QStringLiteral("Machos"), f.ids().novillo, QStringLiteral("1"), QStringLiteral("Angus"), 10, 300,
         3000, QStringLiteral("Venta"), QStringLiteral("T-9"), 7, 8, QStringLiteral("Bueno"),
-        QStringLiteral("Estancia La Paz"), f.ids().laPaz, 1.1, 99, QStringLiteral("Neumonia") };
+        QStringLiteral("ESTANCIA LA PAZ"), f.ids().laPaz, 1.1, 99, QStringLiteral("Neumonia") };
     for (const Case& k : cases) {
         SCOPED_TRACE(condicionRemito(k.tipo).toStdString());
         const qint64 id = insertarRemito(conn(), k.tipo, lleno(QStringLiteral("0001-00000001")));

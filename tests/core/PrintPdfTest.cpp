@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -132,6 +133,26 @@ TEST(PrintPdf, PreviewRunsTheDrawingOnThePreviewPrinter)
     });
     EXPECT_GE(drawn, 1);
     EXPECT_GE(pages, 2);
+}
+
+// A drawing previewed across the page, or turned by the user, is drawn in that orientation.
+TEST(PrintPdf, PreviewDrawsInTheOrientationItShows)
+{
+    QTemporaryDir dir;
+    for (const auto o : { QPageLayout::Landscape, QPageLayout::Portrait }) {
+        std::optional<QPageLayout::Orientation> drawnIn;
+        auto previous = ui::print::setPreviewHandler([&](const QString&, const ui::print::PreviewRender& render) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("o.pdf")));
+            render(&printer);
+            drawnIn = printer.pageLayout().orientation();
+        });
+        ui::print::printPreview(
+            nullptr, QStringLiteral("Vista previa"), [](PrintCanvas& c) { c.print(QStringLiteral("renglon")); }, o);
+        ui::print::setPreviewHandler(std::move(previous));
+        EXPECT_EQ(drawnIn, o);
+    }
 }
 
 } // namespace

@@ -41,11 +41,11 @@ protected:
     {
         screens().clear();
         resetSharedSettings();
-        // Pen 3 holds three batches of two owners.
+        // Pen 3 holds three batches of three owners: T-104 La Ñata's, T-105 La Paz's, T-106 the feedlot's.
         f.addLote({ QStringLiteral("3"), QStringLiteral("T-105"), f.ids().ternero, 12, 170, 0.9, SmallFeedlot::kDia,
             QStringLiteral("H"), QStringLiteral("Braford"), f.ids().laPaz });
         f.addLote({ QStringLiteral("3"), QStringLiteral("T-106"), f.ids().ternero, 20, 175, 0.9, SmallFeedlot::kDia,
-            QStringLiteral("H"), QStringLiteral("Braford"), f.ids().laPaz });
+            QStringLiteral("H"), QStringLiteral("Braford"), 0 });
     }
     void TearDown() override
     {
@@ -158,8 +158,8 @@ TEST_F(Sanitario, TheLineCountsTheTickedHeadsAndCostsDosesTimesTheCost)
     EXPECT_TRUE(get<QGroupBox>("FrNewTrat")->isVisible());
     elegir("CmbCorral", QStringLiteral("3"));
     ASSERT_EQ(lotes().recordCount(), 3);
-    EXPECT_EQ(lote("T-105")->record()->text(6), QStringLiteral("Estancia La Paz"));
-    EXPECT_EQ(lote("T-104")->record()->text(6), QStringLiteral("Propio"));
+    EXPECT_EQ(lote("T-105")->record()->text(6), QStringLiteral("ESTANCIA LA PAZ"));
+    EXPECT_EQ(lote("T-106")->record()->text(6), QStringLiteral("Propio"));
     tildar("T-104");
     tildar("T-105");
     escribir("TxtDosxAni", QStringLiteral("2.5x"));

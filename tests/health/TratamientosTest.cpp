@@ -19,11 +19,11 @@ class Tratamientos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Pen 3 holds three batches of two owners.
+        // Pen 3 holds three batches of three owners: T-104 La Ñata's, T-105 La Paz's, T-106 the feedlot's.
         f.addLote({ QStringLiteral("3"), QStringLiteral("T-105"), f.ids().ternero, 12, 170, 0.9, SmallFeedlot::kDia,
             QStringLiteral("H"), QStringLiteral("Braford"), f.ids().laPaz });
         f.addLote({ QStringLiteral("3"), QStringLiteral("T-106"), f.ids().ternero, 20, 175, 0.9, SmallFeedlot::kDia,
-            QStringLiteral("H"), QStringLiteral("Braford"), f.ids().laPaz });
+            QStringLiteral("H"), QStringLiteral("Braford"), 0 });
     }
     db::Connection& conn() { return f.conn(); }
     qint64 count(const QString& sql, const QVariantList& p = {}) { return conn().scalar(sql, p).toInt(); }
@@ -51,9 +51,9 @@ TEST_F(Tratamientos, ThePensBatchesComeWithTheirCategoryAndOwnerNames)
     for (const LoteCorral& l : lotes)
         vistos << QStringLiteral("%1 %2 %3 %4 %5").arg(l.tropa, l.categoria, l.raza).arg(l.cabezas).arg(l.hotelero);
     EXPECT_EQ(vistos,
-        QStringList({ QStringLiteral("T-104 Ternero Braford 30 Propio"),
-            QStringLiteral("T-105 Ternero Braford 12 Estancia La Paz"),
-            QStringLiteral("T-106 Ternero Braford 20 Estancia La Paz"),
+        QStringList({ QStringLiteral("T-104 Ternero Braford 30 ESTANCIA LA ÑATA"),
+            QStringLiteral("T-105 Ternero Braford 12 ESTANCIA LA PAZ"),
+            QStringLiteral("T-106 Ternero Braford 20 Propio"),
             QStringLiteral("T-107 Sin Especificar Cruza 5 Sin Especificar") }));
     EXPECT_EQ(lotes[0].idHac, QStringLiteral("3"));
     EXPECT_TRUE(Cargar_detalle_corral(conn(), QStringLiteral("4")).empty());

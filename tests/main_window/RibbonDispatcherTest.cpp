@@ -231,6 +231,23 @@ TEST(Dispatcher, RefusesWhatTheProfileMayNotUseWhateverThePath)
     EXPECT_EQ(env.host.calls, (QStringList { "tabla=turnos", "messageBar" }));
 }
 
+// The localities screen has no command: it opens under the command of the screen that opens it.
+TEST(Dispatcher, AnInnerScreenOpensUnderItsOpenersCommand)
+{
+    DispatchEnv env;
+    Dispatcher d(env.host, env.registry, env.rights);
+    const QString screen = QStringLiteral("FrmLocalidades");
+    ScreenRequest fromPersons, withoutKey;
+    fromPersons.key = QStringLiteral("prov");
+    EXPECT_TRUE(d.screenAllowed(screen, fromPersons));
+    env.rights.restrictKey(QStringLiteral("prov"));
+    EXPECT_FALSE(d.screenAllowed(screen, fromPersons));
+    EXPECT_TRUE(d.screenAllowed(screen, withoutKey)) << "the note screens may still open it";
+    env.rights.restrictKey(QStringLiteral("rc"));
+    env.rights.restrictKey(QStringLiteral("rv"));
+    EXPECT_FALSE(d.screenAllowed(screen, withoutKey));
+}
+
 TEST(Dispatcher, RoutesKeysAndIdsAndMissingScreensAreUnavailable)
 {
     DispatchEnv env;

@@ -16,6 +16,8 @@
 #include "recipes/GuardarReceta.h"
 
 #include "admin/Perfiles.h"
+#include "commercial/Localidades.h"
+#include "commercial/Proveedores.h"
 
 #include "health/Productos.h"
 #include "health/Tratamientos.h"
@@ -116,9 +118,32 @@ SmallFeedlot::SmallFeedlot()
     m_ids.engorde = addReceta(
         kReceta, { { m_ids.silo, 3 }, { m_ids.maiz, 4.5 }, { m_ids.balanceado, 4.45 }, { recipes::kAgua, 0 } }, 50);
 
+    auto& id = m_ids;
+    id.buenosAires = provincia(QStringLiteral("Buenos Aires"));
+    id.cordoba = provincia(QStringLiteral("Córdoba"));
+    id.santaFe = provincia(QStringLiteral("Santa Fe"));
+    id.pergamino = addLocalidad(
+        QStringLiteral("Pergamino"), QStringLiteral("Buenos Aires"), QStringLiteral("2700"), QStringLiteral("02477"));
+    id.rafaela = addLocalidad(
+        QStringLiteral("Rafaela"), QStringLiteral("Santa Fe"), QStringLiteral("2300"), QStringLiteral("03492"));
+    id.rioCuarto = addLocalidad(
+        QStringLiteral("Rio Cuarto"), QStringLiteral("Córdoba"), QStringLiteral("5800"), QStringLiteral("0358"));
+    id.villaVieja = addLocalidad(QStringLiteral("Villa Vieja"), QStringLiteral("Buenos Aires"), {}, {}, true);
+    id.haciendaSur = addPersona({ .razon = QStringLiteral("Hacienda del Sur S.A."),
+        .cuit = QStringLiteral("30-71234567-1"),
+        .iva = 1,
+        .direccion = QStringLiteral("Ruta 8 Km 220"),
+        .localidad = id.pergamino,
+        .telefono = QStringLiteral("02477-430100"),
+        .proveedor = true });
+    id.laNata = addPersona({ .razon = QStringLiteral("Estancia La Ñata"), .hotelero = true });
+    id.frigorifico = addPersona(
+        { .razon = QStringLiteral("Frigorifico Rafaela S.A."), .localidad = id.rafaela, .comprador = true });
+    id.laPaz = addPersona(
+        { .razon = QStringLiteral("Estancia La Paz"), .localidad = id.rioCuarto, .proveedor = true, .hotelero = true });
+
     const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
         linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
-    auto& id = m_ids;
     struct Pen {
         const char* id;
         qint64 categoria, actividad, corral, cabezas;
@@ -145,13 +170,14 @@ SmallFeedlot::SmallFeedlot()
         QDate ingreso;
         const char* sexo;
         const char* raza;
+        qint64 hotelero = 0;
     };
     for (const Batch& b : { Batch { &id.t101, "1", "T-101", id.novillo, 60, 350, 1.2, { 2024, 1, 10 }, "M", "Angus" },
              Batch { &id.t102, "1", "T-102", id.novillo, 40, 320, 1.2, { 2024, 2, 1 }, "M", "Hereford" },
              Batch { &id.t103, "2", "T-103", id.novillo, 50, 300, 1.2, { 2024, 2, 20 }, "M", "Angus" },
-             Batch { &id.t104, "3", "T-104", id.ternero, 30, 180, 0.9, { 2024, 3, 1 }, "H", "Braford" } })
+             Batch { &id.t104, "3", "T-104", id.ternero, 30, 180, 0.9, { 2024, 3, 1 }, "H", "Braford", id.laNata } })
         *b.id = addLote({ QString::fromLatin1(b.rodeo), QString::fromLatin1(b.tropa), b.categoria, b.cabezas, b.kgCab,
-            b.engorde, b.ingreso, QString::fromLatin1(b.sexo), QString::fromLatin1(b.raza) });
+            b.engorde, b.ingreso, QString::fromLatin1(b.sexo), QString::fromLatin1(b.raza), b.hotelero });
 
     const QString uno = QStringLiteral("1"), dos = QStringLiteral("2");
     addLectura({ .id = id.lecturaManana,
@@ -168,15 +194,6 @@ SmallFeedlot::SmallFeedlot()
         .cargas
         = { { id.silo, 452, 440 }, { id.maiz, 226, 230 }, { id.balanceado, 226, 226 }, { recipes::kAgua, 176, 180 } },
         .descargas = { { uno, 720, 716 }, { dos, 360, 360 } } });
-
-    addLocalidad(id.azul, QStringLiteral("Azul"), id.buenosAires);
-    addLocalidad(id.tandil, QStringLiteral("Tandil"), id.buenosAires);
-    addLocalidad(id.rioCuarto, QStringLiteral("Rio Cuarto"), id.cordoba);
-    id.ganadera = addPersona({ QStringLiteral("Ganadera del Sur SA"), QStringLiteral("30712345671"),
-        QStringLiteral("Ruta 3 km 300"), id.azul });
-    id.laPaz = addPersona({ QStringLiteral("Estancia La Paz"), QString(), QString(), id.rioCuarto, true, false, true });
-    id.frigorifico = addPersona({ QStringLiteral("Frigorifico Norte"), QStringLiteral("30698765432"), QString(),
-        id.tandil, false, true, false });
 
     // The office: the delivered Administrador profile and an office profile without the
     // users and profiles windows.
@@ -206,18 +223,6 @@ SmallFeedlot::SmallFeedlot()
              Tratamiento { { 2024, 3, 14 }, uno, id.aftosa, corral1 },
              Tratamiento { kDia, QStringLiteral("3"), id.ivermectina, { QStringLiteral("T-104") } } })
         id.tratamientos.push_back(addTratamiento(t));
-}
-
-void SmallFeedlot::addLocalidad(qint64 nro, const QString& nombre, qint64 provincia)
-{
-    test::insert(conn(), "localidades", { { "nro_loc", nro }, { "nom_loc", nombre }, { "nro_prov", provincia } });
-}
-
-qint64 SmallFeedlot::addPersona(const Persona& p)
-{
-    return test::insert(conn(), "proveedores",
-        { { "Razon", p.razon }, { "Cuit", p.cuit }, { "Direccion", p.direccion }, { "Localidad", p.localidad },
-            { "Proveedor", p.proveedor }, { "Comprador", p.comprador }, { "Hotelero", p.hotelero } });
 }
 
 qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
@@ -298,6 +303,48 @@ qint64 SmallFeedlot::addTratamiento(const Tratamiento& t)
     const Result<std::vector<qint64>> ids = health::grabarTratamiento(c, t.fecha, { linea.value() });
     require(ids.outcome(), e.producto);
     return ids.value().front();
+}
+
+qint64 SmallFeedlot::provincia(const QString& nombre)
+{
+    const db::Recordset rs
+        = conn().query(QStringLiteral("select nro_prov from provincias where nom_prov = ?"), { nombre });
+    if (rs.isEmpty())
+        throw std::runtime_error("small feedlot: no province " + nombre.toStdString());
+    return rs.at(0, 0).toInt();
+}
+
+qint64 SmallFeedlot::addLocalidad(
+    const QString& nombre, const QString& prov, const QString& cp, const QString& caracteristica, bool bloqueada)
+{
+    commercial::LocalidadEditada l;
+    l.nombre = nombre;
+    l.provincia = provincia(prov);
+    l.cp = cp;
+    l.caracteristica = caracteristica;
+    const auto r = commercial::Guardar_Localidad(conn(), l);
+    require(r.outcome(), nombre);
+    // No screen blocks a locality: the delivered database comes with such rows.
+    if (bloqueada)
+        conn().execute(QStringLiteral("update localidades set bloqueado = true where nro_loc = ?"), { r.value() });
+    return r.value();
+}
+
+qint64 SmallFeedlot::addPersona(const Persona& p)
+{
+    commercial::Persona e;
+    e.razon = p.razon;
+    e.cuit = p.cuit;
+    e.iva = p.iva;
+    e.direccion = p.direccion;
+    e.localidad = p.localidad;
+    e.telefono = p.telefono;
+    e.proveedor = p.proveedor;
+    e.comprador = p.comprador;
+    e.hotelero = p.hotelero;
+    const auto r = commercial::Guardar_Proveedor(conn(), e, true);
+    require(r.outcome(), p.razon);
+    return r.value();
 }
 
 qint64 SmallFeedlot::addOperario(const QString& apellido, const QString& nombre)

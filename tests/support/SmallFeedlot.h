@@ -43,16 +43,19 @@ namespace vf::test {
 //           3514556677; nobody is the default user; non-operators' passwords are stored hashed.
 // trips     07:00 shift 1 (pens 1 and 2 at 60 %: 1,080 + 540 kg) and 15:00 shift 2 (at 40 %:
 //           720 + 360 kg), recipe Engorde, pen 1 first; pens 3 and 4 have no plan.
+// places    the seeded provinces, Buenos Aires, Córdoba and Santa Fe among them; localities
+//           Pergamino (Buenos Aires, 2700, 02477), Rafaela (Santa Fe, 2300, 03492), Rio Cuarto
+//           (Córdoba, 5800, 0358) and Villa Vieja (Buenos Aires), blocked, the highest number.
+// persons   0 Propio; HACIENDA DEL SUR S.A. (supplier, CUIT 30-71234567-1, IVA Responsable
+//           Inscripto, Ruta 8 Km 220, Pergamino, 02477-430100); ESTANCIA LA ÑATA (owner of
+//           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
+//           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
+//           order. No delivery notes: addRemitoCompra writes one through the intake's save.
 // readings  of kDia, without a prescription; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
 //           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
 //                                       pen 1 720/716, pen 2 360/360
-// places    the seeded provinces (Buenos Aires 1, Córdoba 6, ...); localities Azul (10) and
-//           Tandil (11) of Buenos Aires, Rio Cuarto (20) of Córdoba.
-// persons   besides Propio (0): Ganadera del Sur SA, supplier, CUIT 30712345671, Ruta 3 km 300,
-//           Azul; Estancia La Paz, supplier and owner, Rio Cuarto; Frigorifico Norte, buyer only,
-//           Tandil. No delivery notes: addRemitoCompra writes one through the intake's save.
 // health    products (catalogue save) Ivermectina dose 1,00 at 120 a dose, Vacuna Aftosa 2,00 at 80,
 //           Vitamina ADE 5,00 at 45; treatment lines (treatments save), each on its batches' heads:
 //           10/02 pen 1 Ivermectina   T-101 + T-102  100 head  12.000,00
@@ -91,9 +94,9 @@ public:
         qint64 t101 = 0, t102 = 0, t103 = 0, t104 = 0; // batch lines (ID_det)
         qint64 viajeManana = 0, viajeTarde = 0; // planned trips (viajes.id)
         qint64 lecturaManana = 1001, lecturaTarde = 1002; // readings (lectura_viajes.id)
-        qint64 buenosAires = 1, cordoba = 6; // provincias (seeded)
-        qint64 azul = 10, tandil = 11, rioCuarto = 20; // localidades
-        qint64 ganadera = 0, laPaz = 0, frigorifico = 0; // proveedores (Nro_prov)
+        qint64 buenosAires = 0, cordoba = 0, santaFe = 0; // provincias
+        qint64 pergamino = 0, rafaela = 0, rioCuarto = 0, villaVieja = 0; // localidades (Villa Vieja blocked)
+        qint64 haciendaSur = 0, laNata = 0, frigorifico = 0, laPaz = 0; // proveedores (Nro_prov)
         qint64 ivermectina = 0, aftosa = 0, vitamina = 0; // productos
         std::vector<qint64> tratamientos; // the treatment lines above, in that order
     };
@@ -181,15 +184,21 @@ public:
     // of its loads, its heads those of the pens it discharged into.
     qint64 addLectura(const Lectura& l);
 
-    void addLocalidad(qint64 nro, const QString& nombre, qint64 provincia);
+    // A locality through the localities' save (its province by name); `bloqueada` then blocks it.
+    qint64 addLocalidad(const QString& nombre, const QString& provincia, const QString& cp = {},
+        const QString& caracteristica = {}, bool bloqueada = false);
     struct Persona {
         QString razon {};
         QString cuit {};
+        qint64 iva = 0;
         QString direccion {};
         qint64 localidad = 0;
-        bool proveedor = true, comprador = false, hotelero = false;
+        QString telefono {};
+        bool proveedor = false, comprador = false, hotelero = false;
     };
+    // A person through the persons' save.
     qint64 addPersona(const Persona& p);
+    qint64 provincia(const QString& nombre);
 
     // A purchase intake note through the intake's save, then the recount; its batches stand in
     // the lines' pens. Returns the note's ID.

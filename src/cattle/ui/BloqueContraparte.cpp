@@ -72,6 +72,12 @@ bool esEnter(const QKeyEvent* k)
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
 
+// The command of the window holding the block: the localities window opens under it.
+QString claveVentana(VarianteContraparte v)
+{
+    return v == VarianteContraparte::Ingreso ? QStringLiteral("rc") : QStringLiteral("rv");
+}
+
 } // namespace
 
 BloqueContraparte::BloqueContraparte(db::Connection& c, VarianteContraparte v, const QString& ventana, QWidget* parent)
@@ -260,7 +266,7 @@ void BloqueContraparte::elegirTipo(bool actividad)
     CmdProv->setText(actividad ? QStringLiteral("+ Actividad") : QStringLiteral("+ Personas"));
     CmdProv->setEnabled(actividad ? screens().canOpen(QStringLiteral("FrmAgregar"), QStringLiteral("actividades"))
                                   : screens().canOpen(QStringLiteral("FrmProveedores"), QStringLiteral("prov")));
-    CmdLocalidad->setEnabled(screens().canOpen(QStringLiteral("FrmLocalidades")));
+    CmdLocalidad->setEnabled(screens().canOpen(QStringLiteral("FrmLocalidades"), claveVentana(m_variante)));
     Q_EMIT tipoCambiado(actividad);
 }
 
@@ -495,10 +501,12 @@ void BloqueContraparte::abrirLocalidades()
     const QString texto = CmbLoc->currentText();
     ScreenRequest r;
     r.owner = window();
+    r.key = claveVentana(m_variante);
     r.connection = &m_conn;
     screens().open(QStringLiteral("FrmLocalidades"), r);
+    // New localities of the province appear; the one chosen stays chosen.
     Cargar_Localidades();
-    CmbLoc->setEditText(texto);
+    mostrar(CmbLoc, m_idLocalidad, texto);
 }
 
 } // namespace vf::cattle::ui

@@ -2,6 +2,7 @@
 
 #include "core/db/OleDate.h"
 #include "core/db/QuoteIdentifier.h"
+#include "core/db/TextMatch.h"
 #include "core/db/jet/JetDialect.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -200,6 +201,7 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     // A new file gets its first page at once: an empty file is never a database of ours.
     if (create)
         c->executeScript(QStringLiteral("PRAGMA user_version = 0"));
+    registerTextMatch(c->m_db);
     if (options.jetDialect)
         jet::installJetDialect(*c);
     return c;

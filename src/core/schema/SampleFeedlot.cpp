@@ -127,6 +127,67 @@ QString cuit(Rng& r, int prefix)
     }
 }
 
+// The rest of the persons' file and of the localities: an office's whole address book, from
+// a generator of its own so the cattle, feeding and stock rows stay as they were.
+const char* const kTownStarts[] = { "Villa", "San", "Santa", "Colonia", "General", "Puerto", "Estación", "Paraje",
+    "Coronel", "Los", "Las", "La", "El", "Cañada", "Arroyo", "Pueblo" };
+const char* const kTownRoots[] = { "Esperanza", "Rosario", "Martín", "Ángela", "Ñandú", "Carmen", "Quilmes", "Ocampo",
+    "Belgrano", "Pellegrini", "Alvear", "Sarmiento", "Mitre", "Roca", "Dorrego", "Güemes", "Paz", "Olmos", "Cerrito",
+    "Molinos", "Tala", "Espinillo", "Chañar", "Algarrobo", "Ombú", "Pehuajó", "Totoras", "Ceibo", "Lagunas", "Médanos",
+    "Tréboles", "Moreno", "Iriarte", "Ibáñez", "Castelli", "Lavalle", "Urquiza", "Suipacha" };
+const char* const kTownEnds[] = { "", "", "", " Norte", " Sur", " Nueva", " del Monte", " de la Sierra" };
+const char* const kMoreSurnames[] = { "Muñoz", "Peña", "Ibáñez", "Ávalos", "Álvarez", "Ordóñez", "Quiñones", "Gómez",
+    "Díaz", "Martín", "Núñez", "Cáceres", "Godoy", "Ledesma", "Vega", "Ríos", "Ojeda", "Paz", "Rojas", "Villalba",
+    "Aranda", "Bustos", "Correa", "Duarte", "Escobar", "Ferreyra", "Garay", "Luján", "Maidana", "Ñancucheo" };
+const char* const kFirms[] = { "%1 Hnos. S.A.", "Agropecuaria %1 S.R.L.", "Estancia %1", "Cabaña %1",
+    "Establecimiento %1 S.A.", "Consignataria %1", "Frigorífico %1 S.A.", "Transportes %1", "%1 y Cía." };
+
+void addAddressBook(World& w)
+{
+    auto& c = w.c;
+    Rng r(w.o.seed ^ 0x5eed'0a11'17u);
+    const int provinces = int(c.scalar(QStringLiteral("select count(*) from provincias")).toInt());
+    const int towns = int(std::size(kTowns));
+    Inserter loc(c, QStringLiteral("localidades"), 6);
+    for (int nro = towns + 1; nro <= w.o.localities; ++nro) {
+        QString name = QString::fromUtf8(kTownRoots[r.uniform(0, int(std::size(kTownRoots)) - 1)]);
+        if (r.chance(0.7))
+            name = QString::fromUtf8(kTownStarts[r.uniform(0, int(std::size(kTownStarts)) - 1)]) + QLatin1Char(' ')
+                + name;
+        name += QString::fromUtf8(kTownEnds[r.uniform(0, int(std::size(kTownEnds)) - 1)]);
+        loc.add({ nro, name, r.uniform(1, std::max(1, provinces)), QString::number(r.uniform(1000, 9499)),
+            r.chance(0.1) ? QString() : QStringLiteral("0") + QString::number(r.uniform(2200, 3899)), r.chance(0.02) });
+    }
+    const int places = std::max(towns, w.o.localities);
+
+    Inserter prov(c, QStringLiteral("Proveedores"), 13);
+    for (int nro = int(w.people.size()); nro < w.o.persons; ++nro) {
+        const bool firm = r.chance(0.45);
+        const QString surname = r.chance(0.5) ? QString::fromUtf8(kSurnames[r.uniform(0, 29)])
+                                              : QString::fromUtf8(kMoreSurnames[r.uniform(0, 29)]);
+        QString name = firm ? QString::fromUtf8(kFirms[r.uniform(0, int(std::size(kFirms)) - 1)]).arg(surname)
+                            : QStringLiteral("%1, %2").arg(surname, QString::fromUtf8(kFirstNames[r.uniform(0, 14)]));
+        // Saved through the screen the names are upper case; imported ones keep their case.
+        if (r.chance(0.6))
+            name = name.toUpper();
+        const bool supplier = r.chance(0.5), buyer = r.chance(0.3);
+        const bool owner = r.chance(0.15) || (!supplier && !buyer);
+        QString cuitText = cuit(r, firm ? 30 : (r.chance(0.5) ? 20 : 27));
+        if (r.chance(0.8))
+            cuitText = cuitText.left(2) + QLatin1Char('-') + cuitText.mid(2, 8) + QLatin1Char('-') + cuitText.mid(10);
+        else if (r.chance(0.5))
+            cuitText.clear();
+        prov.add({ nro, name, cuitText, r.uniform(0, 7),
+            QStringLiteral("%1 %2")
+                .arg(r.chance(0.3) ? QStringLiteral("Ruta %1 Km").arg(r.uniform(1, 40)) : QStringLiteral("Calle"))
+                .arg(r.uniform(1, 3000)),
+            r.chance(0.1) ? 0 : r.uniform(1, places), QString(),
+            QStringLiteral("0%1-4%2").arg(r.uniform(2200, 3899)).arg(r.uniform(10000, 99999)), QString(), 0.0, supplier,
+            buyer, owner });
+        w.people.push_back(name);
+    }
+}
+
 } // namespace
 
 void addPeopleAndLookups(World& w)
@@ -165,6 +226,7 @@ void addPeopleAndLookups(World& w)
         (role == 0 ? w.suppliers : role == 1 ? w.buyers : w.owners).push_back(i);
         w.people.push_back(name);
     }
+    addAddressBook(w);
 
     Inserter gastos(c, QStringLiteral("Gastos"), 2);
     for (const char* g : { "Flete", "Comision", "Guia de traslado", "Sanidad", "Balanza publica", "Seguro" })
@@ -605,13 +667,15 @@ SampleOptions smallSample()
     o.maxTripsPerDay = 6;
     o.prescriptionDays = 10;
     o.batchShareDays = 10;
+    o.persons = 200;
+    o.localities = 300;
     return o;
 }
 
 QString cachedSampleFile(const SampleOptions& o, const QString& key)
 {
     // Bump when the generator writes other rows.
-    constexpr int kGeneratorVersion = 2;
+    constexpr int kGeneratorVersion = 3;
     QCryptographicHash h(QCryptographicHash::Sha1);
     const QString fields = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                .arg(kGeneratorVersion)
@@ -623,7 +687,9 @@ QString cachedSampleFile(const SampleOptions& o, const QString& key)
                                .arg(o.batches)
                                .arg(o.feeds)
                                .arg(o.concentrates)
-        + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8")
+        + QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
+              .arg(o.persons)
+              .arg(o.localities)
               .arg(o.recipes)
               .arg(o.minTripsPerDay)
               .arg(o.maxTripsPerDay)

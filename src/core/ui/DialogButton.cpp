@@ -34,4 +34,18 @@ QHBoxLayout* grabarCancelar(QWidget* parent, QPushButton*& grabar, QPushButton*&
     return row;
 }
 
+QHBoxLayout* recordButtons(QWidget* parent, QPushButton*& agregar, QPushButton*& modificar, QPushButton*& eliminar,
+    QPushButton*& grabar, QPushButton*& cancelar)
+{
+    auto* row = new QHBoxLayout;
+    agregar = dialogButton(QStringLiteral("cmdagregar"), QStringLiteral("Agregar"), parent);
+    modificar = dialogButton(QStringLiteral("CmdModificar"), QStringLiteral("Modificar"), parent);
+    eliminar = dialogButton(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), parent);
+    grabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), parent);
+    cancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), parent);
+    for (QPushButton* b : { agregar, modificar, eliminar, grabar, cancelar })
+        row->addWidget(b);
+    return row;
+}
+
 } // namespace vf::ui

@@ -17,4 +17,10 @@ QPushButton* iconButton(const QString& name, const QString& icon, const QString&
 // "Grabar" (cmdgrabar) and "Cancelar" (cmdcancelar) at the right of a row, for a dialog's foot.
 QHBoxLayout* grabarCancelar(QWidget* parent, QPushButton*& grabar, QPushButton*& cancelar);
 
+// The record buttons of an entry screen, in a row from the left: "Agregar" (cmdagregar),
+// "Modificar" (CmdModificar), "Eliminar" (cmdborrar), "Grabar" (cmdgrabar), "Cancelar"
+// (cmdcancelar). The caller adds what follows them.
+QHBoxLayout* recordButtons(QWidget* parent, QPushButton*& agregar, QPushButton*& modificar, QPushButton*& eliminar,
+    QPushButton*& grabar, QPushButton*& cancelar);
+
 } // namespace vf::ui

@@ -146,19 +146,26 @@ void showPreview(
     dlg.exec();
 }
 
-void printPreview(QWidget* parent, const QString& title, const std::function<void(PrintCanvas&)>& draw)
+void printPreview(QWidget* parent, const QString& title, const std::function<void(PrintCanvas&)>& draw,
+    QPageLayout::Orientation orientation)
 {
-    showPreview(parent, title, [&](QPrinter* p) {
-        PainterBackend backend(p, p);
-        PrintCanvas canvas(backend);
-        try {
-            draw(canvas);
-            canvas.endDoc();
-        } catch (const PrintError& e) {
-            canvas.killDoc();
-            msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
-        }
-    });
+    showPreview(
+        parent, title,
+        [&](QPrinter* p) {
+            PainterBackend backend(p, p);
+            PrintCanvas canvas(backend);
+            // The orientation the preview shows: the one given, or the user's turn of it.
+            canvas.setOrientation(p->pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
+                                                                                          : Orientation::Portrait);
+            try {
+                draw(canvas);
+                canvas.endDoc();
+            } catch (const PrintError& e) {
+                canvas.killDoc();
+                msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
+            }
+        },
+        orientation);
 }
 
 } // namespace vf::ui::print

@@ -46,8 +46,10 @@ std::unique_ptr<PrintJob> printerDialogJob(QWidget* parent, const QString& docum
 using PrinterDialogHandler = std::function<std::unique_ptr<PrintJob>(QWidget* parent, const QString& documentName)>;
 PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler handler);
 
-// A print preview window with a print button; draw runs once per rendering.
-void printPreview(QWidget* parent, const QString& title, const std::function<void(vf::print::PrintCanvas&)>& draw);
+// A print preview window with a print button, starting in the given orientation; draw runs
+// once per rendering.
+void printPreview(QWidget* parent, const QString& title, const std::function<void(vf::print::PrintCanvas&)>& draw,
+    QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 // What a preview shows: the whole document drawn on the printer given.
 using PreviewRender = std::function<void(QPrinter*)>;
