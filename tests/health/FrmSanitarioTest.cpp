@@ -11,6 +11,7 @@
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/grid/GridParts.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
 #include "core/ui/print/PrintJobs.h"
@@ -148,6 +149,8 @@ TEST_F(Sanitario, OpensBrowsingWithTheMonthsHistoryAndItsLists)
     // 15/02 to 15/03: four of the five lines.
     EXPECT_EQ(hist().recordCount(), 4);
     EXPECT_EQ(hist().column(ItemCosto)->footerText(), QStringLiteral("38.850,00"));
+    // The history can be grouped from the screen: its group box is shown.
+    EXPECT_TRUE(w->historial()->groupBox()->isVisibleTo(w.get()));
     EXPECT_TRUE(s.messages->shown.empty());
 }
 

@@ -206,6 +206,8 @@ void FrmSanitario::buildUi()
     auto* fh = new QVBoxLayout(historial);
     wndReportControl = new grid::GridView(historial);
     wndReportControl->setObjectName(QStringLiteral("wndReportControl"));
+    // Grouped by a column dragged up here, the history gets its group totals.
+    wndReportControl->setGroupBoxVisible(true);
     fh->addWidget(wndReportControl);
     main->addWidget(historial, 2);
 
