@@ -2,10 +2,18 @@
 // a million mixer loads): without a bound, up to a date, and with the sample's settings, which
 // reconcile its purchase layers (in a transaction rolled back after each run, so every run finds
 // the same layers: the sample's are all used up, so each run applies their prices and deletes them).
+// The stock vouchers: a 20-line purchase saved with the layers on, the number proposal, a voucher
+// loaded for modification (alone and into the incoming screen) and the archive's carried-over count.
 #include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
+#include "stock/ComprobanteStock.h"
 #include "stock/ComprobarStock.h"
+#include "stock/NumerosStock.h"
+#include "stock/ui/FrmStockIn.h"
 
 #include "SampleDb.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +129,98 @@ void BM_InsertDayOfReadingsRatioCoveringOverOld(benchmark::State& state)
 }
 BENCHMARK(BM_InsertDayOfReadingsRatioCoveringOverOld)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Each run saves the same purchase of 20 feeds, every line reconciling its feed's layers first; the
+// outer transaction undoes it.
+void BM_GrabarCompra20Lineas(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    stock::Comprobante v;
+    v.tipo = stock::TipoComprobante::Compra;
+    v.numero = QStringLiteral("0009-00000001");
+    v.descripcion = QStringLiteral("Compra");
+    v.fecha = sample().lastDay;
+    for (const auto& r : c.query(QStringLiteral("select top 20 id, descripcion from alimentos where alimento <> 0 and "
+                                                "id > 1 order by id"))
+                             .rows())
+        v.lineas.push_back({ QStringLiteral("12.000,00"), r.at(1).toString(), QStringLiteral("150,50"), {},
+            QString::number(r.at(0).toInt()) });
+    if (v.lineas.size() != 20)
+        state.SkipWithError("the sample has fewer feeds");
+    const stock::StockOptions o = options(true);
+    if (!o.usarFifo)
+        state.SkipWithError("the sample's layers are off");
+    for (auto _ : state) {
+        db::Transaction tx(c);
+        if (!stock::Grabar_Comprobante(c, v, o))
+            state.SkipWithError("the save failed");
+        tx.rollback();
+    }
+}
+BENCHMARK(BM_GrabarCompra20Lineas)->Unit(benchmark::kMillisecond);
+
+void BM_ProponerNumero(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stock::proponerNumero(c, stock::TipoComprobante::Recuento));
+        benchmark::DoNotOptimize(stock::proponerNumero(c, stock::TipoComprobante::Produccion));
+    }
+}
+BENCHMARK(BM_ProponerNumero)->Unit(benchmark::kMillisecond);
+
+// The voucher with the most lines (a monthly count of every feed).
+qint64 comprobanteMayor(db::Connection& c)
+{
+    return c.scalar(QStringLiteral("select top 1 id from detalle_Movimiento_stock group by id order by count(*) desc"))
+        .toInt();
+}
+
+void BM_LeerComprobante(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    const qint64 id = comprobanteMayor(c);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stock::Leer_Comprobante(c, id));
+}
+BENCHMARK(BM_LeerComprobante)->Unit(benchmark::kMillisecond);
+
+void BM_ModificarEnPantalla(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    const qint64 id = comprobanteMayor(c);
+    for (auto _ : state) {
+        stock::ui::FrmStockIn w(c);
+        w.setId_Movimiento_Modif(id);
+        w.Modificar();
+        benchmark::DoNotOptimize(&w);
+    }
+}
+BENCHMARK(BM_ModificarEnPantalla)->Unit(benchmark::kMillisecond);
+
+// Every feed's and concentrate's stock up to a day two years back, as one count (rolled back).
+void BM_RegistrarAjusteArchivado(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    const QDate dia = sample().lastDay.addYears(-2);
+    for (auto _ : state) {
+        db::Transaction tx(c);
+        const auto r = stock::Registrar_Ajuste_Archivado(c, dia, options(true));
+        if (!r || r.value() == 0)
+            state.SkipWithError("no count was written");
+        tx.rollback();
+    }
+}
+BENCHMARK(BM_RegistrarAjusteArchivado)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the incoming screen's load
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

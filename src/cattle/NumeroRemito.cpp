@@ -1,25 +1,12 @@
 #include "cattle/NumeroRemito.h"
 
 #include "core/db/Connection.h"
+#include "core/format/NumeroComprobante.h"
 #include "core/format/VbFormat.h"
 
 namespace vf::cattle {
 
 namespace {
-
-// The leading digits as a whole number, "" reading 0.
-qint64 entero(const QString& s)
-{
-    qint64 n = 0;
-    for (const QChar ch : s.trimmed()) {
-        if (!ch.isDigit())
-            break;
-        n = n * 10 + ch.digitValue();
-        if (n > 99999999999LL)
-            break;
-    }
-    return n;
-}
 
 QString armar(qint64 puntoVenta, qint64 numero)
 {
@@ -30,22 +17,17 @@ QString armar(qint64 puntoVenta, qint64 numero)
 
 QString numeroSinEscribir()
 {
-    return QStringLiteral("____-________");
+    return fmt::comprobanteSinEscribir();
 }
 
 QString numeroVacio()
 {
-    return QStringLiteral("0000-00000000");
+    return fmt::comprobanteVacio();
 }
 
 QString normalizarNumeroRemito(const QString& shown)
 {
-    QString pv = shown.left(4);
-    pv.remove(QLatin1Char('_'));
-    QString nro = shown.right(8);
-    nro.remove(QLatin1Char('_'));
-    nro.remove(QLatin1Char('-'));
-    return armar(entero(pv), entero(nro));
+    return fmt::normalizarComprobante(shown);
 }
 
 QString Cargar_N_Rem(db::Connection& c, TipoRemito tipo)
@@ -55,7 +37,7 @@ QString Cargar_N_Rem(db::Connection& c, TipoRemito tipo)
     if (rs.isEmpty())
         return armar(1, 1);
     const QString ultimo = rs.at(0, 0).toString();
-    return armar(entero(ultimo.left(4)), entero(ultimo.right(8)) + 1);
+    return armar(fmt::digitosIniciales(ultimo.left(4)), fmt::digitosIniciales(ultimo.right(8)) + 1);
 }
 
 std::optional<ComprobanteExistente> Comprobar_Comprobante(

@@ -2,6 +2,8 @@
 
 #include "cattle/TipoRemito.h"
 
+#include "core/format/NumeroComprobante.h"
+
 #include <QDate>
 #include <QString>
 
@@ -17,7 +19,7 @@ class Connection;
 namespace vf::cattle {
 
 // The number field's mask (Qt input mask) and its untouched and empty readings.
-inline constexpr const char* kMascaraRemito = "0000-00000000;_";
+inline constexpr const char* kMascaraRemito = fmt::kMascaraComprobante;
 QString numeroSinEscribir(); // "____-________"
 QString numeroVacio(); // "0000-00000000"
 

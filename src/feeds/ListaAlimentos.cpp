@@ -18,6 +18,15 @@ ComboList Lista_Alimentos(db::Connection& c, QueAlimentos cuales)
     return l;
 }
 
+std::optional<qint64> Id_Alimento(db::Connection& c, const QString& descripcion)
+{
+    const db::Recordset rs
+        = c.query(QStringLiteral("select top 1 id from alimentos where descripcion = ? order by id"), { descripcion });
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.at(0, 0).toInt();
+}
+
 bool Existe_Alimento(db::Connection& c, qint64 id, const QString& descripcion)
 {
     return c.scalar(

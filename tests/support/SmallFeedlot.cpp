@@ -25,6 +25,8 @@
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
 
+#include "stock/ComprobanteStock.h"
+
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/ColumnValues.h"
@@ -303,6 +305,39 @@ qint64 SmallFeedlot::addTratamiento(const Tratamiento& t)
     const Result<std::vector<qint64>> ids = health::grabarTratamiento(c, t.fecha, { linea.value() });
     require(ids.outcome(), e.producto);
     return ids.value().front();
+}
+
+stock::StockOptions SmallFeedlot::opcionesStock(bool fifo)
+{
+    stock::StockOptions o;
+    o.usarFifo = fifo;
+    o.today = kDia;
+    return o;
+}
+
+stock::Comprobante SmallFeedlot::comprobante(const ComprobanteStock& v)
+{
+    static const QString nombres[] = { QStringLiteral("Compra"), QStringLiteral("Produccion"),
+        QStringLiteral("Recuento"), QStringLiteral("Egreso") };
+    stock::Comprobante x;
+    x.tipo = v.tipo;
+    x.numero = v.numero;
+    x.descripcion = v.descripcion.isEmpty() ? nombres[int(v.tipo)] : v.descripcion;
+    x.fecha = v.fecha;
+    x.idModificar = v.idModificar;
+    const QString dos = QStringLiteral("#,##0.00");
+    for (const LineaStock& l : v.lineas)
+        x.lineas.push_back({ fmt::Format(l.kg, dos),
+            conn().scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { l.alimento }).toString(),
+            fmt::Format(l.precio, dos), fmt::Format(l.kg * l.precio, dos), QString::number(l.alimento) });
+    return x;
+}
+
+qint64 SmallFeedlot::addComprobante(const ComprobanteStock& v)
+{
+    const auto saved = stock::Grabar_Comprobante(conn(), comprobante(v), opcionesStock(v.fifo));
+    require(saved.outcome(), v.numero);
+    return saved.value();
 }
 
 qint64 SmallFeedlot::provincia(const QString& nombre)

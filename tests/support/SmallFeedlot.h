@@ -5,6 +5,7 @@
 #include "admin/Usuarios.h"
 
 #include "feeding_plan/PlanGrids.h"
+#include "stock/ComprobanteStock.h"
 
 #include <QDate>
 #include <QString>
@@ -63,6 +64,7 @@ namespace vf::test {
 //           01/03 pen 2 Vitamina ADE  T-103           50 head  11.250,00
 //           14/03 pen 1 Vacuna Aftosa T-101 + T-102  100 head  16.000,00
 //           15/03 pen 3 Ivermectina   T-104           30 head   3.600,00
+// vouchers  none: addComprobante stores one through the voucher save.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -183,6 +185,28 @@ public:
     // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
     // of its loads, its heads those of the pens it discharged into.
     qint64 addLectura(const Lectura& l);
+
+    // A stock voucher through the voucher save, first-in-first-out as `fifo` says (prices dated
+    // the voucher's day, used-up layers kDia). Quantities and prices are shown with two decimals;
+    // the description is the kind's name unless given. Returns the voucher's id.
+    struct LineaStock {
+        qint64 alimento = 0;
+        double kg = 0;
+        double precio = 0;
+    };
+    struct ComprobanteStock {
+        stock::TipoComprobante tipo = stock::TipoComprobante::Compra;
+        QString numero {};
+        QDate fecha = kDia;
+        std::vector<LineaStock> lineas {};
+        bool fifo = false;
+        QString descripcion {};
+        qint64 idModificar = 0; // a modification of that voucher
+    };
+    qint64 addComprobante(const ComprobanteStock& v);
+    // The voucher the fixture's lines make, as a screen would hand it to the save.
+    stock::Comprobante comprobante(const ComprobanteStock& v);
+    static stock::StockOptions opcionesStock(bool fifo);
 
     // A locality through the localities' save (its province by name); `bloqueada` then blocks it.
     qint64 addLocalidad(const QString& nombre, const QString& provincia, const QString& cp = {},

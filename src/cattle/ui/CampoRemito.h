@@ -2,7 +2,7 @@
 
 #include "cattle/TipoRemito.h"
 
-#include <QLineEdit>
+#include "core/ui/CampoComprobante.h"
 
 namespace vf::db {
 class Connection;
@@ -13,7 +13,7 @@ namespace vf::cattle::ui {
 // The note number field "Txtrem" of the purchase and sale screens: mask "0000-00000000"
 // with "_" as prompt, the whole text selected on entry, Enter in the point of sale jumps to
 // the number, and leaving it pads both parts and warns when the kind already uses the number.
-class CampoRemito : public QLineEdit {
+class CampoRemito : public vf::ui::CampoComprobante {
     Q_OBJECT
 public:
     // `tipo` is Compra or Venta; `ventana` names the screen in the proposal's error text.
@@ -21,15 +21,8 @@ public:
 
     // Cargar_N_Rem: the next number of the kind; on an error the field keeps its text.
     void proponer();
-    // The text as the field shows it, "_" for what is not typed.
-    QString numero() const { return displayText(); }
     // The normalisation of leaving the field, and the duplicate warning, without leaving it.
     void normalizar();
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     db::Connection& m_conn;

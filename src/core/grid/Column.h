@@ -90,6 +90,14 @@ public:
     void clearEntries() { entries_.clear(); }
     const std::vector<DropDownEntry>& entries() const { return entries_; }
     const DropDownEntry* findEntry(const QString& caption) const;
+    // The drop-down editor also takes a typed text that is none of its entries (completing
+    // the entries as the user types); the edit then comes without an entry value.
+    bool acceptsTypedText() const { return typedText_; }
+    Column& setAcceptsTypedText(bool on)
+    {
+        typedText_ = on;
+        return *this;
+    }
 
     const KeyFilter& keyFilter() const { return keyFilter_; }
     Column& setKeyFilter(KeyFilter f)
@@ -133,6 +141,7 @@ private:
     bool visible_ = true;
     bool sortable_ = true;
     bool groupable_ = true;
+    bool typedText_ = false;
 };
 
 } // namespace vf::grid

@@ -1,27 +1,42 @@
 #pragma once
 
 #include "core/startup/ScreenRegistry.h"
+#include "core/ui/Icons.h"
 
 #include <QWidget>
 
 namespace vf::ui {
 
-// The usual opener: the dialog built on the request's connection over the request's owner,
-// shown modal (or, for a modeless request, shown and left to delete itself on close).
+// An opener that builds the dialog on the request's connection over the request's owner, gives
+// it the request's window icon, runs `prepare(dialog, request)` (a preset the request names) and
+// shows it modal (or, for a modeless request, shows it and leaves it to delete itself on close).
 // `Dialog` takes (db::Connection&, extra arguments..., QWidget* parent).
-template <class Dialog, class... Args> ScreenOpener dialogOpener(Args... args)
+template <class Dialog, class Prepare, class... Args> ScreenOpener preparedDialogOpener(Prepare prepare, Args... args)
 {
     return [=](const ScreenRequest& request) {
         QWidget* parent = qobject_cast<QWidget*>(request.owner);
+        const auto ready = [&](Dialog& dlg) {
+            if (request.windowIcon > 0)
+                dlg.setWindowIcon(icons::menuIcon(request.windowIcon));
+            prepare(dlg, request);
+        };
         if (request.modal) {
             Dialog dlg(*request.connection, args..., parent);
+            ready(dlg);
             dlg.exec();
             return;
         }
         auto* dlg = new Dialog(*request.connection, args..., parent);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
+        ready(*dlg);
         dlg->show();
     };
+}
+
+// The usual opener: the same without a preset.
+template <class Dialog, class... Args> ScreenOpener dialogOpener(Args... args)
+{
+    return preparedDialogOpener<Dialog>([](Dialog&, const ScreenRequest&) {}, args...);
 }
 
 } // namespace vf::ui

@@ -108,12 +108,18 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         combo->setObjectName(QStringLiteral("gridDropDown"));
         for (const auto& e : col->entries())
             combo->addItem(e.caption, e.value);
+        if (col->acceptsTypedText()) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
         connect(combo, &QComboBox::activated, this, [this, combo](int) {
             auto* self = const_cast<GridDelegate*>(this);
             Q_EMIT self->commitData(combo);
             Q_EMIT self->closeEditor(combo);
         });
-        QTimer::singleShot(0, combo, &QComboBox::showPopup);
+        // A list to type into opens closed: the keys go to its text, which completes them.
+        if (!combo->isEditable())
+            QTimer::singleShot(0, combo, &QComboBox::showPopup);
         return combo;
     }
     auto* edit = new QLineEdit(parent);
@@ -130,6 +136,10 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findText(text));
+        if (combo->isEditable()) {
+            combo->setEditText(text);
+            combo->lineEdit()->selectAll();
+        }
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setText(text);
         edit->selectAll();
@@ -141,7 +151,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     const QString old = index.data(Qt::EditRole).toString();
     QString text;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        if (combo->currentIndex() < 0)
+        if (combo->currentIndex() < 0 && !combo->isEditable())
             return;
         text = combo->currentText();
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {

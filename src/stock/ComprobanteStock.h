@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/services/Outcome.h"
+#include "stock/ComprobarStock.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vf::db {
+class Connection;
+}
+
+// Stock vouchers: a header in `Movimientos_stock` with its lines in `detalle_Movimiento_stock`,
+// of kind purchase, production or count (incoming) or exit; the save and the load that the
+// incoming and outgoing screens share.
+namespace vf::stock {
+
+enum class TipoComprobante { Compra, Produccion, Recuento, Egreso };
+
+bool esIngreso(TipoComprobante t); // every kind but the exit
+// The caption of the number's label: "Remito N°:" for a purchase, "N° de Operacion:" on the
+// exit screen, "N de Operacion:" for production and counts.
+QString rotuloNumero(TipoComprobante t);
+
+// A line as the grid shows it: every value as text, the numbers in the user's format.
+struct LineaComprobante {
+    QString cantidad;
+    QString descripcion;
+    QString precioUnitario;
+    QString total; // empty: quantity x unit price
+    QString idAlimento; // the feed the description matched; empty when none did
+    bool vacia() const; // every cell empty: a line the user never filled
+};
+
+struct Comprobante {
+    TipoComprobante tipo = TipoComprobante::Compra;
+    QString numero; // N_operacion as shown
+    QString descripcion;
+    QDate fecha;
+    std::vector<LineaComprobante> lineas; // in grid order
+    // The footers stored as `totkg` and `totpre`; empty: made from the lines.
+    QString totalKg;
+    QString totalPrecio;
+    qint64 idModificar = 0; // the voucher a modification rewrites; 0 for a new one
+    bool ajusteArchivado = false; // the archive's carried-over stock: no question at all
+};
+
+// The footers of the quantity, unit price and total columns ("#,##0.00 Kg", "$ #,##0.00").
+struct TotalesComprobante {
+    double kg = 0, precioUnitario = 0, total = 0;
+    QString textoKg() const;
+    QString textoPrecioUnitario() const;
+    QString textoTotal() const;
+};
+// The sums of the lines' texts (an empty cell is 0); none when a cell holds a text that is no
+// number.
+std::optional<TotalesComprobante> Totalizar(const std::vector<LineaComprobante>& lineas);
+
+// Which field a refused voucher sends the user to.
+enum class CampoComprobante { Ninguno, Numero, Descripcion, Lineas };
+struct Verificacion {
+    Outcome outcome; // refused with its message, or ok
+    CampoComprobante campo = CampoComprobante::Ninguno;
+};
+// The checks before any question and before the transaction: some line filled ("Debe ingresar
+// los detalles de la compra"), a number, a description, and every filled line with a quantity
+// and unit price that are numbers and a feed that exists. Throws db::DbError.
+Verificacion Verificar_Comprobante(db::Connection& c, const Comprobante& v);
+
+// The voucher save: the checks above, then in one transaction the header (rewritten in place on
+// a modification, whose lines and layers it replaces), and per filled line the purchase layer or
+// price (first-in-first-out on: Registrar_Capa_Compra) and the line. Incoming kilos the save adds
+// or takes away move the reference stock of the feed's pending layers with them, so only exits
+// and mixer loads use layers up. Returns the voucher's id; a failure leaves nothing of it.
+Result<qint64> Grabar_Comprobante(db::Connection& c, const Comprobante& v, const StockOptions& options);
+
+// A stored voucher as the screens load it for modification.
+struct LineaGuardada {
+    double cantidad = 0;
+    QString nombre;
+    double precioUnitario = 0;
+    double total = 0;
+    qint64 idAlimento = 0;
+};
+struct ComprobanteGuardado {
+    qint64 id = 0;
+    // From the first true of `compra`, `recuento`, `produccion`; an exit is flagged `egreso`.
+    TipoComprobante tipo = TipoComprobante::Compra;
+    QString numero;
+    QString descripcion;
+    QDate fecha;
+    std::vector<LineaGuardada> lineas; // in their stored order
+};
+// None when the voucher does not exist. Throws db::DbError.
+std::optional<ComprobanteGuardado> Leer_Comprobante(db::Connection& c, qint64 id);
+
+// The archive of old periods: the stock up to and including `fecha` of every feed and
+// concentrate (by description) that has some, carried over as one count voucher dated the day
+// after, "Ajuste por Backup al " and that day, whole kilos at price 0 and the next count number;
+// saved without questions and without layers. Returns the voucher's id, or 0 when no feed has
+// stock and nothing was written.
+Result<qint64> Registrar_Ajuste_Archivado(db::Connection& c, const QDate& fecha, const StockOptions& options);
+
+} // namespace vf::stock
