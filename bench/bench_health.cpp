@@ -1,17 +1,23 @@
 // Sanitary treatments on the large sample feedlot (five years, about 30 lines a week): the
 // history of a month and of the five years read and laid into the history grid, the
-// "TOTAL GRUPAL" pass over five years grouped by product, and a save of ten lines.
+// "TOTAL GRUPAL" pass over five years grouped by product, and a save of ten lines; the
+// five years loaded on the screen itself.
 #include "health/GrillaHistorial.h"
 #include "health/Historial.h"
 #include "health/Productos.h"
 #include "health/Tratamientos.h"
 
+#include "health/ui/FrmSanitario.h"
+
 #include "core/db/Connection.h"
 #include "core/grid/GridModel.h"
+#include "core/ui/grid/GridView.h"
 
 #include "SampleDb.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +46,21 @@ void BM_HistoryLoad(benchmark::State& state)
     state.counters["lines"] = double(lineas);
 }
 BENCHMARK(BM_HistoryLoad)->Arg(31)->Arg(5 * 365)->Unit(benchmark::kMillisecond);
+
+// "Cargar" on the screen over five years: the waiting panel, the query and the grid shown.
+void BM_HistoryScreenFiveYears(benchmark::State& state)
+{
+    health::ui::FrmSanitario w(*sample().conn);
+    w.show();
+    const QDate hasta = sample().lastDay;
+    w.findChild<QDateEdit*>(QStringLiteral("DThasta"))->setDate(hasta);
+    w.findChild<QDateEdit*>(QStringLiteral("DTdesde"))->setDate(hasta.addYears(-5));
+    auto* cargar = w.findChild<QPushButton*>(QStringLiteral("CmdVer"));
+    for (auto _ : state)
+        cargar->click();
+    state.counters["lines"] = double(w.historial()->model().recordCount());
+}
+BENCHMARK(BM_HistoryScreenFiveYears)->Unit(benchmark::kMillisecond);
 
 // The timer's pass over five years grouped by "Producto": old totals out, one per group in.
 void BM_GroupTotalsFiveYears(benchmark::State& state)
@@ -93,7 +114,9 @@ BENCHMARK(BM_SaveTenLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
