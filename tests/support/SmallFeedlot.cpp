@@ -16,7 +16,9 @@
 #include "recipes/GuardarReceta.h"
 
 #include "admin/Perfiles.h"
+#include "admin/Tablero.h"
 #include "commercial/Localidades.h"
+#include "commercial/PreciosFechados.h"
 #include "commercial/Proveedores.h"
 
 #include "health/Productos.h"
@@ -30,6 +32,7 @@
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/ColumnValues.h"
+#include "core/startup/SharedSettings.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -144,6 +147,12 @@ SmallFeedlot::SmallFeedlot()
     id.laPaz = addPersona(
         { .razon = QStringLiteral("Estancia La Paz"), .localidad = id.rioCuarto, .proveedor = true, .hotelero = true });
 
+    addPrecioCategoria(id.novillo, febrero, 1500);
+    addPrecioCategoria(id.novillo, marzo, 1650);
+    addPrecioCategoria(id.ternero, marzo, 1900);
+    addPrecioEstadia(febrero, 320);
+    addPrecioEstadia(marzo, 350);
+
     const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
         linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
     struct Pen {
@@ -214,6 +223,16 @@ SmallFeedlot::SmallFeedlot()
         .tel = QStringLiteral("3514556677"),
         .nick = QStringLiteral("marta"),
         .clave = QStringLiteral("marta") });
+
+    // The company's data, through the settings dialog's save; the rest of the row as delivered.
+    SharedSettings settings;
+    copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), settings);
+    admin::Tablero empresa = admin::cargarTablero(c, settings);
+    empresa.TxtDen = kEmpresa;
+    empresa.TxtDir = QStringLiteral("Ruta 8 km 222, Pergamino");
+    empresa.TxtTel = QStringLiteral("02477-421234");
+    empresa.TxtMail = QStringLiteral("administracion@laesperanza.com.ar");
+    require(admin::Grabar_Tablero(c, empresa, settings), QStringLiteral("the company's data"));
 
     id.ivermectina = addProducto({ QStringLiteral("Ivermectina"), QStringLiteral("1,00"), 120 });
     id.aftosa = addProducto({ QStringLiteral("Vacuna Aftosa"), QStringLiteral("2,00"), 80 });
@@ -349,6 +368,17 @@ qint64 SmallFeedlot::provincia(const QString& nombre)
     return rs.at(0, 0).toInt();
 }
 
+void SmallFeedlot::addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Categoria(conn(), { { {}, fecha, precio, categoria } }),
+        QStringLiteral("price per category"));
+}
+
+void SmallFeedlot::addPrecioEstadia(const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Estadia(conn(), { { {}, fecha, precio } }), QStringLiteral("price per stay"));
+}
+
 qint64 SmallFeedlot::addLocalidad(
     const QString& nombre, const QString& prov, const QString& cp, const QString& caracteristica, bool bloqueada)
 {
@@ -482,6 +512,16 @@ qint64 SmallFeedlot::addLote(const Lote& l)
             { "Engorde_D", l.engorde }, { "Fec_Ingreso", l.ingreso }, { "Actualizado", kDia } });
     if (!pens::Conteo_Stock_Carne(conn()))
         throw std::runtime_error("small feedlot: the recount failed");
+    return id;
+}
+
+qint64 SmallFeedlot::addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales)
+{
+    const qint64 id = test::insert(conn(), "alimentos",
+        { { "descripcion", nombre }, { "ms", ms }, { "alimento", false }, { "concentrado", false }, { "mezcla", false },
+            { "sobrante", true } });
+    for (const QString& r : corrales)
+        test::insert(conn(), "sobrantes_x_rodeos", { { "id_sobrante", id }, { "id_rodeo", r } });
     return id;
 }
 

@@ -52,11 +52,16 @@ namespace vf::test {
 //           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
 //           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
 //           order. No delivery notes: addRemitoCompra writes one through the intake's save.
+// prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
+//           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
 // readings  of kDia, without a prescription; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
 //           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
 //                                       pen 1 720/716, pen 2 360/360
+// company   Feedlot La Esperanza, Ruta 8 km 222, Pergamino, 02477-421234,
+//           administracion@laesperanza.com.ar, saved by the settings dialog's save; the rest of
+//           the settings row as delivered (backup every 7 days, no backup folder, web mode).
 // health    products (catalogue save) Ivermectina dose 1,00 at 120 a dose, Vacuna Aftosa 2,00 at 80,
 //           Vitamina ADE 5,00 at 45; treatment lines (treatments save), each on its batches' heads:
 //           10/02 pen 1 Ivermectina   T-101 + T-102  100 head  12.000,00
@@ -73,6 +78,7 @@ public:
     static inline const QDate kDia { 2024, 3, 15 };
     static inline const QString kEscenario = QStringLiteral("General");
     static inline const QString kReceta = QStringLiteral("Engorde");
+    static inline const QString kEmpresa = QStringLiteral("Feedlot La Esperanza");
     // The delivered profile, and the Sistema tab's "Usuarios" and "Perfiles" commands (clave).
     static constexpr qint64 kPerfilAdministrador = 1;
     static constexpr qint64 kUsuarios = 1;
@@ -162,6 +168,10 @@ public:
     // Adds the batch line (up to date on kDia) and recounts the pens; returns its ID_det.
     qint64 addLote(const Lote& l);
 
+    // A leftover feed taken back from the bunks of `corrales` (`alimentos` with `sobrante`, and
+    // its `sobrantes_x_rodeos` rows; written by name until the bunk readings arrive).
+    qint64 addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales);
+
     struct Carga {
         qint64 alimento = 0;
         double kgSug = 0, kgReal = 0;
@@ -244,6 +254,9 @@ public:
         std::vector<LineaCompra> lineas {};
     };
     qint64 addRemitoCompra(const RemitoCompra& r);
+    // A dated price through the price screens' save.
+    void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
+    void addPrecioEstadia(const QDate& fecha, double precio);
 
     // A product through the catalogue's save; returns its ID.
     struct Producto {

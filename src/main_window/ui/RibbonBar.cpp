@@ -120,6 +120,7 @@ QToolButton* RibbonBar::makeButton(const RibbonItem& item, const Availability& a
 
 void RibbonBar::build(const RibbonModel& model, const Availability& available)
 {
+    ++m_builds;
     while (m_tabs->count() > 0) {
         QWidget* w = m_tabs->widget(0);
         m_tabs->removeTab(0);
