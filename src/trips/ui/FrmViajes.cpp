@@ -724,12 +724,17 @@ void FrmViajes::CmdImprimir_Click()
     Imprimir_Planilla(Report->model(), *m_via);
     Imprimir_Planilla_Rodeos(*m_via, *m_rod);
     FrEspere->hide();
-    const grid::PrintOptions viajes = vf::ui::listPrintOptions(QStringLiteral("viajes"));
+    // A column per feed: the sheets start across the page.
+    grid::PrintOptions viajes = vf::ui::listPrintOptions(QStringLiteral("viajes"));
+    viajes.landscape = true;
     vf::ui::print::showPreview(
-        this, QStringLiteral("viajes"), [this, viajes](QPrinter* p) { grid::renderGrid(*m_via, p, viajes); });
-    const grid::PrintOptions totales = vf::ui::listPrintOptions(QStringLiteral("Totales por Corral / Cabezas"));
-    vf::ui::print::showPreview(this, QStringLiteral("Totales por Corral / Cabezas"),
-        [this, totales](QPrinter* p) { grid::renderGrid(*m_rod, p, totales); });
+        this, QStringLiteral("viajes"), [this, viajes](QPrinter* p) { grid::renderGrid(*m_via, p, viajes); },
+        QPageLayout::Landscape);
+    grid::PrintOptions totales = vf::ui::listPrintOptions(QStringLiteral("Totales por Corral / Cabezas"));
+    totales.landscape = true;
+    vf::ui::print::showPreview(
+        this, QStringLiteral("Totales por Corral / Cabezas"),
+        [this, totales](QPrinter* p) { grid::renderGrid(*m_rod, p, totales); }, QPageLayout::Landscape);
 }
 
 void FrmViajes::done(int r)
