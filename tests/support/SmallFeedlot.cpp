@@ -542,6 +542,39 @@ qint64 SmallFeedlot::addSobrante(const QString& nombre, double ms, const std::ve
     return id;
 }
 
+qint64 SmallFeedlot::addViajeAutomatico(const ViajeAutomatico& v)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    const qint64 receta = v.receta ? v.receta : m_ids.engorde;
+    const qint64 id = test::insert(c, "viajes_automaticos",
+        { { "turno", QStringLiteral("1") }, { "id_receta", receta },
+            { "des_receta",
+                c.scalar(QStringLiteral("select Descripcion from dietas where id_dieta = ?"), { receta }).toString() },
+            { "Fecha", v.fecha }, { "cab_Tot", 0 }, { "Kg_Tot_Sug", 0 }, { "Kg_Tot_Real", 0 }, { "id_prg", 0 },
+            { "id_pres", 0 }, { "Kg_Tot_Pres", 0 },
+            { "Actualizado", v.actualizado ? QVariant(*v.actualizado) : QVariant() } });
+    for (const auto& [rodeo, kgCab] : v.descargas) {
+        const db::Recordset p = c.query(
+            QStringLiteral("select descripcion, id_cat, actividad, corral from rodeos where id = ?"), { rodeo });
+        const bool hay = p.rowCount() > 0;
+        test::insert(c, "descargas_automaticos",
+            { { "id_viaje", id }, { "id_rodeo", rodeo.toLongLong() },
+                { "Descripcion", hay ? p[0].toString() : QStringLiteral("Corral ") + rodeo },
+                { "Categoria", hay ? p[1].toInt() : 0 }, { "Actividad", hay ? p[2].toInt() : 0 },
+                { "Corral", hay ? p[3].toInt() : 0 }, { "Kg_Sug", kgCab }, { "Kg_Prescriptos", 0 } });
+    }
+    for (const auto& [alimento, porc] : v.cargas)
+        test::insert(c, "cargas_automaticos",
+            { { "id_viaje", id }, { "id_alim", alimento },
+                { "Descripcion",
+                    c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { alimento })
+                        .toString() },
+                { "porc", porc }, { "Kg_Prescriptos", 0 } });
+    t.commit();
+    return id;
+}
+
 qint64 SmallFeedlot::addLectura(const Lectura& l)
 {
     db::Connection& c = conn();

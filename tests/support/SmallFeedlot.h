@@ -216,6 +216,17 @@ public:
     // A snapshot of kDia: its trips, and every pen and batch line as they stand; returns its id.
     qint64 addPrescripcion(const std::vector<PrescripcionViaje>& viajes);
     qint64 addPrescripcion() { return addPrescripcion(viajesDelDia()); }
+    // An automatic-trip template (written by column name until its screen exists): a recipe's
+    // trip with discharges (pen id, kilos a head) and loads (feed, percentage of the trip).
+    struct ViajeAutomatico {
+        QDate fecha = kDia; // the first day it is due
+        std::optional<QDate> actualizado = std::nullopt; // the last day read; none: never run
+        qint64 receta = 0; // 0: Engorde
+        std::vector<std::pair<QString, double>> descargas {};
+        std::vector<std::pair<qint64, double>> cargas {};
+    };
+    qint64 addViajeAutomatico(const ViajeAutomatico& v);
+
     // A stock voucher through the voucher save, first-in-first-out as `fifo` says (prices dated
     // the voucher's day, used-up layers kDia). Quantities and prices are shown with two decimals;
     // the description is the kind's name unless given. Returns the voucher's id.

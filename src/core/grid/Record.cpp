@@ -262,6 +262,15 @@ void Record::removeChild(int i)
         model_->structureChanged();
 }
 
+void Record::swapChildren(int a, int b)
+{
+    if (a == b || a < 0 || b < 0 || a >= int(children_.size()) || b >= int(children_.size()))
+        return;
+    std::swap(children_[size_t(a)], children_[size_t(b)]);
+    if (row_)
+        model_->structureChanged();
+}
+
 void Record::removeAllChildren()
 {
     while (!children_.empty())

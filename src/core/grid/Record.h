@@ -134,6 +134,8 @@ public:
     const std::vector<std::unique_ptr<Record>>& children() const { return children_; }
     void removeChild(int i);
     void removeAllChildren();
+    // Two child records trade places (children are shown in record order, never sorted).
+    void swapChildren(int a, int b);
 
     // Whether its child rows show (takes effect through populate or GridModel::setExpanded).
     bool isExpanded() const { return expanded_; }
