@@ -3,6 +3,7 @@
 #include "admin/RealizarBackup.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
+#include "prescriptions/ui/EnviarKX.h"
 
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
@@ -16,6 +17,7 @@ void wireSubsystems(SubsystemCalls& calls)
 {
     calls = {};
     calls.calcularEngordeDiario = [](db::Connection& c) { pens::Calcular_Engorde_Diario(c); };
+    calls.enviarPrescripcion = &prescriptions::ui::CmdEnviar_Click;
     calls.respaldarBase = [](QObject*) {
         const QString aviso = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
         ui::frmBack::Unload();
