@@ -4,6 +4,7 @@
 #include "feeding_plan/ViajesAutomaticos.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
+#include "prescriptions/ui/EnviarKX.h"
 #include "readings/ui/DescargaAlIniciar.h"
 
 #include "core/services/Outcome.h"
@@ -26,6 +27,7 @@ void wireSubsystems(SubsystemCalls& calls)
         showOutcome(feeding_plan::dar_viajes_automaticos(c, today()).outcome(),
             { QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure });
     };
+    calls.enviarPrescripcion = &prescriptions::ui::CmdEnviar_Click;
     calls.respaldarBase = [](QObject*) {
         const QString aviso = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
         ui::frmBack::Unload();

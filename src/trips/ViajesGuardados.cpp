@@ -355,9 +355,11 @@ CargaViajes Cargar_Viajes_Guardados(
         }
     } catch (const std::exception& e) {
         out.outcome = Outcome::failed(e);
+        out.sinKilos = sinCalculo;
         report.populate();
         return out;
     }
+    out.sinKilos = sinCalculo;
     if (!sinCalculo.isEmpty()) {
         QStringList ids;
         for (qint64 id : sinCalculo)

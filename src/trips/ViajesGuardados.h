@@ -93,6 +93,7 @@ struct CargaViajes {
     int viajes = 0;
     double total = 0;
     QStringList avisos; // what the lists or the kilos could not compute, each once, to show once
+    QList<qint64> sinKilos; // the trips listed without kilos: their recipe's kilos did not compute
 };
 
 // Cargar_Viajes_Guardados: rebuilds the grid (its columns too) under the filters, trips by

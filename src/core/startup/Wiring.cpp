@@ -16,6 +16,7 @@ std::vector<WiredCall> describe(const SubsystemCalls& c)
         call("respaldarBase", "admin/RealizarBackup.h", bool(c.respaldarBase)),
         call("alCerrar", "admin/BackupAlCerrar.h", bool(c.alCerrar)),
         call("calcularEngordeDiario", "pens/ConteoStockCarne.h", bool(c.calcularEngordeDiario)),
+        call("enviarPrescripcion", "prescriptions/ui/EnviarKX.h", bool(c.enviarPrescripcion)),
     };
 }
 

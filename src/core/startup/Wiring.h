@@ -8,8 +8,16 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace vf::db {
 class Connection;
+}
+namespace vf::grid {
+class GridModel;
+}
+namespace vf::ui {
+class WaitingPanel;
 }
 
 namespace vf {
@@ -38,6 +46,11 @@ struct SubsystemCalls {
     std::function<void(QObject* owner)> alCerrar;
     // Pens: the daily-gain recomputation run on activation (Calcular_Engorde_Diario).
     std::function<void(db::Connection&)> calcularEngordeDiario;
+    // Prescriptions: "Enviar KX" of the trip planner over its saved-trips grid; `sinKilos` the
+    // trips whose kilos did not replay, `completa` whether the list loaded whole.
+    std::function<void(QWidget* ventana, db::Connection&, const grid::GridModel& report, const QList<qint64>& sinKilos,
+        bool completa, ui::WaitingPanel* panel)>
+        enviarPrescripcion;
 };
 
 // One call of SubsystemCalls: its name, the header of the procedure that provides it, and

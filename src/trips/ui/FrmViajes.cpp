@@ -12,6 +12,7 @@
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
+#include "core/startup/Wiring.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/LineGrid.h"
@@ -348,8 +349,14 @@ void FrmViajes::buildUi()
     connect(PushButton3, &QPushButton::clicked, this,
         [this] { abrir(QStringLiteral("FrmPrescripciones"), QStringLiteral("prescripciones")); });
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
-    // The prescription upload is not built yet.
-    CmdEnviar->setEnabled(false);
+    connect(CmdEnviar, &QPushButton::clicked, this, [this] {
+        // Disabled while it runs, so that a second press never nests an upload.
+        CmdEnviar->setEnabled(false);
+        subsystemCalls().enviarPrescripcion(
+            this, conn(), Report->model(), m_carga.sinKilos, m_carga.completa(), FrEspere);
+        CmdEnviar->setEnabled(true);
+    });
+    CmdEnviar->setEnabled(bool(subsystemCalls().enviarPrescripcion));
     PushButton3->setEnabled(screens().canOpen(QStringLiteral("FrmPrescripciones"), QStringLiteral("prescripciones")));
     habilitar(false, false);
     vf::ui::tabOrderFromLayout(this);
