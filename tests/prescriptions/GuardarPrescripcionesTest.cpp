@@ -136,7 +136,7 @@ TEST_F(Snapshot, MasterCopiesKeepPenOrderTypesAndPrices)
     const qint64 id = r->id;
     EXPECT_EQ(r->sinPrecio, QStringList({ QStringLiteral("Nucleo") }));
 
-    EXPECT_EQ(filas(QStringLiteral("select id from prescripcion_rodeos where id_prescripcion = ?"), id),
+    EXPECT_EQ(filas(QStringLiteral("select id from prescripcion_rodeos where id_prescripcion = ? order by rowid"), id),
         QStringList({ "1", "2", "3", "4", "9", "10" }));
     const db::Row p1 = c.query(QStringLiteral("select id_cat, descripcion, cabezas, actividad, corral from "
                                               "prescripcion_rodeos where id_prescripcion = ? and id = '1'"),
