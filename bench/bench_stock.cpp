@@ -8,10 +8,15 @@
 #include "core/format/VbFormat.h"
 #include "stock/ComprobanteStock.h"
 #include "stock/ComprobarStock.h"
+#include "stock/ConsultaStock.h"
 #include "stock/NumerosStock.h"
+#include "stock/ProyeccionStock.h"
 #include "stock/ui/FrmStockIn.h"
 
 #include "SampleDb.h"
+
+#include "core/startup/SharedSettings.h"
+#include "core/startup/Wiring.h"
 
 #include <QApplication>
 
@@ -211,6 +216,124 @@ void BM_RegistrarAjusteArchivado(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RegistrarAjusteArchivado)->Unit(benchmark::kMillisecond);
+
+// The feed with the most mixer loads.
+qint64 alimentoMasCargado(db::Connection& c)
+{
+    static const qint64 id
+        = c.scalar(QStringLiteral("select top 1 id_alim from lectura_carga group by id_alim order by count(*) desc"))
+              .toInt();
+    return id;
+}
+
+// The stock card of that feed with its opening balance and consumption, over the last month or year.
+void BM_TarjetaStock(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    stock::FiltroConsulta f;
+    f.hasta = sample().lastDay;
+    f.desde = state.range(0) ? f.hasta.addYears(-1).addDays(1) : f.hasta.addMonths(-1).addDays(1);
+    f.idAlimento = alimentoMasCargado(c);
+    f.incluirConsumos = true;
+    size_t filas = 0;
+    for (auto _ : state) {
+        const auto r = stock::Cargar_Consulta_Stock(c, f, options(false));
+        if (!r)
+            state.SkipWithError("the load failed");
+        else
+            filas = r->filas.size();
+    }
+    state.counters["rows"] = double(filas);
+}
+BENCHMARK(BM_TarjetaStock)->Arg(0)->Arg(1)->ArgName("year")->Unit(benchmark::kMillisecond);
+
+void BM_ComprobantesDelMes(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    stock::FiltroConsulta f;
+    f.hasta = sample().lastDay;
+    f.desde = f.hasta.addMonths(-1).addDays(1);
+    size_t filas = 0;
+    for (auto _ : state) {
+        const auto r = stock::Cargar_Consulta_Stock(c, f, options(false));
+        filas = r ? r->filas.size() : 0;
+    }
+    state.counters["vouchers"] = double(filas);
+}
+BENCHMARK(BM_ComprobantesDelMes)->Unit(benchmark::kMillisecond);
+
+// The sample keeps no prescription snapshot: one of the last day's trips, as the planner takes it
+// (each reading trip with its suggested loads, the feeds and concentrates as they stand).
+void escribirPrescripcion(db::Connection& c)
+{
+    static bool hecha = false;
+    if (hecha)
+        return;
+    hecha = true;
+    const QDate dia = c.scalar(QStringLiteral("select max(Fecha) from lectura_viajes")).toDate();
+    const qint64 escenario = c.scalar(QStringLiteral("select min(id) from escenarios")).toInt();
+    db::Transaction tx(c);
+    const qint64 id
+        = c.insertRow(QStringLiteral("Prescripcion"), { QVariant(), dia, QDateTime(dia, QTime(6, 0)), 0.0 });
+    c.executeNative(QStringLiteral("insert into Prescripcion_Viajes (id_prescripcion, id_viaje, descripcion, fecha, "
+                                   "hora, turno, receta, escenario, id_escenario, kilos, ms_receta) select ?, id, "
+                                   "des_receta, Fecha, Fecha, turno, id_receta, 'General', ?, Kg_Tot_Sug, 50 from "
+                                   "lectura_viajes where Fecha >= ? and Fecha < ?"),
+        { id, escenario, dia, dia.addDays(1) });
+    c.executeNative(
+        QStringLiteral("insert into Prescripcion_Detalle_alimentos (id_prescripcion, id_viaje, id_alimento, "
+                       "Alimento, porcentaje, kilos) select ?, l.id_viaje, l.id_alim, l.Descripcion, "
+                       "l.porc, l.Kg_Sug from lectura_carga l inner join lectura_viajes v on v.id = "
+                       "l.id_viaje where v.Fecha >= ? and v.Fecha < ?"),
+        { id, dia, dia.addDays(1) });
+    c.executeNative(
+        QStringLiteral("insert into prescripcion_alimentos (id_prescripcion, id_alim, nombre, Tipo, precio, "
+                       "ms) select ?, id, descripcion, case when mezcla <> 0 then 'Mezcla' when "
+                       "concentrado <> 0 then 'Concentrado' else 'Alimento' end, 0, ms from alimentos"),
+        { id });
+    c.executeNative(QStringLiteral("insert into prescripcion_detalle_concentrado (id_prescripcion, id_con, id_ali, "
+                                   "prop, orden) select ?, id_con, id_ali, prop, orden from detalle_concentrado"),
+        { id });
+    tx.commit();
+}
+
+// The projection's defaults: today, the latest snapshot, concentrates included, every recipe;
+// each line's Comprobar_Stock may reconcile layers (rolled back after each run).
+void BM_ProyeccionStock(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    escribirPrescripcion(c);
+    stock::PedidoProyeccion p;
+    p.hoy = p.fecha = sample().lastDay.addDays(1);
+    p.teorico = state.range(0) == 0;
+    size_t lineas = 0;
+    for (auto _ : state) {
+        db::Transaction tx(c);
+        const auto r = stock::Proyectar_Stock(c, p, {}, options(true));
+        lineas = r ? r->lineas.size() : 0;
+        tx.rollback();
+    }
+    state.counters["lines"] = double(lineas);
+}
+BENCHMARK(BM_ProyeccionStock)->Arg(0)->Arg(1)->ArgName("real")->Unit(benchmark::kMillisecond);
+
+// The main window's alarm pass with the sample's settings; its first run reconciles the layers.
+void BM_PasadaAlarmaStock(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    escribirPrescripcion(c);
+    copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), sharedSettings());
+    int filas = 0;
+    mainWindowCalls().mostrarAlarmaStock = [&filas](const AlarmTable& t) { filas = int(t.rows.size()); };
+    for (auto _ : state) {
+        sharedSettings().Proyeccion_Cargada = 0;
+        if (!stock::Pasada_Alarma_Stock(c, sample().lastDay.addDays(1)))
+            state.SkipWithError("the pass failed");
+    }
+    mainWindowCalls().mostrarAlarmaStock = {};
+    state.counters["rows"] = filas;
+}
+BENCHMARK(BM_PasadaAlarmaStock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
