@@ -262,47 +262,12 @@ void BM_ComprobantesDelMes(benchmark::State& state)
 }
 BENCHMARK(BM_ComprobantesDelMes)->Unit(benchmark::kMillisecond);
 
-// The sample keeps no prescription snapshot: one of the last day's trips, as the planner takes it
-// (each reading trip with its suggested loads, the feeds and concentrates as they stand).
-void escribirPrescripcion(db::Connection& c)
-{
-    static bool hecha = false;
-    if (hecha)
-        return;
-    hecha = true;
-    const QDate dia = c.scalar(QStringLiteral("select max(Fecha) from lectura_viajes")).toDate();
-    const qint64 escenario = c.scalar(QStringLiteral("select min(id) from escenarios")).toInt();
-    db::Transaction tx(c);
-    const qint64 id
-        = c.insertRow(QStringLiteral("Prescripcion"), { QVariant(), dia, QDateTime(dia, QTime(6, 0)), 0.0 });
-    c.executeNative(QStringLiteral("insert into Prescripcion_Viajes (id_prescripcion, id_viaje, descripcion, fecha, "
-                                   "hora, turno, receta, escenario, id_escenario, kilos, ms_receta) select ?, id, "
-                                   "des_receta, Fecha, Fecha, turno, id_receta, 'General', ?, Kg_Tot_Sug, 50 from "
-                                   "lectura_viajes where Fecha >= ? and Fecha < ?"),
-        { id, escenario, dia, dia.addDays(1) });
-    c.executeNative(
-        QStringLiteral("insert into Prescripcion_Detalle_alimentos (id_prescripcion, id_viaje, id_alimento, "
-                       "Alimento, porcentaje, kilos) select ?, l.id_viaje, l.id_alim, l.Descripcion, "
-                       "l.porc, l.Kg_Sug from lectura_carga l inner join lectura_viajes v on v.id = "
-                       "l.id_viaje where v.Fecha >= ? and v.Fecha < ?"),
-        { id, dia, dia.addDays(1) });
-    c.executeNative(
-        QStringLiteral("insert into prescripcion_alimentos (id_prescripcion, id_alim, nombre, Tipo, precio, "
-                       "ms) select ?, id, descripcion, case when mezcla <> 0 then 'Mezcla' when "
-                       "concentrado <> 0 then 'Concentrado' else 'Alimento' end, 0, ms from alimentos"),
-        { id });
-    c.executeNative(QStringLiteral("insert into prescripcion_detalle_concentrado (id_prescripcion, id_con, id_ali, "
-                                   "prop, orden) select ?, id_con, id_ali, prop, orden from detalle_concentrado"),
-        { id });
-    tx.commit();
-}
-
-// The projection's defaults: today, the latest snapshot, concentrates included, every recipe;
+// The projection's defaults: today, the sample's latest snapshot (or its last reading day),
+// concentrates included, every recipe;
 // each line's Comprobar_Stock may reconcile layers (rolled back after each run).
 void BM_ProyeccionStock(benchmark::State& state)
 {
     auto& c = sampleDb();
-    escribirPrescripcion(c);
     stock::PedidoProyeccion p;
     p.hoy = p.fecha = sample().lastDay.addDays(1);
     p.teorico = state.range(0) == 0;
@@ -321,7 +286,6 @@ BENCHMARK(BM_ProyeccionStock)->Arg(0)->Arg(1)->ArgName("real")->Unit(benchmark::
 void BM_PasadaAlarmaStock(benchmark::State& state)
 {
     auto& c = sampleDb();
-    escribirPrescripcion(c);
     copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), sharedSettings());
     int filas = 0;
     mainWindowCalls().mostrarAlarmaStock = [&filas](const AlarmTable& t) { filas = int(t.rows.size()); };

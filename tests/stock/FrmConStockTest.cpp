@@ -166,11 +166,13 @@ TEST_F(Pantallas, TheProjectionRefusesADateBeforeTodayAndKeepsItsFigures)
     EXPECT_EQ(g.column(2)->caption(), QStringLiteral("Consumo del Dia "));
     auto* dt = get<QDateEdit>(w, "DT");
     dt->setDate(Feedlot::kDia.addDays(-2));
+    Q_EMIT dt->editingFinished();
     EXPECT_EQ(svc.messages->last().text, QStringLiteral("No puede elegir una fecha de proyección menor a la actual "));
     EXPECT_EQ(svc.messages->last().title, QStringLiteral("Seleccion de proyección"));
     EXPECT_EQ(dt->date(), Feedlot::kDia);
     EXPECT_EQ(g.record(0)->text(4), QStringLiteral("100"));
     dt->setDate(Feedlot::kDia.addDays(2));
+    Q_EMIT dt->editingFinished();
     EXPECT_EQ(g.record(0)->text(4), QStringLiteral("300"));
     EXPECT_EQ(g.column(4)->footerText(), QStringLiteral("300 Kg"));
 }

@@ -1,6 +1,7 @@
 #include "stock/ui/FrmProyStk.h"
 
 #include "core/export/SpreadsheetExport.h"
+#include "core/format/VbFormat.h"
 #include "core/services/Services.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
@@ -10,6 +11,7 @@
 #include "core/ui/grid/GridView.h"
 
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vf::stock::ui {
@@ -114,10 +117,18 @@ FrmProyStk::FrmProyStk(db::Connection& c, QWidget* parent)
     v->addLayout(medio, 1);
     v->addLayout(abajo);
 
-    connect(DT, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!m_cargando)
-            cambiarFecha(d);
+    // The check runs when the typing ends or a day is picked in the calendar, not at each digit.
+    connect(DT, &QDateEdit::editingFinished, this, [this] {
+        if (!m_cargando && DT->date() != m_fecha)
+            cambiarFecha(DT->date());
     });
+    if (QCalendarWidget* cal = DT->calendarWidget())
+        connect(cal, &QCalendarWidget::clicked, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (DT->date() != m_fecha)
+                    cambiarFecha(DT->date());
+            });
+        });
     connect(OptTeo, &QRadioButton::clicked, this, [this] { elegirModo(true); });
     connect(OptReal, &QRadioButton::clicked, this, [this] { elegirModo(false); });
     connect(ChInc, &QCheckBox::clicked, this, [this] {
@@ -252,7 +263,7 @@ void FrmProyStk::mostrarDesglose()
         grid::Record& r = g.addRecord();
         r.set(0, d.concentrado);
         r.set(1, d.alimento);
-        r.set(2, d.kilos, QString::number(d.kilos));
+        r.set(2, d.kilos, fmt::CStr(d.kilos));
     }
     g.addGroupColumn(0);
     g.populate();
