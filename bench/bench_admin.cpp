@@ -1,19 +1,25 @@
 // Users and profiles on the large sample feedlot: the rights and the ribbon of a profile with 150
 // restrictions, its search, "Ver Todos" over 1,000 users, and the replacement of 200 operators
-// (the backup before it apart).
+// (the backup before it apart); the settings dialog's opening and its "Grabar".
 #include "admin/ImportarOperarios.h"
 #include "admin/Perfiles.h"
 #include "admin/RealizarBackup.h"
+#include "admin/Tablero.h"
 #include "admin/Usuarios.h"
+#include "admin/ui/FrmTablero.h"
 
+#include "main_window/HomePanels.h"
 #include "main_window/RibbonModel.h"
 
 #include "core/db/Connection.h"
 #include "core/schema/ColumnValues.h"
 #include "core/services/Session.h"
 #include "core/startup/Rights.h"
+#include "core/startup/SharedSettings.h"
 
 #include "SampleDb.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +116,45 @@ void BM_BackupBeforeTheImport(benchmark::State& state)
 }
 BENCHMARK(BM_BackupBeforeTheImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// "Tablero de Control" filled from the sample's settings.
+void BM_OpenTablero(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), sharedSettings());
+    for (auto _ : state) {
+        admin::ui::FrmTablero w(c);
+        benchmark::DoNotOptimize(w.tablero());
+    }
+}
+BENCHMARK(BM_OpenTablero)->Unit(benchmark::kMillisecond);
+
+// "Grabar": the row and the next backup, the reload of the shared settings and the home panels'
+// layout; the company name changes at every save.
+void BM_GrabarTablero(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    SharedSettings s;
+    copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), s);
+    admin::Tablero t = admin::cargarTablero(c, s);
+    int n = 0;
+    for (auto _ : state) {
+        t.TxtDen = QStringLiteral("Feedlot %1").arg(++n % 2);
+        if (!admin::Grabar_Tablero(c, t, s))
+            state.SkipWithError("the save failed");
+        benchmark::DoNotOptimize(mw::layoutPaneles(QSize(1600, 900), s.Mostrar_Puntaje_Operarios));
+    }
+}
+BENCHMARK(BM_GrabarTablero)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the settings dialog
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -76,6 +76,14 @@ RespaldoResultado Respaldar_Base(
     return r;
 }
 
+void Programar_Backup(db::Connection& c, const QDate& fecha, const QString& carpeta)
+{
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("delete from proximo_bk"));
+    c.insertRow(QStringLiteral("proximo_bk"), { fecha, carpeta });
+    tx.commit();
+}
+
 QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progress& progreso)
 {
     db::Connection& c = s.db();
@@ -93,13 +101,8 @@ QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progre
             msgBox(QStringLiteral("Fallo el archivo de BackUp ") + kCrLf + QStringLiteral("de la Base de Datos"),
                 MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("BackUp No finalizado"));
     }
-    if (ok) {
-        db::Connection& again = s.db();
-        db::Transaction tx(again);
-        again.execute(QStringLiteral("delete from proximo_bk"));
-        again.insertRow(QStringLiteral("proximo_bk"), { vf::today().addDays(settings.Dias_Backup), carpeta });
-        tx.commit();
-    }
+    if (ok)
+        Programar_Backup(s.db(), vf::today().addDays(settings.Dias_Backup), carpeta);
     return aviso;
 }
 

@@ -10,6 +10,9 @@
 namespace vf {
 class Session;
 struct SharedSettings;
+namespace db {
+class Connection;
+}
 } // namespace vf
 
 // The backups of the database file: the day's cabinet, its compaction, and the main window's
@@ -43,6 +46,11 @@ struct RespaldoResultado {
 // two; the answer is not taken (the shared connection must be opened again in any case).
 RespaldoResultado Respaldar_Base(
     Session& s, QString carpeta, bool compactar, const Progress& progreso = {}, const CompactarOpciones& opciones = {});
+
+// The next automatic backup: `proximo_bk` emptied and its one row written with the day it is
+// due and the backup folder. The settings dialog runs it when the backup days change, the main
+// window's backup after a good cabinet; it joins the caller's transaction.
+void Programar_Backup(db::Connection& c, const QDate& fecha, const QString& carpeta);
 
 // Realizar_Backup (command 3 and the backup at close): the folder of `proximo_bk`, `imprimir`
 // emptied, the backup with compaction unless Sin_Reparacion, and after a good cabinet the next

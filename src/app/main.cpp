@@ -80,7 +80,10 @@ int main(int argc, char** argv)
         msgBox(install.damageText(), MsgIcon::Critical, MsgButtons::Ok, programTitle());
         return 1;
     }
-    cloud::cargarAjustesNube(cloud::ajustesNube(), cloud::archivoAjustesNube());
+    session().hostNube = install.cloudHost;
+    session().descargas = install.downloadLocation;
+    session().archivoNube = cloud::archivoAjustesNube();
+    cloud::cargarAjustesNube(cloud::ajustesNube(), session().archivoNube);
 
     app::wireProgram();
     firstStart(install.databasePassword());

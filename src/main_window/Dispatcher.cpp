@@ -318,7 +318,7 @@ bool Dispatcher::runFixed(int id, const QString& key, bool& endHandler)
     return true;
 }
 
-bool Dispatcher::openRoute(const CommandRoute& r, int id, const QString& caption)
+bool Dispatcher::openRoute(const CommandRoute& r, int id, const QString& caption, qint64 recordId, int icon)
 {
     if (r.key == QLatin1String("cu"))
         m_host.changeUser();
@@ -344,7 +344,8 @@ bool Dispatcher::openRoute(const CommandRoute& r, int id, const QString& caption
         req.commandId = id;
         req.key = r.key;
         req.caption = caption;
-        req.windowIcon = r.windowIcon < 0 ? id : r.windowIcon;
+        req.windowIcon = icon >= 0 ? icon : r.windowIcon < 0 ? id : r.windowIcon;
+        req.recordId = recordId;
         req.option = r.option;
         m_screens.open(r.screen, req);
     }
@@ -367,7 +368,7 @@ bool Dispatcher::openRoute(const CommandRoute& r, int id, const QString& caption
     return true;
 }
 
-Dispatcher::Outcome Dispatcher::execute(int id, const QString& key, const QString& caption)
+Dispatcher::Outcome Dispatcher::execute(int id, const QString& key, const QString& caption, qint64 recordId, int icon)
 {
     const QString k = key.toLower();
     if (!allowed(id, k)) {
@@ -384,7 +385,7 @@ Dispatcher::Outcome Dispatcher::execute(int id, const QString& key, const QStrin
             return Outcome::Done;
         bool rebuildBar = true;
         if (const CommandRoute* r = findRoute(k))
-            rebuildBar = openRoute(*r, id, caption);
+            rebuildBar = openRoute(*r, id, caption, recordId, icon);
         if (rebuildBar)
             m_host.rebuildMessageBar();
     } catch (const db::DbError& e) {

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vf::mw {
@@ -134,6 +135,31 @@ ScorePanel Buscar_Puntaje_OP(db::Connection& conn, QDate fechaDatosReales)
         out.rows.push_back(std::move(s));
     }
     return out;
+}
+
+int pixeles(int twips)
+{
+    return int(std::lround(twips / 15.0));
+}
+
+PanelesInicio layoutPaneles(QSize area, bool puntajeVisible)
+{
+    const int h = area.height();
+    const int w = area.width();
+    const int izquierda = pixeles(200);
+    const int arriba = pixeles(100);
+    const int ancho = std::max(pixeles(3000), w / 4);
+    PanelesInicio p;
+    p.puntaje = QRect(izquierda, arriba, ancho, h / 4);
+    const int stockArriba = puntajeVisible ? p.puntaje.height() + pixeles(200) : arriba;
+    const int stockAlto = puntajeVisible ? h / 2 : std::max(pixeles(1500), h - pixeles(2000));
+    p.stock = QRect(izquierda, stockArriba, ancho, stockAlto);
+    p.grafico = QRect(
+        w / 2, std::max(arriba, stockArriba - pixeles(1200)), std::max(pixeles(3000), w / 2 - pixeles(350)), stockAlto);
+    const int corralesIzquierda = ancho + pixeles(300);
+    p.corrales = QRect(corralesIzquierda, stockArriba,
+        std::max(pixeles(2250), p.grafico.x() - (corralesIzquierda + pixeles(200))), h / 2);
+    return p;
 }
 
 } // namespace vf::mw

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -49,6 +51,20 @@ struct ScorePanel {
     std::vector<OperatorScore> rows;
 };
 ScorePanel Buscar_Puntaje_OP(db::Connection& conn, QDate fechaDatosReales);
+
+// Where the home panels stand in the home area: the main window's resize layout, which the
+// settings dialog's save applies too. Its distances are twips, turned into pixels here.
+struct PanelesInicio {
+    QRect puntaje; // FrAlaPunt, the operators' scores
+    QRect stock; // FrAlaStock, the stock alarm
+    QRect grafico; // FrAlaGra, the events chart
+    QRect corrales; // FrAlaCor, pens without a recipe
+};
+// Each panel's grid is this much shorter than its panel (twips).
+inline constexpr int kGrillaMasCorta = 350;
+PanelesInicio layoutPaneles(QSize area, bool puntajeVisible);
+// Twips (1/1440 inch) in pixels of a 96-dot screen.
+int pixeles(int twips);
 
 // One reading's score: suggested and real kilos rounded to whole kilos first.
 double puntaje(double sugerido, double real);

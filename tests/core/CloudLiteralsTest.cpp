@@ -143,6 +143,39 @@ TEST(CloudSettings, OwnSettingsFileRoundTripsOwnerOnly)
     EXPECT_EQ(b.Segundos_Conexion_Nube, 15);
 }
 
+// A number out of its range, or not a number, keeps the default.
+TEST(CloudSettings, NumbersOutOfTheirRangeKeepTheDefault)
+{
+    QTemporaryDir dir;
+    const QString file = archivoAjustesNube(dir.path());
+    const struct {
+        const char* port;
+        const char* connect;
+        const char* answer;
+        int expected[3];
+    } cases[] = {
+        { "3307", "20", "90", { 3307, 20, 90 } },
+        { "0", "0", "0", { 3306, 15, 120 } },
+        { "65536", "301", "3601", { 3306, 15, 120 } },
+        { "-1", "abc", "", { 3306, 15, 120 } },
+        { "65535", "300", "3600", { 65535, 300, 3600 } },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.port);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[Nube]\nPuerto_Nube=%1\nSegundos_Conexion_Nube=%2\nSegundos_Respuesta_Nube=%3\n")
+                    .arg(QLatin1String(k.port), QLatin1String(k.connect), QLatin1String(k.answer))
+                    .toUtf8());
+        f.close();
+        Ajustes_Nube a;
+        cargarAjustesNube(a, file);
+        EXPECT_EQ(a.Puerto_Nube, k.expected[0]);
+        EXPECT_EQ(a.Segundos_Conexion_Nube, k.expected[1]);
+        EXPECT_EQ(a.Segundos_Respuesta_Nube, k.expected[2]);
+    }
+}
+
 TEST(CloudReplies, RowsOfAWebReply)
 {
     const auto rows = Filas_Respuesta_Web(QStringLiteral(

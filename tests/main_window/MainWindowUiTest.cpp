@@ -1,3 +1,4 @@
+#include "main_window/HomePanels.h"
 #include "main_window/MainStart.h"
 #include "main_window/ui/HomeArea.h"
 #include "main_window/ui/LoginDialog.h"
@@ -25,6 +26,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vf;
 using namespace vf::test;
@@ -470,4 +473,62 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     w.pollTimers();
     EXPECT_EQ(calls, QStringList { QStringLiteral("2.1.0") });
     w.close();
+}
+
+// After the settings dialog, however it closed: the ribbon is drawn again only when the cattle
+// menu switch changed, and the download timer runs by the stored switch and minutes.
+TEST(MainWindowUi, AfterTheSettingsDialogTheRibbonAndTheDownloadTimerFollow)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    std::function<void(SharedSettings&)> dialog;
+    screens().add(QStringLiteral("FrmTablero"), [&dialog](const ScreenRequest&) { dialog(sharedSettings()); });
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    const struct {
+        const char* what;
+        std::function<void(SharedSettings&)> saved;
+        int builds;
+        bool armed;
+        double minutes;
+    } cases[] = {
+        { "Salir", [](SharedSettings&) {}, 0, false, 0 },
+        { "cattle menu and a download every 15 minutes",
+            [](SharedSettings& s) {
+                s.Usar_Menu_Hacienda = !s.Usar_Menu_Hacienda;
+                s.Descarga_Periodica = true;
+                s.Minutos_Descarga = 15;
+            },
+            1, true, 15 },
+        { "Salir with the download on", [](SharedSettings&) {}, 0, true, 15 },
+        { "the download off",
+            [](SharedSettings& s) {
+                s.Descarga_Periodica = false;
+                s.Minutos_Descarga = 15;
+            },
+            0, false, 0 },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialog = k.saved;
+        const int before = w.ribbon()->builds();
+        w.dispatcher().execute(508, QString());
+        EXPECT_EQ(w.ribbon()->builds() - before, k.builds);
+        EXPECT_EQ(w.timers().downloadArmed(), k.armed);
+        EXPECT_EQ(sharedSettings().Minutos_Descarga, k.minutes);
+    }
+    w.close();
+}
+
+// The home panels' layout in pixels: the stock alarm below the scores, or in their place.
+TEST(MainWindowUi, HomePanelsLayoutWithAndWithoutTheScores)
+{
+    const QSize area(1200, 800);
+    const mw::PanelesInicio con = mw::layoutPaneles(area, true);
+    EXPECT_EQ(con.puntaje, QRect(13, 7, 300, 200));
+    EXPECT_EQ(con.stock, QRect(13, 213, 300, 400));
+    const mw::PanelesInicio sin = mw::layoutPaneles(area, false);
+    EXPECT_EQ(sin.stock, QRect(13, 7, 300, 800 - 133));
+    EXPECT_EQ(mw::pixeles(350), 23);
 }

@@ -132,6 +132,22 @@ TEST(InstallSettings, GeneratesAnOwnerOnlyPasswordOnceAndKeepsIt)
     EXPECT_FALSE(b.supportContact.isEmpty());
 }
 
+// The cloud host and the download folder: nothing built in, and what is set reads back whole.
+TEST(InstallSettings, CloudHostAndDownloadFolder)
+{
+    QTemporaryDir dir;
+    InstallSettings a = InstallSettings::load(dir.path());
+    EXPECT_TRUE(a.cloudHost.isEmpty());
+    EXPECT_TRUE(a.downloadLocation.isEmpty());
+    a.cloudHost = QStringLiteral("nube.korvex.com.ar");
+    a.downloadLocation = QStringLiteral("https://descargas.korvex.com.ar/odbc;v=3");
+    ASSERT_TRUE(a.save());
+    const InstallSettings b = InstallSettings::load(dir.path());
+    EXPECT_EQ(b.cloudHost, a.cloudHost);
+    EXPECT_EQ(b.downloadLocation, a.downloadLocation);
+    EXPECT_EQ(b.databasePassword(), a.databasePassword());
+}
+
 namespace {
 QByteArray writeIni(const QTemporaryDir& dir, const QByteArray& bytes)
 {

@@ -202,9 +202,11 @@ TEST_F(Pantallas, TheBackgroundPassShowsNoWindowAndTheFlagAtOneShowsIt)
     ASSERT_TRUE(screens().open(QStringLiteral("FrmProyStk"), q));
     EXPECT_EQ(alarmas, 1);
     EXPECT_EQ(ventanas(), 1);
+    QWidget* abierta = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (qobject_cast<stock::ui::FrmProyStk*>(top))
-            delete top;
+            abierta = top;
+    delete abierta;
     mainWindowCalls().mostrarAlarmaStock = {};
 }
 

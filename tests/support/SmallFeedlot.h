@@ -5,6 +5,7 @@
 #include "admin/Usuarios.h"
 
 #include "feeding_plan/PlanGrids.h"
+#include "report_designer/ReportDefinition.h"
 #include "stock/ComprobanteStock.h"
 
 #include <QDate>
@@ -51,11 +52,16 @@ namespace vf::test {
 //           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
 //           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
 //           order. No delivery notes: addRemitoCompra writes one through the intake's save.
+// prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
+//           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
 // readings  of kDia, without a prescription; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
 //           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
 //                                       pen 1 720/716, pen 2 360/360
+// company   Feedlot La Esperanza, Ruta 8 km 222, Pergamino, 02477-421234,
+//           administracion@laesperanza.com.ar, saved by the settings dialog's save; the rest of
+//           the settings row as delivered (backup every 7 days, no backup folder, web mode).
 // vouchers  none: addComprobante stores one through the voucher save.
 // snapshots none: addPrescripcion writes a planner's, addPrescripcionEgreso a feed exit's.
 //
@@ -66,6 +72,7 @@ public:
     static inline const QDate kDia { 2024, 3, 15 };
     static inline const QString kEscenario = QStringLiteral("General");
     static inline const QString kReceta = QStringLiteral("Engorde");
+    static inline const QString kEmpresa = QStringLiteral("Feedlot La Esperanza");
     // The delivered profile, and the Sistema tab's "Usuarios" and "Perfiles" commands (clave).
     static constexpr qint64 kPerfilAdministrador = 1;
     static constexpr qint64 kUsuarios = 1;
@@ -92,6 +99,9 @@ public:
         qint64 buenosAires = 0, cordoba = 0, santaFe = 0; // provincias
         qint64 pergamino = 0, rafaela = 0, rioCuarto = 0, villaVieja = 0; // localidades (Villa Vieja blocked)
         qint64 haciendaSur = 0, laNata = 0, frigorifico = 0, laPaz = 0; // proveedores (Nro_prov)
+        // Report definitions: "Descargas" (options 0 and 1, date, text and numeric filters,
+        // chart, grouping and totals rows), the root "Recetas" and its sub-report "Recetas del Dia".
+        qint64 repDescargas = 0, repRecetas = 0, repRecetasDia = 0;
     };
     const Ids& ids() const { return m_ids; }
 
@@ -152,6 +162,10 @@ public:
     };
     // Adds the batch line (up to date on kDia) and recounts the pens; returns its ID_det.
     qint64 addLote(const Lote& l);
+
+    // A leftover feed taken back from the bunks of `corrales` (`alimentos` with `sobrante`, and
+    // its `sobrantes_x_rodeos` rows; written by name until the bunk readings arrive).
+    qint64 addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales);
 
     struct Carga {
         qint64 alimento = 0;
@@ -232,6 +246,10 @@ public:
     };
     // A person through the persons' save.
     qint64 addPersona(const Persona& p);
+    // A report definition through the store (report_designer::writeReport).
+    qint64 addReporte(const report_designer::ReportDefinition& d);
+    // The "Descargas" definition, as the fixture stores it.
+    static report_designer::ReportDefinition reporteDescargas();
     qint64 provincia(const QString& nombre);
 
     // A purchase intake note through the intake's save, then the recount; its batches stand in
@@ -254,6 +272,9 @@ public:
         std::vector<LineaCompra> lineas {};
     };
     qint64 addRemitoCompra(const RemitoCompra& r);
+    // A dated price through the price screens' save.
+    void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
+    void addPrecioEstadia(const QDate& fecha, double precio);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(

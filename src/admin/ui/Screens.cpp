@@ -2,6 +2,7 @@
 
 #include "admin/ui/FrmCrearUsuario.h"
 #include "admin/ui/FrmDatUsuario.h"
+#include "admin/ui/FrmTablero.h"
 #include "admin/ui/FrmTipoUsuario.h"
 
 #include "core/startup/ScreenRegistry.h"
@@ -14,6 +15,7 @@ void registerScreens(ScreenRegistry& r)
     r.add(QStringLiteral("frmCrearUsuario"), vf::ui::dialogOpener<ui::FrmCrearUsuario>());
     r.add(QStringLiteral("frmTipoUsuario"), vf::ui::dialogOpener<ui::FrmTipoUsuario>());
     r.add(QStringLiteral("FrmDatUsuario"), vf::ui::dialogOpener<ui::FrmDatUsuario>());
+    r.add(QStringLiteral("FrmTablero"), vf::ui::dialogOpener<ui::FrmTablero>());
 }
 
 } // namespace vf::admin

@@ -67,9 +67,15 @@ void cargarAjustesNube(Ajustes_Nube& a, const QString& archivo)
         if (s.contains(key))
             a.*c.texto = s.value(key).toString();
     }
-    a.Puerto_Nube = s.value(QStringLiteral("Puerto_Nube"), a.Puerto_Nube).toInt();
-    a.Segundos_Conexion_Nube = s.value(QStringLiteral("Segundos_Conexion_Nube"), a.Segundos_Conexion_Nube).toInt();
-    a.Segundos_Respuesta_Nube = s.value(QStringLiteral("Segundos_Respuesta_Nube"), a.Segundos_Respuesta_Nube).toInt();
+    auto entero = [&s](const char* key, int& value, int minimo, int maximo) {
+        bool ok = false;
+        const int v = s.value(QString::fromLatin1(key)).toInt(&ok);
+        if (ok && v >= minimo && v <= maximo)
+            value = v;
+    };
+    entero("Puerto_Nube", a.Puerto_Nube, kPuertoMinimo, kPuertoMaximo);
+    entero("Segundos_Conexion_Nube", a.Segundos_Conexion_Nube, 1, kSegundosConexionMaximo);
+    entero("Segundos_Respuesta_Nube", a.Segundos_Respuesta_Nube, 1, kSegundosRespuestaMaximo);
 }
 
 QString archivoAjustesNube(const QString& carpeta)

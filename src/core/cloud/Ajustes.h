@@ -34,6 +34,12 @@ struct Ajustes_Nube {
     int Segundos_Respuesta_Nube = 120;
 };
 
+// The ranges of the numeric settings; a value read outside its range keeps the default.
+inline constexpr int kPuertoMinimo = 1;
+inline constexpr int kPuertoMaximo = 65535;
+inline constexpr int kSegundosConexionMaximo = 300;
+inline constexpr int kSegundosRespuestaMaximo = 3600;
+
 // The client's own settings in force (the settings-row fields here are not read).
 Ajustes_Nube& ajustesNube();
 // What an exchange uses: ajustesNube() with the four settings-row fields taken

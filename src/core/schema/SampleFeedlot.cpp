@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vf::sample {
 
@@ -293,6 +294,42 @@ void addPeopleAndLookups(World& w)
     for (int i = 0; i < 20; ++i)
         notas.add({ none(), w.firstDay.addDays(r.uniform(0, int(w.firstDay.daysTo(w.o.lastDay)))),
             QStringLiteral("Revisar bebederos del sector %1 y pedir repuestos.").arg(r.uniform(1, 25)) });
+}
+
+// Dated prices: a price per kilo per category and a stay price per month, a weekly milk price.
+// Their own random stream, so the rest of the sample stays as it was.
+void addDatedPrices(World& w)
+{
+    w.say(QStringLiteral("Precios por categoria, estadia y leche"));
+    auto& c = w.c;
+    Rng r(w.o.seed ^ 0x9e3779b9ULL);
+    const int months = w.o.years * 12;
+    const double inflacion = std::pow(1.035, months);
+    const std::map<QString, double> finales { { QStringLiteral("Ternero"), 2000 }, { QStringLiteral("Ternera"), 1900 },
+        { QStringLiteral("Novillito"), 1850 }, { QStringLiteral("Vaquillona"), 1800 },
+        { QStringLiteral("Novillo"), 1700 }, { QStringLiteral("Vaca"), 1200 }, { QStringLiteral("Torito"), 1600 },
+        { QStringLiteral("Toro"), 1300 } };
+    Inserter cat(c, QStringLiteral("Precio_x_Categoria"), 4);
+    for (const db::Row& k : c.query(QStringLiteral("select id_cat, categoria from categorias_hacienda")).rows()) {
+        const auto f = finales.find(k[1].toString());
+        double p = (f == finales.end() ? 1500 : f->second) / inflacion;
+        for (int m = 0; m <= months; ++m) {
+            p *= r.real(1.0, 1.07);
+            cat.add({ none(), w.firstDay.addMonths(m), k[0].toInt(), std::round(p * 100) / 100 });
+        }
+    }
+    Inserter est(c, QStringLiteral("Precio_x_Estadia"), 3);
+    double estadia = 900 / inflacion;
+    for (int m = 0; m <= months; ++m) {
+        estadia *= r.real(1.0, 1.07);
+        est.add({ none(), w.firstDay.addMonths(m), std::round(estadia * 100) / 100 });
+    }
+    Inserter leche(c, QStringLiteral("Precio_Leche"), 2);
+    double litro = 450 / inflacion;
+    for (QDate d = w.firstDay; d <= w.o.lastDay; d = d.addDays(7)) {
+        litro *= r.real(0.995, 1.018);
+        leche.add({ d, std::round(litro * 1000) / 1000 });
+    }
 }
 
 void addFeedsAndRecipes(World& w)
@@ -646,6 +683,7 @@ void generateSampleFeedlot(db::Connection& c, const SampleOptions& o)
         db::Transaction tx(c);
         detail::addPeopleAndLookups(w);
         detail::addFeedsAndRecipes(w);
+        detail::addDatedPrices(w);
         detail::addPensAndCattle(w);
         tx.commit();
     }
@@ -675,7 +713,7 @@ SampleOptions smallSample()
 QString cachedSampleFile(const SampleOptions& o, const QString& key)
 {
     // Bump when the generator writes other rows.
-    constexpr int kGeneratorVersion = 3;
+    constexpr int kGeneratorVersion = 4;
     QCryptographicHash h(QCryptographicHash::Sha1);
     const QString fields = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                .arg(kGeneratorVersion)

@@ -51,6 +51,12 @@ public:
 
     // Where the program's data files live ("conexion.txt", settings files, the database).
     QString dataFolder;
+    // What screens read of the installation: the cloud service's host and the web folder of the
+    // installers (instalacion.ini, empty when it names none), and the cloud client's own
+    // settings file (nube.ini; empty: the installation's).
+    QString hostNube;
+    QString descargas;
+    QString archivoNube;
     QString dataFile(const QString& name) const;
 
     Session();

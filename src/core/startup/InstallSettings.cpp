@@ -23,6 +23,15 @@ const QString kDefaultUpdateHost = QStringLiteral("www.velmor.com.ar");
 constexpr int kDefaultCacheMb = 256;
 constexpr int kMinCacheMb = 2;
 
+// A value on one line, quoted so QSettings reads "/" and ";" back as they are.
+QString iniText(QString v)
+{
+    if (v.isEmpty())
+        return v;
+    v.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('"'), QLatin1Char('\''));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool writeOwnerOnly(const QString& path, const QByteArray& bytes)
@@ -91,6 +100,8 @@ InstallSettings InstallSettings::load(const QString& folder)
         s.m_databasePassword = ini.value(QStringLiteral("Base/Clave")).toString().trimmed();
         s.updateHost = ini.value(QStringLiteral("Servidores/Actualizaciones"), kDefaultUpdateHost).toString();
         s.supportContact = ini.value(QStringLiteral("Soporte/Contacto"), kDefaultSupport).toString();
+        s.cloudHost = ini.value(QStringLiteral("Servidores/Nube")).toString().trimmed();
+        s.downloadLocation = ini.value(QStringLiteral("Servidores/Descargas")).toString().trimmed();
         bool ok = false;
         const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
         if (ok && cache >= kMinCacheMb && cache <= maxCacheMb())
@@ -136,7 +147,8 @@ bool InstallSettings::save() const
     text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\n\n")
                 .arg(m_databasePassword, QString::number(cacheMb), QString::number(pageSize),
                     QString::number(userQuerySeconds));
-    text += QStringLiteral("[Servidores]\nActualizaciones=%1\n\n").arg(updateHost);
+    text += QStringLiteral("[Servidores]\nActualizaciones=%1\nNube=%2\nDescargas=%3\n\n")
+                .arg(updateHost, iniText(cloudHost), iniText(downloadLocation));
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text += QStringLiteral("[Soporte]\nContacto=\"%1\"\n").arg(contact.replace(QLatin1Char('"'), QLatin1Char('\'')));

@@ -27,6 +27,11 @@ public:
 
     const QString& databasePassword() const { return m_databasePassword; }
     QString updateHost; // the host the update check tests first
+    // The cloud service's host, whose "/zadevizo.php" is the default service address of the
+    // settings dialog ("Servidores/Nube"), and the web folder the installers are offered from
+    // ("Servidores/Descargas"). Empty unless the installation names them.
+    QString cloudHost;
+    QString downloadLocation;
     QString supportContact; // the maker's support contact (status bar, "Ayuda no Disponible")
     // Page cache of the database connections in MB ("Base/Cache_MB", between 2 and half the
     // machine's memory, else 256); load() makes it the connections' default.

@@ -24,9 +24,9 @@ struct ScreenRequest {
     int windowIcon = 0; // image number of the menu icons; 0 none
     QString option; // a preset of the screen ("OptCompra", "OptRec", "OptProd")
     QDate day; // the day a screen opens on (the trip audit's drill-down)
-    qint64 recordId = 0; // the record a screen opens on (a stock voucher to modify); 0 none
     // The connection the screen works on: the shared one unless the opener gives another.
     db::Connection* connection = nullptr;
+    qint64 recordId = 0; // the record a screen opens on (the report runner's definition id, a stock voucher to modify)
 };
 
 using ScreenOpener = std::function<void(const ScreenRequest&)>;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,7 +53,27 @@ void WaitingPanel::setMaximum(int max)
 void WaitingPanel::showEvent(QShowEvent* e)
 {
     QFrame::showEvent(e);
+    m_stopRequested = false;
+    if (m_stop)
+        m_stop->setEnabled(true);
     qApp->installEventFilter(this);
+}
+
+QPushButton* WaitingPanel::addStopButton(const QString& caption, const QString& objectName)
+{
+    if (!m_stop) {
+        m_stop = new QPushButton(caption, this);
+        m_stop->setAutoDefault(false);
+        m_stop->setDefault(false);
+        layout()->addWidget(m_stop);
+        connect(m_stop, &QPushButton::clicked, this, [this] {
+            m_stopRequested = true;
+            m_stop->setEnabled(false);
+        });
+    }
+    m_stop->setObjectName(objectName);
+    m_stop->setText(caption);
+    return m_stop;
 }
 
 void WaitingPanel::hideEvent(QHideEvent* e)
@@ -73,8 +94,12 @@ bool WaitingPanel::eventFilter(QObject* o, QEvent* e)
     case QEvent::ContextMenu:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
-        if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window())
+        if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window()) {
+            const auto* w = static_cast<QWidget*>(o);
+            if (m_stop && (w == m_stop || m_stop->isAncestorOf(w)) && m_stop->isEnabled())
+                break;
             return true;
+        }
         break;
     default:
         break;
@@ -122,7 +147,7 @@ vf::Progress WaitingPanel::progress()
             self->m_label->repaint();
         }
         EventPump::pump(100);
-        return true;
+        return !(self && self->m_stopRequested);
     };
 }
 
@@ -133,7 +158,7 @@ vf::Progress WaitingPanel::progressWithoutEvents()
             self->report(done, total, text);
             self->repaint();
         }
-        return true;
+        return !(self && self->m_stopRequested);
     };
 }
 

@@ -67,7 +67,7 @@ HomePanel::HomePanel(const QString& name, const QString& caption, QWidget* conte
     setObjectName(name);
     setAutoFillBackground(true);
     auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 14, 4, 4);
+    v->setContentsMargins(4, pixeles(kGrillaMasCorta) - 4, 4, 4);
     content->setParent(this);
     v->addWidget(content);
     m_close = new QToolButton(this);
@@ -168,22 +168,14 @@ void HomeArea::mouseReleaseEvent(QMouseEvent* e)
 
 void HomeArea::layoutPanels()
 {
-    // The window's layout in twips, at 15 twips per pixel.
-    const int w = width();
-    const int h = height();
-    const int margin = 13;
-    m_scores->setGeometry(margin, 7, std::max(200, w / 4), h / 4);
-    const bool scoresShown = !m_scores->isHidden();
-    const int stockTop = scoresShown ? m_scores->height() + 13 : 7;
-    const int stockHeight = scoresShown ? h / 2 : std::max(100, h - 133);
-    m_stock->setGeometry(margin, stockTop, std::max(200, w / 4), stockHeight);
-    const int chartTop = std::max(7, stockTop - 80);
-    m_chart->setGeometry(w / 2, chartTop, std::max(200, w / 2 - 23), stockHeight);
-    const int alarmLeft = m_scores->width() + 20;
-    m_penAlarm->setGeometry(alarmLeft, stockTop, std::max(150, m_chart->x() - (alarmLeft + 13)), h / 2);
-    for (HomePanel* p : { m_scores, m_stock, m_chart, m_penAlarm, m_events })
-        p->closeButton()->setGeometry(p->width() - 22, 0, 20, 16);
-    m_version->move(std::max(0, w - m_version->width() - 24), h - m_version->height() - 4);
+    const PanelesInicio p = layoutPaneles(size(), !m_scores->isHidden());
+    m_scores->setGeometry(p.puntaje);
+    m_stock->setGeometry(p.stock);
+    m_chart->setGeometry(p.grafico);
+    m_penAlarm->setGeometry(p.corrales);
+    for (HomePanel* panel : { m_scores, m_stock, m_chart, m_penAlarm, m_events })
+        panel->closeButton()->setGeometry(panel->width() - 22, 0, 20, 16);
+    m_version->move(std::max(0, width() - m_version->width() - 24), height() - m_version->height() - 4);
 }
 
 void HomeArea::placeEvents()

@@ -20,7 +20,7 @@ class RibbonBar : public QWidget {
 public:
     using Availability = std::function<bool(const RibbonItem&)>;
     using IconFor = std::function<QIcon(int id)>;
-    using OnCommand = std::function<void(int id, const QString& key, const QString& caption)>;
+    using OnCommand = std::function<void(const RibbonItem& item)>;
 
     RibbonBar(IconFor icons, OnCommand onCommand, QWidget* parent = nullptr);
     // Discards the ribbon and draws the model; `available` decides which commands can be chosen.
@@ -29,6 +29,8 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     // The button or menu action of a command, by caption (tests).
     QAction* actionFor(const QString& caption) const;
+    // How many times it was drawn (tests).
+    int builds() const { return m_builds; }
 
 private:
     QToolButton* makeButton(const RibbonItem& item, const Availability& available, QWidget* parent);
@@ -40,6 +42,7 @@ private:
     QToolButton* m_about = nullptr;
     QToolButton* m_vistas = nullptr;
     QTabWidget* m_tabs = nullptr;
+    int m_builds = 0;
 };
 
 } // namespace vf::mw
