@@ -165,6 +165,7 @@ const std::vector<InnerScreen>& innerScreens()
 {
     static const std::vector<InnerScreen> v = {
         { u"FrmLocalidades"_s, u"commercial"_s, { u"prov"_s, u"rc"_s, u"rv"_s } },
+        { u"FrmProductos"_s, u"health"_s, { u"trata"_s } },
     };
     return v;
 }

@@ -21,6 +21,9 @@
 #include "commercial/PreciosFechados.h"
 #include "commercial/Proveedores.h"
 
+#include "health/Productos.h"
+#include "health/Tratamientos.h"
+
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
 
@@ -31,6 +34,7 @@
 #include "core/schema/ColumnValues.h"
 #include "core/startup/SharedSettings.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vf::test {
@@ -245,6 +249,16 @@ SmallFeedlot::SmallFeedlot()
     dia.icono = 65;
     dia.hijo = id.repRecetas;
     id.repRecetasDia = addReporte(dia);
+    id.ivermectina = addProducto({ QStringLiteral("Ivermectina"), QStringLiteral("1,00"), 120 });
+    id.aftosa = addProducto({ QStringLiteral("Vacuna Aftosa"), QStringLiteral("2,00"), 80 });
+    id.vitamina = addProducto({ QStringLiteral("Vitamina ADE"), QStringLiteral("5,00"), 45 });
+    const QStringList corral1 { QStringLiteral("T-101"), QStringLiteral("T-102") };
+    for (const Tratamiento& t : { Tratamiento { { 2024, 2, 10 }, uno, id.ivermectina, corral1 },
+             Tratamiento { { 2024, 3, 1 }, dos, id.aftosa, { QStringLiteral("T-103") } },
+             Tratamiento { { 2024, 3, 1 }, dos, id.vitamina, { QStringLiteral("T-103") } },
+             Tratamiento { { 2024, 3, 14 }, uno, id.aftosa, corral1 },
+             Tratamiento { kDia, QStringLiteral("3"), id.ivermectina, { QStringLiteral("T-104") } } })
+        id.tratamientos.push_back(addTratamiento(t));
 }
 
 qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
@@ -287,6 +301,44 @@ qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
     if (!pens::Conteo_Stock_Carne(c))
         throw std::runtime_error("small feedlot: the recount failed");
     return saved.value();
+}
+
+qint64 SmallFeedlot::addProducto(const Producto& p)
+{
+    db::Connection& c = conn();
+    health::FilaProducto f;
+    f.descripcion = p.descripcion;
+    f.dosis = p.dosis;
+    f.preDos = p.precio;
+    require(health::grabarProductos(c, { f }, {}), p.descripcion);
+    qint64 id = 0;
+    for (const health::Producto& x : health::Cargar_Productos(c))
+        if (x.descripcion == p.descripcion)
+            id = std::max(id, x.id);
+    return id;
+}
+
+qint64 SmallFeedlot::addTratamiento(const Tratamiento& t)
+{
+    db::Connection& c = conn();
+    health::EntradaLinea e;
+    for (const health::Producto& p : health::Cargar_Productos(c)) {
+        if (p.id != t.producto)
+            continue;
+        e.idProducto = p.id;
+        e.producto = p.descripcion;
+        e.dosis = p.dosis;
+        e.costoDosis = fmt::Format(p.preDos.value_or(0), QStringLiteral("#,##0.00"));
+    }
+    e.corral = t.rodeo;
+    for (const health::LoteCorral& l : health::Cargar_detalle_corral(c, t.rodeo))
+        if (t.tropas.contains(l.tropa))
+            e.lotes.push_back({ l.tropa, l.categoria, l.raza, l.cabezas });
+    const Result<health::LineaTratamiento> linea = health::Ingresar(e);
+    require(linea.outcome(), e.producto);
+    const Result<std::vector<qint64>> ids = health::grabarTratamiento(c, t.fecha, { linea.value() });
+    require(ids.outcome(), e.producto);
+    return ids.value().front();
 }
 
 stock::StockOptions SmallFeedlot::opcionesStock(bool fifo)

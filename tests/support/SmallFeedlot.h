@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <memory>
@@ -62,6 +63,13 @@ namespace vf::test {
 // company   Feedlot La Esperanza, Ruta 8 km 222, Pergamino, 02477-421234,
 //           administracion@laesperanza.com.ar, saved by the settings dialog's save; the rest of
 //           the settings row as delivered (backup every 7 days, no backup folder, web mode).
+// health    products (catalogue save) Ivermectina dose 1,00 at 120 a dose, Vacuna Aftosa 2,00 at 80,
+//           Vitamina ADE 5,00 at 45; treatment lines (treatments save), each on its batches' heads:
+//           10/02 pen 1 Ivermectina   T-101 + T-102  100 head  12.000,00
+//           01/03 pen 2 Vacuna Aftosa T-103           50 head   8.000,00
+//           01/03 pen 2 Vitamina ADE  T-103           50 head  11.250,00
+//           14/03 pen 1 Vacuna Aftosa T-101 + T-102  100 head  16.000,00
+//           15/03 pen 3 Ivermectina   T-104           30 head   3.600,00
 // vouchers  none: addComprobante stores one through the voucher save.
 // snapshots none: addPrescripcion writes a planner's, addPrescripcionEgreso a feed exit's.
 //
@@ -102,6 +110,8 @@ public:
         // Report definitions: "Descargas" (options 0 and 1, date, text and numeric filters,
         // chart, grouping and totals rows), the root "Recetas" and its sub-report "Recetas del Dia".
         qint64 repDescargas = 0, repRecetas = 0, repRecetasDia = 0;
+        qint64 ivermectina = 0, aftosa = 0, vitamina = 0; // productos
+        std::vector<qint64> tratamientos; // the treatment lines above, in that order
     };
     const Ids& ids() const { return m_ids; }
 
@@ -275,6 +285,23 @@ public:
     // A dated price through the price screens' save.
     void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
     void addPrecioEstadia(const QDate& fecha, double precio);
+
+    // A product through the catalogue's save; returns its ID.
+    struct Producto {
+        QString descripcion {};
+        QString dosis {}; // as the catalogue shows it ("2,00")
+        double precio = 0;
+    };
+    qint64 addProducto(const Producto& p);
+    // A treatment line through the treatments' "Ingresar" and save: the product with its
+    // catalogue dose and price, applied to the batches of the pen, each on its heads.
+    struct Tratamiento {
+        QDate fecha = kDia;
+        QString rodeo {};
+        qint64 producto = 0;
+        QStringList tropas {};
+    };
+    qint64 addTratamiento(const Tratamiento& t);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(

@@ -233,14 +233,22 @@ void addPeopleAndLookups(World& w)
     for (const char* g : { "Flete", "Comision", "Guia de traslado", "Sanidad", "Balanza publica", "Seguro" })
         gastos.add({ none(), QString::fromUtf8(g) });
 
+    // Doses as the catalogue writes them ("2,00").
     Inserter prod(c, QStringLiteral("Productos"), 4);
-    const char* const products[][2]
-        = { { "Ivermectina 1%", "1 ml/50 kg" }, { "Vacuna aftosa", "2 ml" }, { "Vacuna clostridial", "5 ml" },
-              { "Vitamina ADE", "5 ml" }, { "Oxitetraciclina LA", "1 ml/10 kg" }, { "Doramectina", "1 ml/50 kg" },
-              { "Vacuna respiratoria", "2 ml" }, { "Florfenicol", "1 ml/15 kg" }, { "Antiparasitario oral", "10 ml" },
-              { "Vacuna queratoconjuntivitis", "2 ml" }, { "Cobre inyectable", "2 ml" }, { "Selenio", "5 ml" } };
-    for (const auto& p : products)
-        prod.add({ none(), QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), std::round(r.real(150, 2500)) });
+    const struct {
+        const char* name;
+        double dose;
+    } products[] = { { "Ivermectina 1%", 5 }, { "Vacuna aftosa", 2 }, { "Vacuna clostridial", 5 },
+        { "Vitamina ADE", 5 }, { "Oxitetraciclina LA", 20 }, { "Doramectina", 5 }, { "Vacuna respiratoria", 2 },
+        { "Florfenicol", 15 }, { "Antiparasitario oral", 10 }, { "Vacuna queratoconjuntivitis", 2 },
+        { "Cobre inyectable", 2 }, { "Selenio", 5 } };
+    for (const auto& p : products) {
+        const QString name = QString::fromUtf8(p.name);
+        const double price = std::round(r.real(150, 2500));
+        const qint64 id = prod.add(
+            { none(), name, QString::number(p.dose, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), price });
+        w.products.push_back({ id, name, p.dose, price });
+    }
 
     Inserter cats(c, QStringLiteral("categorias_hacienda"), 4);
     const struct {
@@ -510,16 +518,24 @@ qint64 writeNote(World& w, CattleWriters& cw, int kind, const QDate& day, int pe
 void writeHealthAndWeighings(World& w, CattleWriters& cw, const std::vector<BatchLine>& tropa, const QDate& until)
 {
     auto& r = w.rng;
-    const BatchLine& first = tropa.front();
-    int heads = 0;
-    for (const auto& b : tropa)
-        heads += b.head;
-    const int product = r.uniform(1, 12);
-    const double perDose = std::round(r.real(150, 2500));
-    const qint64 t = cw.treatments.add({ none(), first.entry.addDays(1), QString::number(first.pen), product,
-        QStringLiteral("Producto %1").arg(product), QStringLiteral("2 ml"), perDose, heads, perDose * heads });
-    for (const auto& b : tropa) {
+    // About 1.3 treatment lines a tropa (some 30 a week): a line per product and pen, on the
+    // batch of the tropa standing in it, at intake and now and then a later one.
+    auto treat = [&](const BatchLine& b, const QDate& day) {
+        if (day > until)
+            return;
+        const Product& p = r.pick(w.products);
+        const qint64 t = cw.treatments.add({ none(), day, QString::number(b.pen), p.id, p.name,
+            QString::number(p.dose, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), p.price, b.head,
+            std::round(p.dose * p.price * b.head * 100) / 100 });
         cw.treated.add({ t, b.tropa, w.categories[size_t(b.category - 1)], b.raza, b.head });
+    };
+    for (const auto& b : tropa) {
+        if (r.chance(0.35))
+            treat(b, b.entry.addDays(1));
+        if (r.chance(0.1))
+            treat(b, b.entry.addDays(r.uniform(21, 90)));
+    }
+    for (const auto& b : tropa) {
         for (int k = 0; k < 2; ++k) {
             const QDate day = b.entry.addDays(k == 0 ? 0 : r.uniform(40, 90));
             if (day > until)
@@ -713,7 +729,7 @@ SampleOptions smallSample()
 QString cachedSampleFile(const SampleOptions& o, const QString& key)
 {
     // Bump when the generator writes other rows.
-    constexpr int kGeneratorVersion = 4;
+    constexpr int kGeneratorVersion = 5;
     QCryptographicHash h(QCryptographicHash::Sha1);
     const QString fields = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                .arg(kGeneratorVersion)

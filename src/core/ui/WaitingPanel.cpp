@@ -1,6 +1,7 @@
 #include "core/ui/WaitingPanel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace vf::ui {
 
@@ -153,10 +155,17 @@ vf::Progress WaitingPanel::progress()
 
 vf::Progress WaitingPanel::progressWithoutEvents()
 {
-    return [self = QPointer<WaitingPanel>(this)](int done, int total, const QString& text) {
+    // A repaint is a round trip to the display: a loop of thousands of rows repaints on a new
+    // text, at the end and otherwise at most every 50 ms.
+    auto painted = std::make_shared<QElapsedTimer>();
+    return [self = QPointer<WaitingPanel>(this), painted](int done, int total, const QString& text) {
         if (self) {
+            const bool newText = !text.isEmpty() && text != self->text();
             self->report(done, total, text);
-            self->repaint();
+            if (newText || !painted->isValid() || painted->hasExpired(50) || (total > 0 && done >= total)) {
+                self->repaint();
+                painted->start();
+            }
         }
         return !(self && self->m_stopRequested);
     };

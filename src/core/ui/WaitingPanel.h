@@ -35,10 +35,11 @@ public:
 
     // Progress for logic code: a text is shown and, when the total is known, it becomes the
     // maximum and done the value. progress() lets events run (at most every 100 ms);
-    // progressWithoutEvents() only repaints the panel, for work that must not be interrupted
-    // (inside an open transaction, or filling the window's grid), so no click can start other
-    // work meanwhile. Both go on unless the panel's stop button was pressed, and may outlive
-    // the window, which they then leave alone.
+    // progressWithoutEvents() only repaints the panel (on a new text, at the end, else at most
+    // every 50 ms), for work that must not be interrupted (inside an open transaction, or
+    // filling the window's grid), so no click can start other work meanwhile. Both go on unless
+    // the panel's stop button was pressed, and may outlive the window, which they then leave
+    // alone.
     vf::Progress progress();
     vf::Progress progressWithoutEvents();
 
