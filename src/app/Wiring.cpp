@@ -3,6 +3,7 @@
 #include "admin/RealizarBackup.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
+#include "readings/ui/DescargaAlIniciar.h"
 
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
@@ -16,6 +17,7 @@ void wireSubsystems(SubsystemCalls& calls)
 {
     calls = {};
     calls.calcularEngordeDiario = [](db::Connection& c) { pens::Calcular_Engorde_Diario(c); };
+    calls.descargaAlIniciar = [](QObject* owner, db::Connection& c) { readings::ui::Descarga_Al_Iniciar(owner, c); };
     calls.respaldarBase = [](QObject*) {
         const QString aviso = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
         ui::frmBack::Unload();
