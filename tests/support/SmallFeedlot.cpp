@@ -369,6 +369,64 @@ stock::Comprobante SmallFeedlot::comprobante(const ComprobanteStock& v)
     return x;
 }
 
+qint64 SmallFeedlot::addPrescripcion(const Prescripcion& p)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    const qint64 id = test::insert(
+        c, "Prescripcion", { { "fecha", p.fecha }, { "hora", QDateTime(p.fecha, p.hora) }, { "precio_leche", 0.0 } });
+    const qint64 general
+        = c.scalar(QStringLiteral("select id from escenarios where descripcion = ?"), { kEscenario }).toInt();
+    const auto nombre = [&c](qint64 alimento) {
+        return c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { alimento }).toString();
+    };
+    for (const ViajePrescripto& v : p.viajes) {
+        double kilos = 0;
+        for (const auto& [alimento, kg] : v.cargas)
+            kilos += kg;
+        const qint64 escenario = v.escenario < 0 ? general : v.escenario;
+        const QString desc = escenario == 0
+            ? QStringLiteral("Egreso Manual")
+            : c.scalar(QStringLiteral("select descripcion from escenarios where id = ?"), { escenario }).toString();
+        test::insert(c, "Prescripcion_Viajes",
+            { { "id_prescripcion", id }, { "id_viaje", v.viaje }, { "descripcion", v.receta }, { "fecha", p.fecha },
+                { "hora", QDateTime(p.fecha, p.hora) }, { "turno", v.turno },
+                { "receta",
+                    c.scalar(QStringLiteral("select id_dieta from dietas where Descripcion = ?"), { v.receta })
+                        .toInt() },
+                { "escenario", desc }, { "id_escenario", escenario }, { "kilos", kilos }, { "ms_receta", 50.0 } });
+        for (const auto& [alimento, kg] : v.cargas)
+            test::insert(c, "Prescripcion_Detalle_alimentos",
+                { { "id_prescripcion", id }, { "id_viaje", v.viaje }, { "id_alimento", alimento },
+                    { "Alimento", nombre(alimento) }, { "porcentaje", kilos > 0 ? kg * 100 / kilos : 0.0 },
+                    { "kilos", kg } });
+    }
+    for (const db::Row& a : c.query(QStringLiteral("select id, descripcion, concentrado, mezcla, sobrante, ms "
+                                                   "from alimentos order by id"))
+                                .rows()) {
+        const QString tipo = a.at(3).toBool() ? QStringLiteral("Mezcla")
+            : a.at(2).toBool()                ? QStringLiteral("Concentrado")
+            : a.at(4).toBool()                ? QStringLiteral("Sobrante")
+                                              : QStringLiteral("Alimento");
+        test::insert(c, "prescripcion_alimentos",
+            { { "id_prescripcion", id }, { "id_alim", a.at(0).toInt() }, { "nombre", a.at(1).toString() },
+                { "Tipo", tipo }, { "precio", 0.0 }, { "ms", a.at(5).toDouble() } });
+    }
+    c.executeNative(QStringLiteral("insert into prescripcion_detalle_concentrado (id_prescripcion, id_con, id_ali, "
+                                   "prop, orden) select ?, id_con, id_ali, prop, orden from detalle_concentrado"),
+        { id });
+    t.commit();
+    return id;
+}
+
+qint64 SmallFeedlot::addPrescripcionEgreso(const std::vector<std::pair<qint64, double>>& cargas, const QDate& fecha)
+{
+    Prescripcion p;
+    p.fecha = fecha;
+    p.viajes.push_back({ 1, kReceta, QStringLiteral("Egreso por Alimentacion"), 0, cargas });
+    return addPrescripcion(p);
+}
+
 qint64 SmallFeedlot::addComprobante(const ComprobanteStock& v)
 {
     const auto saved = stock::Grabar_Comprobante(conn(), comprobante(v), opcionesStock(v.fifo));

@@ -74,6 +74,7 @@ namespace vf::test {
 //           14/03 pen 1 Vacuna Aftosa T-101 + T-102  100 head  16.000,00
 //           15/03 pen 3 Ivermectina   T-104           30 head   3.600,00
 // vouchers  none: addComprobante stores one through the voucher save.
+// snapshots none: addPrescripcion writes a planner's, addPrescripcionEgreso a feed exit's.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -248,6 +249,25 @@ public:
     // The voucher the fixture's lines make, as a screen would hand it to the save.
     stock::Comprobante comprobante(const ComprobanteStock& v);
     static stock::StockOptions opcionesStock(bool fifo);
+
+    // A prescription snapshot as the planner takes it (written by column name until the
+    // prescriptions arrive): the header, its trips with their loads, and every feed and every
+    // concentrate's components as they stand. Returns the snapshot's id (the highest is the latest).
+    struct ViajePrescripto {
+        qint64 viaje = 0; // the trip's number in the snapshot
+        QString receta = kReceta; // the recipe's name (descripcion)
+        QString turno = QStringLiteral("1");
+        qint64 escenario = -1; // id_escenario; -1: General's
+        std::vector<std::pair<qint64, double>> cargas {}; // (feed, as-fed kilos)
+    };
+    struct Prescripcion {
+        QDate fecha = kDia;
+        QTime hora = QTime(6, 0);
+        std::vector<ViajePrescripto> viajes {};
+    };
+    qint64 addPrescripcion(const Prescripcion& p);
+    // A feed exit's own snapshot: its trips are feed exits (turn "Egreso por Alimentacion", scenario 0).
+    qint64 addPrescripcionEgreso(const std::vector<std::pair<qint64, double>>& cargas, const QDate& fecha = kDia);
 
     // A locality through the localities' save (its province by name); `bloqueada` then blocks it.
     qint64 addLocalidad(const QString& nombre, const QString& provincia, const QString& cp = {},
