@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "admin/BackupAlCerrar.h"
 #include "admin/RealizarBackup.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
@@ -10,6 +11,8 @@
 #include "core/startup/Wiring.h"
 #include "core/ui/BusyWindow.h"
 
+#include <QScopeGuard>
+
 namespace vf::app {
 
 void wireSubsystems(SubsystemCalls& calls)
@@ -17,9 +20,22 @@ void wireSubsystems(SubsystemCalls& calls)
     calls = {};
     calls.calcularEngordeDiario = [](db::Connection& c) { pens::Calcular_Engorde_Diario(c); };
     calls.respaldarBase = [](QObject*) {
-        const QString aviso = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
+        auto busy = qScopeGuard([] { ui::frmBack::Unload(); });
+        const admin::BackupRealizado r = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
+        busy.dismiss();
         ui::frmBack::Unload();
-        return aviso;
+        const ErrorPlace place(QStringLiteral("Realizar_Backup"), QStringLiteral("MdiPrincipal"));
+        if (r.outcome.isRefused())
+            showOutcome(r.outcome, place);
+        showOutcome(r.mensaje, place);
+        return r.aviso;
+    };
+    // After the screens have closed, before the shared connection closes for good; what it
+    // tells never stops the close.
+    calls.alCerrar = [](QObject*) {
+        const Outcome o = admin::Backup_Al_Cerrar(session(), sharedSettings(), ui::frmBack::progress());
+        ui::frmBack::Unload();
+        showOutcome(o, ErrorPlace(QStringLiteral("Form_Unload"), QStringLiteral("MdiPrincipal")));
     };
 }
 

@@ -630,7 +630,7 @@ void MainWindow::respaldarBase()
     if (!subsystemCalls().respaldarBase)
         return;
     mensajeRespaldo = subsystemCalls().respaldarBase(this);
-    if (!session().conexionBase())
+    if (!session().conexionBase() || !session().conexionBase()->isOpen())
         openConnection();
 }
 
@@ -723,8 +723,33 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+bool MainWindow::closeScreens()
+{
+    // The modeless screens (projection, notes, milk price) and the popups.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && w->isVisible() && !w->close())
+            return false;
+    // Those that delete themselves on close go before the database is touched.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* e)
 {
+    if (m_cerrando) {
+        e->accept();
+        return;
+    }
+    // A save still under way (its transaction open): the close waits for it to end.
+    if (const db::Connection* c = session().conexionBase(); c && c->inTransaction()) {
+        e->ignore();
+        QTimer::singleShot(200, this, &QWidget::close);
+        return;
+    }
+    if (!closeScreens()) {
+        e->ignore();
+        return;
+    }
     m_cerrando = true;
     m_poll->stop();
     Q_EMIT closing();

@@ -119,6 +119,8 @@ private:
     void armDownloadTimer();
     void checkUpdates();
     void showProjection();
+    // Closes the windows the main window owns; false when one stays open.
+    bool closeScreens();
 
     QString m_dbPassword;
     QString m_support;
