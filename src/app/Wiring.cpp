@@ -11,19 +11,35 @@
 #include "core/startup/Wiring.h"
 #include "core/ui/BusyWindow.h"
 
-#include <QScopeGuard>
+#include <optional>
 
 namespace vf::app {
+
+namespace {
+
+// Runs work with the busy window, shown from the first step it reports (a close with no backup
+// due shows none) and gone when it returns, before any message.
+template <class Work> auto withBusyWindow(Work work)
+{
+    std::optional<ui::BusyScope> busy;
+    const Progress pump = ui::frmBack::progress();
+    const Progress progress = [&busy, &pump](int done, int total, const QString& text) {
+        if (!busy)
+            busy.emplace(text);
+        return pump(done, total, text);
+    };
+    return work(progress);
+}
+
+} // namespace
 
 void wireSubsystems(SubsystemCalls& calls)
 {
     calls = {};
     calls.calcularEngordeDiario = [](db::Connection& c) { pens::Calcular_Engorde_Diario(c); };
     calls.respaldarBase = [](QObject*) {
-        auto busy = qScopeGuard([] { ui::frmBack::Unload(); });
-        const admin::BackupRealizado r = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
-        busy.dismiss();
-        ui::frmBack::Unload();
+        const admin::BackupRealizado r
+            = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });
         const ErrorPlace place(QStringLiteral("Realizar_Backup"), QStringLiteral("MdiPrincipal"));
         if (r.outcome.isRefused())
             showOutcome(r.outcome, place);
@@ -33,8 +49,8 @@ void wireSubsystems(SubsystemCalls& calls)
     // After the screens have closed, before the shared connection closes for good; what it
     // tells never stops the close.
     calls.alCerrar = [](QObject*) {
-        const Outcome o = admin::Backup_Al_Cerrar(session(), sharedSettings(), ui::frmBack::progress());
-        ui::frmBack::Unload();
+        const Outcome o
+            = withBusyWindow([](const Progress& p) { return admin::Backup_Al_Cerrar(session(), sharedSettings(), p); });
         showOutcome(o, ErrorPlace(QStringLiteral("Form_Unload"), QStringLiteral("MdiPrincipal")));
     };
 }

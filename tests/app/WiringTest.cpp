@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -298,6 +299,9 @@ TEST(Wiring, CrearBdTmpMakesTheBackupNow)
     ASSERT_TRUE(action->isEnabled());
     action->click();
     EXPECT_EQ(b.w->mensajeRespaldo, admin::Aviso_Backup(true, true));
+    auto* popup = b.w->findChild<QLabel*>(QStringLiteral("PopupText"));
+    ASSERT_NE(popup, nullptr) << "told at once";
+    EXPECT_EQ(popup->text(), QStringLiteral("\n") + admin::Aviso_Backup(true, true));
     EXPECT_TRUE(QFile::exists(b.cabinet()));
     EXPECT_TRUE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado)));
     ASSERT_TRUE(session().conexionBase() && session().conexionBase()->isOpen());

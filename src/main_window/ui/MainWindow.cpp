@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -430,6 +431,8 @@ void MainWindow::Cargar_Sucesos()
 
 void MainWindow::pollTimers()
 {
+    if (m_respaldando)
+        return;
     const MainTimers::Due d = m_timers.poll(session().conexionBase() != nullptr);
     if (d.startup)
         runStartupWork();
@@ -629,9 +632,16 @@ void MainWindow::respaldarBase()
 {
     if (!subsystemCalls().respaldarBase)
         return;
-    mensajeRespaldo = subsystemCalls().respaldarBase(this);
+    {
+        // The backup lets events run with the database closed: the window's own work waits.
+        const QScopedValueRollback respaldando(m_respaldando, true);
+        mensajeRespaldo = subsystemCalls().respaldarBase(this);
+    }
     if (!session().conexionBase() || !session().conexionBase()->isOpen())
         openConnection();
+    // Told now: the start-up run that shows it otherwise comes only after some screens.
+    if (!mensajeRespaldo.isEmpty())
+        showPopup(mensajeRespaldo);
 }
 
 void MainWindow::changeUser()
@@ -689,7 +699,7 @@ void MainWindow::setProyeccionCargada(int v)
 
 void MainWindow::formActivate()
 {
-    if (m_inActivate || !m_loaded || m_cerrando)
+    if (m_inActivate || !m_loaded || m_cerrando || m_respaldando)
         return;
     m_inActivate = true;
     if (m_modoFondo != 1)
