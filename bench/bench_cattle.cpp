@@ -1,9 +1,12 @@
 // Cattle notes on the large sample feedlot: the number proposal, both duplicate warnings, the
 // completion of a typed supplier, the purchase intake window's load and a ten-line save with
-// the pen recount.
+// the pen recount; the pen-stock grid of the largest pen and a twenty-line sale with the recount.
 #include "cattle/Contraparte.h"
+#include "cattle/GrabarEgreso.h"
 #include "cattle/GrabarIngreso.h"
 #include "cattle/NumeroRemito.h"
+#include "cattle/StockCorral.h"
+#include "cattle/ui/BloqueStockCorral.h"
 #include "cattle/ui/FrmIngresoC.h"
 
 #include "pens/ConteoStockCarne.h"
@@ -13,6 +16,7 @@
 #include "SampleDb.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 #include <benchmark/benchmark.h>
 
@@ -123,6 +127,53 @@ void BM_GrabarDiezLineasYRecuento(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GrabarDiezLineasYRecuento)->Unit(benchmark::kMillisecond);
+
+void BM_StockGridLargestPen(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    const QString pen
+        = c.scalar(QStringLiteral("select top 1 Id_Hac from detalle_rodeos group by Id_Hac order by count(*) desc"))
+              .toString();
+    cattle::ui::BloqueStockCorral bloque(c, {});
+    bloque.Cargar_Corrales();
+    auto* box = bloque.findChild<QComboBox*>(QStringLiteral("CmbCorral"));
+    box->setCurrentIndex(box->findData(pen));
+    state.counters["batches"] = double(cattle::Cargar_detalle_corral(c, pen).size());
+    for (auto _ : state)
+        bloque.CmbCorral_Click();
+}
+BENCHMARK(BM_StockGridLargestPen)->Unit(benchmark::kMillisecond);
+
+void BM_VentaVeinteLineasYRecuento(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    // One head of each of twenty batches, at most four from a pen.
+    std::vector<cattle::EgresoPendiente> lineas;
+    for (const auto& p : c.query(QStringLiteral("select id from rodeos where cabezas > 0 order by val(id)")).rows()) {
+        const auto filas = cattle::Cargar_detalle_corral(c, p[0].toString());
+        for (size_t i = 0; i < filas.size() && i < 4 && lineas.size() < 20; ++i) {
+            cattle::EgresoPendiente e { filas[i], p[0].toString() };
+            e.fila.cabezas = 1;
+            e.fila.kgTot = filas[i].kgCab;
+            lineas.push_back(e);
+        }
+        if (lineas.size() == 20)
+            break;
+    }
+    state.counters["lines"] = double(lineas.size());
+    cattle::RemitoCarne cab;
+    cab.fecIng = sample().lastDay;
+    cab.remito = cattle::Cargar_N_Rem(c, cattle::TipoRemito::Venta);
+    for (auto _ : state) {
+        // Each run stores the same note: the outer transaction undoes it.
+        db::Transaction t(c);
+        if (!cattle::grabarEgreso(c, cattle::TipoRemito::Venta, cab, lineas).isOk())
+            state.SkipWithError("the save failed");
+        pens::recontarRodeos(c);
+        t.rollback();
+    }
+}
+BENCHMARK(BM_VentaVeinteLineasYRecuento)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

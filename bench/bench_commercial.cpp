@@ -1,17 +1,24 @@
 // Persons and localities on the large sample feedlot (3,000 persons, 5,000 localities): the
 // persons screen's search as the name is typed, the localities' "Ver Todos" and a sort of
-// that list, and the persons' printed list rendered as its preview renders it.
+// that list, and the persons' printed list rendered as its preview renders it. The dated prices
+// (a price per category and a stay price a month over five years): the two look-ups of the
+// price in force, the price-per-category screen's load of a year and a save of 100 rows.
+#include "commercial/PreciosFechados.h"
 #include "commercial/Proveedores.h"
 #include "commercial/ui/FrmLocalidades.h"
+#include "commercial/ui/FrmPrexCat.h"
 #include "commercial/ui/FrmProveedores.h"
 
 #include "core/db/Connection.h"
+#include "core/grid/GridModel.h"
 #include "core/ui/ListView.h"
+#include "core/ui/grid/GridView.h"
 #include "core/ui/print/PrintJobs.h"
 
 #include "SampleDb.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -95,6 +102,74 @@ void BM_PersonsPrintToPreview(benchmark::State& state)
     state.counters["persons"] = double(sample().conn->scalar(QStringLiteral("select count(*) from imprimir")).toInt());
 }
 BENCHMARK(BM_PersonsPrintToPreview)->Unit(benchmark::kMillisecond);
+
+// Days spread over the sample's five years, so each look-up lands on another price.
+QDate diaDeMuestra(int i)
+{
+    return sample().lastDay.addDays(-((i * 37) % 1800));
+}
+
+void BM_BuscarPrecioxcat(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    const qint64 cats = c.scalar(QStringLiteral("select count(*) from categorias_hacienda")).toInt();
+    int i = 0;
+    double suma = 0;
+    for (auto _ : state) {
+        suma += commercial::Buscar_Precioxcat(c, 1 + i % cats, diaDeMuestra(i));
+        ++i;
+    }
+    benchmark::DoNotOptimize(suma);
+    state.counters["prices"] = double(c.scalar(QStringLiteral("select count(*) from precio_x_categoria")).toInt());
+}
+BENCHMARK(BM_BuscarPrecioxcat)->Unit(benchmark::kMicrosecond);
+
+void BM_BuscarPrecioxEst(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    int i = 0;
+    double suma = 0;
+    for (auto _ : state)
+        suma += commercial::Buscar_PrecioxEst(c, diaDeMuestra(i++));
+    benchmark::DoNotOptimize(suma);
+}
+BENCHMARK(BM_BuscarPrecioxEst)->Unit(benchmark::kMicrosecond);
+
+// "Consultar" over the last year without a category filter: the query and the grid filled.
+void BM_PrexCatLoadAYear(benchmark::State& state)
+{
+    commercial::ui::FrmPrexCat w(*sample().conn);
+    w.findChild<QDateEdit*>(QStringLiteral("DTdesde"))->setDate(sample().lastDay.addYears(-1));
+    w.findChild<QDateEdit*>(QStringLiteral("DThasta"))->setDate(sample().lastDay);
+    auto* consultar = w.findChild<QPushButton*>(QStringLiteral("cmdlistar"));
+    for (auto _ : state) {
+        consultar->click();
+        benchmark::DoNotOptimize(w.grid()->model().rowCount());
+    }
+    state.counters["rows"] = w.grid()->model().recordCount();
+}
+BENCHMARK(BM_PrexCatLoadAYear)->Unit(benchmark::kMillisecond);
+
+// "Grabar" of 100 rows: 50 listed prices rewritten and 50 new ones, checked and written in one
+// transaction.
+void BM_PrexCatSave100Rows(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    const auto listados = commercial::Listar_Precios_Categoria(c, sample().lastDay.addYears(-2), sample().lastDay);
+    std::vector<commercial::PrecioEditado> filas;
+    for (size_t i = 0; i < 50 && i < listados.size(); ++i) {
+        const auto& p = listados[i];
+        filas.push_back({ p.id, p.fecha, p.precio, p.categoria });
+        filas.push_back({ {}, p.fecha.addDays(3), QStringLiteral("1.234,50"), p.categoria });
+    }
+    for (auto _ : state) {
+        const Outcome o = commercial::Grabar_Precios_Categoria(c, filas);
+        if (!o)
+            state.SkipWithError("refused");
+    }
+    state.counters["rows"] = double(filas.size());
+}
+BENCHMARK(BM_PrexCatSave100Rows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

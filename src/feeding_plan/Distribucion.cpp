@@ -18,8 +18,6 @@ namespace vf::feeding_plan {
 
 namespace {
 
-constexpr int kMaxRecetas = 1000;
-
 double round2(double v)
 {
     return fmt::roundHalfAway(v, 2);
@@ -43,8 +41,6 @@ RecipeList Cargar_Recetas(db::Connection& c)
     RecipeList out;
     const db::Recordset rs = c.query(QStringLiteral("select * from dietas order by Descripcion"));
     for (const db::Row& r : rs.rows()) {
-        if (int(out.size()) >= kMaxRecetas)
-            break;
         Recipe rec;
         rec.id = r[0].toInt();
         rec.descripcion = r[1].toString();

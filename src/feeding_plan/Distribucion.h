@@ -8,7 +8,7 @@ class Connection;
 
 namespace vf::feeding_plan {
 
-// Every recipe by name with its actual dry matter (at most 1000).
+// Every recipe by name with its actual dry matter.
 RecipeList Cargar_Recetas(db::Connection& c);
 // A recipe's actual dry matter in percent, rounded to two decimals, with the water a
 // nominal asks for (not written back); 0 when it cannot be computed. A feed line that

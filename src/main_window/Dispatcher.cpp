@@ -164,6 +164,7 @@ const std::vector<InnerScreen>& innerScreens()
 {
     static const std::vector<InnerScreen> v = {
         { u"FrmLocalidades"_s, u"commercial"_s, { u"prov"_s, u"rc"_s, u"rv"_s } },
+        { u"FrmProductos"_s, u"health"_s, { u"trata"_s } },
     };
     return v;
 }
@@ -314,7 +315,7 @@ bool Dispatcher::runFixed(int id, const QString& key, bool& endHandler)
     return true;
 }
 
-bool Dispatcher::openRoute(const CommandRoute& r, int id, const QString& caption)
+bool Dispatcher::openRoute(const CommandRoute& r, int id, const QString& caption, qint64 recordId, int icon)
 {
     if (r.key == QLatin1String("cu"))
         m_host.changeUser();
@@ -340,7 +341,8 @@ bool Dispatcher::openRoute(const CommandRoute& r, int id, const QString& caption
         req.commandId = id;
         req.key = r.key;
         req.caption = caption;
-        req.windowIcon = r.windowIcon < 0 ? id : r.windowIcon;
+        req.windowIcon = icon >= 0 ? icon : r.windowIcon < 0 ? id : r.windowIcon;
+        req.recordId = recordId;
         req.option = r.option;
         m_screens.open(r.screen, req);
     }
@@ -363,7 +365,7 @@ bool Dispatcher::openRoute(const CommandRoute& r, int id, const QString& caption
     return true;
 }
 
-Dispatcher::Outcome Dispatcher::execute(int id, const QString& key, const QString& caption)
+Dispatcher::Outcome Dispatcher::execute(int id, const QString& key, const QString& caption, qint64 recordId, int icon)
 {
     const QString k = key.toLower();
     if (!allowed(id, k)) {
@@ -380,7 +382,7 @@ Dispatcher::Outcome Dispatcher::execute(int id, const QString& key, const QStrin
             return Outcome::Done;
         bool rebuildBar = true;
         if (const CommandRoute* r = findRoute(k))
-            rebuildBar = openRoute(*r, id, caption);
+            rebuildBar = openRoute(*r, id, caption, recordId, icon);
         if (rebuildBar)
             m_host.rebuildMessageBar();
     } catch (const db::DbError& e) {

@@ -110,7 +110,8 @@ public:
     void setRights(const Rights& rights) { m_rights = &rights; }
 
     enum class Outcome { Done, Denied, NotAvailable, Nothing };
-    Outcome execute(int id, const QString& key, const QString& caption = {});
+    // `recordId` and `icon`: a report item's definition and picture, handed to its screen.
+    Outcome execute(int id, const QString& key, const QString& caption = {}, qint64 recordId = 0, int icon = -1);
 
     // Whether the command can be chosen: allowed to the profile and routed to something built.
     bool available(int id, const QString& key) const;
@@ -123,7 +124,7 @@ public:
 
 private:
     bool runFixed(int id, const QString& key, bool& endHandler);
-    bool openRoute(const CommandRoute& r, int id, const QString& caption);
+    bool openRoute(const CommandRoute& r, int id, const QString& caption, qint64 recordId, int icon);
     bool screenBuilt(const QString& screen) const;
 
     DispatcherHost& m_host;

@@ -37,6 +37,15 @@ RibbonGroup& openGroup(RibbonTab& tab, Counters& c, const QString& caption = {})
     return tab.groups.back();
 }
 
+// A definition's item: its own id, its icon as a picture only, opened by the key "reportes".
+RibbonItem reportItem(const db::Row& r)
+{
+    RibbonItem i = button(0, r[1].toString(), QStringLiteral("reportes"));
+    i.reportId = r[0].toInt();
+    i.icon = int(r[2].toInt());
+    return i;
+}
+
 void addReports(db::Connection& conn, RibbonTab& tab, Counters& c)
 {
     RibbonGroup& g = openGroup(tab, c, QStringLiteral("Reportes Creados"));
@@ -45,14 +54,17 @@ void addReports(db::Connection& conn, RibbonTab& tab, Counters& c)
         const db::Recordset kids = conn.query(
             QStringLiteral("select * from reportes where hijo = ? order by Nombre"), { root[0].variant() });
         if (kids.isEmpty()) {
-            g.items.push_back(button(int(root[2].toInt()), root[1].toString(), QStringLiteral("reportes")));
+            g.items.push_back(reportItem(root));
             continue;
         }
+        // The drop-down cannot run the root itself: its first entry does.
         count(c.dropDowns);
-        RibbonItem dd = button(int(root[2].toInt()), root[1].toString());
+        RibbonItem dd = button(0, root[1].toString());
+        dd.icon = int(root[2].toInt());
         dd.type = ItemType::DropDownButton;
+        dd.entries.push_back(reportItem(root));
         for (const db::Row& k : kids.rows())
-            dd.entries.push_back(button(int(k[2].toInt()), k[1].toString(), QStringLiteral("reportes")));
+            dd.entries.push_back(reportItem(k));
         g.items.push_back(std::move(dd));
     }
 }

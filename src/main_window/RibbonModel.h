@@ -22,6 +22,11 @@ struct RibbonItem {
     int id = 0;
     QString caption;
     QString key;
+    // A report item: the definition it opens; its picture is only a picture (`icon`), never a
+    // command id.
+    qint64 reportId = 0;
+    int icon = -1; // the picture when it is not the id's
+    int picture() const { return icon >= 0 ? icon : id; }
     bool restricted = false; // the profile may not use it
     bool beginGroup = false; // a separator line before it (application menu)
     std::vector<RibbonItem> entries;

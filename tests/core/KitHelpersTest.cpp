@@ -331,6 +331,37 @@ TEST(KitBusy, WaitingPanelProgressWithoutEventsOnlyRepaints)
     EXPECT_EQ(fired, 1);
 }
 
+// A loop over thousands of rows does not repaint at each one: each repaint waits on the display.
+TEST(KitBusy, WaitingPanelProgressWithoutEventsRepaintsNowAndThen)
+{
+    QWidget window;
+    window.resize(600, 400);
+    WaitingPanel panel(&window);
+    window.show();
+    panel.showOver();
+    QCoreApplication::processEvents();
+    struct Paints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    panel.installEventFilter(&paints);
+    const vf::Progress progress = panel.progressWithoutEvents();
+    progress(0, 5000, QStringLiteral("Cargando... ESPERE"));
+    EXPECT_GE(paints.n, 1) << "a new text is painted at once";
+    const int first = paints.n;
+    for (int i = 1; i < 5000; ++i)
+        progress(i, 5000, {});
+    const int during = paints.n;
+    EXPECT_LT(during, 5000 * first / 10) << "not one repaint per row";
+    progress(5000, 5000, {});
+    EXPECT_GT(paints.n, during) << "the end is painted";
+    EXPECT_EQ(panel.value(), 5000);
+}
+
 TEST(KitBusy, WaitingPanelDropsClicksAndKeysForItsWindowWhileShown)
 {
     QWidget window;

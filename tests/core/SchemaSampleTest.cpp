@@ -75,6 +75,16 @@ TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
                   "WHERE d.id_alim = a.id AND m.egreso <> 0) - "
                   "(SELECT total(Kg_Real) FROM lectura_carga l WHERE l.id_alim = a.id) < 0"),
         0);
+    // Treatments name their product and cost its dose ("2,00", as the catalogue writes it) times
+    // the cost per dose times the animals, each with its batch.
+    EXPECT_GT(count(c, "SELECT count(*) FROM Tratamientos_Sanitarios"), 0);
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM Tratamientos_Sanitarios t LEFT JOIN Productos p ON p.ID = t.Id_Prod "
+                  "WHERE p.ID IS NULL OR p.Descripcion <> t.Descripcion OR p.Dosis <> t.Dosis "
+                  "OR abs(CAST(replace(t.Dosis, ',', '.') AS REAL) * t.Cosxdos * t.Cant - t.Costot) > 0.005 "
+                  "OR t.Cant <> (SELECT total(d.Cabezas) FROM Detalle_trat_sanit d WHERE d.Id = t.ID)"),
+        0);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM Productos WHERE Dosis NOT GLOB '*[0-9],[0-9][0-9]'"), 0);
     // The sample is a current database: the check finds nothing to repair.
     const schema::CheckResult r = schema::Comprobar_Tablas(c);
     EXPECT_TRUE(r.outcome.isOk());

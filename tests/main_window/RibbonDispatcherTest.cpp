@@ -140,15 +140,23 @@ TEST(Ribbon, BuiltFromTheMenuTablesWithTheProfileRestrictions)
         EXPECT_EQ(i->restricted, expected);
     }
 
-    // Reports: roots by id, children by name, never restricted.
+    // Reports: roots by id, children by name, never restricted. An item carries its definition
+    // and its icon as a picture only (no command id); a root with children runs from the
+    // drop-down's first entry.
     const RibbonGroup& reports = m.tabs[2].groups.back();
     EXPECT_EQ(reports.caption, QStringLiteral("Reportes Creados"));
     ASSERT_EQ(reports.items.size(), 2u);
-    EXPECT_EQ(reports.items[0].id, 90);
+    EXPECT_EQ(reports.items[0].id, 0);
+    EXPECT_EQ(reports.items[0].picture(), 90);
+    EXPECT_EQ(reports.items[0].reportId, 1);
     EXPECT_EQ(reports.items[0].key, QStringLiteral("reportes"));
     EXPECT_EQ(reports.items[1].type, ItemType::DropDownButton);
-    ASSERT_EQ(reports.items[1].entries.size(), 2u);
-    EXPECT_EQ(reports.items[1].entries[0].caption, QStringLiteral("Alfa"));
+    EXPECT_EQ(reports.items[1].picture(), 91);
+    ASSERT_EQ(reports.items[1].entries.size(), 3u);
+    EXPECT_EQ(reports.items[1].entries[0].caption, QStringLiteral("Ventas"));
+    EXPECT_EQ(reports.items[1].entries[0].reportId, 2);
+    EXPECT_EQ(reports.items[1].entries[1].caption, QStringLiteral("Alfa"));
+    EXPECT_EQ(reports.items[1].entries[1].reportId, 4);
 
     EXPECT_EQ(m.applicationMenu.size(), 7u);
     EXPECT_TRUE(m.applicationMenu.back().beginGroup);
@@ -304,10 +312,21 @@ TEST(Dispatcher, RoutesKeysAndIdsAndMissingScreensAreUnavailable)
 
     // Hand-over values.
     env.opened.clear();
-    d.execute(92, QStringLiteral("reportes"), QStringLiteral("Zeta"));
+    d.execute(0, QStringLiteral("reportes"), QStringLiteral("Zeta"), 3, 92);
     ASSERT_EQ(env.opened.size(), 1u);
     EXPECT_EQ(env.opened[0].req.caption, QStringLiteral("Zeta"));
     EXPECT_EQ(env.opened[0].req.windowIcon, 92);
+    EXPECT_EQ(env.opened[0].req.recordId, 3);
+    // A report whose icon is a fixed command's number (2, 3, 65) runs only the report.
+    for (const int icon : { 2, 3, 65 }) {
+        SCOPED_TRACE(icon);
+        env.opened.clear();
+        env.host.calls.clear();
+        d.execute(0, QStringLiteral("reportes"), QStringLiteral("Zeta"), 3, icon);
+        ASSERT_EQ(env.opened.size(), 1u);
+        EXPECT_EQ(env.opened[0].screen, QStringLiteral("FrmReportes"));
+        EXPECT_EQ(env.host.calls, QStringList { "messageBar" });
+    }
     env.opened.clear();
     d.execute(0, QStringLiteral("recuento"));
     EXPECT_EQ(env.opened.at(0).req.option, QStringLiteral("OptRec"));

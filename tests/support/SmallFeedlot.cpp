@@ -18,7 +18,11 @@
 #include "admin/Perfiles.h"
 #include "admin/Tablero.h"
 #include "commercial/Localidades.h"
+#include "commercial/PreciosFechados.h"
 #include "commercial/Proveedores.h"
+
+#include "health/Productos.h"
+#include "health/Tratamientos.h"
 
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
@@ -30,6 +34,7 @@
 #include "core/schema/ColumnValues.h"
 #include "core/startup/SharedSettings.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vf::test {
@@ -142,6 +147,12 @@ SmallFeedlot::SmallFeedlot()
     id.laPaz = addPersona(
         { .razon = QStringLiteral("Estancia La Paz"), .localidad = id.rioCuarto, .proveedor = true, .hotelero = true });
 
+    addPrecioCategoria(id.novillo, febrero, 1500);
+    addPrecioCategoria(id.novillo, marzo, 1650);
+    addPrecioCategoria(id.ternero, marzo, 1900);
+    addPrecioEstadia(febrero, 320);
+    addPrecioEstadia(marzo, 350);
+
     const std::vector<DistributionLine> plan { linea(QStringLiteral("07:00"), QStringLiteral("1"), 60),
         linea(QStringLiteral("15:00"), QStringLiteral("2"), 40) };
     struct Pen {
@@ -222,6 +233,32 @@ SmallFeedlot::SmallFeedlot()
     empresa.TxtTel = QStringLiteral("02477-421234");
     empresa.TxtMail = QStringLiteral("administracion@laesperanza.com.ar");
     require(admin::Grabar_Tablero(c, empresa, settings), QStringLiteral("the company's data"));
+
+    id.repDescargas = addReporte(reporteDescargas());
+    report_designer::ReportDefinition recetas;
+    recetas.nombre = QStringLiteral("Recetas");
+    recetas.icono = 2;
+    recetas.opciones.push_back({ .opcion = 0,
+        .nombre = QStringLiteral("Todas"),
+        .sql
+        = QStringLiteral("SELECT id_receta, des_receta AS Receta, Sum(Kg_Tot_Real) AS [Kilos'] FROM lectura_viajes "
+                         "GROUP BY id_receta, des_receta") });
+    id.repRecetas = addReporte(recetas);
+    report_designer::ReportDefinition dia = recetas;
+    dia.nombre = QStringLiteral("Recetas del Dia");
+    dia.icono = 65;
+    dia.hijo = id.repRecetas;
+    id.repRecetasDia = addReporte(dia);
+    id.ivermectina = addProducto({ QStringLiteral("Ivermectina"), QStringLiteral("1,00"), 120 });
+    id.aftosa = addProducto({ QStringLiteral("Vacuna Aftosa"), QStringLiteral("2,00"), 80 });
+    id.vitamina = addProducto({ QStringLiteral("Vitamina ADE"), QStringLiteral("5,00"), 45 });
+    const QStringList corral1 { QStringLiteral("T-101"), QStringLiteral("T-102") };
+    for (const Tratamiento& t : { Tratamiento { { 2024, 2, 10 }, uno, id.ivermectina, corral1 },
+             Tratamiento { { 2024, 3, 1 }, dos, id.aftosa, { QStringLiteral("T-103") } },
+             Tratamiento { { 2024, 3, 1 }, dos, id.vitamina, { QStringLiteral("T-103") } },
+             Tratamiento { { 2024, 3, 14 }, uno, id.aftosa, corral1 },
+             Tratamiento { kDia, QStringLiteral("3"), id.ivermectina, { QStringLiteral("T-104") } } })
+        id.tratamientos.push_back(addTratamiento(t));
 }
 
 qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
@@ -266,6 +303,44 @@ qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
     return saved.value();
 }
 
+qint64 SmallFeedlot::addProducto(const Producto& p)
+{
+    db::Connection& c = conn();
+    health::FilaProducto f;
+    f.descripcion = p.descripcion;
+    f.dosis = p.dosis;
+    f.preDos = p.precio;
+    require(health::grabarProductos(c, { f }, {}), p.descripcion);
+    qint64 id = 0;
+    for (const health::Producto& x : health::Cargar_Productos(c))
+        if (x.descripcion == p.descripcion)
+            id = std::max(id, x.id);
+    return id;
+}
+
+qint64 SmallFeedlot::addTratamiento(const Tratamiento& t)
+{
+    db::Connection& c = conn();
+    health::EntradaLinea e;
+    for (const health::Producto& p : health::Cargar_Productos(c)) {
+        if (p.id != t.producto)
+            continue;
+        e.idProducto = p.id;
+        e.producto = p.descripcion;
+        e.dosis = p.dosis;
+        e.costoDosis = fmt::Format(p.preDos.value_or(0), QStringLiteral("#,##0.00"));
+    }
+    e.corral = t.rodeo;
+    for (const health::LoteCorral& l : health::Cargar_detalle_corral(c, t.rodeo))
+        if (t.tropas.contains(l.tropa))
+            e.lotes.push_back({ l.tropa, l.categoria, l.raza, l.cabezas });
+    const Result<health::LineaTratamiento> linea = health::Ingresar(e);
+    require(linea.outcome(), e.producto);
+    const Result<std::vector<qint64>> ids = health::grabarTratamiento(c, t.fecha, { linea.value() });
+    require(ids.outcome(), e.producto);
+    return ids.value().front();
+}
+
 stock::StockOptions SmallFeedlot::opcionesStock(bool fifo)
 {
     stock::StockOptions o;
@@ -306,6 +381,17 @@ qint64 SmallFeedlot::provincia(const QString& nombre)
     if (rs.isEmpty())
         throw std::runtime_error("small feedlot: no province " + nombre.toStdString());
     return rs.at(0, 0).toInt();
+}
+
+void SmallFeedlot::addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Categoria(conn(), { { {}, fecha, precio, categoria } }),
+        QStringLiteral("price per category"));
+}
+
+void SmallFeedlot::addPrecioEstadia(const QDate& fecha, double precio)
+{
+    require(commercial::Grabar_Precios_Estadia(conn(), { { {}, fecha, precio } }), QStringLiteral("price per stay"));
 }
 
 qint64 SmallFeedlot::addLocalidad(
@@ -444,6 +530,16 @@ qint64 SmallFeedlot::addLote(const Lote& l)
     return id;
 }
 
+qint64 SmallFeedlot::addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales)
+{
+    const qint64 id = test::insert(conn(), "alimentos",
+        { { "descripcion", nombre }, { "ms", ms }, { "alimento", false }, { "concentrado", false }, { "mezcla", false },
+            { "sobrante", true } });
+    for (const QString& r : corrales)
+        test::insert(conn(), "sobrantes_x_rodeos", { { "id_sobrante", id }, { "id_rodeo", r } });
+    return id;
+}
+
 qint64 SmallFeedlot::addLectura(const Lectura& l)
 {
     db::Connection& c = conn();
@@ -514,6 +610,53 @@ DistributionLine SmallFeedlot::linea(const QString& hora, const QString& turno, 
 std::vector<feeding_plan::ScenarioRow> SmallFeedlot::escenarios()
 {
     return { { QStringLiteral("0"), kEscenario, fmt2(10), fmt2(90), fmt2(9), QStringLiteral("1") } };
+}
+
+qint64 SmallFeedlot::addReporte(const report_designer::ReportDefinition& d)
+{
+    const Result<qint64> r = report_designer::writeReport(conn(), d);
+    if (!r)
+        throw std::runtime_error(r.outcome().error().description.toStdString() + r.outcome().text().toStdString());
+    return r.value();
+}
+
+report_designer::ReportDefinition SmallFeedlot::reporteDescargas()
+{
+    using report_designer::FilterSlot;
+    report_designer::ReportDefinition d;
+    d.nombre = QStringLiteral("Descargas");
+    d.icono = 3;
+    const QString fecha = QStringLiteral("v.Fecha between #03 01 2024# and #03 31 2024#");
+    report_designer::ReportOption corral;
+    corral.opcion = 0;
+    corral.nombre = QStringLiteral("Por Corral");
+    corral.sql = QStringLiteral("SELECT v.Fecha, d.Descripcion AS Corral, d.Kg_Real AS [Kg'], d.Cabezas AS [Cab^], "
+                                "d.id_viaje AS [Viaje~] FROM lectura_viajes v INNER JOIN lectura_descarga d ON "
+                                "d.id_viaje = v.id WHERE ")
+        + fecha + QStringLiteral(" AND d.Descripcion like 'CORRAL 1' AND d.Kg_Real >= 5");
+    corral.filtros[0] = FilterSlot { QStringLiteral("Periodo"), QStringLiteral("Fecha"), fecha, {} };
+    corral.filtros[1] = FilterSlot { QStringLiteral("Corral:"), QStringLiteral("Texto"),
+        QStringLiteral("d.Descripcion like 'CORRAL 1'"),
+        QStringLiteral("SELECT DISTINCT Descripcion FROM lectura_descarga ORDER BY Descripcion") };
+    corral.filtros[2] = FilterSlot { QStringLiteral("Kilos desde:"), QStringLiteral("Numerico"),
+        QStringLiteral("d.Kg_Real >= 5"), {} };
+    report_designer::ReportOption porDia;
+    porDia.opcion = 1;
+    porDia.nombre = QStringLiteral("Por Dia");
+    porDia.sql = QStringLiteral("SELECT v.Fecha, Max(v.Fecha) AS Ultima, Sum(d.Kg_Real) AS [Kg'] FROM lectura_viajes v "
+                                "INNER JOIN lectura_descarga d ON d.id_viaje = v.id WHERE ")
+        + fecha + QStringLiteral(" AND d.Cabezas > 10 GROUP BY v.Fecha");
+    porDia.filtros[0] = corral.filtros[0];
+    porDia.filtros[1] = FilterSlot { QStringLiteral("Cabezas mas de:"), QStringLiteral("Numerico"),
+        QStringLiteral("d.Cabezas > 10"), {} };
+    porDia.subSql = QStringLiteral("SELECT d.id_viaje, d.Kg_Real FROM lectura_descarga d WHERE d.Cabezas > 10");
+    d.opciones = { corral, porDia };
+    d.graficos = { { 1, QStringLiteral("Barras"), QStringLiteral("X"), QStringLiteral("Fecha") },
+        { 1, QStringLiteral("Barras"), QStringLiteral("Y"), QStringLiteral("Kg'") } };
+    d.agrupa = { { 1, QStringLiteral("Fecha"), QStringLiteral("agrupa") },
+        { 1, QStringLiteral("Kg'"), QStringLiteral("Suma") } };
+    d.totaliza = { { 0, 2, QStringLiteral("Kg'"), QStringLiteral("[Kg'] * 2") }, { 0, 3, QStringLiteral("Cab^"), {} } };
+    return d;
 }
 
 } // namespace vf::test

@@ -5,10 +5,12 @@
 #include "admin/Usuarios.h"
 
 #include "feeding_plan/PlanGrids.h"
+#include "report_designer/ReportDefinition.h"
 #include "stock/ComprobanteStock.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <memory>
@@ -51,6 +53,8 @@ namespace vf::test {
 //           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
 //           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
 //           order. No delivery notes: addRemitoCompra writes one through the intake's save.
+// prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
+//           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
 // readings  of kDia, without a prescription; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
@@ -59,6 +63,13 @@ namespace vf::test {
 // company   Feedlot La Esperanza, Ruta 8 km 222, Pergamino, 02477-421234,
 //           administracion@laesperanza.com.ar, saved by the settings dialog's save; the rest of
 //           the settings row as delivered (backup every 7 days, no backup folder, web mode).
+// health    products (catalogue save) Ivermectina dose 1,00 at 120 a dose, Vacuna Aftosa 2,00 at 80,
+//           Vitamina ADE 5,00 at 45; treatment lines (treatments save), each on its batches' heads:
+//           10/02 pen 1 Ivermectina   T-101 + T-102  100 head  12.000,00
+//           01/03 pen 2 Vacuna Aftosa T-103           50 head   8.000,00
+//           01/03 pen 2 Vitamina ADE  T-103           50 head  11.250,00
+//           14/03 pen 1 Vacuna Aftosa T-101 + T-102  100 head  16.000,00
+//           15/03 pen 3 Ivermectina   T-104           30 head   3.600,00
 // vouchers  none: addComprobante stores one through the voucher save.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
@@ -95,6 +106,11 @@ public:
         qint64 buenosAires = 0, cordoba = 0, santaFe = 0; // provincias
         qint64 pergamino = 0, rafaela = 0, rioCuarto = 0, villaVieja = 0; // localidades (Villa Vieja blocked)
         qint64 haciendaSur = 0, laNata = 0, frigorifico = 0, laPaz = 0; // proveedores (Nro_prov)
+        // Report definitions: "Descargas" (options 0 and 1, date, text and numeric filters,
+        // chart, grouping and totals rows), the root "Recetas" and its sub-report "Recetas del Dia".
+        qint64 repDescargas = 0, repRecetas = 0, repRecetasDia = 0;
+        qint64 ivermectina = 0, aftosa = 0, vitamina = 0; // productos
+        std::vector<qint64> tratamientos; // the treatment lines above, in that order
     };
     const Ids& ids() const { return m_ids; }
 
@@ -156,6 +172,10 @@ public:
     // Adds the batch line (up to date on kDia) and recounts the pens; returns its ID_det.
     qint64 addLote(const Lote& l);
 
+    // A leftover feed taken back from the bunks of `corrales` (`alimentos` with `sobrante`, and
+    // its `sobrantes_x_rodeos` rows; written by name until the bunk readings arrive).
+    qint64 addSobrante(const QString& nombre, double ms, const std::vector<QString>& corrales);
+
     struct Carga {
         qint64 alimento = 0;
         double kgSug = 0, kgReal = 0;
@@ -216,6 +236,10 @@ public:
     };
     // A person through the persons' save.
     qint64 addPersona(const Persona& p);
+    // A report definition through the store (report_designer::writeReport).
+    qint64 addReporte(const report_designer::ReportDefinition& d);
+    // The "Descargas" definition, as the fixture stores it.
+    static report_designer::ReportDefinition reporteDescargas();
     qint64 provincia(const QString& nombre);
 
     // A purchase intake note through the intake's save, then the recount; its batches stand in
@@ -238,6 +262,26 @@ public:
         std::vector<LineaCompra> lineas {};
     };
     qint64 addRemitoCompra(const RemitoCompra& r);
+    // A dated price through the price screens' save.
+    void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
+    void addPrecioEstadia(const QDate& fecha, double precio);
+
+    // A product through the catalogue's save; returns its ID.
+    struct Producto {
+        QString descripcion {};
+        QString dosis {}; // as the catalogue shows it ("2,00")
+        double precio = 0;
+    };
+    qint64 addProducto(const Producto& p);
+    // A treatment line through the treatments' "Ingresar" and save: the product with its
+    // catalogue dose and price, applied to the batches of the pen, each on its heads.
+    struct Tratamiento {
+        QDate fecha = kDia;
+        QString rodeo {};
+        qint64 producto = 0;
+        QStringList tropas {};
+    };
+    qint64 addTratamiento(const Tratamiento& t);
 
     // A distribution line of recipe Engorde in scenario General.
     static feeding_plan::DistributionLine linea(

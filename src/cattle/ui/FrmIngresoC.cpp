@@ -4,8 +4,7 @@
 #include "cattle/NumeroRemito.h"
 #include "cattle/ui/BloqueContraparte.h"
 #include "cattle/ui/CampoRemito.h"
-
-#include "pens/ConteoStockCarne.h"
+#include "cattle/ui/PieRemito.h"
 
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
@@ -218,22 +217,11 @@ void FrmIngresoC::buildUi()
     g->setRowStretch(3, 1);
     top->addWidget(tropa, 1);
 
-    auto* foot = new QHBoxLayout;
-    Bar = new QProgressBar(this);
-    Bar->setObjectName(QStringLiteral("Bar"));
-    Bar->setRange(0, 1);
-    Bar->setFormat(QStringLiteral("Espere..."));
-    Bar->setTextVisible(true);
-    Bar->hide();
-    foot->addWidget(Bar, 1);
-    foot->addStretch(1);
-    cmdgrabar = dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
-    cmdcancelar = dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), this);
-    cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    foot->addWidget(cmdgrabar);
-    foot->addWidget(cmdcancelar);
-    foot->addWidget(cmdsalir);
-    top->addLayout(foot);
+    const PieRemito pie = pieRemito(this, top);
+    Bar = pie.Bar;
+    cmdgrabar = pie.cmdgrabar;
+    cmdcancelar = pie.cmdcancelar;
+    cmdsalir = pie.cmdsalir;
 
     connect(CmbCat, &QComboBox::activated, this, &FrmIngresoC::CmbCat_Click);
     connect(Cmbhot, &QComboBox::activated, this, &FrmIngresoC::Cmbhot_Click);
@@ -257,7 +245,6 @@ void FrmIngresoC::buildUi()
     connect(CmdHac, &QPushButton::clicked, this, &FrmIngresoC::CmdHac_Click);
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmIngresoC::CmdGrabar_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmIngresoC::cmdcancelar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(Contraparte, &BloqueContraparte::personasRecargadas, this, &FrmIngresoC::Cargar_Hoteleros);
 
     CmdCat->setEnabled(screens().canOpen(QStringLiteral("FrmCategorias"), QStringLiteral("categorias")));
@@ -663,11 +650,7 @@ void FrmIngresoC::CmdGrabar_Click()
         r.connection = &m_conn;
         screens().open(QStringLiteral("FrmLiqCompra"), r);
     }
-    Bar->setValue(0);
-    Bar->show();
-    Bar->repaint();
-    pens::Conteo_Stock_Carne(m_conn);
-    Bar->hide();
+    recontarCorrales(Bar, m_conn);
     if (modificar) {
         session().modoRemito = 3;
         accept();

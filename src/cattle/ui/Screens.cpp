@@ -1,5 +1,7 @@
 #include "cattle/ui/Screens.h"
 
+#include "cattle/ui/FrmEgXM.h"
+#include "cattle/ui/FrmEgresoC.h"
 #include "cattle/ui/FrmIngresoC.h"
 
 #include "core/startup/ScreenRegistry.h"
@@ -10,6 +12,8 @@ namespace vf::cattle {
 void registerScreens(ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmIngresoC"), vf::ui::dialogOpener<ui::FrmIngresoC>());
+    r.add(QStringLiteral("FrmEgresoC"), vf::ui::dialogOpener<ui::FrmEgresoC>());
+    r.add(QStringLiteral("frmEgXM"), vf::ui::dialogOpener<ui::frmEgXM>());
 }
 
 } // namespace vf::cattle

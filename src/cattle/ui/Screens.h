@@ -6,7 +6,8 @@ class ScreenRegistry;
 
 namespace vf::cattle {
 
-// The purchase intake note ("FrmIngresoC").
+// The purchase intake note ("FrmIngresoC"), the sale note ("FrmEgresoC") and the death note
+// ("frmEgXM").
 void registerScreens(ScreenRegistry& r);
 
 } // namespace vf::cattle

@@ -1,6 +1,9 @@
 #include "commercial/ui/Screens.h"
 
 #include "commercial/ui/FrmLocalidades.h"
+#include "commercial/ui/FrmPrecioLeche.h"
+#include "commercial/ui/FrmPrexCat.h"
+#include "commercial/ui/FrmPrexEst.h"
 #include "commercial/ui/FrmProveedores.h"
 
 #include "core/startup/ScreenRegistry.h"
@@ -12,6 +15,9 @@ void registerScreens(ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmProveedores"), vf::ui::dialogOpener<ui::FrmProveedores>());
     r.add(QStringLiteral("FrmLocalidades"), vf::ui::dialogOpener<ui::FrmLocalidades>());
+    r.add(QStringLiteral("FrmPrexCat"), vf::ui::dialogOpener<ui::FrmPrexCat>());
+    r.add(QStringLiteral("FrmPrexEst"), vf::ui::dialogOpener<ui::FrmPrexEst>());
+    r.add(QStringLiteral("FrmPrecioLeche"), vf::ui::dialogOpener<ui::FrmPrecioLeche>());
 }
 
 } // namespace vf::commercial

@@ -446,14 +446,8 @@ constexpr qsizetype kUserMaxRows = 2'000'000;
 
 } // namespace
 
-Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& params, const UserQueryLimits& limits)
+Statement Connection::prepareUserStatement(const QString& t)
 {
-    requireOpen();
-    const QString t = translate(sql);
-    // The authorizer stays in force until the statement is done: changing it expires the
-    // statement, and one prepared again without it would read and call what it refused.
-    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
-    const auto noAuthorizer = qScopeGuard([this] { sqlite3_set_authorizer(m_db, nullptr, nullptr); });
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = t.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, nullptr);
@@ -465,21 +459,26 @@ Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& para
         sqlite3_finalize(stmt);
         throw DbError(SQLITE_AUTH, QStringLiteral("Solo se permiten consultas de lectura."), ErrorCategory::Other, t);
     }
-    Statement st(this, stmt, false, t);
-    st.bindAll(params);
+    return Statement(this, stmt, false, t);
+}
 
+namespace {
+
+// The limits in force while a user statement steps; the time and cancel stops as errors.
+template <typename Work> auto underUserLimits(sqlite3* db, const UserQueryLimits& limits, const QString& t, Work work)
+{
     UserQueryRun run { limits, {} };
     run.clock.start();
-    const int length = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kUserMaxLength);
+    const int length = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kUserMaxLength);
     const sqlite3_int64 heap = sqlite3_soft_heap_limit64(kUserSoftHeap);
-    sqlite3_progress_handler(m_db, 1000, &UserQueryRun::check, &run);
+    sqlite3_progress_handler(db, 1000, &UserQueryRun::check, &run);
     const auto restore = qScopeGuard([&] {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
         sqlite3_soft_heap_limit64(heap);
-        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, length);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, length);
     });
     try {
-        return Recordset::fromStatement(st, kUserMaxRows);
+        return work();
     } catch (const DbError& e) {
         if (run.stop == UserQueryRun::Stop::Time)
             throw DbError(SQLITE_INTERRUPT, QStringLiteral("tiempo agotado"), ErrorCategory::Other, t);
@@ -487,6 +486,81 @@ Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& para
             throw DbError(SQLITE_INTERRUPT, QStringLiteral("consulta cancelada"), ErrorCategory::Other, t);
         throw;
     }
+}
+
+} // namespace
+
+std::vector<FieldKind> Connection::toldKinds(const QString& sql)
+{
+    return m_kindReporter ? m_kindReporter(*this, sql) : std::vector<FieldKind> {};
+}
+
+static std::vector<FieldInfo> userFields(const Statement& st, const std::vector<FieldKind>& told)
+{
+    std::vector<FieldInfo> f;
+    for (int i = 0; i < st.columnCount(); ++i)
+        f.push_back({ st.columnName(i), st.columnKind(i) });
+    for (size_t i = 0; i < f.size() && i < told.size(); ++i)
+        if (f[i].kind == FieldKind::Unknown)
+            f[i].kind = told[i];
+    return f;
+}
+
+Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& params, const UserQueryLimits& limits)
+{
+    requireOpen();
+    const QString t = translate(sql);
+    // The dialect reads the schema, which the authorizer below refuses.
+    const std::vector<FieldKind> told = toldKinds(sql);
+    // The authorizer stays in force until the statement is done: changing it expires the
+    // statement, and one prepared again without it would read and call what it refused.
+    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+    const auto noAuthorizer = qScopeGuard([this] { sqlite3_set_authorizer(m_db, nullptr, nullptr); });
+    Statement st = prepareUserStatement(t);
+    st.bindAll(params);
+    std::vector<FieldKind> kinds;
+    for (const FieldInfo& f : userFields(st, told))
+        kinds.push_back(f.kind);
+    return underUserLimits(m_db, limits, t, [&] { return Recordset::fromStatement(st, kUserMaxRows, kinds); });
+}
+
+std::vector<FieldInfo> Connection::fieldsReadOnly(const QString& sql)
+{
+    requireOpen();
+    const QString t = translate(sql);
+    const std::vector<FieldKind> told = toldKinds(sql);
+    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+    const auto noAuthorizer = qScopeGuard([this] { sqlite3_set_authorizer(m_db, nullptr, nullptr); });
+    return userFields(prepareUserStatement(t), told);
+}
+
+void Connection::readOnlyRows(
+    const QString& sql, const QVariantList& params, const UserQueryLimits& limits, const RowVisitor& onRow)
+{
+    requireOpen();
+    const QString t = translate(sql);
+    const std::vector<FieldKind> told = toldKinds(sql);
+    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+    const auto noAuthorizer = qScopeGuard([this] { sqlite3_set_authorizer(m_db, nullptr, nullptr); });
+    Statement st = prepareUserStatement(t);
+    st.bindAll(params);
+    const std::vector<FieldInfo> fields = userFields(st, told);
+    std::vector<FieldKind> kinds;
+    for (const FieldInfo& f : fields)
+        kinds.push_back(f.kind);
+    underUserLimits(m_db, limits, t, [&] {
+        std::vector<Value> cells;
+        while (st.step()) {
+            cells.clear();
+            st.appendRow(cells, kinds);
+            Row row(cells.size());
+            for (size_t i = 0; i < cells.size(); ++i)
+                row[i] = std::move(cells[i]);
+            if (!onRow(fields, row))
+                break;
+        }
+        return 0;
+    });
 }
 
 Recordset Connection::openTable(const QString& table, const QString& whereAndOrder, const QVariantList& params)

@@ -55,6 +55,12 @@ struct OpenOptions {
     int pageSize = 0;
 };
 
+// A field of a result: its name as the statement gives it and its kind.
+struct FieldInfo {
+    QString name;
+    FieldKind kind = FieldKind::Unknown;
+};
+
 struct ColumnInfo {
     int position = 0;
     QString name;
@@ -103,6 +109,13 @@ public:
     // function that writes or attaches; credential columns read as NULL; bounded in time,
     // text and blob length and memory while they run. Stopped: DbError SQLITE_INTERRUPT.
     Recordset queryReadOnly(const QString& sql, const QVariantList& params = {}, const UserQueryLimits& limits = {});
+    // The fields of such a statement by prepare alone, under the same guard: nothing runs.
+    std::vector<FieldInfo> fieldsReadOnly(const QString& sql);
+    // Steps through such a statement's rows under the same guard and limits, one row at a time
+    // (a long result is never held whole); `onRow` answers whether to go on.
+    using RowVisitor = std::function<bool(const std::vector<FieldInfo>& fields, const Row& row)>;
+    void readOnlyRows(
+        const QString& sql, const QVariantList& params, const UserQueryLimits& limits, const RowVisitor& onRow);
 
     // An editable snapshot of a table's rows ("SELECT * FROM table [WHERE ...] [ORDER BY ...]"),
     // fields by table position; addNew/edit/set/update write through INSERT/UPDATE.
@@ -143,6 +156,9 @@ public:
     using Translator = std::function<QString(const QString&)>;
     void setTranslator(Translator t);
     QString translate(const QString& sql);
+    // The kinds of a user statement's items the dialect tells (dates of Max(fecha), CDate ...).
+    using KindReporter = std::function<std::vector<FieldKind>(Connection&, const QString& sql)>;
+    void setKindReporter(KindReporter k) { m_kindReporter = std::move(k); }
 
     // The key of the opened file (for attach/export of copies with the same key).
     const QString& key() const { return m_key; }
@@ -157,6 +173,11 @@ private:
     [[noreturn]] void fail(int rc, const QString& sql = {}, const QVariantList& values = {}) const;
     void requireOpen() const;
     void syncDepthAfterError();
+    // A user statement prepared under the read-only authorizer, which the caller keeps in
+    // force (`sqlite3_set_authorizer`) until the statement is done.
+    Statement prepareUserStatement(const QString& translated);
+    // What the dialect tells of a user statement's item kinds (read before the authorizer).
+    std::vector<FieldKind> toldKinds(const QString& sql);
     friend class Statement;
     friend class Recordset;
 
@@ -166,6 +187,7 @@ private:
     OpenOptions m_options;
     int m_depth = 0;
     Translator m_translator;
+    KindReporter m_kindReporter;
     QHash<QString, QString> m_translated;
     struct CachedStmt {
         sqlite3_stmt* stmt = nullptr;

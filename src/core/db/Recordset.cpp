@@ -135,14 +135,14 @@ Row Rows::take(size_t i)
 
 // ---------------------------------------------------------------- Recordset
 
-Recordset Recordset::fromStatement(Statement& st, qsizetype maxRows)
+Recordset Recordset::fromStatement(Statement& st, qsizetype maxRows, const std::vector<FieldKind>& kinds)
 {
     Recordset rs;
     const int n = st.columnCount();
     rs.m_names.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         rs.m_names.push_back(st.columnName(i));
-        rs.m_kinds.push_back(st.columnKind(i));
+        rs.m_kinds.push_back(size_t(i) < kinds.size() ? kinds[size_t(i)] : st.columnKind(i));
     }
     while (st.step()) {
         if (maxRows >= 0 && qsizetype(rs.m_rows.size()) >= maxRows)

@@ -171,7 +171,8 @@ public:
     void deleteCurrent(); // deletes the current row from the table and the snapshot
 
     // More than maxRows rows (when >= 0) is an error: user SQL cannot fill the memory.
-    static Recordset fromStatement(Statement& st, qsizetype maxRows = -1);
+    // `kinds`, when given, are the fields' kinds (one a field) in place of the declared ones.
+    static Recordset fromStatement(Statement& st, qsizetype maxRows = -1, const std::vector<FieldKind>& kinds = {});
 
 private:
     friend class Connection;

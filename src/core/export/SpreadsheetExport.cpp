@@ -453,7 +453,9 @@ QString withWorkbookSuffix(const QString& path)
 
 bool exportGridWithDialog(const grid::ExportTable& table, const QString& defaultFileName)
 {
-    const QString start = QDir(startFolder()).filePath(withWorkbookSuffix(defaultFileName));
+    // Without a name the dialog opens on the folder alone.
+    const QString start
+        = defaultFileName.isEmpty() ? startFolder() : QDir(startFolder()).filePath(withWorkbookSuffix(defaultFileName));
     QString file = services().files->saveFile(QStringLiteral("Seleccione la carpeta de destino"), start, fileFilter());
     if (file.isEmpty())
         return false;

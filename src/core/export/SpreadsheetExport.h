@@ -36,8 +36,8 @@ QString Exportar_Excel(const db::Recordset& rs, const QString& sheetName, const 
     const QString& third);
 
 // The export button of the grid screens: asks where to save (starting from the
-// default file name, ".xls" names become ".xlsx"), exports and confirms with
-// " Datos exportados en " + the file. False when cancelled or failed.
+// default file name, or in the folder when it is empty; ".xls" names become ".xlsx"),
+// exports and confirms with " Datos exportados en " + the file. False when cancelled or failed.
 bool exportGridWithDialog(const grid::ExportTable& table, const QString& defaultFileName);
 
 // The file dialog's filter for the exports.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vf::sample {
 
@@ -232,14 +233,22 @@ void addPeopleAndLookups(World& w)
     for (const char* g : { "Flete", "Comision", "Guia de traslado", "Sanidad", "Balanza publica", "Seguro" })
         gastos.add({ none(), QString::fromUtf8(g) });
 
+    // Doses as the catalogue writes them ("2,00").
     Inserter prod(c, QStringLiteral("Productos"), 4);
-    const char* const products[][2]
-        = { { "Ivermectina 1%", "1 ml/50 kg" }, { "Vacuna aftosa", "2 ml" }, { "Vacuna clostridial", "5 ml" },
-              { "Vitamina ADE", "5 ml" }, { "Oxitetraciclina LA", "1 ml/10 kg" }, { "Doramectina", "1 ml/50 kg" },
-              { "Vacuna respiratoria", "2 ml" }, { "Florfenicol", "1 ml/15 kg" }, { "Antiparasitario oral", "10 ml" },
-              { "Vacuna queratoconjuntivitis", "2 ml" }, { "Cobre inyectable", "2 ml" }, { "Selenio", "5 ml" } };
-    for (const auto& p : products)
-        prod.add({ none(), QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), std::round(r.real(150, 2500)) });
+    const struct {
+        const char* name;
+        double dose;
+    } products[] = { { "Ivermectina 1%", 5 }, { "Vacuna aftosa", 2 }, { "Vacuna clostridial", 5 },
+        { "Vitamina ADE", 5 }, { "Oxitetraciclina LA", 20 }, { "Doramectina", 5 }, { "Vacuna respiratoria", 2 },
+        { "Florfenicol", 15 }, { "Antiparasitario oral", 10 }, { "Vacuna queratoconjuntivitis", 2 },
+        { "Cobre inyectable", 2 }, { "Selenio", 5 } };
+    for (const auto& p : products) {
+        const QString name = QString::fromUtf8(p.name);
+        const double price = std::round(r.real(150, 2500));
+        const qint64 id = prod.add(
+            { none(), name, QString::number(p.dose, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), price });
+        w.products.push_back({ id, name, p.dose, price });
+    }
 
     Inserter cats(c, QStringLiteral("categorias_hacienda"), 4);
     const struct {
@@ -293,6 +302,42 @@ void addPeopleAndLookups(World& w)
     for (int i = 0; i < 20; ++i)
         notas.add({ none(), w.firstDay.addDays(r.uniform(0, int(w.firstDay.daysTo(w.o.lastDay)))),
             QStringLiteral("Revisar bebederos del sector %1 y pedir repuestos.").arg(r.uniform(1, 25)) });
+}
+
+// Dated prices: a price per kilo per category and a stay price per month, a weekly milk price.
+// Their own random stream, so the rest of the sample stays as it was.
+void addDatedPrices(World& w)
+{
+    w.say(QStringLiteral("Precios por categoria, estadia y leche"));
+    auto& c = w.c;
+    Rng r(w.o.seed ^ 0x9e3779b9ULL);
+    const int months = w.o.years * 12;
+    const double inflacion = std::pow(1.035, months);
+    const std::map<QString, double> finales { { QStringLiteral("Ternero"), 2000 }, { QStringLiteral("Ternera"), 1900 },
+        { QStringLiteral("Novillito"), 1850 }, { QStringLiteral("Vaquillona"), 1800 },
+        { QStringLiteral("Novillo"), 1700 }, { QStringLiteral("Vaca"), 1200 }, { QStringLiteral("Torito"), 1600 },
+        { QStringLiteral("Toro"), 1300 } };
+    Inserter cat(c, QStringLiteral("Precio_x_Categoria"), 4);
+    for (const db::Row& k : c.query(QStringLiteral("select id_cat, categoria from categorias_hacienda")).rows()) {
+        const auto f = finales.find(k[1].toString());
+        double p = (f == finales.end() ? 1500 : f->second) / inflacion;
+        for (int m = 0; m <= months; ++m) {
+            p *= r.real(1.0, 1.07);
+            cat.add({ none(), w.firstDay.addMonths(m), k[0].toInt(), std::round(p * 100) / 100 });
+        }
+    }
+    Inserter est(c, QStringLiteral("Precio_x_Estadia"), 3);
+    double estadia = 900 / inflacion;
+    for (int m = 0; m <= months; ++m) {
+        estadia *= r.real(1.0, 1.07);
+        est.add({ none(), w.firstDay.addMonths(m), std::round(estadia * 100) / 100 });
+    }
+    Inserter leche(c, QStringLiteral("Precio_Leche"), 2);
+    double litro = 450 / inflacion;
+    for (QDate d = w.firstDay; d <= w.o.lastDay; d = d.addDays(7)) {
+        litro *= r.real(0.995, 1.018);
+        leche.add({ d, std::round(litro * 1000) / 1000 });
+    }
 }
 
 void addFeedsAndRecipes(World& w)
@@ -473,16 +518,24 @@ qint64 writeNote(World& w, CattleWriters& cw, int kind, const QDate& day, int pe
 void writeHealthAndWeighings(World& w, CattleWriters& cw, const std::vector<BatchLine>& tropa, const QDate& until)
 {
     auto& r = w.rng;
-    const BatchLine& first = tropa.front();
-    int heads = 0;
-    for (const auto& b : tropa)
-        heads += b.head;
-    const int product = r.uniform(1, 12);
-    const double perDose = std::round(r.real(150, 2500));
-    const qint64 t = cw.treatments.add({ none(), first.entry.addDays(1), QString::number(first.pen), product,
-        QStringLiteral("Producto %1").arg(product), QStringLiteral("2 ml"), perDose, heads, perDose * heads });
-    for (const auto& b : tropa) {
+    // About 1.3 treatment lines a tropa (some 30 a week): a line per product and pen, on the
+    // batch of the tropa standing in it, at intake and now and then a later one.
+    auto treat = [&](const BatchLine& b, const QDate& day) {
+        if (day > until)
+            return;
+        const Product& p = r.pick(w.products);
+        const qint64 t = cw.treatments.add({ none(), day, QString::number(b.pen), p.id, p.name,
+            QString::number(p.dose, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), p.price, b.head,
+            std::round(p.dose * p.price * b.head * 100) / 100 });
         cw.treated.add({ t, b.tropa, w.categories[size_t(b.category - 1)], b.raza, b.head });
+    };
+    for (const auto& b : tropa) {
+        if (r.chance(0.35))
+            treat(b, b.entry.addDays(1));
+        if (r.chance(0.1))
+            treat(b, b.entry.addDays(r.uniform(21, 90)));
+    }
+    for (const auto& b : tropa) {
         for (int k = 0; k < 2; ++k) {
             const QDate day = b.entry.addDays(k == 0 ? 0 : r.uniform(40, 90));
             if (day > until)
@@ -646,6 +699,7 @@ void generateSampleFeedlot(db::Connection& c, const SampleOptions& o)
         db::Transaction tx(c);
         detail::addPeopleAndLookups(w);
         detail::addFeedsAndRecipes(w);
+        detail::addDatedPrices(w);
         detail::addPensAndCattle(w);
         tx.commit();
     }
@@ -675,7 +729,7 @@ SampleOptions smallSample()
 QString cachedSampleFile(const SampleOptions& o, const QString& key)
 {
     // Bump when the generator writes other rows.
-    constexpr int kGeneratorVersion = 3;
+    constexpr int kGeneratorVersion = 5;
     QCryptographicHash h(QCryptographicHash::Sha1);
     const QString fields = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                .arg(kGeneratorVersion)

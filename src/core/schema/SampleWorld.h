@@ -97,6 +97,14 @@ struct ConcentrateLine {
     int orden;
 };
 
+// A veterinary product of the catalogue: its dose per animal and price per dose.
+struct Product {
+    qint64 id;
+    QString name;
+    double dose;
+    double price;
+};
+
 struct World {
     World(const SampleOptions& options, db::Connection& conn)
         : o(options)
@@ -118,6 +126,7 @@ struct World {
     std::vector<QString> people; // names by person number
     std::vector<QString> categories;
     std::vector<QString> mixers;
+    std::vector<Product> products;
 
     void say(const QString& what) const { o.progress(0, 0, what); }
 };

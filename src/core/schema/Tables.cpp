@@ -406,9 +406,11 @@ void addUpgradeTables(std::vector<TableDef>& v)
             cur("Engorde_D").addedByStep(23) },
         {}, { idx({ "fecha" }), idx({ "id_hac" }) }));
     v.push_back(tbl("Liberaciones", "admin", 18, { counter("Id"), txt("Fecha"), memo("Ruta") }));
-    v.push_back(
-        tbl("Precio_x_Categoria", "commercial", 21, { counter("Id"), date("Fecha"), i16("Categoria"), cur("Precio") }));
-    v.push_back(tbl("Precio_x_Estadia", "commercial", 21, { counter("Id"), date("Fecha"), cur("Precio") }));
+    // The price in force at a date is read by category and date.
+    v.push_back(tbl("Precio_x_Categoria", "commercial", 21,
+        { counter("Id"), date("Fecha"), i16("Categoria"), cur("Precio") }, {}, { idx({ "Categoria", "Fecha" }) }));
+    v.push_back(tbl("Precio_x_Estadia", "commercial", 21, { counter("Id"), date("Fecha"), cur("Precio") }, {},
+        { idx({ "Fecha" }) }));
 }
 
 } // namespace

@@ -102,6 +102,10 @@ int Solo_Letras(int keyAscii)
 
 void installKeyFilter(QWidget* field, KeyFilter filter)
 {
+    // An editable combo box takes the keys and hands them to its editor directly, past the
+    // editor's filters: the box is filtered too.
+    if (auto* box = qobject_cast<QComboBox*>(field->parentWidget()); box && box->lineEdit() == field)
+        box->installEventFilter(new KeyFilterObject(box, filter));
     field->installEventFilter(new KeyFilterObject(field, std::move(filter)));
 }
 

@@ -27,7 +27,8 @@ int Solo_Letras(int keyAscii);
 using KeyFilter = std::function<int(int keyAscii)>;
 // Runs the filter on every character typed into the field (Enter and Backspace
 // included); navigation keys and shortcuts pass untouched. A result of 0 drops the
-// key; another code replaces the typed character.
+// key; another code replaces the typed character. The editor of an editable combo box is
+// filtered with its box, which takes the keys typed into it.
 void installKeyFilter(QWidget* field, KeyFilter filter);
 void installSoloNumeros(QWidget* field);
 void installSoloLetras(QWidget* field);

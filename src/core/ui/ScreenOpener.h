@@ -3,16 +3,21 @@
 #include "core/startup/ScreenRegistry.h"
 #include "core/ui/Icons.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 namespace vf::ui {
 
 // An opener that builds the dialog on the request's connection over the request's owner, gives
 // it the request's window icon, runs `prepare(dialog, request)` (a preset the request names) and
-// shows it modal (or, for a modeless request, shows it and leaves it to delete itself on close).
+// shows it modal (or, for a modeless request, shows it and leaves it to delete itself on close;
+// while it is open, opening it again brings it to the front as it is).
 // `Dialog` takes (db::Connection&, extra arguments..., QWidget* parent).
 template <class Dialog, class Prepare, class... Args> ScreenOpener preparedDialogOpener(Prepare prepare, Args... args)
 {
+    auto abierta = std::make_shared<QPointer<Dialog>>();
     return [=](const ScreenRequest& request) {
         QWidget* parent = qobject_cast<QWidget*>(request.owner);
         const auto ready = [&](Dialog& dlg) {
@@ -26,7 +31,14 @@ template <class Dialog, class Prepare, class... Args> ScreenOpener preparedDialo
             dlg.exec();
             return;
         }
+        if (Dialog* open = *abierta) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
         auto* dlg = new Dialog(*request.connection, args..., parent);
+        *abierta = dlg;
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         ready(*dlg);
         dlg->show();

@@ -1,12 +1,15 @@
 #include "core/ui/WaitingPanel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace vf::ui {
 
@@ -52,7 +55,27 @@ void WaitingPanel::setMaximum(int max)
 void WaitingPanel::showEvent(QShowEvent* e)
 {
     QFrame::showEvent(e);
+    m_stopRequested = false;
+    if (m_stop)
+        m_stop->setEnabled(true);
     qApp->installEventFilter(this);
+}
+
+QPushButton* WaitingPanel::addStopButton(const QString& caption, const QString& objectName)
+{
+    if (!m_stop) {
+        m_stop = new QPushButton(caption, this);
+        m_stop->setAutoDefault(false);
+        m_stop->setDefault(false);
+        layout()->addWidget(m_stop);
+        connect(m_stop, &QPushButton::clicked, this, [this] {
+            m_stopRequested = true;
+            m_stop->setEnabled(false);
+        });
+    }
+    m_stop->setObjectName(objectName);
+    m_stop->setText(caption);
+    return m_stop;
 }
 
 void WaitingPanel::hideEvent(QHideEvent* e)
@@ -73,8 +96,12 @@ bool WaitingPanel::eventFilter(QObject* o, QEvent* e)
     case QEvent::ContextMenu:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
-        if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window())
+        if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window()) {
+            const auto* w = static_cast<QWidget*>(o);
+            if (m_stop && (w == m_stop || m_stop->isAncestorOf(w)) && m_stop->isEnabled())
+                break;
             return true;
+        }
         break;
     default:
         break;
@@ -122,18 +149,25 @@ vf::Progress WaitingPanel::progress()
             self->m_label->repaint();
         }
         EventPump::pump(100);
-        return true;
+        return !(self && self->m_stopRequested);
     };
 }
 
 vf::Progress WaitingPanel::progressWithoutEvents()
 {
-    return [self = QPointer<WaitingPanel>(this)](int done, int total, const QString& text) {
+    // A repaint is a round trip to the display: a loop of thousands of rows repaints on a new
+    // text, at the end and otherwise at most every 50 ms.
+    auto painted = std::make_shared<QElapsedTimer>();
+    return [self = QPointer<WaitingPanel>(this), painted](int done, int total, const QString& text) {
         if (self) {
+            const bool newText = !text.isEmpty() && text != self->text();
             self->report(done, total, text);
-            self->repaint();
+            if (newText || !painted->isValid() || painted->hasExpired(50) || (total > 0 && done >= total)) {
+                self->repaint();
+                painted->start();
+            }
         }
-        return true;
+        return !(self && self->m_stopRequested);
     };
 }
 

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace vf::ui {
 
@@ -34,12 +35,20 @@ public:
 
     // Progress for logic code: a text is shown and, when the total is known, it becomes the
     // maximum and done the value. progress() lets events run (at most every 100 ms);
-    // progressWithoutEvents() only repaints the panel, for work that must not be interrupted
-    // (inside an open transaction, or filling the window's grid), so no click can start other
-    // work meanwhile. Both always go on (the panel has no stop button) and may outlive the
-    // window, which they then leave alone.
+    // progressWithoutEvents() only repaints the panel (on a new text, at the end, else at most
+    // every 50 ms), for work that must not be interrupted (inside an open transaction, or
+    // filling the window's grid), so no click can start other work meanwhile. Both go on unless
+    // the panel's stop button was pressed, and may outlive the window, which they then leave
+    // alone.
     vf::Progress progress();
     vf::Progress progressWithoutEvents();
+
+    // A stop button in the panel (the grid windows' "Cancelar" of a long load): its click gets
+    // through while the window's other input is dropped; from then on progress() answers stop
+    // until the panel is shown again. The button is disabled once pressed.
+    QPushButton* addStopButton(const QString& caption, const QString& objectName);
+    QPushButton* stopButton() const { return m_stop; }
+    bool stopRequested() const { return m_stopRequested; }
 
     QLabel* label() const { return m_label; }
     QProgressBar* bar() const { return m_bar; }
@@ -54,6 +63,8 @@ private:
 
     QLabel* m_label;
     QProgressBar* m_bar;
+    QPushButton* m_stop = nullptr;
+    bool m_stopRequested = false;
     int m_max = 100;
     int m_value = 0;
 };

@@ -97,8 +97,7 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
     v->setSpacing(0);
     m_ribbon = new RibbonBar(
         &ui::icons::menuIcon,
-        [this](int id, const QString& key, const QString& caption) { m_dispatcher->execute(id, key, caption); },
-        central);
+        [this](const RibbonItem& i) { m_dispatcher->execute(i.id, i.key, i.caption, i.reportId, i.icon); }, central);
     v->addWidget(m_ribbon);
     buildMessageBar();
     v->addWidget(m_messageBar);

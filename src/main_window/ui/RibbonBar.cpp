@@ -78,13 +78,12 @@ RibbonBar::RibbonBar(IconFor icons, OnCommand onCommand, QWidget* parent)
 
 QAction* RibbonBar::makeAction(const RibbonItem& item, const Availability& available, QObject* parent)
 {
-    auto* a = new QAction(m_icons(item.id), plain(item.caption), parent);
+    auto* a = new QAction(m_icons(item.picture()), plain(item.caption), parent);
     a->setEnabled(available(item));
     a->setData(item.id);
-    const int id = item.id;
-    const QString key = item.key;
-    const QString caption = item.caption;
-    connect(a, &QAction::triggered, this, [this, id, key, caption] { m_onCommand(id, key, caption); });
+    RibbonItem command = item;
+    command.entries.clear();
+    connect(a, &QAction::triggered, this, [this, command] { m_onCommand(command); });
     return a;
 }
 
@@ -110,7 +109,7 @@ QToolButton* RibbonBar::makeButton(const RibbonItem& item, const Availability& a
     }
     b->setText(twoLines(item.caption));
     b->setToolTip(plain(item.caption));
-    b->setIcon(m_icons(item.id));
+    b->setIcon(m_icons(item.picture()));
     b->setMenu(menu);
     b->setPopupMode(QToolButton::InstantPopup);
     // Nothing in it can be chosen: drawn unavailable like the commands it holds.

@@ -20,7 +20,7 @@ class RibbonBar : public QWidget {
 public:
     using Availability = std::function<bool(const RibbonItem&)>;
     using IconFor = std::function<QIcon(int id)>;
-    using OnCommand = std::function<void(int id, const QString& key, const QString& caption)>;
+    using OnCommand = std::function<void(const RibbonItem& item)>;
 
     RibbonBar(IconFor icons, OnCommand onCommand, QWidget* parent = nullptr);
     // Discards the ribbon and draws the model; `available` decides which commands can be chosen.

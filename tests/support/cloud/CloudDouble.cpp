@@ -52,7 +52,15 @@ long http(int port, const char* method, const QString& path, const QByteArray& b
     curl_slist* h = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
     long status = 0;
-    if (curl_easy_perform(c) == CURLE_OK)
+    // A refused connection sent nothing, so it is safe to ask again (a loaded machine
+    // can be slow to start a session's listener).
+    CURLcode rc = curl_easy_perform(c);
+    for (int attempt = 1; rc == CURLE_COULDNT_CONNECT && attempt < 6; ++attempt) {
+        QThread::msleep(200 * attempt);
+        reply->clear();
+        rc = curl_easy_perform(c);
+    }
+    if (rc == CURLE_OK)
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(h);
     curl_easy_cleanup(c);

@@ -2,6 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/jet/JetFunctions.h"
+#include "core/db/jet/JetSelectKinds.h"
 #include "core/db/jet/JetTranslator.h"
 
 namespace vf::db::jet {
@@ -10,6 +11,7 @@ void installJetDialect(Connection& c)
 {
     registerJetFunctions(c.handle());
     c.setTranslator([](const QString& sql) { return translate(sql); });
+    c.setKindReporter([](Connection& conn, const QString& sql) { return selectItemKinds(conn, sql); });
 }
 
 } // namespace vf::db::jet

@@ -1,0 +1,149 @@
+#include "cattle/StockCorral.h"
+
+#include "core/db/Connection.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace vf::cattle {
+
+LineaRemito lineaDe(const EgresoPendiente& p, const QString& motivo)
+{
+    const FilaStock& f = p.fila;
+    LineaRemito l;
+    l.sexo = f.sexo;
+    l.idCat = f.idCat;
+    l.idCor = f.idCorral;
+    l.raza = f.raza;
+    l.cabezas = f.cabezas;
+    l.kgCab = f.kgCab;
+    l.kgTot = f.kgTot;
+    l.motivo = motivo;
+    l.nTropa = f.tropa;
+    l.idDetHac = f.idDet;
+    l.hotelero = f.hotelero;
+    l.idHot = f.idHot;
+    l.engordeD = f.engorde;
+    l.importe = p.importe;
+    l.motivoMuerte = p.motivoMuerte;
+    return l;
+}
+
+QString Nombre_Categoria(db::Connection& c, qint64 idCat)
+{
+    const db::Recordset rs
+        = c.query(QStringLiteral("select id_cat, categoria from categorias_hacienda where id_cat = ?"), { idCat });
+    return rs.isEmpty() ? QString::fromLatin1(kSinEspecificar) : rs.row(0)[1].toString();
+}
+
+QString Nombre_Hotelero(db::Connection& c, qint64 idHot)
+{
+    if (idHot == 0)
+        return QStringLiteral("Propio");
+    const db::Recordset rs
+        = c.query(QStringLiteral("select Nro_prov, Razon from proveedores where Nro_prov = ?"), { idHot });
+    return rs.isEmpty() ? QString::fromLatin1(kSinEspecificar) : rs.row(0)[1].toString();
+}
+
+std::optional<QString> Buscar_Corral(db::Connection& c, const QString& descripcion)
+{
+    const db::Recordset rs
+        = c.query(QStringLiteral("select id from rodeos where descripcion = ? order by val(id), id"), { descripcion });
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.row(0)[0].toString();
+}
+
+std::vector<FilaStock> Cargar_detalle_corral(db::Connection& c, const QString& idCorral)
+{
+    std::vector<FilaStock> out;
+    if (idCorral.isEmpty())
+        return out;
+    const db::Recordset rs = c.query(
+        QStringLiteral("select sexo, N_tropa, id_cat, raza, cabezas, Kg_Cab, Kg_Tot, ID_det, Hotelero, Engorde_D "
+                       "from detalle_rodeos where Id_Hac = ? order by ID_det"),
+        { idCorral });
+    // A pen holds few categories and owners: each name is looked up once.
+    QHash<qint64, QString> categorias, hoteleros;
+    out.reserve(size_t(rs.rowCount()));
+    for (const db::Row& r : rs.rows()) {
+        FilaStock f;
+        f.sexo = r[0].toString();
+        f.tropa = r[1].toString();
+        f.idCat = r[2].toInt();
+        f.raza = r[3].toString();
+        f.cabezas = r[4].toInt();
+        f.kgCab = r[5].toDouble();
+        f.kgTot = r[6].toDouble();
+        f.idCorral = idCorral;
+        f.idDet = r[7].toInt();
+        f.idHot = r[8].toInt();
+        f.engorde = r[9].toDouble();
+        if (!categorias.contains(f.idCat))
+            categorias.insert(f.idCat, Nombre_Categoria(c, f.idCat));
+        if (!hoteleros.contains(f.idHot))
+            hoteleros.insert(f.idHot, Nombre_Hotelero(c, f.idHot));
+        f.categoria = categorias.value(f.idCat);
+        f.hotelero = hoteleros.value(f.idHot);
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+void Recalcular_Kg_Tot(std::vector<FilaStock>& filas)
+{
+    for (FilaStock& f : filas)
+        f.kgTot = double(f.cabezas) * f.kgCab;
+}
+
+void Descontar_Lista(std::vector<FilaStock>& filas, const std::vector<EgresoPendiente>& pendientes)
+{
+    for (const EgresoPendiente& p : pendientes) {
+        for (auto it = filas.begin(); it != filas.end(); ++it) {
+            if (it->idDet != p.fila.idDet)
+                continue;
+            it->cabezas -= p.fila.cabezas;
+            if (it->cabezas <= 0)
+                filas.erase(it);
+            else
+                it->kgTot = it->kgCab * double(it->cabezas);
+            break;
+        }
+    }
+}
+
+Outcome editarFila(FilaStock& f, CampoStock campo, std::optional<double> valor)
+{
+    switch (campo) {
+    case CampoStock::Cabezas:
+        if (!valor || *valor <= 0 || *valor > double(f.cabezas) || std::floor(*valor) != *valor)
+            return Outcome::refused(QString::fromLatin1(kMsgCabezas), MsgIcon::Exclamation);
+        f.cabezas = qint64(*valor);
+        f.kgTot = f.kgCab * double(f.cabezas);
+        return Outcome::ok();
+    case CampoStock::KgCab:
+    case CampoStock::KgTot:
+        if (!valor || !std::isfinite(*valor) || *valor < 0)
+            return Outcome::refused(QString::fromLatin1(kMsgSoloNumeros), MsgIcon::Exclamation);
+        if (campo == CampoStock::KgCab) {
+            f.kgCab = *valor;
+            f.kgTot = *valor * double(f.cabezas);
+        } else {
+            f.kgTot = *valor;
+            if (f.cabezas > 0)
+                f.kgCab = *valor / double(f.cabezas);
+        }
+        return Outcome::ok();
+    }
+    return Outcome::ok();
+}
+
+Outcome comprobarValuacion(std::optional<double> valor)
+{
+    if (!valor || !std::isfinite(*valor) || *valor < 1)
+        return Outcome::refused(QString::fromLatin1(kMsgSoloNumeros), MsgIcon::Exclamation);
+    return Outcome::ok();
+}
+
+} // namespace vf::cattle

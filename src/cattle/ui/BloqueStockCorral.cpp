@@ -1,0 +1,377 @@
+#include "cattle/ui/BloqueStockCorral.h"
+
+#include "cattle/IngresoCompra.h"
+
+#include "core/format/VbFormat.h"
+#include "core/grid/GridModel.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/ui/DialogButton.h"
+#include "core/ui/ListView.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vf::cattle::ui {
+
+namespace {
+
+constexpr int kClaveRole = Qt::UserRole + 1;
+const QString kKilos = QStringLiteral("#,##0.00");
+
+QString kilos(double v)
+{
+    return fmt::Format(v, kKilos);
+}
+
+} // namespace
+
+BloqueStockCorral::BloqueStockCorral(db::Connection& c, Config config, QWidget* parent)
+    : QWidget(parent)
+    , m_conn(c)
+    , m_cfg(std::move(config))
+{
+    if (!m_cfg.tomar)
+        m_cfg.tomar = [](const grid::Record& r) {
+            const grid::Cell* t = r.cellAt(Col10);
+            return t && t->isChecked();
+        };
+    if (!m_cfg.celda10)
+        m_cfg.celda10 = [](grid::Record& r) { r.cell(Col10).setCheckbox(true).setChecked(false); };
+    build();
+}
+
+BloqueStockCorral::~BloqueStockCorral() = default;
+
+void BloqueStockCorral::build()
+{
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+
+    auto* corral = new QHBoxLayout;
+    corral->addWidget(new QLabel(QStringLiteral("Corral:"), this));
+    CmbCorral = new QComboBox(this);
+    CmbCorral->setObjectName(QStringLiteral("CmbCorral"));
+    CmbCorral->setMinimumContentsLength(24);
+    corral->addWidget(CmbCorral);
+    corral->addStretch(1);
+    top->addLayout(corral);
+
+    auto* marco = new QGroupBox(QStringLiteral("Stosk actual del corral seleccionado"), this);
+    marco->setObjectName(QStringLiteral("FrStock"));
+    auto* m = new QVBoxLayout(marco);
+    Report = new grid::GridView(marco);
+    Report->setObjectName(QStringLiteral("Report"));
+    Report->setGroupBoxVisible(false);
+    Report->setSortOnHeaderClick(false);
+    Report->model().setAllowEdit(true);
+    m->addWidget(Report);
+    top->addWidget(marco, 3);
+
+    auto* tomar = new QHBoxLayout;
+    tomar->addWidget(new QLabel(QStringLiteral("Egreso Parcial:"), this));
+    tomar->addStretch(1);
+    CmdAdd = vf::ui::dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Egreso Parcial"), this);
+    tomar->addWidget(CmdAdd);
+    top->addLayout(tomar);
+
+    List = new vf::ui::ListView(this);
+    List->setObjectName(QStringLiteral("List"));
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    using K = vf::ui::ListView::Kind;
+    List->addColumn(QStringLiteral("Sexo"), 60);
+    List->addColumn(QStringLiteral("Corral"), 110);
+    List->addColumn(QStringLiteral("Categoria"), 100);
+    List->addColumn(QStringLiteral("Raza"), 80);
+    List->addColumn(QStringLiteral("Cabezas"), 70, Qt::AlignRight, K::Numero);
+    List->addColumn(QStringLiteral("Kg. / Cab."), 80, Qt::AlignRight, K::Numero);
+    List->addColumn(QStringLiteral("Kg. / totales"), 90, Qt::AlignRight, K::Numero);
+    List->addColumn(QStringLiteral("cat"), 0);
+    List->addColumn(QStringLiteral("corral"), 0);
+    List->addColumn(QStringLiteral("Motivo"), 0);
+    List->addColumn(QStringLiteral("N Tropa"), 90);
+    List->addColumn(QStringLiteral("id_det"), 0);
+    List->addColumn(QStringLiteral("Hotelero"), 110);
+    List->addColumn(QStringLiteral("Id_Hot"), 0);
+    List->addColumn(QStringLiteral("engorde"), 0);
+    for (const ColumnaExtra& x : m_cfg.extrasLista)
+        List->addColumn(x.caption, x.width, x.align, x.numberFormat.isEmpty() ? K::Texto : K::Numero);
+    for (int col : m_cfg.ocultasLista)
+        List->setColumnHidden(col, true);
+    top->addWidget(List, 2);
+
+    auto* quitar = new QHBoxLayout;
+    quitar->addStretch(1);
+    CmdEliminar = vf::ui::dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Quitar Egreso"), this);
+    quitar->addWidget(CmdEliminar);
+    top->addLayout(quitar);
+
+    grid::GridModel& g = Report->model();
+    g.onValueChanging = [this](grid::ValueChanging& ev) { Report_ValueChanging(ev); };
+    g.onValueChanged = [this](const grid::ValueChanged& ev) {
+        grid::Record* r = ev.row ? ev.row->record() : nullptr;
+        if (r && r->index() < int(m_filas.size()) && ev.item >= ColCabezas && ev.item <= ColKgTot)
+            mostrar(*r, m_filas[size_t(r->index())]);
+    };
+    // Only the list's entries can be chosen.
+    connect(CmbCorral, &QComboBox::activated, this, [this] { CmbCorral_Click(); });
+    connect(CmdAdd, &QPushButton::clicked, this, &BloqueStockCorral::CmdAdd_Click);
+    connect(CmdEliminar, &QPushButton::clicked, this, &BloqueStockCorral::CmdEliminar_Click);
+}
+
+void BloqueStockCorral::reportar(const std::exception& e, const QString& procedimiento)
+{
+    const errors::ErrorInfo info = errors::infoOf(e);
+    errors::reportNumero(info, errors::titleErrorEnProcedimiento(procedimiento));
+}
+
+void BloqueStockCorral::Cargar_Corrales()
+{
+    CmbCorral->clear();
+    try {
+        const auto corrales = cattle::Cargar_Corrales(m_conn);
+        CmbCorral->addItem(
+            corrales.empty() ? QStringLiteral("No Existen Corrales") : QStringLiteral("Corrales Cargados"), QString());
+        for (const CorralEntrada& r : corrales)
+            CmbCorral->addItem(r.descripcion, r.id);
+        CmbCorral->setCurrentIndex(0);
+    } catch (const std::exception& e) {
+        errors::reportNumero(e, errors::titleWindowError(window()->windowTitle()));
+    }
+}
+
+void BloqueStockCorral::CmbCorral_Click()
+{
+    // The entry carries its pen; the description is only looked up for an entry without one.
+    QString id = CmbCorral->currentIndex() >= 0 ? CmbCorral->currentData().toString() : QString();
+    if (id.isEmpty() && CmbCorral->currentIndex() > 0) {
+        try {
+            id = Buscar_Corral(m_conn, CmbCorral->currentText()).value_or(QString());
+        } catch (const std::exception& e) {
+            reportar(e, QStringLiteral("CmbCorral_Click"));
+        }
+    }
+    m_idCorral = id;
+    Cargar_detalle_corral();
+    Descontar_Lista();
+}
+
+void BloqueStockCorral::columnas()
+{
+    grid::GridModel& g = Report->model();
+    g.removeAllRecords();
+    g.removeAllColumns();
+    const auto ancho = [this](int item, int w) {
+        const auto it = m_cfg.anchos.find(item);
+        return it == m_cfg.anchos.end() ? w : it->second;
+    };
+    const auto texto
+        = [&](int item, const char* caption, int w) { g.addColumn(item, QString::fromUtf8(caption), ancho(item, w)); };
+    const auto oculta = [&](int item, const char* caption) { g.addColumn(item, QString::fromUtf8(caption), 0, false); };
+    texto(ColSexo, "Sexo", 50);
+    texto(ColTropa, "N° Tropa", 100);
+    texto(ColCategoria, "Categoria", 100);
+    texto(ColRaza, "Raza", 100);
+    g.addColumn(ColCabezas, QStringLiteral("Cabezas"), ancho(ColCabezas, 70))
+        .setNumberFormat(QStringLiteral("0"), fmt::NumberKind::Whole)
+        .setEditable(true);
+    g.addColumn(ColKgCab, QStringLiteral("Kg * Cab."), ancho(ColKgCab, 70)).setNumberFormat(kKilos).setEditable(true);
+    g.addColumn(ColKgTot, QStringLiteral("Kg Tot."), ancho(ColKgTot, 70)).setNumberFormat(kKilos).setEditable(true);
+    oculta(ColIdCat, "cat");
+    oculta(ColCorral, "corral");
+    oculta(ColIdDet, "id_det");
+    // Editable, so that its tick box can be clicked.
+    grid::Column& col10 = g.addColumn(Col10, QString(), m_cfg.ancho10, false).setEditable(true);
+    if (m_cfg.columna10)
+        m_cfg.columna10(col10);
+    texto(ColHotelero, "Hotelero", 100);
+    oculta(ColIdHot, "id_hot");
+    oculta(ColEngorde, "engo");
+    for (const ColumnaExtra& x : m_cfg.extras) {
+        grid::Column& col = g.addColumn(x.item, x.caption, ancho(x.item, x.width), x.resizable);
+        col.setAlignment(x.align | Qt::AlignVCenter).setEditable(x.editable);
+        if (!x.numberFormat.isEmpty())
+            col.setNumberFormat(x.numberFormat);
+    }
+    for (grid::Column* col : g.columns())
+        col->setSortable(false).setGroupable(false);
+}
+
+void BloqueStockCorral::mostrar(grid::Record& r, const FilaStock& f)
+{
+    r.set(ColSexo, f.sexo);
+    r.set(ColTropa, f.tropa);
+    r.set(ColCategoria, f.categoria);
+    r.set(ColRaza, f.raza);
+    r.set(ColCabezas, double(f.cabezas));
+    r.set(ColKgCab, f.kgCab);
+    r.set(ColKgTot, f.kgTot);
+    r.set(ColIdCat, f.idCat);
+    r.set(ColCorral, f.idCorral);
+    r.set(ColIdDet, f.idDet);
+    r.set(ColHotelero, f.hotelero);
+    r.set(ColIdHot, f.idHot);
+    r.set(ColEngorde, f.engorde);
+}
+
+void BloqueStockCorral::AddReportRecord(const FilaStock& f)
+{
+    grid::Record& r = Report->model().addRecord();
+    mostrar(r, f);
+    m_cfg.celda10(r);
+    if (m_cfg.llenarExtras)
+        m_cfg.llenarExtras(r);
+}
+
+void BloqueStockCorral::Cargar_detalle_corral()
+{
+    columnas();
+    m_filas.clear();
+    try {
+        m_filas = cattle::Cargar_detalle_corral(m_conn, m_idCorral);
+    } catch (const std::exception& e) {
+        reportar(e, QStringLiteral("Cargar_detalle_corral"));
+    }
+    for (const FilaStock& f : m_filas)
+        AddReportRecord(f);
+    Report->model().populate();
+}
+
+void BloqueStockCorral::Descontar_Lista()
+{
+    const std::vector<EgresoPendiente> lista = pendientes();
+    grid::GridModel& g = Report->model();
+    for (const EgresoPendiente& p : lista) {
+        for (int i = 0; i < int(m_filas.size()); ++i) {
+            if (m_filas[size_t(i)].idDet != p.fila.idDet)
+                continue;
+            std::vector<FilaStock> una { m_filas[size_t(i)] };
+            cattle::Descontar_Lista(una, { p });
+            if (una.empty()) {
+                m_filas.erase(m_filas.begin() + i);
+                g.removeRecordAt(i);
+            } else {
+                m_filas[size_t(i)] = una.front();
+                mostrar(*g.record(i), una.front());
+            }
+            break;
+        }
+    }
+    g.populate();
+}
+
+void BloqueStockCorral::Report_ValueChanging(grid::ValueChanging& ev)
+{
+    grid::Record* r = ev.row ? ev.row->record() : nullptr;
+    if (!r)
+        return;
+    if (ev.item < ColCabezas || ev.item > ColKgTot) {
+        if (m_cfg.editarExtra)
+            m_cfg.editarExtra(ev);
+        return;
+    }
+    const int i = r->index();
+    if (i < 0 || i >= int(m_filas.size()))
+        return;
+    const CampoStock campo = ev.item == ColCabezas ? CampoStock::Cabezas
+        : ev.item == ColKgCab                      ? CampoStock::KgCab
+                                                   : CampoStock::KgTot;
+    FilaStock f = m_filas[size_t(i)];
+    const Outcome o = editarFila(f, campo, ev.number);
+    if (!o.isOk()) {
+        msgBox(o.text(), MsgIcon::Exclamation, MsgButtons::Ok, QString());
+        ev.cancel = true;
+        return;
+    }
+    m_filas[size_t(i)] = f;
+    ev.cancel = false;
+    ev.newValue = campo == CampoStock::Cabezas ? double(f.cabezas) : campo == CampoStock::KgCab ? f.kgCab : f.kgTot;
+}
+
+void BloqueStockCorral::CmdAdd_Click()
+{
+    cattle::Recalcular_Kg_Tot(m_filas);
+    grid::GridModel& g = Report->model();
+    int tomadas = 0;
+    for (int i = 0; i < g.recordCount() && i < int(m_filas.size()); ++i) {
+        grid::Record& r = *g.record(i);
+        mostrar(r, m_filas[size_t(i)]);
+        if (!m_cfg.tomar(r))
+            continue;
+        EgresoPendiente p;
+        p.fila = m_filas[size_t(i)];
+        p.corral = CmbCorral->currentText();
+        if (m_cfg.completar)
+            m_cfg.completar(r, p);
+        const qint64 clave = m_proximaClave++;
+        auto* item = new QTreeWidgetItem(List);
+        item->setData(0, kClaveRole, clave);
+        const FilaStock& f = p.fila;
+        QStringList textos { f.sexo, p.corral, f.categoria, f.raza, QString::number(f.cabezas), kilos(f.kgCab),
+            kilos(f.kgTot), QString::number(f.idCat), f.idCorral, m_cfg.motivo, f.tropa, QString::number(f.idDet),
+            f.hotelero, QString::number(f.idHot), kilos(f.engorde) };
+        if (m_cfg.textosExtra)
+            textos += m_cfg.textosExtra(p);
+        for (int col = 0; col < textos.size(); ++col)
+            item->setText(col, textos[col]);
+        for (int col : { int(LCabezas), int(LKgCab), int(LKgTot) })
+            item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+        for (int x = 0; x < int(m_cfg.extrasLista.size()); ++x)
+            item->setTextAlignment(LPrimeraExtra + x, m_cfg.extrasLista[size_t(x)].align | Qt::AlignVCenter);
+        m_pendientes.emplace_back(clave, std::move(p));
+        ++tomadas;
+    }
+    g.redraw();
+    if (tomadas == 0)
+        return;
+    Cargar_detalle_corral();
+    Descontar_Lista();
+    emit pendientesCambiados();
+}
+
+void BloqueStockCorral::CmdEliminar_Click()
+{
+    QTreeWidgetItem* item = List->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const qint64 clave = item->data(0, kClaveRole).toLongLong();
+    std::erase_if(m_pendientes, [clave](const auto& p) { return p.first == clave; });
+    delete item;
+    Cargar_detalle_corral();
+    Descontar_Lista();
+    emit pendientesCambiados();
+}
+
+void BloqueStockCorral::limpiar()
+{
+    CmbCorral->setCurrentIndex(CmbCorral->count() > 0 ? 0 : -1);
+    m_idCorral.clear();
+    m_filas.clear();
+    Report->model().removeAllRecords();
+    Report->model().removeAllColumns();
+    Report->model().populate();
+    List->clear();
+    m_pendientes.clear();
+    emit pendientesCambiados();
+}
+
+std::vector<EgresoPendiente> BloqueStockCorral::pendientes() const
+{
+    std::vector<EgresoPendiente> out;
+    out.reserve(m_pendientes.size());
+    for (int i = 0; i < List->count(); ++i) {
+        const qint64 clave = List->item(i)->data(0, kClaveRole).toLongLong();
+        for (const auto& [k, p] : m_pendientes)
+            if (k == clave)
+                out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace vf::cattle::ui

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "cattle/StockCorral.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QPushButton;
+
+namespace vf::db {
+class Connection;
+}
+
+namespace vf::grid {
+class Column;
+class GridView;
+class Record;
+struct ValueChanging;
+}
+
+namespace vf::ui {
+class ListView;
+}
+
+namespace vf::cattle::ui {
+
+// The pen-stock block of the exit screens: the pen box "CmbCorral", the grid "Report" of the
+// chosen pen's batches less the heads already pending, the take button "CmdAdd", the pending
+// list "List" and "CmdEliminar". The screen says what differs: column 10, the columns after
+// 13, widths, which rows a take takes and what a pending line holds besides the batch.
+class BloqueStockCorral : public QWidget {
+    Q_OBJECT
+public:
+    // Grid columns by item index.
+    enum Columna {
+        ColSexo,
+        ColTropa,
+        ColCategoria,
+        ColRaza,
+        ColCabezas,
+        ColKgCab,
+        ColKgTot,
+        ColIdCat,
+        ColCorral,
+        ColIdDet,
+        Col10,
+        ColHotelero,
+        ColIdHot,
+        ColEngorde,
+        ColPrimeraExtra
+    };
+    // Pending list columns 0 to 14; a screen's own follow.
+    enum ColumnaLista {
+        LSexo,
+        LCorral,
+        LCategoria,
+        LRaza,
+        LCabezas,
+        LKgCab,
+        LKgTot,
+        LIdCat,
+        LIdCorral,
+        LMotivo,
+        LTropa,
+        LIdDet,
+        LHotelero,
+        LIdHot,
+        LEngorde,
+        LPrimeraExtra
+    };
+
+    struct ColumnaExtra {
+        int item = 0; // grid item index (from ColPrimeraExtra) or list column
+        QString caption;
+        int width = 70;
+        bool resizable = true;
+        Qt::Alignment align = Qt::AlignLeft;
+        bool editable = false;
+        QString numberFormat; // empty: a text column
+    };
+
+    struct Config {
+        QString ventana; // names the window in error texts
+        QString motivo = QStringLiteral("Venta"); // list column 9
+        std::map<int, int> anchos; // grid widths that differ, by item
+        // Column 10: its column (editable by default), and each record's cell (by default an
+        // unticked tick box).
+        std::function<void(grid::Column&)> columna10;
+        std::function<void(grid::Record&)> celda10;
+        int ancho10 = 25;
+        std::vector<ColumnaExtra> extras; // grid columns after 13
+        // Each record's extra cells at load.
+        std::function<void(grid::Record&)> llenarExtras;
+        // Edits of the extra columns (and of column 10 when it is edited).
+        std::function<void(grid::ValueChanging&)> editarExtra;
+        // Which rows a take takes (default: column 10 ticked), and what a line holds besides the
+        // batch row.
+        std::function<bool(const grid::Record&)> tomar;
+        std::function<void(const grid::Record&, EgresoPendiente&)> completar;
+        std::vector<ColumnaExtra> extrasLista; // list columns after 14
+        std::function<QStringList(const EgresoPendiente&)> textosExtra;
+        std::vector<int> ocultasLista { LIdCat, LIdCorral, LMotivo, LIdDet, LIdHot, LEngorde };
+    };
+
+    BloqueStockCorral(db::Connection& c, Config config, QWidget* parent = nullptr);
+    ~BloqueStockCorral() override;
+
+    void Cargar_Corrales();
+    void CmbCorral_Click();
+    void Cargar_detalle_corral();
+    void Descontar_Lista();
+    // The take button: the totals recomputed, the rows the screen takes into the list.
+    void CmdAdd_Click();
+    void CmdEliminar_Click();
+    // "Cancelar": the pen box's first entry, an empty grid without columns, no pending line.
+    void limpiar();
+
+    // The pending lines in list order.
+    std::vector<EgresoPendiente> pendientes() const;
+    QString idCorralActual() const { return m_idCorral; }
+    grid::GridView* grilla() const { return Report; }
+    // What the grid shows now, in record order.
+    const std::vector<FilaStock>& filas() const { return m_filas; }
+
+Q_SIGNALS:
+    // A take or a removal changed the pending lines.
+    void pendientesCambiados();
+
+private:
+    void build();
+    void columnas();
+    void AddReportRecord(const FilaStock& f);
+    void mostrar(grid::Record& r, const FilaStock& f);
+    void Report_ValueChanging(grid::ValueChanging& ev);
+    void reportar(const std::exception& e, const QString& procedimiento);
+
+    db::Connection& m_conn;
+    Config m_cfg;
+    QString m_idCorral; // Id_Corral_Actual
+    std::vector<FilaStock> m_filas; // one per grid record, in order
+    std::vector<std::pair<qint64, EgresoPendiente>> m_pendientes; // by the key each list item carries
+    qint64 m_proximaClave = 1;
+
+    QComboBox* CmbCorral = nullptr;
+    grid::GridView* Report = nullptr;
+    QPushButton* CmdAdd = nullptr;
+    vf::ui::ListView* List = nullptr;
+    QPushButton* CmdEliminar = nullptr;
+};
+
+} // namespace vf::cattle::ui

@@ -1,0 +1,400 @@
+#include "reports/ui/FrmReportes.h"
+
+#include "core/services/Outcome.h"
+#include "core/services/Session.h"
+#include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/Icons.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vf::reports::ui {
+
+namespace {
+
+const QString kVentana = QStringLiteral("FrmReportes");
+constexpr int kTwip = 15; // twips a pixel
+constexpr int kPanelAncho = 2955;
+constexpr int kTabsIzquierda = 3120;
+constexpr int kArriba = 120;
+
+int px(int twips)
+{
+    return twips / kTwip;
+}
+
+// Errors the window's own steps meet: the house message, never the end of the program.
+void mostrarError(const std::exception& e, const QString& procedimiento)
+{
+    showOutcome(Outcome::failed(e), { procedimiento, kVentana });
+}
+
+} // namespace
+
+FrmReportes::FrmReportes(db::Connection& conn, qint64 idReporte, const QString& caption, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(conn)
+    , m_idPedido(idReporte)
+{
+    setObjectName(kVentana);
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Reportes") : caption);
+    setSizeGripEnabled(true);
+    buildUi();
+    resize(px(16740), px(10380));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &FrmReportes::Timer1_Timer);
+    Timer1->start();
+}
+
+void FrmReportes::buildUi()
+{
+    FrFiltro = new QFrame(this);
+    FrFiltro->setObjectName(QStringLiteral("FrFiltro"));
+    FrFiltro->setFrameShape(QFrame::StyledPanel);
+    FrFiltro->setGeometry(px(kArriba), px(kArriba), px(kPanelAncho), 600);
+    auto* v = new QVBoxLayout(FrFiltro);
+    auto* ops = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        Op[size_t(i)] = new QRadioButton(QStringLiteral("Option"), FrFiltro);
+        Op[size_t(i)]->setObjectName(QStringLiteral("Op%1").arg(i));
+        Op[size_t(i)]->hide();
+        ops->addWidget(Op[size_t(i)]);
+        connect(Op[size_t(i)], &QRadioButton::clicked, this, [this, i] { Op_Click(i); });
+    }
+    v->addLayout(ops);
+    FrFechas = new QGroupBox(FrFiltro);
+    FrFechas->setObjectName(QStringLiteral("FrFechas"));
+    auto* fechas = new QGridLayout(FrFechas);
+    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
+    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
+    fechas->addWidget(new QLabel(QStringLiteral("Desde:"), FrFechas), 0, 0);
+    fechas->addWidget(DTdesde, 0, 1);
+    fechas->addWidget(new QLabel(QStringLiteral("Hasta:"), FrFechas), 1, 0);
+    fechas->addWidget(DThasta, 1, 1);
+    FrFechas->hide();
+    v->addWidget(FrFechas);
+    for (int k = 0; k < kFiltrosVisibles; ++k) {
+        LblFiltro[size_t(k)] = new QLabel(QStringLiteral("Filtro1:"), FrFiltro);
+        LblFiltro[size_t(k)]->setObjectName(QStringLiteral("LblFiltro%1").arg(k));
+        CmbFiltro[size_t(k)] = new QComboBox(FrFiltro);
+        CmbFiltro[size_t(k)]->setObjectName(QStringLiteral("CmbFiltro%1").arg(k));
+        CmbFiltro[size_t(k)]->setEditable(true);
+        CmbFiltro[size_t(k)]->setInsertPolicy(QComboBox::NoInsert);
+        LblFiltro[size_t(k)]->hide();
+        CmbFiltro[size_t(k)]->hide();
+        v->addWidget(LblFiltro[size_t(k)]);
+        v->addWidget(CmbFiltro[size_t(k)]);
+    }
+    v->addWidget(new QLabel(QStringLiteral("Agrupado Por:"), FrFiltro));
+    CmbColum = new QComboBox(FrFiltro);
+    CmbColum->setObjectName(QStringLiteral("CmbColum"));
+    v->addWidget(CmbColum);
+    ChExp = new QCheckBox(QStringLiteral("Expandir Resultados"), FrFiltro);
+    ChExp->setObjectName(QStringLiteral("ChExp"));
+    v->addWidget(ChExp);
+    Ch = new QCheckBox(QStringLiteral("Resumido"), FrFiltro);
+    Ch->setObjectName(QStringLiteral("Ch"));
+    v->addWidget(Ch);
+    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFiltro);
+    connect(CmdVer, &QPushButton::clicked, this, &FrmReportes::CmdVer_Click);
+    v->addWidget(CmdVer);
+    v->addStretch(1);
+
+    Tabb = new QTabWidget(this);
+    Tabb->setObjectName(QStringLiteral("Tabb"));
+    Tabb->move(px(kTabsIzquierda), px(kArriba));
+    auto* datos = new QWidget;
+    auto* dv = new QVBoxLayout(datos);
+    Report = new grid::GridView(datos);
+    Report->setObjectName(QStringLiteral("Report"));
+    Report->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::ReportHeader, n); });
+    dv->addWidget(Report);
+    Tabb->addTab(datos, QStringLiteral("Datos"));
+    auto* grafico = new QWidget;
+    auto* gv = new QVBoxLayout(grafico);
+    gv->addWidget(new QLabel(QStringLiteral("Tipo de Grafico:"), grafico));
+    CmbTipo = new QComboBox(grafico);
+    CmbTipo->setObjectName(QStringLiteral("CmbTipo"));
+    gv->addWidget(CmbTipo);
+    auto* l10 = new QLabel(
+        QStringLiteral("Seleccione los valores a graficar(Recuerde que debe tener agrupado por alguna columna)"),
+        grafico);
+    l10->setWordWrap(true);
+    gv->addWidget(l10);
+    ListY = new QListWidget(grafico);
+    ListY->setObjectName(QStringLiteral("ListY"));
+    ListY->setSelectionMode(QAbstractItemView::MultiSelection);
+    gv->addWidget(ListY, 1);
+    auto* graficar = vf::ui::dialogButton(QStringLiteral("CmdGraficar"), QStringLiteral("Graficar"), grafico);
+    graficar->setEnabled(false); // the chart comes with the chart issue
+    gv->addWidget(graficar);
+    Tabb->addTab(grafico, QStringLiteral("Grafico"));
+
+    cmdcer
+        = vf::ui::iconButton(QStringLiteral("cmdcer"), QStringLiteral("go-previous"), QStringLiteral("Filtros"), this);
+    cmdcer->setGeometry(px(2640), px(kArriba), px(375), px(255));
+    connect(cmdcer, &QPushButton::clicked, this, &FrmReportes::cmdcer_Click);
+    cmdcer->raise();
+
+    auto* imprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    auto* exportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
+    imprimir->setEnabled(false); // printing and export come with their issue
+    exportar->setEnabled(false);
+    auto* salir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
+    connect(salir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int FrmReportes::anchoPanel() const
+{
+    return FrFiltro->isVisible() || FrFiltro->width() > px(50) ? FrFiltro->width() * kTwip : 0;
+}
+
+int FrmReportes::izquierdaTabs() const
+{
+    return Tabb->x() * kTwip;
+}
+
+void FrmReportes::layoutTabs()
+{
+    const int w = width();
+    const int h = height();
+    const int panel = FrFiltro->isHidden() ? px(555) : FrFiltro->width() + px(435);
+    Tabb->resize(std::max(w - panel - px(kArriba), 100), std::max(h - px(1450), 100));
+    FrFiltro->resize(FrFiltro->width(), Tabb->height());
+    for (const char* name : { "CmdImprimir", "CmdExportar", "cmdsalir" }) {
+        auto* b = findChild<QPushButton*>(QLatin1String(name));
+        const int left = QLatin1String(name) == QLatin1String("cmdsalir") ? w - px(1600)
+            : QLatin1String(name) == QLatin1String("CmdImprimir")         ? w - px(3000)
+                                                                          : w - px(4400);
+        b->setGeometry(left, h - px(1300) + px(300), px(1300), px(400));
+    }
+}
+
+void FrmReportes::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    layoutTabs();
+}
+
+void FrmReportes::cmdcer_Click()
+{
+    try {
+        if (FrFiltro->isVisible()) {
+            // The panel folds in steps, painted one by one.
+            while (FrFiltro->width() > px(50) + 10) {
+                FrFiltro->resize(FrFiltro->width() - 10, FrFiltro->height());
+                FrFiltro->repaint();
+            }
+            cmdcer->move(0, cmdcer->y());
+            Tabb->move(px(300), Tabb->y());
+            FrFiltro->hide();
+        } else {
+            FrFiltro->show();
+            while (FrFiltro->width() < px(2950) - 10) {
+                FrFiltro->resize(FrFiltro->width() + 10, FrFiltro->height());
+                FrFiltro->repaint();
+            }
+            cmdcer->move(px(2580), cmdcer->y());
+            FrFiltro->resize(px(kPanelAncho), FrFiltro->height());
+            Tabb->move(px(kTabsIzquierda), Tabb->y());
+        }
+        layoutTabs();
+        cmdcer->raise();
+    } catch (const std::exception& e) {
+        mostrarError(e, QStringLiteral("cmdcer_Click"));
+    }
+}
+
+void FrmReportes::Timer1_Timer()
+{
+    Timer1->stop();
+    try {
+        m_cargando = true;
+        const QDate real = session().fechaDatosReales.isValid() ? session().fechaDatosReales : today();
+        DTdesde->setDate(real.addDays(-7));
+        DThasta->setDate(real);
+        CmbTipo->clear();
+        CmbTipo->addItems({ QStringLiteral("Lineas"), QStringLiteral("Barras"), QStringLiteral("Torta") });
+        CmbTipo->setCurrentIndex(0);
+        Cargar_Reporte(0);
+        m_cargando = false;
+        Abrir_Seteos();
+        construirColumnas();
+    } catch (const std::exception& e) {
+        m_cargando = false;
+        mostrarError(e, QStringLiteral("Timer1_Timer"));
+    }
+}
+
+void FrmReportes::Cargar_Reporte(int opcion)
+{
+    m_load = reports::Cargar_Reporte(m_conn, m_idPedido, windowTitle(), opcion, DTdesde->date(), DThasta->date());
+    aplicarCarga();
+    if (m_load.checked)
+        Op[size_t(opcion)]->setChecked(true);
+    showOutcome(m_load.outcome, { QStringLiteral("Cargar_Reporte"), kVentana });
+}
+
+// The load shown: buttons, filters, lists and the option's chart settings.
+void FrmReportes::aplicarCarga()
+{
+    for (size_t i = 0; i < Op.size(); ++i) {
+        Op[i]->setText(m_load.captions[i].isEmpty() ? Op[i]->text() : m_load.captions[i]);
+        Op[i]->setVisible(m_load.visible[i]);
+    }
+    for (int k = 0; k < kFiltrosVisibles; ++k) {
+        LblFiltro[size_t(k)]->hide();
+        CmbFiltro[size_t(k)]->hide();
+        CmbFiltro[size_t(k)]->clear();
+    }
+    FrFechas->setVisible(m_load.fechas.visible);
+    if (m_load.fechas.visible)
+        FrFechas->setTitle(m_load.fechas.caption);
+    for (const FilterControl& f : m_load.filtros) {
+        QLabel* l = LblFiltro[size_t(f.slot)];
+        QComboBox* c = CmbFiltro[size_t(f.slot)];
+        l->setText(f.nombre);
+        l->show();
+        c->show();
+        c->addItems(f.entries);
+        c->setCurrentIndex(-1);
+        c->setEditText(f.text);
+    }
+    CmbColum->clear();
+    CmbColum->addItem(QStringLiteral("Sin Agrupar"), kSinAgrupar);
+    for (int i = 0; i < m_load.columnas.size(); ++i)
+        CmbColum->addItem(m_load.columnas[i], i);
+    CmbColum->setCurrentIndex(0);
+    ListY->clear();
+    for (const ChartValue& cv : m_load.valoresGrafico) {
+        auto* it = new QListWidgetItem(cv.caption, ListY);
+        it->setData(Qt::UserRole, cv.index);
+    }
+    if (!m_load.tipoGrafico.isEmpty())
+        CmbTipo->setCurrentText(m_load.tipoGrafico);
+    if (!m_load.columnaX.isEmpty())
+        CmbColum->setCurrentText(m_load.columnaX);
+    for (int i = 0; i < ListY->count(); ++i)
+        if (m_load.seleccionY.contains(ListY->item(i)->text()))
+            ListY->item(i)->setSelected(true);
+}
+
+int FrmReportes::opcionMarcada() const
+{
+    for (size_t i = 0; i < Op.size(); ++i)
+        if (Op[i]->isChecked())
+            return int(i);
+    return -1;
+}
+
+void FrmReportes::Op_Click(int index)
+{
+    if (m_cargando)
+        return;
+    m_cargando = true;
+    try {
+        Op[size_t(index)]->setChecked(true);
+        Report->model().removeAllColumns();
+        Report->model().removeAllRecords();
+        Cargar_Reporte(index);
+        if (m_load.outcome)
+            construirColumnas();
+    } catch (const std::exception& e) {
+        mostrarError(e, QStringLiteral("Op_Click"));
+    }
+    m_cargando = false;
+}
+
+// The automatic run of "Cargar": the option's columns, prepared, with no rows.
+void FrmReportes::construirColumnas()
+{
+    if (const int o = opcionMarcada(); o >= 0)
+        m_opcionActual = o;
+    Result<std::vector<ColumnSpec>> cols = columnasOpcion(m_conn, m_load, DTdesde->date(), DThasta->date());
+    if (!showOutcome(cols.outcome(), { QStringLiteral("CmdVer_Click"), kVentana, ErrorWording::InProcedure }))
+        return;
+    grid::GridModel& m = Report->model();
+    m.removeAllColumns();
+    m.removeAllRecords();
+    for (const ColumnSpec& c : cols.value()) {
+        grid::Column& col = m.addColumn(c.index, c.caption, 50, true);
+        col.setEditable(false);
+        if (c.rightAligned)
+            col.setAlignment(Qt::AlignRight);
+        if (c.icon)
+            col.setIcon(c.icon);
+        if (c.hidden)
+            col.setVisible(false);
+        col.setTag(c.tag);
+        if (c.index == 0)
+            m.setTreeColumn(0);
+    }
+    m.populate();
+}
+
+void FrmReportes::CmdVer_Click()
+{
+    QStringList textos;
+    for (QComboBox* c : CmbFiltro)
+        textos << (c->isVisibleTo(this) ? c->currentText() : QString());
+    std::vector<FilterValue> filtros = valoresFiltro(m_load, textos);
+    Result<ComposedQuery> q
+        = componerConsulta(m_load.sqlOpcion, m_load.sqlSubOpcion, filtros, DTdesde->date(), DThasta->date());
+    if (!showOutcome(q.outcome(), { QStringLiteral("CmdVer_Click"), kVentana, ErrorWording::InProcedure }))
+        return;
+    m_ultima = q.value();
+    Listar_Reporte(m_ultima.consulta, m_ultima.subConsulta);
+    if (CmbColum->currentText() == QLatin1String("Sin Agrupar"))
+        m_columnaAgrupada = kSinAgrupar;
+}
+
+void FrmReportes::Listar_Reporte(const QString&, const QString&)
+{
+    // The rows come with the listing.
+}
+
+void FrmReportes::Abrir_Seteos()
+{
+    SeteosLeidos s = reports::Abrir_Seteos(windowTitle());
+    m_totales = s.seteos.totales;
+    if (s.seteos.opcion && !Op[size_t(*s.seteos.opcion)]->isChecked()) {
+        m_cargando = true;
+        Op[size_t(*s.seteos.opcion)]->setChecked(true);
+        Cargar_Reporte(*s.seteos.opcion);
+        m_cargando = false;
+    }
+    showOutcome(s.outcome, { QStringLiteral("Abrir_Seteos"), kVentana });
+}
+
+void FrmReportes::Guardar_Seteos()
+{
+    SeteosReporte s;
+    if (const int o = opcionMarcada(); o >= 0)
+        s.opcion = o;
+    s.totales = m_totales;
+    showOutcome(reports::Guardar_Seteos(windowTitle(), s), { QStringLiteral("Guardar_Seteos"), kVentana });
+}
+
+void FrmReportes::done(int r)
+{
+    Guardar_Seteos();
+    QDialog::done(r);
+}
+
+} // namespace vf::reports::ui

@@ -1,0 +1,222 @@
+// The save of the sale and death notes: the herd reduction of each line inside the one
+// transaction, the sale's checks and destination, the death note's amount.
+#include "cattle/GrabarEgreso.h"
+#include "cattle/ReducirTropa.h"
+#include "cattle/StockCorral.h"
+
+#include "support/SmallFeedlot.h"
+
+#include "core/db/Connection.h"
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::cattle;
+
+namespace {
+
+class Egreso : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        idIngreso = f.addRemitoCompra({ QStringLiteral("0001-00000010"), QDate(2024, 3, 1), f.ids().haciendaSur,
+            { { QStringLiteral("4"), QStringLiteral("T-400"), f.ids().ternero, 10, 312.4 } } });
+        t400 = conn().scalar(QStringLiteral("select ID_det from detalle_rodeos where N_tropa = 'T-400'")).toInt();
+    }
+    db::Connection& conn() { return f.conn(); }
+    // A pending line of `cabezas` heads of the batch as the pen's grid loads it.
+    EgresoPendiente linea(const QString& pen, qint64 idDet, qint64 cabezas, double importe = 0)
+    {
+        for (const FilaStock& x : Cargar_detalle_corral(conn(), pen))
+            if (x.idDet == idDet) {
+                EgresoPendiente p { x, pen };
+                p.fila.cabezas = cabezas;
+                p.fila.kgTot = double(cabezas) * x.kgCab;
+                p.importe = importe;
+                return p;
+            }
+        ADD_FAILURE() << "no batch " << idDet;
+        return {};
+    }
+    std::optional<std::pair<qint64, double>> lote(qint64 idDet)
+    {
+        const db::Recordset rs
+            = conn().query(QStringLiteral("select cabezas, Kg_Tot from detalle_rodeos where ID_det = ?"), { idDet });
+        if (rs.isEmpty())
+            return std::nullopt;
+        return std::make_pair(rs.row(0)[0].toInt(), rs.row(0)[1].toDouble());
+    }
+    qint64 count(const QString& sql) { return conn().scalar(sql).toInt(); }
+    RemitoCarne venta()
+    {
+        RemitoCarne r;
+        r.fecIng = QDate(2024, 3, 14);
+        r.idProv = f.ids().frigorifico;
+        r.desProv = QStringLiteral("FRIGORIFICO RAFAELA S.A.");
+        r.cuit = QStringLiteral("30-70000000-1");
+        r.prov = f.ids().santaFe;
+        r.loc = f.ids().rafaela;
+        r.dta = QStringLiteral("D-1");
+        r.fecDta = QDate(2024, 3, 13);
+        r.nGuia = QStringLiteral("G-1");
+        r.remito = QStringLiteral("0001-00000001");
+        ponerDestino(r, false, { QStringLiteral("Directa"), true, false, true, true, false });
+        // Columns a sale does not fill stay at their defaults.
+        r.origen = QStringLiteral("x");
+        r.transporte = QStringLiteral("x");
+        r.importe = 5;
+        return r;
+    }
+    test::SmallFeedlot f;
+    qint64 idIngreso = 0;
+    qint64 t400 = 0;
+};
+
+TEST_F(Egreso, TheReductionLeavesTheRestOrDeletesTheBatch)
+{
+    const Result<TropaReducida> parte = reducirTropa(conn(), t400, 7);
+    ASSERT_TRUE(parte.isOk());
+    EXPECT_EQ(parte->idDet, t400);
+    EXPECT_EQ(parte->idIngreso, idIngreso);
+    EXPECT_EQ(lote(t400), std::make_pair(qint64(3), 937.0));
+    // The rest, then a batch that is gone.
+    ASSERT_TRUE(reducirTropa(conn(), t400, 3).isOk());
+    EXPECT_FALSE(lote(t400).has_value());
+    const Result<TropaReducida> ida = reducirTropa(conn(), t400, 1);
+    EXPECT_TRUE(ida.isRefused());
+    EXPECT_EQ(ida.outcome().text(), QString::fromLatin1(kMsgDetalleNoEncontrado));
+    EXPECT_EQ(ida.outcome().title(), QStringLiteral("Guardar detalle hacienda"));
+    // More heads than the batch holds: refused, the batch untouched.
+    EXPECT_TRUE(reducirTropa(conn(), f.ids().t103, 51).isRefused());
+    EXPECT_EQ(lote(f.ids().t103), std::make_pair(qint64(50), 15000.0));
+}
+
+TEST_F(Egreso, ASaleFromTwoPensIsOneNoteWithALinePerPendingLine)
+{
+    const Result<qint64> id = grabarEgreso(conn(), TipoRemito::Venta, venta(),
+        { linea(QStringLiteral("4"), t400, 7), linea(QStringLiteral("2"), f.ids().t103, 50) });
+    ASSERT_TRUE(id.isOk()) << id.outcome().text().toStdString();
+    const auto r = leerRemito(conn(), id.value());
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(esDeTipo(r->flags, TipoRemito::Venta));
+    EXPECT_FALSE(r->flags.muerte);
+    EXPECT_EQ(r->remito, QStringLiteral("0001-00000001"));
+    EXPECT_EQ(r->idProv, f.ids().frigorifico);
+    EXPECT_EQ(r->cuit, QStringLiteral("30-70000000-1"));
+    EXPECT_EQ(r->destino, QStringLiteral("Directa"));
+    EXPECT_TRUE(r->consumo);
+    EXPECT_TRUE(r->frigo);
+    EXPECT_FALSE(r->super);
+    EXPECT_EQ(r->fecDta, QDate(2024, 3, 13));
+    EXPECT_TRUE(r->origen.isEmpty());
+    EXPECT_TRUE(r->transporte.isEmpty());
+    EXPECT_DOUBLE_EQ(r->importe, 0);
+
+    const auto lineas = leerLineas(conn(), id.value());
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(lineas[0].idCor, QStringLiteral("4"));
+    EXPECT_EQ(lineas[0].cabezas, 7);
+    EXPECT_NEAR(lineas[0].kgTot, 2186.8, 1e-9);
+    EXPECT_EQ(lineas[0].motivo, QStringLiteral("Venta"));
+    EXPECT_EQ(lineas[0].idDetHac, t400);
+    EXPECT_EQ(lineas[0].idIng, idIngreso);
+    EXPECT_EQ(lineas[1].idCor, QStringLiteral("2"));
+    EXPECT_EQ(lineas[1].nTropa, QStringLiteral("T-103"));
+    // The whole batch went: deleted, its line keeps it.
+    EXPECT_EQ(lineas[1].idDetHac, f.ids().t103);
+    EXPECT_FALSE(lote(f.ids().t103).has_value());
+    EXPECT_EQ(lote(t400), std::make_pair(qint64(3), 937.0));
+}
+
+TEST_F(Egreso, TwoLinesOfOneBatchReduceItTwice)
+{
+    const Result<qint64> id = grabarEgreso(conn(), TipoRemito::Venta, venta(),
+        { linea(QStringLiteral("4"), t400, 4), linea(QStringLiteral("4"), t400, 6) });
+    ASSERT_TRUE(id.isOk());
+    EXPECT_FALSE(lote(t400).has_value());
+    const auto lineas = leerLineas(conn(), id.value());
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(lineas[1].idDetHac, t400);
+    EXPECT_EQ(lineas[1].idIng, idIngreso);
+}
+
+TEST_F(Egreso, ALineWhoseBatchIsGoneOrShortFailsTheWholeSave)
+{
+    const qint64 notas = count(QStringLiteral("select count(*) from Remitos_Carne"));
+    // The first line takes the batch whole; the later one names it again.
+    const Result<qint64> ida = grabarEgreso(conn(), TipoRemito::Venta, venta(),
+        { linea(QStringLiteral("2"), f.ids().t103, 50), linea(QStringLiteral("4"), t400, 2),
+            linea(QStringLiteral("2"), f.ids().t103, 1) });
+    EXPECT_TRUE(ida.isRefused());
+    EXPECT_EQ(ida.outcome().text(), QString::fromLatin1(kMsgDetalleNoEncontrado));
+    // Another computer sold part of the batch after the line was taken.
+    const EgresoPendiente todo = linea(QStringLiteral("4"), t400, 10);
+    ASSERT_TRUE(reducirTropa(conn(), t400, 2).isOk());
+    const Result<qint64> corta = grabarEgreso(conn(), TipoRemito::Venta, venta(), { todo });
+    EXPECT_TRUE(corta.isRefused());
+    EXPECT_EQ(corta.outcome().icon(), MsgIcon::Critical);
+
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Remitos_Carne")), notas);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Detalle_Rem_Carne where Motivo = 'Venta'")), 0);
+    EXPECT_EQ(lote(f.ids().t103), std::make_pair(qint64(50), 15000.0));
+    EXPECT_EQ(lote(t400)->first, 8);
+}
+
+TEST_F(Egreso, TheDeathNotesAmountIsTheSumOfItsValuations)
+{
+    RemitoCarne r;
+    r.fecIng = QDate(2024, 3, 14);
+    r.remito = QStringLiteral("0001-00000009");
+    r.destino = QStringLiteral("Campo");
+    r.importe = 3;
+    EgresoPendiente a = linea(QStringLiteral("1"), f.ids().t101, 2, 1500);
+    a.motivoMuerte = QStringLiteral("Neumonia");
+    const Result<qint64> id
+        = grabarEgreso(conn(), TipoRemito::Muerte, r, { a, linea(QStringLiteral("3"), f.ids().t104, 1, 250.5) });
+    ASSERT_TRUE(id.isOk());
+    const auto nota = leerRemito(conn(), id.value());
+    EXPECT_TRUE(esDeTipo(nota->flags, TipoRemito::Muerte));
+    EXPECT_DOUBLE_EQ(nota->importe, 1750.5);
+    EXPECT_TRUE(nota->remito.isEmpty());
+    EXPECT_TRUE(nota->destino.isEmpty());
+    const auto lineas = leerLineas(conn(), id.value());
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(lineas[0].motivo, QStringLiteral("Muerte"));
+    EXPECT_EQ(lineas[0].motivoMuerte, QStringLiteral("Neumonia"));
+    EXPECT_DOUBLE_EQ(lineas[0].importe, 1500);
+    EXPECT_DOUBLE_EQ(lineas[0].kgTot, 700);
+    EXPECT_TRUE(lineas[1].motivoMuerte.isEmpty());
+    EXPECT_EQ(lineas[1].hotelero, QStringLiteral("ESTANCIA LA ÑATA"));
+    EXPECT_EQ(lineas[1].idHot, f.ids().laNata);
+    EXPECT_EQ(lote(f.ids().t101), std::make_pair(qint64(58), 20300.0));
+}
+
+TEST(EgresoChecks, ActivityThenNumber)
+{
+    EXPECT_EQ(comprobarGrabarEgreso(QStringLiteral("0000-00000000"), true, 0).text(),
+        QStringLiteral("Especifique el Comprador / Consignatario"));
+    EXPECT_EQ(comprobarGrabarEgreso(QStringLiteral("____-________"), false, 0).text(),
+        QStringLiteral("Especifique el N de remito"));
+    EXPECT_EQ(
+        comprobarGrabarEgreso(QStringLiteral("0000-00000000"), true, 4).title(), QStringLiteral("Egreso de Hacienda"));
+    // A buyer need not be chosen.
+    EXPECT_TRUE(comprobarGrabarEgreso(QStringLiteral("0001-00000001"), false, 0).isOk());
+}
+
+TEST(EgresoChecks, AnActivitysDestinationIsInternal)
+{
+    RemitoCarne r;
+    r.cuit = QStringLiteral("30-1");
+    const DestinoVenta directa { QStringLiteral("Directa"), false, true, true, false, true };
+    ponerDestino(r, true, directa);
+    EXPECT_EQ(r.destino, QStringLiteral("Sesion Interna"));
+    EXPECT_TRUE(r.cuit.isEmpty());
+    EXPECT_FALSE(r.exportacion || r.consumo || r.frigo || r.super);
+    ponerDestino(r, false, directa);
+    EXPECT_TRUE(r.super);
+    // The direct-sale options count only while their frame is shown.
+    ponerDestino(r, false, { QStringLiteral("Campo"), false, false, false, true, true });
+    EXPECT_FALSE(r.frigo || r.super);
+}
+
+} // namespace
