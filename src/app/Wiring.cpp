@@ -4,6 +4,7 @@
 #include "admin/RealizarBackup.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
+#include "readings/ui/DescargaAlIniciar.h"
 
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
@@ -37,6 +38,7 @@ void wireSubsystems(SubsystemCalls& calls)
 {
     calls = {};
     calls.calcularEngordeDiario = [](db::Connection& c) { pens::Calcular_Engorde_Diario(c); };
+    calls.descargaAlIniciar = [](QObject* owner, db::Connection& c) { readings::ui::Descarga_Al_Iniciar(owner, c); };
     calls.respaldarBase = [](QObject*) {
         const admin::BackupRealizado r
             = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });

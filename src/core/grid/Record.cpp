@@ -95,6 +95,12 @@ Cell& Cell::setAlignment(Qt::Alignment a)
     return *this;
 }
 
+Cell& Cell::setIcon(int icon)
+{
+    icon_ = qint16(icon);
+    return *this;
+}
+
 Cell& Cell::setCheckbox(bool on)
 {
     hasCheckbox_ = on;

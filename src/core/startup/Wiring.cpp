@@ -9,7 +9,8 @@ std::vector<WiredCall> describe(const SubsystemCalls& c)
     };
     return {
         call("darViajesAutomaticos", "feeding_plan/ViajesAutomaticos.h", bool(c.darViajesAutomaticos)),
-        call("descargaAlIniciar", "readings/DescargaSucesos.h", bool(c.descargaAlIniciar)),
+        call("descargaAlIniciar", "readings/ui/DescargaAlIniciar.h", bool(c.descargaAlIniciar)),
+        call("subirRecorridaAuto", "bunks/ui/FrmRecorrida.h", bool(c.subirRecorridaAuto)),
         call("verificarActualizaciones", "admin/VerificarActualizaciones.h", bool(c.verificarActualizaciones)),
         call("versionArchivo", "admin/VerificarActualizaciones.h", bool(c.versionArchivo)),
         call("respaldarBase", "admin/RealizarBackup.h", bool(c.respaldarBase)),

@@ -23,6 +23,9 @@ struct SubsystemCalls {
     std::function<void(db::Connection&)> darViajesAutomaticos;
     // Mixer readings: the unattended download at start (Descargar_Al_Iniciar).
     std::function<void(QObject* owner, db::Connection&)> descargaAlIniciar;
+    // Bunk readings: the bunk-round report made and uploaded without the user (FrmRecorrida
+    // while Subir_Recorrida_Auto), after a save of downloaded readings with Usar_Menu_Hacienda.
+    std::function<void(QObject* owner, db::Connection&)> subirRecorridaAuto;
     // Administration: the update check (Verificar_Actualizaciones) run by the start-up timer,
     // with the product word "Velmor" or the synchronisation tool's version text.
     std::function<void(QObject* owner, const QString& producto)> verificarActualizaciones;
