@@ -49,7 +49,8 @@ void GrillaLiquidacion::cargar(const std::vector<RemitoSinLiquidar>& remitos)
     m_.removeAllRecords();
     m_.removeAllColumns();
     m_.addColumn(0, QStringLiteral("id"), 0);
-    m_.addColumn(1, QStringLiteral("Sel"), 20);
+    // Editable so the user can tick; only the notes carry a box.
+    m_.addColumn(1, QStringLiteral("Sel"), 20).setEditable(true);
     m_.addColumn(2, QStringLiteral("Fecha"), 80);
     m_.addColumn(3, QStringLiteral("Numero"), 100);
     m_.addColumn(4, QStringLiteral("Proveedor"), 100);
@@ -87,13 +88,14 @@ void GrillaLiquidacion::cargar(const std::vector<RemitoSinLiquidar>& remitos)
             venta ? QString() : QStringLiteral("corral"), {} };
         for (int i = 0; i < items; ++i)
             h.set(i, cab.at(i));
+        h.cell(kItemSel).setEditable(false);
         h.setBackground(grid::kChildBackground);
         h.setTextColor(kAzul);
         for (const LineaLiquidable& l : r.lineas) {
             grid::Record& x = n.addChild();
             x.tag = kTagLinea;
             x.set(0, QString());
-            x.set(1, QString());
+            x.set(1, QString()).setEditable(false);
             x.set(2, l.sexo);
             x.set(3, l.raza);
             texto(x, 4, l.cabezas);

@@ -108,6 +108,7 @@ TEST_F(Pantalla, ExpensesAndTheConceptEditor)
     EXPECT_NE(w.grilla().remito(remito), nullptr);
     auto* conceptos = get<QComboBox>(w, "CmbDes");
     EXPECT_EQ(conceptos->count(), 2);
+    EXPECT_EQ(conceptos->currentIndex(), -1); // none chosen, none shown
 
     // The concept editor: asked for with the screen's key on "gastos", its concepts reloaded.
     EXPECT_TRUE(get<QPushButton>(w, "CmdLocalidad")->isEnabled());
@@ -122,6 +123,8 @@ TEST_F(Pantalla, ExpensesAndTheConceptEditor)
     gasto(w, QStringLiteral("Flete"), QStringLiteral("0"));
     gasto(w, QStringLiteral("Flete"), QStringLiteral("0,75"));
     gasto(w, QStringLiteral("Comision"), QStringLiteral("2.499,25"));
+    EXPECT_EQ(conceptos->currentIndex(), -1); // added: none chosen until the next choice
+    EXPECT_EQ(w.conceptoElegido(), 0);
     gasto(w, QStringLiteral("Flete"), QStringLiteral("5"));
     EXPECT_EQ(s.messages->texts(),
         (QStringList { QStringLiteral("Seleccione un gasto"), QStringLiteral("Ingrese el importe"),
@@ -144,7 +147,11 @@ TEST_F(Pantalla, ExpensesAndTheConceptEditor)
 
     // "Cancelar" resets the screen and keeps the chosen concept.
     gasto(w, QStringLiteral("Guias"), QStringLiteral("10"));
+    const int guias = conceptos->findText(QStringLiteral("Guias"));
+    conceptos->setCurrentIndex(guias);
+    emit conceptos->activated(guias);
     const qint64 elegido = w.conceptoElegido();
+    EXPECT_NE(elegido, 0);
     valorar(w, remito, QStringLiteral("1000"));
     click(w, "cmdcancelar");
     EXPECT_TRUE(w.gastos().empty());
@@ -152,6 +159,7 @@ TEST_F(Pantalla, ExpensesAndTheConceptEditor)
     EXPECT_EQ(w.grilla().tildados(), 0);
     EXPECT_EQ(text(w, "TxtTotLiq"), QString());
     EXPECT_EQ(w.conceptoElegido(), elegido);
+    EXPECT_EQ(conceptos->currentText(), QStringLiteral("Guias"));
     EXPECT_EQ(get<vf::ui::CampoComprobante>(w, "TxtLiq")->numero(), QStringLiteral("0000-00000001"));
 }
 

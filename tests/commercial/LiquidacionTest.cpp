@@ -117,6 +117,11 @@ TEST_F(Liquidaciones, ValuesALineByAmountOrPrice)
     ASSERT_EQ(n->childCount(), 2);
     grid::Record* cab = n->child(0);
     grid::Record* linea = n->child(1);
+    // The user ticks notes only, and types amounts and prices only.
+    EXPECT_TRUE(m.isEditable(m.rowOf(n), GrillaLiquidacion::kItemSel));
+    EXPECT_FALSE(m.isEditable(m.rowOf(linea), GrillaLiquidacion::kItemSel));
+    EXPECT_TRUE(m.isEditable(m.rowOf(linea), GrillaLiquidacion::kItemPrecio));
+    EXPECT_FALSE(m.isEditable(m.rowOf(linea), 4));
     EXPECT_EQ(cab->text(2), QStringLiteral("Sexo"));
     EXPECT_EQ(cab->text(10), QStringLiteral("corral"));
     const int imp = GrillaLiquidacion::kItemImporte, pre = GrillaLiquidacion::kItemPrecio;

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vf::commercial::ui {
@@ -172,8 +173,25 @@ void FrmLiquidacion::buildUi()
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmLiquidacion::cmdcancelar_Click);
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(TxtLiq, &vf::ui::CampoComprobante::dejado, this, &FrmLiquidacion::TxtLiq_LostFocus);
+    connect(Report, &grid::GridView::itemChecked, this, [this](grid::Row* row, int, bool checked) {
+        if (checked && row && row->record())
+            mostrarLineas(row->record()->value(GrillaLiquidacion::kItemId).toLongLong());
+    });
     // The concept editor opens whenever this screen may.
     CmdLocalidad->setEnabled(screens().canOpen(kAgregar, clave()));
+}
+
+void FrmLiquidacion::mostrarLineas(qint64 idRemito)
+{
+    // Once the ticked note has opened: its last line, then the note itself, scrolled into view.
+    QTimer::singleShot(0, this, [this, idRemito] {
+        grid::Record* n = m_grilla->remito(idRemito);
+        if (!n)
+            return;
+        if (n->childCount() > 0)
+            Report->scrollTo(Report->model().rowOf(n->child(n->childCount() - 1)));
+        Report->scrollTo(Report->model().rowOf(n));
+    });
 }
 
 void FrmLiquidacion::error(const std::exception& e, const QString& procedimiento)
@@ -201,12 +219,11 @@ void FrmLiquidacion::Cargar_Conceptos()
             CmbDes->addItem(l.emptyText, 0);
         for (const ComboEntry& e : l.entries)
             CmbDes->addItem(e.text, e.key);
-        // The chosen concept stays chosen while it is still listed.
+        // The chosen concept stays chosen while it is still listed; otherwise none shows.
         const int i = m_concepto == 0 ? -1 : CmbDes->findData(m_concepto);
-        if (i >= 0)
-            CmbDes->setCurrentIndex(i);
-        else
+        if (i < 0)
             m_concepto = 0;
+        CmbDes->setCurrentIndex(l.entries.empty() ? 0 : i);
     } catch (const std::exception& e) {
         error(e, QStringLiteral("Cargar_Conceptos"));
     }
@@ -250,8 +267,9 @@ void FrmLiquidacion::CmdAdd_Click()
     m_gastos.push_back(g);
     List->addItem(QString::number(g.idGasto), { g.descripcion, fmt::Format(g.importe, kFormato) });
     Calcular_Totales();
-    if (CmbDes->count() > 0)
-        CmbDes->setCurrentIndex(0);
+    // The combo shows the concept that is chosen: none until the next choice.
+    CmbDes->setCurrentIndex(-1);
+    m_concepto = 0;
     TxtImporte->clear();
 }
 

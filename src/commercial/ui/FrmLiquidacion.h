@@ -62,6 +62,7 @@ private:
     void CmdGrabar_Click();
     void cmdcancelar_Click();
     void TxtLiq_LostFocus();
+    void mostrarLineas(qint64 idRemito);
     void error(const std::exception& e, const QString& procedimiento);
     QString clave() const;
 
