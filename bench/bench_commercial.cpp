@@ -2,12 +2,20 @@
 // persons screen's search as the name is typed, the localities' "Ver Todos" and a sort of
 // that list, and the persons' printed list rendered as its preview renders it. The dated prices
 // (a price per category and a stay price a month over five years): the two look-ups of the
-// price in force, the price-per-category screen's load of a year and a save of 100 rows.
+// price in force, the price-per-category screen's load of a year and a save of 100 rows. The
+// settlements: each screen's load over 2,000 unsettled notes and a save of 20 notes with the
+// pens' recount.
+#include "commercial/GuardarLiquidacion.h"
+#include "commercial/Liquidacion.h"
 #include "commercial/PreciosFechados.h"
 #include "commercial/Proveedores.h"
+#include "commercial/ui/FrmLiqCompra.h"
+#include "commercial/ui/FrmLiqVta.h"
 #include "commercial/ui/FrmLocalidades.h"
 #include "commercial/ui/FrmPrexCat.h"
 #include "commercial/ui/FrmProveedores.h"
+
+#include "pens/ConteoStockCarne.h"
 
 #include "core/db/Connection.h"
 #include "core/grid/GridModel.h"
@@ -170,6 +178,80 @@ void BM_PrexCatSave100Rows(benchmark::State& state)
     state.counters["rows"] = double(filas.size());
 }
 BENCHMARK(BM_PrexCatSave100Rows)->Unit(benchmark::kMillisecond);
+
+// The settlement screens list what the sample left unsettled; these runs unsettle the newest
+// 2,000 purchase and 2,000 sale notes of the private copy first.
+db::Connection& sinLiquidar()
+{
+    static const bool hecho = [] {
+        db::Connection& c = *sample().conn;
+        db::Transaction t(c);
+        for (const char* kind :
+            { "Ingreso = true and Camb_Cor = false", "Egreso = true and Muerte = false and Camb_Cor = false" }) {
+            const QString notas = QStringLiteral("select top 2000 ID from Remitos_Carne where %1 order by ID desc")
+                                      .arg(QString::fromLatin1(kind));
+            c.execute(QStringLiteral("delete from Detalle_liq where ID_Liq in (select id_liq from Remitos_Carne "
+                                     "where ID in (%1))")
+                          .arg(notas));
+            c.execute(QStringLiteral("delete from Liquidaciones where ID_Liq in (select id_liq from Remitos_Carne "
+                                     "where ID in (%1))")
+                          .arg(notas));
+            c.execute(QStringLiteral("update Detalle_Rem_Carne set Importe = 0 where Id_Mov in (%1)").arg(notas));
+            c.execute(QStringLiteral("update Remitos_Carne set id_liq = 0, Importe = 0 where ID in (%1)").arg(notas));
+        }
+        t.commit();
+        return true;
+    }();
+    (void)hecho;
+    return *sample().conn;
+}
+
+// Opening a settlement screen: the unsettled notes with their lines in one query and the grid
+// filled, the concepts and the number proposal.
+template <class Frm> void BM_LiqLoad(benchmark::State& state)
+{
+    db::Connection& c = sinLiquidar();
+    qint64 notas = 0;
+    for (auto _ : state) {
+        Frm w(c);
+        notas = w.grid()->model().recordCount();
+        benchmark::DoNotOptimize(w.grid()->model().rowCount());
+    }
+    state.counters["notes"] = double(notas);
+}
+BENCHMARK_TEMPLATE(BM_LiqLoad, commercial::ui::FrmLiqCompra)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LiqLoad, commercial::ui::FrmLiqVta)->Unit(benchmark::kMillisecond);
+
+// "Grabar" of 20 purchase notes with every line valued, then the pens' recount; the settlement
+// is deleted again between runs (not timed).
+void BM_LiqSave20WithRecount(benchmark::State& state)
+{
+    db::Connection& c = sinLiquidar();
+    commercial::LiquidacionNueva l;
+    l.fecha = sample().lastDay;
+    l.numero = QStringLiteral("0009-00000001");
+    for (const auto& r : commercial::Cargar_Remitos_SL(c, commercial::TipoLiquidacion::Compra)) {
+        commercial::RemitoLiquidado x { r.id, {} };
+        for (const auto& linea : r.lineas)
+            x.lineas.push_back({ linea.idProp, linea.kgTot * 1.85 });
+        l.remitos.push_back(x);
+        if (l.remitos.size() == 20)
+            break;
+    }
+    l.gastos = { { 1, QStringLiteral("Flete"), 15000 } };
+    for (auto _ : state) {
+        const Result<qint64> id = commercial::Guardar_Liquidacion(c, l);
+        if (!id || !pens::Conteo_Stock_Carne(c)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+        state.PauseTiming();
+        commercial::Borrar_Liquidacion(c, id.value());
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = double(l.remitos.size());
+}
+BENCHMARK(BM_LiqSave20WithRecount)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

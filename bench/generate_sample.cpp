@@ -1,7 +1,9 @@
 // Writes the large sample feedlot into a new database file:
-//   generate_sample [--small] [--seed N] [--last-day YYYY-MM-DD] [--key KEY] [--user NICK --password PASS] FILE
+//   generate_sample [--small] [--seed N] [--last-day YYYY-MM-DD] [--unsettled-days N] [--key KEY]
+//                   [--user NICK --password PASS] FILE
 // The file is encrypted with this installation's database key (the one the program opens its
 // database with) unless --key names another; its days end yesterday unless --last-day fixes them.
+// The purchase and sale notes of the last --unsettled-days days (10) are left unsettled.
 #include "core/db/Connection.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/SampleFeedlot.h"
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -35,7 +38,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "--last-day takes YYYY-MM-DD\n");
                 return 2;
             }
-        } else if (a == QLatin1String("--key") && hasValue)
+        } else if (a == QLatin1String("--unsettled-days") && hasValue)
+            o.unsettledDays = std::max(0, args[++i].toInt());
+        else if (a == QLatin1String("--key") && hasValue)
             key = args[++i];
         else if (a == QLatin1String("--user") && hasValue)
             o.adminNick = args[++i];
@@ -50,7 +55,7 @@ int main(int argc, char** argv)
     }
     if (file.isEmpty() || o.adminNick.isEmpty() != o.adminPassword.isEmpty()) {
         std::fprintf(stderr,
-            "usage: generate_sample [--small] [--seed N] [--last-day YYYY-MM-DD] [--key KEY] "
+            "usage: generate_sample [--small] [--seed N] [--last-day YYYY-MM-DD] [--unsettled-days N] [--key KEY] "
             "[--user NICK --password PASS] FILE\n");
         return 2;
     }

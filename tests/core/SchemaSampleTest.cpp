@@ -64,6 +64,16 @@ TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
     EXPECT_EQ(count(c, "SELECT count(*) FROM Prescripcion"), o.prescriptionDays);
     EXPECT_GT(count(c, "SELECT count(*) FROM Remitos_Carne WHERE Ingreso <> 0"), 0);
     EXPECT_GT(count(c, "SELECT count(*) FROM Liquidaciones"), 0);
+    // The last days' purchases and sales wait for their settlement, without amounts.
+    EXPECT_GT(count(c, "SELECT count(*) FROM Remitos_Carne WHERE id_liq = 0 AND Muerte = 0"), 0);
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM Remitos_Carne r WHERE r.id_liq = 0 AND r.Muerte = 0 AND (r.Importe <> 0 OR "
+                  "EXISTS (SELECT 1 FROM Detalle_Rem_Carne d WHERE d.Id_Mov = r.ID AND d.Importe <> 0))"),
+        0);
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM Remitos_Carne r WHERE r.id_liq <> 0 AND NOT EXISTS "
+                  "(SELECT 1 FROM Liquidaciones l WHERE l.ID_Liq = r.id_liq)"),
+        0);
     EXPECT_GT(count(c, "SELECT count(*) FROM Movimientos_stock WHERE compra <> 0"), 0);
     EXPECT_EQ(count(c, "SELECT count(*) FROM usuario WHERE operario <> 0"), 10);
     // Purchases and production cover what the mixers loaded: no feed's stock is below zero.

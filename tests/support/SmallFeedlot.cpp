@@ -1,5 +1,6 @@
 #include "support/SmallFeedlot.h"
 
+#include "cattle/GrabarEgreso.h"
 #include "cattle/GrabarIngreso.h"
 
 #include "pens/ConteoStockCarne.h"
@@ -90,6 +91,31 @@ pens::LookupRow corral(const char* descripcion, qint64 actividad)
     pens::LookupRow r = fila(descripcion);
     r.actividad = actividad;
     return r;
+}
+
+// A note's header for the person: its name, CUIT and locality with the locality's province.
+cattle::RemitoCarne cabeceraRemito(db::Connection& c, const QDate& fecha, const QString& numero, qint64 persona)
+{
+    cattle::RemitoCarne cab;
+    cab.fecIng = fecha;
+    cab.fecDta = fecha;
+    cab.remito = numero;
+    cab.idProv = persona;
+    const db::Recordset p
+        = c.query(QStringLiteral("select Razon, Cuit, Localidad from proveedores where Nro_prov = ?"), { persona });
+    if (!p.isEmpty()) {
+        cab.desProv = p.at(0, 0).toString();
+        cab.cuit = p.at(0, 1).toString();
+        cab.loc = p.at(0, 2).toInt();
+        cab.prov = c.scalar(QStringLiteral("select nro_prov from localidades where nro_loc = ?"), { cab.loc }).toInt();
+    }
+    return cab;
+}
+
+void recontar(db::Connection& c)
+{
+    if (!pens::Conteo_Stock_Carne(c))
+        throw std::runtime_error("small feedlot: the recount failed");
 }
 
 } // namespace
@@ -266,19 +292,7 @@ SmallFeedlot::SmallFeedlot()
 qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
 {
     db::Connection& c = conn();
-    cattle::RemitoCarne cab;
-    cab.fecIng = r.fecha;
-    cab.fecDta = r.fecha;
-    cab.remito = r.numero;
-    cab.idProv = r.persona;
-    const db::Recordset p
-        = c.query(QStringLiteral("select Razon, Cuit, Localidad from proveedores where Nro_prov = ?"), { r.persona });
-    if (!p.isEmpty()) {
-        cab.desProv = p.at(0, 0).toString();
-        cab.cuit = p.at(0, 1).toString();
-        cab.loc = p.at(0, 2).toInt();
-        cab.prov = c.scalar(QStringLiteral("select nro_prov from localidades where nro_loc = ?"), { cab.loc }).toInt();
-    }
+    const cattle::RemitoCarne cab = cabeceraRemito(c, r.fecha, r.numero, r.persona);
     std::vector<cattle::LineaRemito> lineas;
     for (const LineaCompra& l : r.lineas) {
         cattle::LineaRemito x;
@@ -300,8 +314,31 @@ qint64 SmallFeedlot::addRemitoCompra(const RemitoCompra& r)
     }
     const auto saved = cattle::grabarIngreso(c, cab, lineas);
     require(saved.outcome(), r.numero);
-    if (!pens::Conteo_Stock_Carne(c))
-        throw std::runtime_error("small feedlot: the recount failed");
+    recontar(c);
+    return saved.value();
+}
+
+qint64 SmallFeedlot::addRemitoEgreso(const RemitoEgreso& r)
+{
+    db::Connection& c = conn();
+    cattle::RemitoCarne cab = cabeceraRemito(c, r.fecha, r.numero, r.persona);
+    cab.destino = r.destino;
+    std::vector<cattle::EgresoPendiente> pendientes;
+    for (const LineaEgreso& l : r.lineas) {
+        const QString pen
+            = c.scalar(QStringLiteral("select Id_Hac from detalle_rodeos where ID_det = ?"), { l.idDet }).toString();
+        for (const cattle::FilaStock& x : cattle::Cargar_detalle_corral(c, pen))
+            if (x.idDet == l.idDet) {
+                cattle::EgresoPendiente e { x, pen };
+                e.fila.cabezas = l.cabezas;
+                e.fila.kgTot = double(l.cabezas) * x.kgCab;
+                pendientes.push_back(e);
+            }
+    }
+    const auto saved
+        = cattle::grabarEgreso(c, r.muerte ? cattle::TipoRemito::Muerte : cattle::TipoRemito::Venta, cab, pendientes);
+    require(saved.outcome(), r.numero);
+    recontar(c);
     return saved.value();
 }
 

@@ -309,6 +309,21 @@ public:
         std::vector<LineaCompra> lineas {};
     };
     qint64 addRemitoCompra(const RemitoCompra& r);
+    // A sale or death note through the exit's save, then the recount: each line takes its heads
+    // from a batch (ID_det). Returns the note's ID.
+    struct LineaEgreso {
+        qint64 idDet = 0;
+        qint64 cabezas = 0;
+    };
+    struct RemitoEgreso {
+        bool muerte = false;
+        QString numero {}; // "0000-00000000" (a sale's)
+        QDate fecha = kDia;
+        qint64 persona = 0; // the buyer's Nro_prov
+        QString destino = QStringLiteral("Directa");
+        std::vector<LineaEgreso> lineas {};
+    };
+    qint64 addRemitoEgreso(const RemitoEgreso& r);
     // A dated price through the price screens' save.
     void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
     void addPrecioEstadia(const QDate& fecha, double precio);

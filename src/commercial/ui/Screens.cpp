@@ -1,5 +1,7 @@
 #include "commercial/ui/Screens.h"
 
+#include "commercial/ui/FrmLiqCompra.h"
+#include "commercial/ui/FrmLiqVta.h"
 #include "commercial/ui/FrmLocalidades.h"
 #include "commercial/ui/FrmPrecioLeche.h"
 #include "commercial/ui/FrmPrexCat.h"
@@ -17,6 +19,8 @@ void registerScreens(ScreenRegistry& r)
     r.add(QStringLiteral("FrmLocalidades"), vf::ui::dialogOpener<ui::FrmLocalidades>());
     r.add(QStringLiteral("FrmPrexCat"), vf::ui::dialogOpener<ui::FrmPrexCat>());
     r.add(QStringLiteral("FrmPrexEst"), vf::ui::dialogOpener<ui::FrmPrexEst>());
+    r.add(QStringLiteral("FrmLiqCompra"), vf::ui::dialogOpener<ui::FrmLiqCompra>());
+    r.add(QStringLiteral("FrmLiqVta"), vf::ui::dialogOpener<ui::FrmLiqVta>());
     r.add(QStringLiteral("FrmPrecioLeche"), vf::ui::dialogOpener<ui::FrmPrecioLeche>());
 }
 

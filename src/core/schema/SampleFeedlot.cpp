@@ -483,6 +483,8 @@ qint64 writeNote(World& w, CattleWriters& cw, int kind, const QDate& day, int pe
 {
     auto& r = w.rng;
     const double pricePerKg = std::round(r.real(1400, 2600));
+    // The last days' notes wait for their settlement: no amounts yet.
+    const bool settled = day <= w.o.lastDay.addDays(-w.o.unsettledDays);
     double importe = 0;
     const qint64 note = cw.notes.add({ none(), 0, day, person, w.people[size_t(person)], QString(),
         QStringLiteral("Estancia %1").arg(r.uniform(1, 99)), r.uniform(1, 24), r.uniform(1, 20),
@@ -500,14 +502,17 @@ qint64 writeNote(World& w, CattleWriters& cw, int kind, const QDate& day, int pe
         cw.lines.add({ note, b.sexo, b.category, QString::number(b.pen), b.raza, heads[i], kg, total,
             kind == 2 ? QStringLiteral("Muerte") : QString(), b.tropa, b.id, b.intake,
             kind == 1 ? QStringLiteral("Vendido") : QString(), b.owner ? w.people[size_t(b.owner)] : QString(), b.owner,
-            b.gain, amount, kind == 2 ? QStringLiteral("Neumonia") : QString() });
+            b.gain, settled || kind == 2 ? amount : 0.0, kind == 2 ? QStringLiteral("Neumonia") : QString() });
     }
     if (kind == 2)
         return note;
-    const qint64 liq
-        = cw.settlements.add({ none(), day.addDays(r.uniform(0, 10)), remito(cw.noteNo), 0.0, kind == 0, kind == 1 });
+    const QDate settledOn = day.addDays(r.uniform(0, 10));
+    const double freightShare = r.real(0.01, 0.03);
+    if (!settled)
+        return note;
+    const qint64 liq = cw.settlements.add({ none(), settledOn, remito(cw.noteNo), 0.0, kind == 0, kind == 1 });
     cw.settlementLines.add({ liq, 0, note, QString(), importe });
-    const double flete = std::round(importe * r.real(0.01, 0.03));
+    const double flete = std::round(importe * freightShare);
     cw.settlementLines.add({ liq, 1, 0, QStringLiteral("Flete"), flete });
     w.c.execute(QStringLiteral("update Liquidaciones set Importe = ? where ID_Liq = ?"), { importe + flete, liq });
     w.c.execute(
@@ -729,7 +734,7 @@ SampleOptions smallSample()
 QString cachedSampleFile(const SampleOptions& o, const QString& key)
 {
     // Bump when the generator writes other rows.
-    constexpr int kGeneratorVersion = 5;
+    constexpr int kGeneratorVersion = 6;
     QCryptographicHash h(QCryptographicHash::Sha1);
     const QString fields = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                .arg(kGeneratorVersion)
@@ -749,7 +754,8 @@ QString cachedSampleFile(const SampleOptions& o, const QString& key)
               .arg(o.maxTripsPerDay)
               .arg(o.prescriptionDays)
               .arg(o.batchShareDays)
-              .arg(o.adminNick, o.adminPassword, key);
+              .arg(o.adminNick, o.adminPassword, key)
+        + QStringLiteral("|%1").arg(o.unsettledDays);
     h.addData(fields.toUtf8());
     h.addData(QByteArray::number(db::kNewPageSize)); // the pages a new file gets
     for (const auto& t : schema::tables()) {

@@ -351,7 +351,7 @@ void addUpgradeTables(std::vector<TableDef>& v)
             cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("ID_Ingreso"), lng0("Hotelero"), cur("Engorde_D"),
             date("Fec_Ingreso"), date("Actualizado") },
         { fk("Relation20", "Id_Hac", "rodeos", "id") }, { idx({ "Id_Hac" }), idx({ "N_tropa" }) }));
-    // Also deleted by weighing (the movement query).
+    // Deleted only through commercial's Borrar_Liquidacion (the movement query's delete too).
     v.push_back(tbl("Liquidaciones", "commercial", 3,
         { counter("ID_Liq"), date("Fecha"), txt("Numero"), cur("Importe"), yesno("Compra"), yesno("Venta") }));
     v.push_back(tbl("Detalle_liq", "commercial", 3,
