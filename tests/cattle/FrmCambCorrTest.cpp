@@ -178,6 +178,35 @@ TEST_F(Cambio, ABatchSplitBetweenTwoPensLeavesTheGridAndIsSavedAsTwoNotes)
     EXPECT_EQ(v.grilla().columnCount(), 0);
 }
 
+TEST_F(Cambio, TwoPensOfOneDescriptionStayApart)
+{
+    test::ScriptedServicesScope s;
+    conn().execute(QStringLiteral("update rodeos set descripcion = 'Corral 3' where id = '4'"));
+    W w(conn());
+    test::VentanaEgreso v(w);
+    QComboBox* box = v.get<QComboBox>("CmbCorral");
+    const int cuatro = box->findData(QStringLiteral("4"));
+    ASSERT_GE(cuatro, 0);
+    box->setCurrentIndex(cuatro);
+    emit box->activated(cuatro);
+    // The source is pen 4; pen 3, of the same name, is a target.
+    EXPECT_EQ(entradas(v, B::Col10),
+        (QStringList { QStringLiteral("Actual..."), QStringLiteral("Corral 1"), QStringLiteral("Corral 2"),
+            QStringLiteral("Corral 3") }));
+    v.corral(QStringLiteral("Corral 1"));
+    const auto& e = v.grilla().column(B::Col10)->entries();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[2].value.toString(), QStringLiteral("3"));
+    EXPECT_EQ(e[3].value.toString(), QStringLiteral("4"));
+    ASSERT_TRUE(v.grilla().editValue(v.fila(k102), B::Col10, QStringLiteral("Corral 3"), e[3].value));
+    EXPECT_EQ(v.celda(k102, W::ColIdCor), QStringLiteral("4"));
+    v.click("CmdAdd");
+    s.messages->answer(MsgResult::Yes);
+    v.click("cmdgrabar");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from detalle_rodeos where Id_Hac = '4' and N_tropa = 'T-102'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from detalle_rodeos where Id_Hac = '3' and N_tropa = 'T-102'")), 0);
+}
+
 TEST_F(Cambio, ASourceBatchGoneAtTheSaveKeepsThePendingList)
 {
     test::ScriptedServicesScope s;

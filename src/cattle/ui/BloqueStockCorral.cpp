@@ -162,11 +162,6 @@ void BloqueStockCorral::CmbCorral_Click()
     Descontar_Lista();
 }
 
-QString BloqueStockCorral::textoCorral() const
-{
-    return CmbCorral->currentText();
-}
-
 bool BloqueStockCorral::columnas()
 {
     grid::GridModel& g = Report->model();

@@ -134,8 +134,6 @@ public:
     // The pending lines in list order.
     std::vector<EgresoPendiente> pendientes() const;
     QString idCorralActual() const { return m_idCorral; }
-    // The pen box's text.
-    QString textoCorral() const;
     grid::GridView* grilla() const { return Report; }
     // What the grid shows now, in record order.
     const std::vector<FilaStock>& filas() const { return m_filas; }

@@ -108,9 +108,9 @@ void frmCambCorr::buildUi()
             }
             // Each entry carries its pen: two pens of one description stay apart.
             nuevo->addEntry(kActual, QStringLiteral("0"));
-            const QString actual = m_stock->textoCorral();
+            const QString actual = m_stock->idCorralActual();
             for (const CorralEntrada& r : corrales)
-                if (r.descripcion != actual)
+                if (r.id != actual)
                     nuevo->addEntry(r.descripcion, r.id);
         } catch (const std::exception& e) {
             errors::report(e, QStringLiteral("Cargar_detalle_corral"), kWindow);
