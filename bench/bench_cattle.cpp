@@ -1,12 +1,17 @@
 // Cattle notes on the large sample feedlot: the number proposal, both duplicate warnings, the
 // completion of a typed supplier, the purchase intake window's load and a ten-line save with
-// the pen recount; the pen-stock grid of the largest pen and a twenty-line sale with the recount.
+// the pen recount; the pen-stock grid of the largest pen and a twenty-line sale with the recount;
+// the pen change's grid with its lists, a ten-line pen change with the recount, and the load and
+// check of a ten-line note for its correction.
+#include "cattle/CambioCorral.h"
 #include "cattle/Contraparte.h"
 #include "cattle/GrabarEgreso.h"
 #include "cattle/GrabarIngreso.h"
+#include "cattle/ModificarRemito.h"
 #include "cattle/NumeroRemito.h"
 #include "cattle/StockCorral.h"
 #include "cattle/ui/BloqueStockCorral.h"
+#include "cattle/ui/FrmCambCorr.h"
 #include "cattle/ui/FrmIngresoC.h"
 
 #include "pens/ConteoStockCarne.h"
@@ -90,16 +95,11 @@ void BM_IngresoWindowLoad(benchmark::State& state)
 }
 BENCHMARK(BM_IngresoWindowLoad)->Unit(benchmark::kMillisecond);
 
-void BM_GrabarDiezLineasYRecuento(benchmark::State& state)
+// A line of 30 heads in each of the first ten pens, batch numbers `prefijo` + the pen.
+std::vector<cattle::LineaRemito> diezLineasDeCompra(db::Connection& c, const QString& prefijo)
 {
-    db::Connection& c = *sample().conn;
     const auto pens = c.query(QStringLiteral("select top 10 id from rodeos order by val(id)")).rows();
     const qint64 cat = c.scalar(QStringLiteral("select top 1 id_cat from categorias_hacienda")).toInt();
-    cattle::RemitoCarne cab;
-    cab.fecIng = sample().lastDay;
-    cab.fecDta = sample().lastDay;
-    cab.remito = cattle::Cargar_N_Rem(c, cattle::TipoRemito::Compra);
-    cab.desProv = QStringLiteral("Proveedor");
     std::vector<cattle::LineaRemito> lineas;
     for (const auto& p : pens) {
         cattle::LineaRemito l;
@@ -110,12 +110,30 @@ void BM_GrabarDiezLineasYRecuento(benchmark::State& state)
         l.cabezas = 30;
         l.kgCab = 180;
         l.kgTot = 5400;
-        l.nTropa = QStringLiteral("B-") + l.idCor;
+        l.nTropa = prefijo + l.idCor;
         l.estado = QStringLiteral("Bueno");
         l.hotelero = QStringLiteral("Propio");
         l.engordeD = 1.1;
         lineas.push_back(l);
     }
+    return lineas;
+}
+
+QString largestPen(db::Connection& c)
+{
+    return c.scalar(QStringLiteral("select top 1 Id_Hac from detalle_rodeos group by Id_Hac order by count(*) desc"))
+        .toString();
+}
+
+void BM_GrabarDiezLineasYRecuento(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    cattle::RemitoCarne cab;
+    cab.fecIng = sample().lastDay;
+    cab.fecDta = sample().lastDay;
+    cab.remito = cattle::Cargar_N_Rem(c, cattle::TipoRemito::Compra);
+    cab.desProv = QStringLiteral("Proveedor");
+    const std::vector<cattle::LineaRemito> lineas = diezLineasDeCompra(c, QStringLiteral("B-"));
     for (auto _ : state) {
         // Each run stores the same note: the outer transaction undoes it.
         db::Transaction t(c);
@@ -131,9 +149,7 @@ BENCHMARK(BM_GrabarDiezLineasYRecuento)->Unit(benchmark::kMillisecond);
 void BM_StockGridLargestPen(benchmark::State& state)
 {
     db::Connection& c = *sample().conn;
-    const QString pen
-        = c.scalar(QStringLiteral("select top 1 Id_Hac from detalle_rodeos group by Id_Hac order by count(*) desc"))
-              .toString();
+    const QString pen = largestPen(c);
     cattle::ui::BloqueStockCorral bloque(c, {});
     bloque.Cargar_Corrales();
     auto* box = bloque.findChild<QComboBox*>(QStringLiteral("CmbCorral"));
@@ -174,6 +190,72 @@ void BM_VentaVeinteLineasYRecuento(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VentaVeinteLineasYRecuento)->Unit(benchmark::kMillisecond);
+
+void BM_CambioCorralGrid(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    const QString pen = largestPen(c);
+    cattle::ui::frmCambCorr w(c);
+    auto* box = w.findChild<QComboBox*>(QStringLiteral("CmbCorral"));
+    box->setCurrentIndex(box->findData(pen));
+    state.counters["batches"] = double(cattle::Cargar_detalle_corral(c, pen).size());
+    state.counters["pens"] = double(box->count());
+    for (auto _ : state)
+        w.stock()->CmbCorral_Click();
+}
+BENCHMARK(BM_CambioCorralGrid)->Unit(benchmark::kMillisecond);
+
+void BM_CambioCorralDiezLineasYRecuento(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    // Two heads of each of ten batches of different pens, each to the next pen.
+    const auto pens = c.query(QStringLiteral("select id from rodeos where cabezas > 0 order by val(id)")).rows();
+    std::vector<cattle::EgresoPendiente> lineas;
+    for (size_t i = 0; i + 1 < pens.size() && lineas.size() < 10; ++i) {
+        const auto filas = cattle::Cargar_detalle_corral(c, pens[i][0].toString());
+        if (filas.empty() || filas.front().cabezas < 2)
+            continue;
+        cattle::EgresoPendiente e { filas.front(), pens[i][0].toString() };
+        e.fila.cabezas = 2;
+        e.fila.kgTot = 2 * e.fila.kgCab;
+        e.idCatAnt = e.fila.idCat;
+        e.idCorralNuevo = pens[i + 1][0].toString();
+        if (lineas.size() % 2 == 0)
+            e.fila.idCat = e.idCatAnt + 1; // half of them change category
+        lineas.push_back(e);
+    }
+    state.counters["lines"] = double(lineas.size());
+    for (auto _ : state) {
+        db::Transaction t(c);
+        if (!cattle::grabarCambioCorral(c, sample().lastDay, lineas, QStringLiteral("bench")).isOk())
+            state.SkipWithError("the save failed");
+        pens::recontarRodeos(c);
+        t.rollback();
+    }
+}
+BENCHMARK(BM_CambioCorralDiezLineasYRecuento)->Unit(benchmark::kMillisecond);
+
+void BM_CargarDetalleModifDiezLineas(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    cattle::RemitoCarne cab;
+    cab.fecIng = sample().lastDay;
+    cab.remito = QStringLiteral("9999-00000001");
+    const std::vector<cattle::LineaRemito> lineas = diezLineasDeCompra(c, QStringLiteral("M-"));
+    // Stored in the private copy for good: the later runs read it.
+    const auto id = cattle::grabarIngreso(c, cab, lineas);
+    if (!id) {
+        state.SkipWithError("the save failed");
+        return;
+    }
+    for (auto _ : state) {
+        const cattle::NotaAModificar n = cattle::Cargar_Detalle_Modif(c, id.value());
+        if (!n.intacta || n.lineas.size() != 10)
+            state.SkipWithError("the note did not load whole");
+        benchmark::DoNotOptimize(n.lineas.data());
+    }
+}
+BENCHMARK(BM_CargarDetalleModifDiezLineas)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "cattle/GrabarIngreso.h"
 
+#include "cattle/ModificarRemito.h"
 #include "cattle/NumeroRemito.h"
 
 #include "core/db/Connection.h"
@@ -39,6 +40,9 @@ Result<qint64> grabarIngreso(
         db::Transaction t(c);
         qint64 id = idModificar;
         if (idModificar != 0) {
+            // Checked again: a movement stored since the note was opened would be undone.
+            if (!Cargar_Detalle_Modif(c, idModificar).intacta)
+                return Outcome::refused(QString::fromLatin1(kMsgRemitoNoModificable), MsgIcon::Exclamation);
             RemitoCarne r = cabecera;
             r.id = idModificar;
             reescribirRemito(c, TipoRemito::Compra, r);

@@ -30,7 +30,8 @@ bool faltaNumero(const QString& numero);
 QString resumenIngreso(const QDate& fecha, const std::vector<LineaIngreso>& lineas);
 
 // Stores a purchase intake note in one transaction: the header (new, or rewritten over
-// `idModificar` when it is not 0, whose lines and batches are then deleted), a line per cattle
+// `idModificar` when it is not 0, whose lines and batches are then deleted, refused when one of
+// them was touched since: Cargar_Detalle_Modif), a line per cattle
 // line and then a batch per line, in list order. Returns the note's ID; a failure leaves
 // nothing of it. The pens are not recounted here: that is the caller's next step.
 Result<qint64> grabarIngreso(

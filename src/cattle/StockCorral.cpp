@@ -61,7 +61,8 @@ std::vector<FilaStock> Cargar_detalle_corral(db::Connection& c, const QString& i
     if (idCorral.isEmpty())
         return out;
     const db::Recordset rs = c.query(
-        QStringLiteral("select sexo, N_tropa, id_cat, raza, cabezas, Kg_Cab, Kg_Tot, ID_det, Hotelero, Engorde_D "
+        QStringLiteral("select sexo, N_tropa, id_cat, raza, cabezas, Kg_Cab, Kg_Tot, ID_det, Hotelero, Engorde_D, "
+                       "Fec_Ingreso "
                        "from detalle_rodeos where Id_Hac = ? order by ID_det"),
         { idCorral });
     // A pen holds few categories and owners: each name is looked up once.
@@ -80,6 +81,7 @@ std::vector<FilaStock> Cargar_detalle_corral(db::Connection& c, const QString& i
         f.idDet = r[7].toInt();
         f.idHot = r[8].toInt();
         f.engorde = r[9].toDouble();
+        f.fecIngreso = r[10].toDateTime();
         if (!categorias.contains(f.idCat))
             categorias.insert(f.idCat, Nombre_Categoria(c, f.idCat));
         if (!hoteleros.contains(f.idHot))

@@ -4,6 +4,7 @@
 
 #include "core/services/Outcome.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -32,6 +33,7 @@ struct FilaStock {
     QString hotelero; // the owner's name, "Propio" for own cattle
     qint64 idHot = 0; // the owner's number, 0 = own cattle
     double engorde = 0;
+    QDateTime fecIngreso; // the batch's entry date
 };
 
 // A line waiting for the save: the heads and kilos taken from one batch.
@@ -40,6 +42,10 @@ struct EgresoPendiente {
     QString corral; // the pen's description as chosen
     double importe = 0; // the valuation of a death line
     QString motivoMuerte; // the cause of a death line
+    // A pen change: the target pen and the category the batch had when the grid was loaded.
+    QString idCorralNuevo;
+    QString corralNuevo;
+    qint64 idCatAnt = 0;
 };
 
 // The note line a pending line becomes; its batch's ID_det is the line's ID_Det_Hac until the

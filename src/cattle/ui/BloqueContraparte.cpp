@@ -1,5 +1,7 @@
 #include "cattle/ui/BloqueContraparte.h"
 
+#include "cattle/RemitoCarne.h"
+
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
@@ -444,6 +446,26 @@ void BloqueContraparte::CmdBuscar_Click()
     } catch (const std::exception& e) {
         reportar(e);
     }
+}
+
+void BloqueContraparte::mostrarRemito(const RemitoCarne& r)
+{
+    elegirTipo(false);
+    m_idPersona = r.idProv;
+    m_elegidaPersona.reset();
+    CmbCli->setCurrentIndex(-1);
+    CmbCli->setEditText(r.desProv);
+    if (!r.desProv.isEmpty())
+        CmdBuscar_Click();
+    try {
+        if (const auto l = cattle::Buscar_Localidad(m_conn, r.loc))
+            mostrarLocalidad(*l);
+    } catch (const std::exception& e) {
+        reportar(e);
+    }
+    // Without that locality the boxes keep what the search showed; the note keeps its own.
+    m_idProvincia = r.prov;
+    m_idLocalidad = r.loc;
 }
 
 void BloqueContraparte::CmdBuscar1_Click()

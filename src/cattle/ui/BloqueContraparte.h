@@ -17,6 +17,10 @@ namespace vf::db {
 class Connection;
 }
 
+namespace vf::cattle {
+struct RemitoCarne;
+}
+
 namespace vf::cattle::ui {
 
 // The counterparty block of the purchase and sale notes: a person (supplier or buyer, by
@@ -52,6 +56,9 @@ public:
 
     // "Cancelar" of the window: no party chosen and the person box emptied.
     void cancelar();
+    // A stored note's party: its name searched as a person (in a note being modified, then as
+    // an activity), then the note's own province and locality, shown when that locality exists.
+    void mostrarRemito(const RemitoCarne& r);
     // In a note being modified a name that is no person is searched as an activity.
     void setModificacion(bool on) { m_modificacion = on; }
 

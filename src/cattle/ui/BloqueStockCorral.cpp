@@ -75,9 +75,9 @@ void BloqueStockCorral::build()
     top->addWidget(marco, 3);
 
     auto* tomar = new QHBoxLayout;
-    tomar->addWidget(new QLabel(QStringLiteral("Egreso Parcial:"), this));
+    tomar->addWidget(new QLabel(m_cfg.textoTomar + QLatin1Char(':'), this));
     tomar->addStretch(1);
-    CmdAdd = vf::ui::dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Egreso Parcial"), this);
+    CmdAdd = vf::ui::dialogButton(QStringLiteral("CmdAdd"), m_cfg.textoTomar, this);
     tomar->addWidget(CmdAdd);
     top->addLayout(tomar);
 
@@ -86,7 +86,7 @@ void BloqueStockCorral::build()
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     using K = vf::ui::ListView::Kind;
     List->addColumn(QStringLiteral("Sexo"), 60);
-    List->addColumn(QStringLiteral("Corral"), 110);
+    List->addColumn(m_cfg.encabezadoCorral, 110);
     List->addColumn(QStringLiteral("Categoria"), 100);
     List->addColumn(QStringLiteral("Raza"), 80);
     List->addColumn(QStringLiteral("Cabezas"), 70, Qt::AlignRight, K::Numero);
@@ -108,7 +108,7 @@ void BloqueStockCorral::build()
 
     auto* quitar = new QHBoxLayout;
     quitar->addStretch(1);
-    CmdEliminar = vf::ui::dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Quitar Egreso"), this);
+    CmdEliminar = vf::ui::dialogButton(QStringLiteral("CmdEliminar"), m_cfg.textoQuitar, this);
     quitar->addWidget(CmdEliminar);
     top->addLayout(quitar);
 
@@ -162,7 +162,7 @@ void BloqueStockCorral::CmbCorral_Click()
     Descontar_Lista();
 }
 
-void BloqueStockCorral::columnas()
+bool BloqueStockCorral::columnas()
 {
     grid::GridModel& g = Report->model();
     g.removeAllRecords();
@@ -201,6 +201,15 @@ void BloqueStockCorral::columnas()
     }
     for (grid::Column* col : g.columns())
         col->setSortable(false).setGroupable(false);
+    if (!m_cfg.prepararColumnas || m_cfg.prepararColumnas(g))
+        return true;
+    std::vector<int> resto;
+    for (grid::Column* col : g.columns())
+        if (col->item() > ColCategoria)
+            resto.push_back(col->item());
+    for (int item : resto)
+        g.removeColumn(item);
+    return false;
 }
 
 void BloqueStockCorral::mostrar(grid::Record& r, const FilaStock& f)
@@ -226,13 +235,16 @@ void BloqueStockCorral::AddReportRecord(const FilaStock& f)
     mostrar(r, f);
     m_cfg.celda10(r);
     if (m_cfg.llenarExtras)
-        m_cfg.llenarExtras(r);
+        m_cfg.llenarExtras(r, f);
 }
 
 void BloqueStockCorral::Cargar_detalle_corral()
 {
-    columnas();
     m_filas.clear();
+    if (!columnas()) {
+        Report->model().populate();
+        return;
+    }
     try {
         m_filas = cattle::Cargar_detalle_corral(m_conn, m_idCorral);
     } catch (const std::exception& e) {
@@ -271,14 +283,14 @@ void BloqueStockCorral::Report_ValueChanging(grid::ValueChanging& ev)
     grid::Record* r = ev.row ? ev.row->record() : nullptr;
     if (!r)
         return;
-    if (ev.item < ColCabezas || ev.item > ColKgTot) {
-        if (m_cfg.editarExtra)
-            m_cfg.editarExtra(ev);
-        return;
-    }
     const int i = r->index();
     if (i < 0 || i >= int(m_filas.size()))
         return;
+    if (ev.item < ColCabezas || ev.item > ColKgTot) {
+        if (m_cfg.editarExtra)
+            m_cfg.editarExtra(ev, m_filas[size_t(i)]);
+        return;
+    }
     const CampoStock campo = ev.item == ColCabezas ? CampoStock::Cabezas
         : ev.item == ColKgCab                      ? CampoStock::KgCab
                                                    : CampoStock::KgTot;
@@ -330,6 +342,8 @@ void BloqueStockCorral::CmdAdd_Click()
     g.redraw();
     if (tomadas == 0)
         return;
+    if (m_cfg.despuesDeTomar)
+        m_cfg.despuesDeTomar(m_pendientes.back().second);
     Cargar_detalle_corral();
     Descontar_Lista();
     emit pendientesCambiados();

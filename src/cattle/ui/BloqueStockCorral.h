@@ -19,6 +19,7 @@ class Connection;
 
 namespace vf::grid {
 class Column;
+class GridModel;
 class GridView;
 class Record;
 struct ValueChanging;
@@ -88,6 +89,9 @@ public:
     struct Config {
         QString ventana; // names the window in error texts
         QString motivo = QStringLiteral("Venta"); // list column 9
+        QString textoTomar = QStringLiteral("Egreso Parcial"); // the take button, and the list's label
+        QString textoQuitar = QStringLiteral("Quitar Egreso");
+        QString encabezadoCorral = QStringLiteral("Corral"); // list column 1
         std::map<int, int> anchos; // grid widths that differ, by item
         // Column 10: its column (editable by default), and each record's cell (by default an
         // unticked tick box).
@@ -95,14 +99,20 @@ public:
         std::function<void(grid::Record&)> celda10;
         int ancho10 = 25;
         std::vector<ColumnaExtra> extras; // grid columns after 13
+        // After the columns are added (drop-down lists, editing); false when the grid can hold
+        // no row, which then keeps only its first three columns.
+        std::function<bool(grid::GridModel&)> prepararColumnas;
         // Each record's extra cells at load.
-        std::function<void(grid::Record&)> llenarExtras;
-        // Edits of the extra columns (and of column 10 when it is edited).
-        std::function<void(grid::ValueChanging&)> editarExtra;
+        std::function<void(grid::Record&, const FilaStock&)> llenarExtras;
+        // Edits of the columns other than heads and kilos, with the row's batch as the take
+        // will read it.
+        std::function<void(grid::ValueChanging&, FilaStock&)> editarExtra;
         // Which rows a take takes (default: column 10 ticked), and what a line holds besides the
         // batch row.
         std::function<bool(const grid::Record&)> tomar;
         std::function<void(const grid::Record&, EgresoPendiente&)> completar;
+        // After a take that took rows, before the grid is loaded again: the last line taken.
+        std::function<void(const EgresoPendiente&)> despuesDeTomar;
         std::vector<ColumnaExtra> extrasLista; // list columns after 14
         std::function<QStringList(const EgresoPendiente&)> textosExtra;
         std::vector<int> ocultasLista { LIdCat, LIdCorral, LMotivo, LIdDet, LIdHot, LEngorde };
@@ -134,7 +144,7 @@ Q_SIGNALS:
 
 private:
     void build();
-    void columnas();
+    bool columnas();
     void AddReportRecord(const FilaStock& f);
     void mostrar(grid::Record& r, const FilaStock& f);
     void Report_ValueChanging(grid::ValueChanging& ev);

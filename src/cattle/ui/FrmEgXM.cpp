@@ -64,11 +64,11 @@ void frmEgXM::buildUi()
         { ColValuacion, QStringLiteral("$ Valuacion"), 70, false, Qt::AlignRight, true, kKilos },
         { ColMotivo, QStringLiteral("Motivo"), 100, true, Qt::AlignLeft, true, {} },
     };
-    cfg.llenarExtras = [](grid::Record& r) {
+    cfg.llenarExtras = [](grid::Record& r, const FilaStock&) {
         r.set(ColValuacion, 0.0);
         r.set(ColMotivo, QString());
     };
-    cfg.editarExtra = [](grid::ValueChanging& ev) {
+    cfg.editarExtra = [](grid::ValueChanging& ev, FilaStock&) {
         if (ev.item != ColValuacion)
             return;
         const Outcome o = comprobarValuacion(ev.number);

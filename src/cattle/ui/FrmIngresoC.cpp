@@ -1,7 +1,9 @@
 #include "cattle/ui/FrmIngresoC.h"
 
 #include "cattle/GrabarIngreso.h"
+#include "cattle/ModificarRemito.h"
 #include "cattle/NumeroRemito.h"
+#include "cattle/StockCorral.h"
 #include "cattle/ui/BloqueContraparte.h"
 #include "cattle/ui/CampoRemito.h"
 #include "cattle/ui/PieRemito.h"
@@ -18,6 +20,8 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
 
+#include "pens/ConteoStockCarne.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -29,6 +33,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vf::cattle::ui {
@@ -83,8 +88,13 @@ void reportarLista(const std::exception& e, const QWidget* w)
 } // namespace
 
 FrmIngresoC::FrmIngresoC(db::Connection& c, QWidget* parent)
+    : FrmIngresoC(c, 0, parent)
+{ }
+
+FrmIngresoC::FrmIngresoC(db::Connection& c, qint64 idRemModif, QWidget* parent)
     : QDialog(parent)
     , m_conn(c)
+    , m_idRemModif(idRemModif)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("Remito Compra"));
@@ -247,6 +257,12 @@ void FrmIngresoC::buildUi()
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmIngresoC::cmdcancelar_Click);
     connect(Contraparte, &BloqueContraparte::personasRecargadas, this, &FrmIngresoC::Cargar_Hoteleros);
 
+    cerrar = new QTimer(this);
+    cerrar->setObjectName(QStringLiteral("cerrar"));
+    cerrar->setInterval(300);
+    cerrar->setSingleShot(true);
+    connect(cerrar, &QTimer::timeout, this, &FrmIngresoC::cerrar_Timer);
+
     CmdCat->setEnabled(screens().canOpen(QStringLiteral("FrmCategorias"), QStringLiteral("categorias")));
     CmdHac->setEnabled(screens().canOpen(QStringLiteral("FrmRodeos"), QStringLiteral("hac")));
     resize(1100, 760);
@@ -266,6 +282,84 @@ void FrmIngresoC::Form_Load()
     TxtRaza->setText(QStringLiteral("Default"));
     Txtrem->proponer();
     Contraparte->setModificacion(session().modoRemito != 0);
+    if (session().modoRemito == kModificar)
+        Cargar_Detalle_Modif();
+}
+
+void FrmIngresoC::Cargar_Detalle_Modif()
+{
+    vf::ui::Limpiar(this);
+    List->clear();
+    m_lineas.clear();
+    m_editando.reset();
+    try {
+        const NotaAModificar nota = cattle::Cargar_Detalle_Modif(m_conn, m_idRemModif);
+        if (const auto& r = nota.cabecera) {
+            Contraparte->mostrarRemito(*r);
+            TxtTrop->setText(QString::number(r->idLiq));
+            DT->setDate(r->fecIng);
+            TxtOrig->setText(r->origen);
+            TxtDta->setText(r->dta);
+            if (r->fecDta.isValid())
+                FecDTA->setDate(r->fecDta);
+            TxtNGuia->setText(r->nGuia);
+            TxtTrans->setText(r->transporte);
+            TxtCam->setText(r->camionero);
+            TxtPat->setText(r->patente);
+            Txtrem->setText(numeroMostrado(r->remito));
+        }
+        for (const LineaRemito& l : nota.lineas) {
+            // Shown as stored, without the formats of a line typed in.
+            LineaIngreso li;
+            li.linea = l;
+            li.linea.idMov = 0;
+            li.corral = Nombre_Corral(m_conn, l.idCor);
+            li.categoria = Nombre_Categoria(m_conn, l.idCat);
+            li.cabezas = QString::number(l.cabezas);
+            li.kgCab = fmt::CStr(l.kgCab);
+            li.kgTot = fmt::CStr(l.kgTot);
+            li.engorde = fmt::CStr(l.engordeD);
+            const qint64 clave = m_proximaClave++;
+            m_lineas.emplace_back(clave, li);
+            auto* item = new QTreeWidgetItem(List);
+            item->setData(0, kClaveRole, clave);
+            for (int col : { int(ColCabezas), int(ColKgCab), int(ColKgTot), int(ColEngorde) })
+                item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+            mostrarLinea(item, li);
+        }
+        if (!nota.intacta)
+            cerrar->start();
+    } catch (const std::exception& e) {
+        // A note loaded in part is never saved over the stored one: the correction is refused.
+        const errors::ErrorInfo info = errors::infoOf(e);
+        errors::showCritical(info.description + QStringLiteral(" en Procedimiento Cargar_Detalle_Modif"),
+            errors::titleErrorNumero(info.number));
+        m_errorCarga = true;
+        cerrar->start();
+    }
+}
+
+void FrmIngresoC::cerrar_Timer()
+{
+    cerrar->stop();
+    session().modoRemito = kModificacionRechazada;
+    if (!m_errorCarga)
+        msgBox(QString::fromLatin1(kMsgRemitoNoModificable), MsgIcon::Exclamation, MsgButtons::Ok, QString());
+    reject();
+}
+
+int Modificar_Remito(db::Connection& c, QWidget* owner, qint64 idRemito)
+{
+    session().modoRemito = kModificar;
+    {
+        FrmIngresoC w(c, idRemito, owner);
+        w.exec();
+    }
+    const int final = session().modoRemito;
+    if (final == kModificacionGrabada)
+        pens::Conteo_Stock_Carne(c);
+    session().modoRemito = kSinModificar;
+    return final;
 }
 
 void FrmIngresoC::Cargar_Corrales()

@@ -12,6 +12,7 @@ class QDateEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeWidgetItem;
 
 namespace vf::db {
@@ -34,11 +35,12 @@ class FrmIngresoC : public QDialog {
     Q_OBJECT
 public:
     explicit FrmIngresoC(db::Connection& c, QWidget* parent = nullptr);
+    // The correction of the note `idRemModif` (Id_Rem_Modif), loaded when Modo_Remito is 1.
+    FrmIngresoC(db::Connection& c, qint64 idRemModif, QWidget* parent = nullptr);
     ~FrmIngresoC() override;
 
     // The note a modification rewrites (with Modo_Remito 1).
     qint64 Id_Rem_Modif() const { return m_idRemModif; }
-    void setId_Rem_Modif(qint64 id) { m_idRemModif = id; }
 
     // The note's lines in list order.
     std::vector<LineaIngreso> lineas() const;
@@ -81,6 +83,8 @@ private:
     void cmdcancelar_Click();
     void CmdGrabar_Click();
     void TxtTrop_LostFocus();
+    void Cargar_Detalle_Modif();
+    void cerrar_Timer();
 
     CamposLinea campos() const;
     void mostrarLinea(QTreeWidgetItem* item, const LineaIngreso& l);
@@ -93,6 +97,7 @@ private:
 
     db::Connection& m_conn;
     qint64 m_idRemModif = 0;
+    bool m_errorCarga = false; // the note could not be loaded whole
     qint64 m_idCatActual = 0; // Id_Cat_Actual
     qint64 m_idHotActual = 0; // Id_Hot_Actual
     std::vector<CategoriaEntrada> m_categorias;
@@ -135,6 +140,13 @@ private:
     QPushButton* cmdgrabar = nullptr;
     QPushButton* cmdcancelar = nullptr;
     QPushButton* cmdsalir = nullptr;
+    QTimer* cerrar = nullptr; // the refusal, 300 ms after the window shows
 };
+
+// The correction of a purchase intake note from the movement query: Modo_Remito 1, the intake
+// window shown modally over `owner` for the note, the pens recounted when it was stored, then
+// Modo_Remito 0. Returns the mode the window ended with (3 stored: the caller lists the
+// movements again; 2 refused; 1 abandoned).
+int Modificar_Remito(db::Connection& c, QWidget* owner, qint64 idRemito);
 
 } // namespace vf::cattle::ui

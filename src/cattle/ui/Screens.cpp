@@ -1,5 +1,6 @@
 #include "cattle/ui/Screens.h"
 
+#include "cattle/ui/FrmCambCorr.h"
 #include "cattle/ui/FrmEgXM.h"
 #include "cattle/ui/FrmEgresoC.h"
 #include "cattle/ui/FrmIngresoC.h"
@@ -14,6 +15,7 @@ void registerScreens(ScreenRegistry& r)
     r.add(QStringLiteral("FrmIngresoC"), vf::ui::dialogOpener<ui::FrmIngresoC>());
     r.add(QStringLiteral("FrmEgresoC"), vf::ui::dialogOpener<ui::FrmEgresoC>());
     r.add(QStringLiteral("frmEgXM"), vf::ui::dialogOpener<ui::frmEgXM>());
+    r.add(QStringLiteral("frmCambCorr"), vf::ui::dialogOpener<ui::frmCambCorr>());
 }
 
 } // namespace vf::cattle
