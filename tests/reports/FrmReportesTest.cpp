@@ -143,6 +143,7 @@ TEST(FrmReportes, CargarListsRowsWithTheirSubQueryAndTotals)
     const int viajes = env.f.conn().scalar(QStringLiteral("select count(*) from lectura_viajes")).toInt();
     ASSERT_GT(viajes, 0);
     EXPECT_EQ(m.recordCount(), viajes);
+    EXPECT_EQ(m.record(0)->value(1).typeId(), QMetaType::QDate); // a date column shows dates
     EXPECT_EQ(w.espera()->maximum(), viajes);
     EXPECT_EQ(w.espera()->value(), viajes);
     EXPECT_FALSE(w.espera()->isVisible());

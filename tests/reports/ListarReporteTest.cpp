@@ -233,7 +233,7 @@ TEST(ReportListing, SubQueryTokensAndFailures)
     // Values as SQL reads them: a number with "." and a date as "mm dd yyyy".
     db::Row fila(3);
     fila[0] = db::Value(QVariant(1234.5));
-    fila[1] = db::Value(QVariant(QDate(2024, 3, 5)));
+    fila[1] = db::Value::real(45356, db::FieldKind::Date); // a date column's stored number
     fila[2] = db::Value(QVariant(QStringLiteral("O'Hara")));
     EXPECT_EQ(Sub_Consulta(QStringLiteral("x = columna0 and f = #columna1# and n = 'columna2' and k = columna12"), fila)
                   .value()
