@@ -1,7 +1,11 @@
 #include "reports/ListarReporte.h"
+#include "reports/CargarReporte.h"
 #include "reports/ColumnSpec.h"
 #include "reports/Formula.h"
+#include "reports/ReportQuery.h"
 #include "reports/TotalesGrupo.h"
+
+#include "report_designer/ReportDefinition.h"
 
 #include "support/SchemaFixture.h"
 #include "support/TempDb.h"
@@ -9,6 +13,7 @@
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
+#include "core/schema/SampleFeedlot.h"
 
 #include <gtest/gtest.h>
 
@@ -444,4 +449,42 @@ TEST(ReportGroupTotals, EditorListsEveryColumnWithItsFormula)
     ASSERT_EQ(filas.size(), 3u);
     EXPECT_EQ(filas[1], (std::pair<QString, QString> { "(1) Kg", "(0) * 2" }));
     EXPECT_EQ(filas[2].first, QStringLiteral("(2) Oculta"));
+}
+
+TEST(ReportListing, SampleDefinitionsListThroughTheRunner)
+{
+    fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') });
+    auto db = test::currentSchemaDb();
+    sample::SampleOptions o = sample::smallSample();
+    sample::generateSampleFeedlot(db->conn(), o);
+    db::Connection& c = db->conn();
+    for (const char* n : { "Descargas", "Viajes", "Cargas por Alimento" })
+        ASSERT_TRUE(report_designer::readReportByName(c, QString::fromUtf8(n))) << n;
+    const qint64 viajes = report_designer::readReportByName(c, QStringLiteral("Viajes"))->id;
+    EXPECT_EQ(report_designer::readReportByName(c, QStringLiteral("Cargas por Alimento"))->hijo, viajes);
+
+    const QDate hasta = o.lastDay, desde = hasta.addDays(-6);
+    for (int opcion : { 0, 1 }) {
+        const OptionLoad l = Cargar_Reporte(c, 0, QStringLiteral("Descargas"), opcion, desde, hasta);
+        ASSERT_TRUE(l.outcome.isOk());
+        Result<std::vector<ColumnSpec>> cols = columnasOpcion(c, l, desde, hasta);
+        ASSERT_TRUE(cols.isOk());
+        grid::GridModel g;
+        for (const ColumnSpec& s : cols.value())
+            g.addColumn(s.index, s.caption).setIcon(s.icon);
+        Result<ComposedQuery> q = componerConsulta(l.sqlOpcion, l.sqlSubOpcion, valoresFiltro(l, {}), desde, hasta);
+        ASSERT_TRUE(q.isOk());
+        ListadoReporte lr { q->consulta, q->subConsulta, l.hayAgrupamiento, l.agrupamiento, desde, hasta, {} };
+        const ListadoResultado r = Listar_Reporte(c, g, lr);
+        ASSERT_TRUE(r.outcome.isOk()) << opcion << qPrintable(r.outcome.error().description);
+        EXPECT_EQ(r.subconsultasFallidas, 0);
+        if (opcion == 0) {
+            EXPECT_EQ(g.recordCount(), 7); // one merged record a day
+            EXPECT_EQ(g.record(0)->value(0).toDate(), desde);
+            EXPECT_TRUE(g.record(0)->text(4).contains(QLatin1Char(','))); // the deviation formula
+        } else {
+            EXPECT_EQ(g.recordCount(), r.filas);
+            EXPECT_GT(g.record(0)->childCount(), 0); // the trip's loads
+        }
+    }
 }
