@@ -8,10 +8,15 @@
 #include "core/format/VbFormat.h"
 #include "stock/ComprobanteStock.h"
 #include "stock/ComprobarStock.h"
+#include "stock/ConsultaStock.h"
 #include "stock/NumerosStock.h"
+#include "stock/ProyeccionStock.h"
 #include "stock/ui/FrmStockIn.h"
 
 #include "SampleDb.h"
+
+#include "core/startup/SharedSettings.h"
+#include "core/startup/Wiring.h"
 
 #include <QApplication>
 
@@ -211,6 +216,88 @@ void BM_RegistrarAjusteArchivado(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RegistrarAjusteArchivado)->Unit(benchmark::kMillisecond);
+
+// The feed with the most mixer loads.
+qint64 alimentoMasCargado(db::Connection& c)
+{
+    static const qint64 id
+        = c.scalar(QStringLiteral("select top 1 id_alim from lectura_carga group by id_alim order by count(*) desc"))
+              .toInt();
+    return id;
+}
+
+// The stock card of that feed with its opening balance and consumption, over the last month or year.
+void BM_TarjetaStock(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    stock::FiltroConsulta f;
+    f.hasta = sample().lastDay;
+    f.desde = state.range(0) ? f.hasta.addYears(-1).addDays(1) : f.hasta.addMonths(-1).addDays(1);
+    f.idAlimento = alimentoMasCargado(c);
+    f.incluirConsumos = true;
+    size_t filas = 0;
+    for (auto _ : state) {
+        const auto r = stock::Cargar_Consulta_Stock(c, f, options(false));
+        if (!r)
+            state.SkipWithError("the load failed");
+        else
+            filas = r->filas.size();
+    }
+    state.counters["rows"] = double(filas);
+}
+BENCHMARK(BM_TarjetaStock)->Arg(0)->Arg(1)->ArgName("year")->Unit(benchmark::kMillisecond);
+
+void BM_ComprobantesDelMes(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    stock::FiltroConsulta f;
+    f.hasta = sample().lastDay;
+    f.desde = f.hasta.addMonths(-1).addDays(1);
+    size_t filas = 0;
+    for (auto _ : state) {
+        const auto r = stock::Cargar_Consulta_Stock(c, f, options(false));
+        filas = r ? r->filas.size() : 0;
+    }
+    state.counters["vouchers"] = double(filas);
+}
+BENCHMARK(BM_ComprobantesDelMes)->Unit(benchmark::kMillisecond);
+
+// The projection's defaults: today, the sample's latest snapshot (or its last reading day),
+// concentrates included, every recipe;
+// each line's Comprobar_Stock may reconcile layers (rolled back after each run).
+void BM_ProyeccionStock(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    stock::PedidoProyeccion p;
+    p.hoy = p.fecha = sample().lastDay.addDays(1);
+    p.teorico = state.range(0) == 0;
+    size_t lineas = 0;
+    for (auto _ : state) {
+        db::Transaction tx(c);
+        const auto r = stock::Proyectar_Stock(c, p, {}, options(true));
+        lineas = r ? r->lineas.size() : 0;
+        tx.rollback();
+    }
+    state.counters["lines"] = double(lineas);
+}
+BENCHMARK(BM_ProyeccionStock)->Arg(0)->Arg(1)->ArgName("real")->Unit(benchmark::kMillisecond);
+
+// The main window's alarm pass with the sample's settings; its first run reconciles the layers.
+void BM_PasadaAlarmaStock(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), sharedSettings());
+    int filas = 0;
+    mainWindowCalls().mostrarAlarmaStock = [&filas](const AlarmTable& t) { filas = int(t.rows.size()); };
+    for (auto _ : state) {
+        sharedSettings().Proyeccion_Cargada = 0;
+        if (!stock::Pasada_Alarma_Stock(c, sample().lastDay.addDays(1)))
+            state.SkipWithError("the pass failed");
+    }
+    mainWindowCalls().mostrarAlarmaStock = {};
+    state.counters["rows"] = filas;
+}
+BENCHMARK(BM_PasadaAlarmaStock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // The trip planner on the large sample feedlot (200 pens, its planned trips): the first load
-// with every trip listed, the composition lists' reload, and one save of a trip with 20 pens.
+// with every trip listed, the composition lists' reload, one save of a trip with 20 pens, and the
+// yard's two sheets of every planned trip.
 #include "trips/Composicion.h"
 #include "trips/GrabarViajes.h"
+#include "trips/PlanillasViajes.h"
 #include "trips/ViajesGuardados.h"
 
 #include "core/db/Connection.h"
@@ -64,6 +66,20 @@ void BM_SaveTripWith20Pens(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveTripWith20Pens)->Unit(benchmark::kMillisecond);
+
+void BM_TripAndPenSheets(benchmark::State& state)
+{
+    grid::GridModel report, via, rod;
+    trips::Cargar_Viajes_Guardados(*sample().conn, {}, report);
+    for (auto _ : state) {
+        trips::Imprimir_Planilla(report, via);
+        trips::Imprimir_Planilla_Rodeos(via, rod);
+        benchmark::DoNotOptimize(rod.recordCount());
+    }
+    state.counters["trips"] = via.recordCount();
+    state.counters["pens"] = rod.recordCount();
+}
+BENCHMARK(BM_TripAndPenSheets)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

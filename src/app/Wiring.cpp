@@ -1,9 +1,14 @@
 #include "app/Wiring.h"
 
 #include "admin/RealizarBackup.h"
+#include "feeding_plan/ViajesAutomaticos.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
+#include "prescriptions/ui/EnviarKX.h"
+#include "readings/ui/DescargaAlIniciar.h"
 
+#include "core/services/Outcome.h"
+#include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
@@ -16,6 +21,13 @@ void wireSubsystems(SubsystemCalls& calls)
 {
     calls = {};
     calls.calcularEngordeDiario = [](db::Connection& c) { pens::Calcular_Engorde_Diario(c); };
+    calls.descargaAlIniciar = [](QObject* owner, db::Connection& c) { readings::ui::Descarga_Al_Iniciar(owner, c); };
+    calls.darViajesAutomaticos = [](db::Connection& c) {
+        // The message after the rollback; while another transaction is open the next run does it.
+        showOutcome(feeding_plan::dar_viajes_automaticos(c, today()).outcome(),
+            { QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure });
+    };
+    calls.enviarPrescripcion = &prescriptions::ui::CmdEnviar_Click;
     calls.respaldarBase = [](QObject*) {
         const QString aviso = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
         ui::frmBack::Unload();

@@ -4,6 +4,7 @@
 #include "core/services/Services.h"
 #include "core/startup/Rights.h"
 #include "core/startup/ScreenRegistry.h"
+#include "core/startup/SharedSettings.h"
 
 #include <exception>
 
@@ -206,6 +207,9 @@ bool Dispatcher::allowed(int id, const QString& key) const
 
 bool Dispatcher::screenAllowed(const QString& screen, const ScreenRequest& request) const
 {
+    // The stock projection's background pass shows no window, only the home panel's alarm.
+    if (screen == QLatin1String("FrmProyStk") && sharedSettings().Proyeccion_Cargada == 0)
+        return true;
     if (request.commandId != 0 || !request.key.isEmpty())
         return allowed(request.commandId, request.key);
     for (const InnerScreen& inner : innerScreens()) {

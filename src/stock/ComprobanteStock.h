@@ -77,6 +77,11 @@ Verificacion Verificar_Comprobante(db::Connection& c, const Comprobante& v);
 // and mixer loads use layers up. Returns the voucher's id; a failure leaves nothing of it.
 Result<qint64> Grabar_Comprobante(db::Connection& c, const Comprobante& v, const StockOptions& options);
 
+// A voucher's lines and purchase layers go; the incoming kilos they had added leave the reference
+// stock of the feeds' other layers. False when the voucher does not exist. The modification and
+// the deletion share it; inside the caller's transaction.
+bool Quitar_Lineas_Comprobante(db::Connection& c, qint64 id);
+
 // A stored voucher as the screens load it for modification.
 struct LineaGuardada {
     double cantidad = 0;

@@ -197,6 +197,14 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
     return prices.empty() ? -1 : prices.back();
 }
 
+void Mover_Referencia_Capas(db::Connection& c, qint64 idAlimento, double kg)
+{
+    if (kg != 0)
+        c.executeNative(
+            QStringLiteral("update stock_compra set STK_FECHA = ifnull(STK_FECHA, 0) + ? where id_alim = ?"),
+            { kg, idAlimento });
+}
+
 bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAlimento, const QDate& fecha,
     double cantidad, double precioUnitario, bool compra, const StockOptions& options)
 {

@@ -60,6 +60,10 @@ double stockConcentrado(db::Connection& c, qint64 idConcentrado, bool mezcla, co
 // Returns the price of the last used-up layer, or a negative value when none was.
 double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const StockOptions& options);
 
+// Incoming kilos added to (or taken from) a feed's stock outside its consumption: its pending
+// layers' reference stock moves with them, so the next reconciliation counts no consumption.
+void Mover_Referencia_Capas(db::Connection& c, qint64 idAlimento, double kg);
+
 // One incoming voucher line's layer, for the voucher save (inside its transaction, after the
 // header and before the line itself is written). Only purchase lines with a unit price above 0
 // take part: with the feed's stock above 0 a pending layer is added, otherwise the price is the

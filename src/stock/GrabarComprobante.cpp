@@ -33,16 +33,6 @@ std::vector<Linea> leerLineas(db::Connection& c, const std::vector<LineaComproba
     return out;
 }
 
-// Incoming kilos added to (or taken from) a feed's stock outside its consumption: its pending
-// layers' reference stock moves with them, so the next reconciliation counts no consumption.
-void moverReferencia(db::Connection& c, qint64 idAlimento, double kg)
-{
-    if (kg != 0)
-        c.executeNative(
-            QStringLiteral("update stock_compra set STK_FECHA = ifnull(STK_FECHA, 0) + ? where id_alim = ?"),
-            { kg, idAlimento });
-}
-
 schema::ColumnValues cabecera(const Comprobante& v)
 {
     const bool ingreso = esIngreso(v.tipo);
@@ -52,24 +42,6 @@ schema::ColumnValues cabecera(const Comprobante& v)
         { QStringLiteral("produccion"), v.tipo == TipoComprobante::Produccion },
         { QStringLiteral("recuento"), v.tipo == TipoComprobante::Recuento || v.tipo == TipoComprobante::Egreso },
         { QStringLiteral("totkg"), v.totalKg }, { QStringLiteral("totpre"), v.totalPrecio } };
-}
-
-// A modification: the voucher's lines and layers go; what its incoming lines had added leaves
-// the reference stock of the feeds' other layers. False when the voucher no longer exists.
-bool quitarLineas(db::Connection& c, qint64 id)
-{
-    const db::Recordset h = c.query(QStringLiteral("select ingreso from Movimientos_stock where id = ?"), { id });
-    if (h.isEmpty())
-        return false;
-    const db::Recordset porAlimento = c.query(QStringLiteral("select id_alim, sum(cantidad) from "
-                                                             "detalle_Movimiento_stock where id = ? group by id_alim"),
-        { id });
-    c.execute(QStringLiteral("delete from detalle_Movimiento_stock where id = ?"), { id });
-    c.execute(QStringLiteral("delete from stock_compra where id_compra = ?"), { id });
-    if (h.at(0, 0).toBool())
-        for (const auto& r : porAlimento.rows())
-            moverReferencia(c, r.at(0).toInt(), -r.at(1).toDouble());
-    return true;
 }
 
 } // namespace
@@ -94,7 +66,7 @@ Result<qint64> Grabar_Comprobante(db::Connection& c, const Comprobante& pedido, 
         db::Transaction tx(c);
         qint64 id = v.idModificar;
         if (id != 0) {
-            if (!quitarLineas(c, id))
+            if (!Quitar_Lineas_Comprobante(c, id))
                 return Outcome::refused(QStringLiteral("El comprobante que se estaba modificando ya no existe"),
                     MsgIcon::Exclamation, QStringLiteral("Grabar"));
             schema::update(c, QStringLiteral("Movimientos_stock"), cabecera(v), QStringLiteral("id = ?"), { id });
@@ -108,13 +80,29 @@ Result<qint64> Grabar_Comprobante(db::Connection& c, const Comprobante& pedido, 
             c.insertRow(QStringLiteral("detalle_Movimiento_stock"),
                 { id, l.idAlimento, l.cantidad, l.precio, l.total, l.nombre });
             if (ingreso)
-                moverReferencia(c, l.idAlimento, l.cantidad);
+                Mover_Referencia_Capas(c, l.idAlimento, l.cantidad);
         }
         tx.commit();
         return id;
     } catch (const std::exception& e) {
         return Outcome::failed(e);
     }
+}
+
+bool Quitar_Lineas_Comprobante(db::Connection& c, qint64 id)
+{
+    const db::Recordset h = c.query(QStringLiteral("select ingreso from Movimientos_stock where id = ?"), { id });
+    if (h.isEmpty())
+        return false;
+    const db::Recordset porAlimento = c.query(QStringLiteral("select id_alim, sum(cantidad) from "
+                                                             "detalle_Movimiento_stock where id = ? group by id_alim"),
+        { id });
+    c.execute(QStringLiteral("delete from detalle_Movimiento_stock where id = ?"), { id });
+    c.execute(QStringLiteral("delete from stock_compra where id_compra = ?"), { id });
+    if (h.at(0, 0).toBool())
+        for (const auto& r : porAlimento.rows())
+            Mover_Referencia_Capas(c, r.at(0).toInt(), -r.at(1).toDouble());
+    return true;
 }
 
 } // namespace vf::stock

@@ -125,7 +125,7 @@ QString sqlViajes(const FiltrosViajes& f, QVariantList& params)
             " and exists (select 1 from viajes_descarga d where d.id_via = v.id and d.id_corral = ?)");
         params << f.corral;
     }
-    return sql + QStringLiteral(" order by hora, id");
+    return sql + QStringLiteral(" order by hora, orden, id");
 }
 
 } // namespace
@@ -158,12 +158,24 @@ std::vector<const grid::Record*> filasDeSeccion(const grid::Record& viaje, Secci
     return out;
 }
 
+namespace {
+
+void juntarViajes(const std::vector<grid::Row*>& rows, std::vector<const grid::Record*>& out)
+{
+    for (const grid::Row* r : rows) {
+        if (r->isGroupRow())
+            juntarViajes(r->childRows(), out);
+        else if (filaDe(*r->record()) == FilaReport::Viaje)
+            out.push_back(r->record());
+    }
+}
+
+} // namespace
+
 std::vector<const grid::Record*> viajesDe(const grid::GridModel& report)
 {
     std::vector<const grid::Record*> out;
-    for (const grid::Row* r : report.topRows())
-        if (r->record() && filaDe(*r->record()) == FilaReport::Viaje)
-            out.push_back(r->record());
+    juntarViajes(report.topRows(), out);
     return out;
 }
 
@@ -343,9 +355,11 @@ CargaViajes Cargar_Viajes_Guardados(
         }
     } catch (const std::exception& e) {
         out.outcome = Outcome::failed(e);
+        out.sinKilos = sinCalculo;
         report.populate();
         return out;
     }
+    out.sinKilos = sinCalculo;
     if (!sinCalculo.isEmpty()) {
         QStringList ids;
         for (qint64 id : sinCalculo)

@@ -61,8 +61,9 @@ enum : int {
 };
 }
 
-// The kind of a record, held in its tag.
-enum class FilaReport : int { Ninguna = 0, Viaje = 1, Cabecera, Alimento, Sobrante, Corral, Operario };
+// The kind of a record, held in its tag. Resumen: the summary line of a group (trips and kilos),
+// which every reader of trips passes over.
+enum class FilaReport : int { Ninguna = 0, Viaje = 1, Cabecera, Alimento, Sobrante, Corral, Operario, Resumen };
 enum class Seccion : int { Alimentos, Sobrantes, Corrales, Operarios };
 
 FilaReport filaDe(const grid::Record& r);
@@ -72,7 +73,7 @@ std::optional<Seccion> seccionDe(const grid::Record& r);
 QString tituloSeccion(Seccion s);
 // The rows of one section of a trip record, header excluded, in order.
 std::vector<const grid::Record*> filasDeSeccion(const grid::Record& viaje, Seccion s);
-// The trip records of the grid, in display order (as sorted now).
+// The trip records of the grid, in display order (as sorted and grouped now).
 std::vector<const grid::Record*> viajesDe(const grid::GridModel& report);
 
 // The filter panel; an unset filter, or one at "Todos...", applies no condition.
@@ -92,11 +93,12 @@ struct CargaViajes {
     int viajes = 0;
     double total = 0;
     QStringList avisos; // what the lists or the kilos could not compute, each once, to show once
+    QList<qint64> sinKilos; // the trips listed without kilos: their recipe's kilos did not compute
 };
 
 // Cargar_Viajes_Guardados: rebuilds the grid (its columns too) under the filters, trips by
-// start hour. Each trip's kilos are replayed over the composition lists, read once. A trip whose
-// scenario no longer exists gives its pens no kilos; one whose recipe no longer exists lists
+// start hour and, within an hour, in their stored order. Each trip's kilos are replayed over the composition lists,
+// read once. A trip whose scenario no longer exists gives its pens no kilos; one whose recipe no longer exists lists
 // "ELIMINADA" with 0 kg and no feeds. Progress: one step per trip; stopping lists the trips loaded
 // so far. Nothing is written.
 CargaViajes Cargar_Viajes_Guardados(

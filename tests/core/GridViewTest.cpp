@@ -201,6 +201,20 @@ TEST_F(GridViewTest, CellButtonsAndTickBoxesReportTheirRow)
     EXPECT_TRUE(g.record(0)->cellAt(1)->isChecked());
 }
 
+// A cell's icon is a mark before its text, from the view's icon list; the other cells have none.
+TEST_F(GridViewTest, ACellsIconShowsBeforeItsText)
+{
+    view.setIcon(1, QIcon(QPixmap(16, 16)));
+    GridModel& g = view.model();
+    g.record(1)->cell(0).setIcon(1);
+    g.redraw();
+    const QModelIndex marked = view.itemModel()->indexOf(g.row(1), g.column(0));
+    const QModelIndex plain = view.itemModel()->indexOf(g.row(0), g.column(0));
+    EXPECT_FALSE(marked.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(plain.data(Qt::DecorationRole).isValid());
+    EXPECT_EQ(marked.data(Qt::DisplayRole).toString(), QStringLiteral("2"));
+}
+
 TEST_F(GridViewTest, CalendarOpensJustBelowTheCell)
 {
     GridModel& g = view.model();

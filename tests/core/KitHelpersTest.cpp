@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -304,6 +305,11 @@ TEST(KitBusy, WaitingPanelKeepsValuesBetweenWork)
         EXPECT_EQ(panel.value(), 130);
         EXPECT_EQ(panel.bar()->value(), 100);
         progress(0, 0, QStringLiteral("Descargando Reporte ... ESPERE")); // no total: the value stays
+        // A longer text while shown widens the panel to show it whole, centred over the window.
+        panel.setText(QStringLiteral("Guardando viaje Dieta de terminación con silo de maíz lote 12 ... ESPERE"));
+        EXPECT_GE(panel.width(), panel.label()->sizeHint().width());
+        EXPECT_LE(std::abs(panel.x() + panel.width() / 2 - 300), 1);
+        panel.setText(QStringLiteral("Descargando Reporte ... ESPERE"));
     }
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(panel.text(), QStringLiteral("Descargando Reporte ... ESPERE"));
@@ -392,6 +398,95 @@ TEST(KitBusy, WaitingPanelDropsClicksAndKeysForItsWindowWhileShown)
     QTest::keyClicks(field, QStringLiteral("12"));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(field->text(), QStringLiteral("12"));
+}
+
+namespace {
+
+// A click as the window system delivers it: queued, reaching the widget when events run.
+void postClick(QWidget* w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QCoreApplication::postEvent(
+        w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+} // namespace
+
+// The panel's stop button is the one control of its window that takes a click while it shows:
+// the click disables it and the progress answers stop until the panel is shown again.
+TEST(KitBusy, WaitingPanelStopButtonStopsTheWork)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton(QStringLiteral("Grabar"), &window);
+    layout->addWidget(button);
+    WaitingPanel panel(&window);
+    QPushButton* cancel = panel.addStopButton(QStringLiteral("Cancelar"), QStringLiteral("CmdCancela"));
+    EXPECT_EQ(cancel->objectName(), QStringLiteral("CmdCancela"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancelar"));
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    WaitingScope scope(panel, QStringLiteral("Descargando datos... ESPERE"), 10);
+    EXPECT_TRUE(cancel->isVisible());
+    const vf::Progress progress = panel.progress();
+    EXPECT_TRUE(progress(1, 10));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(panel.stopRequested());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_FALSE(progress(2, 10));
+    EXPECT_FALSE(panel.progressWithoutEvents()(3, 10));
+    panel.hide(); // the next work shows it again
+    panel.showOver();
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_TRUE(progress(3, 10));
+}
+
+// The work of an open transaction with the panel's "Cancelar": painting and that button get
+// through, every other click and every timer wait until the work has ended.
+TEST(KitBusy, WaitingPanelProgressWithCancelLetsOnlyItsButtonThrough)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton(QStringLiteral("Descargar"), &window);
+    layout->addWidget(button);
+    WaitingPanel panel(&window);
+    QPushButton* cancel = panel.addStopButton(QStringLiteral("Cancelar"), QStringLiteral("CmdCancela"));
+    QWidget other; // another window (the main window's ribbon) waits too
+    auto* otherButton = new QPushButton(QStringLiteral("Otro"), &other);
+    window.show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int clicks = 0, otherClicks = 0, ticks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    panel.showOver();
+    const vf::Progress progress = panel.progressWithCancel();
+    postClick(button);
+    postClick(otherButton);
+    EXPECT_TRUE(progress(1, 3, QStringLiteral("Guardando viaje Engorde ... ESPERE")));
+    EXPECT_EQ(panel.text(), QStringLiteral("Guardando viaje Engorde ... ESPERE"));
+    postClick(cancel);
+    QThread::msleep(120); // the pump runs at most every 100 ms; nothing runs meanwhile
+    EXPECT_FALSE(progress(2, 3));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(panel.stopRequested());
+    EXPECT_FALSE(cancel->isEnabled());
+    timer.stop();
 }
 
 } // namespace

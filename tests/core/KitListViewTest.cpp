@@ -134,7 +134,7 @@ TEST(KitIcons, EveryNumberTheScreensUseHasAPicture)
         EXPECT_FALSE(icons::icon(icons::Set::ReportHeader, n).isNull());
     for (int n : { 1, 2, 3, 4 })
         EXPECT_FALSE(icons::icon(icons::Set::StockAlarm, n).isNull());
-    for (int n : { 5, 6, 7, 8 })
+    for (int n : { 1, 3, 5, 6, 7, 8 })
         EXPECT_FALSE(icons::icon(icons::Set::GridButtons, n).isNull());
     const auto logo = icons::logoPicture();
     EXPECT_EQ(logo.pixels(), QSize(32, 32));

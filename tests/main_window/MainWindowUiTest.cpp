@@ -216,8 +216,9 @@ TEST(MainWindowUi, ARestrictionDisablesExactlyThatCommand)
     w.close();
 }
 
-// Screens the window opens by itself (the stock projection after screens and every
-// interval, the trip audit from the home chart) keep to the profile's rights.
+// Screens the window opens by itself (the trip audit from the home chart, the stock projection's
+// window) keep to the profile's rights; the projection's background pass, which shows no window
+// and only fills the stock alarm, runs for every profile.
 TEST(MainWindowUi, ScreensOpenedWithoutTheRibbonKeepToTheRights)
 {
     CurrentDbEnv env;
@@ -243,12 +244,20 @@ TEST(MainWindowUi, ScreensOpenedWithoutTheRibbonKeepToTheRights)
     env.scripted.clock->advanceSecs(61);
     w.pollTimers();
     w.projection();
-    EXPECT_EQ(projections, 0);
+    EXPECT_GE(projections, 1);
     const size_t before = env.scripted.messages->shown.size();
     w.home()->onChartDay(today());
     EXPECT_EQ(audits, 0);
     ASSERT_EQ(env.scripted.messages->shown.size(), before + 1);
     EXPECT_EQ(env.scripted.messages->last().text, QStringLiteral("No tiene permiso para usar esta opción."));
+    // The window itself (the flag at 1) stays closed to the profile.
+    const int passes = projections;
+    sharedSettings().Proyeccion_Cargada = 1;
+    ScreenRequest req;
+    req.owner = &w;
+    req.modal = false;
+    EXPECT_FALSE(screens().open(QStringLiteral("FrmProyStk"), req));
+    EXPECT_EQ(projections, passes);
     w.close();
 }
 

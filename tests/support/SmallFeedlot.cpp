@@ -27,9 +27,11 @@
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
 
+#include "readings/LecturaViaje.h"
 #include "stock/ComprobanteStock.h"
 
 #include "core/db/Connection.h"
+#include "core/db/OleDate.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/ColumnValues.h"
 #include "core/startup/SharedSettings.h"
@@ -367,6 +369,64 @@ stock::Comprobante SmallFeedlot::comprobante(const ComprobanteStock& v)
     return x;
 }
 
+qint64 SmallFeedlot::addPrescripcion(const Prescripcion& p)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    const qint64 id = test::insert(
+        c, "Prescripcion", { { "fecha", p.fecha }, { "hora", QDateTime(p.fecha, p.hora) }, { "precio_leche", 0.0 } });
+    const qint64 general
+        = c.scalar(QStringLiteral("select id from escenarios where descripcion = ?"), { kEscenario }).toInt();
+    const auto nombre = [&c](qint64 alimento) {
+        return c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { alimento }).toString();
+    };
+    for (const ViajePrescripto& v : p.viajes) {
+        double kilos = 0;
+        for (const auto& [alimento, kg] : v.cargas)
+            kilos += kg;
+        const qint64 escenario = v.escenario < 0 ? general : v.escenario;
+        const QString desc = escenario == 0
+            ? QStringLiteral("Egreso Manual")
+            : c.scalar(QStringLiteral("select descripcion from escenarios where id = ?"), { escenario }).toString();
+        test::insert(c, "Prescripcion_Viajes",
+            { { "id_prescripcion", id }, { "id_viaje", v.viaje }, { "descripcion", v.receta }, { "fecha", p.fecha },
+                { "hora", QDateTime(p.fecha, p.hora) }, { "turno", v.turno },
+                { "receta",
+                    c.scalar(QStringLiteral("select id_dieta from dietas where Descripcion = ?"), { v.receta })
+                        .toInt() },
+                { "escenario", desc }, { "id_escenario", escenario }, { "kilos", kilos }, { "ms_receta", 50.0 } });
+        for (const auto& [alimento, kg] : v.cargas)
+            test::insert(c, "Prescripcion_Detalle_alimentos",
+                { { "id_prescripcion", id }, { "id_viaje", v.viaje }, { "id_alimento", alimento },
+                    { "Alimento", nombre(alimento) }, { "porcentaje", kilos > 0 ? kg * 100 / kilos : 0.0 },
+                    { "kilos", kg } });
+    }
+    for (const db::Row& a : c.query(QStringLiteral("select id, descripcion, concentrado, mezcla, sobrante, ms "
+                                                   "from alimentos order by id"))
+                                .rows()) {
+        const QString tipo = a.at(3).toBool() ? QStringLiteral("Mezcla")
+            : a.at(2).toBool()                ? QStringLiteral("Concentrado")
+            : a.at(4).toBool()                ? QStringLiteral("Sobrante")
+                                              : QStringLiteral("Alimento");
+        test::insert(c, "prescripcion_alimentos",
+            { { "id_prescripcion", id }, { "id_alim", a.at(0).toInt() }, { "nombre", a.at(1).toString() },
+                { "Tipo", tipo }, { "precio", 0.0 }, { "ms", a.at(5).toDouble() } });
+    }
+    c.executeNative(QStringLiteral("insert into prescripcion_detalle_concentrado (id_prescripcion, id_con, id_ali, "
+                                   "prop, orden) select ?, id_con, id_ali, prop, orden from detalle_concentrado"),
+        { id });
+    t.commit();
+    return id;
+}
+
+qint64 SmallFeedlot::addPrescripcionEgreso(const std::vector<std::pair<qint64, double>>& cargas, const QDate& fecha)
+{
+    Prescripcion p;
+    p.fecha = fecha;
+    p.viajes.push_back({ 1, kReceta, QStringLiteral("Egreso por Alimentacion"), 0, cargas });
+    return addPrescripcion(p);
+}
+
 qint64 SmallFeedlot::addComprobante(const ComprobanteStock& v)
 {
     const auto saved = stock::Grabar_Comprobante(conn(), comprobante(v), opcionesStock(v.fifo));
@@ -540,20 +600,55 @@ qint64 SmallFeedlot::addSobrante(const QString& nombre, double ms, const std::ve
     return id;
 }
 
+qint64 SmallFeedlot::addViajeAutomatico(const ViajeAutomatico& v)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    const qint64 receta = v.receta ? v.receta : m_ids.engorde;
+    const qint64 id = test::insert(c, "viajes_automaticos",
+        { { "turno", QStringLiteral("1") }, { "id_receta", receta },
+            { "des_receta",
+                c.scalar(QStringLiteral("select Descripcion from dietas where id_dieta = ?"), { receta }).toString() },
+            { "Fecha", v.fecha }, { "cab_Tot", 0 }, { "Kg_Tot_Sug", 0 }, { "Kg_Tot_Real", 0 }, { "id_prg", 0 },
+            { "id_pres", 0 }, { "Kg_Tot_Pres", 0 },
+            { "Actualizado", v.actualizado ? QVariant(*v.actualizado) : QVariant() } });
+    for (const auto& [rodeo, kgCab] : v.descargas) {
+        const db::Recordset p = c.query(
+            QStringLiteral("select descripcion, id_cat, actividad, corral from rodeos where id = ?"), { rodeo });
+        const bool hay = p.rowCount() > 0;
+        test::insert(c, "descargas_automaticos",
+            { { "id_viaje", id }, { "id_rodeo", rodeo.toLongLong() },
+                { "Descripcion", hay ? p[0].toString() : QStringLiteral("Corral ") + rodeo },
+                { "Categoria", hay ? p[1].toInt() : 0 }, { "Actividad", hay ? p[2].toInt() : 0 },
+                { "Corral", hay ? p[3].toInt() : 0 }, { "Kg_Sug", kgCab }, { "Kg_Prescriptos", 0 } });
+    }
+    for (const auto& [alimento, porc] : v.cargas)
+        test::insert(c, "cargas_automaticos",
+            { { "id_viaje", id }, { "id_alim", alimento },
+                { "Descripcion",
+                    c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { alimento })
+                        .toString() },
+                { "porc", porc }, { "Kg_Prescriptos", 0 } });
+    t.commit();
+    return id;
+}
+
 qint64 SmallFeedlot::addLectura(const Lectura& l)
 {
     db::Connection& c = conn();
     db::Transaction t(c);
-    QString turno = l.turno;
-    qint64 receta = l.receta;
-    QString nombreReceta
-        = c.scalar(QStringLiteral("select Descripcion from dietas where id_dieta = ?"), { receta }).toString();
+    readings::LecturaViaje v;
+    v.id = l.id;
+    v.turno = l.turno;
+    v.idReceta = l.receta;
+    v.desReceta
+        = c.scalar(QStringLiteral("select Descripcion from dietas where id_dieta = ?"), { l.receta }).toString();
     if (l.viaje) {
-        const db::Row v
+        const db::Row p
             = c.query(QStringLiteral("select turno, receta, descripcion from viajes where id = ?"), { l.viaje }).row(0);
-        turno = v[0].toString();
-        receta = v[1].toInt();
-        nombreReceta = v[2].toString();
+        v.turno = p[0].toString();
+        v.idReceta = p[1].toInt();
+        v.desReceta = p[2].toString();
     }
     double sug = 0, real = 0;
     for (const Carga& k : l.cargas) {
@@ -563,37 +658,119 @@ qint64 SmallFeedlot::addLectura(const Lectura& l)
     qint64 cabezas = 0;
     for (const Descarga& d : l.descargas)
         cabezas += c.scalar(QStringLiteral("select cabezas from rodeos where id = ?"), { d.rodeo }).toInt();
-    test::insert(c, "lectura_viajes",
-        { { "id", l.id }, { "turno", turno }, { "id_receta", receta }, { "des_receta", nombreReceta },
-            { "Fecha", l.fecha }, { "cab_Tot", cabezas }, { "Kg_Tot_Sug", sug }, { "Kg_Tot_Real", real },
-            { "id_prg", l.viaje }, { "Kg_Tot_Pres", l.kgTotPres ? QVariant(*l.kgTotPres) : QVariant() },
-            { "Mixer", QStringLiteral("Mixer 1") } });
+    v.fecha = l.fecha;
+    v.cabezas = cabezas;
+    v.kgSug = sug;
+    v.kgReal = real;
+    v.idPrg = l.viaje;
+    v.idPres = l.prescripcion ? std::optional<qint64>(l.prescripcion) : std::nullopt;
+    v.kgTotPres = l.kgTotPres;
+    v.mixer = QStringLiteral("Mixer 1");
+    readings::Agregar_Lectura_Viaje(c, v);
     QTime hora = l.hora;
     for (const Carga& k : l.cargas) {
-        test::insert(c, "lectura_carga",
-            { { "id_viaje", l.id }, { "id_alim", k.alimento },
-                { "Descripcion",
-                    c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { k.alimento })
-                        .toString() },
-                { "Kg_Sug", k.kgSug }, { "Kg_Real", k.kgReal }, { "Hora", hora }, { "Operario", l.operario },
-                { "nom_tablet", QStringLiteral("Mixer 1") }, { "estado", QStringLiteral("M") } });
+        readings::LecturaCarga x;
+        x.viaje = l.id;
+        x.alimento = k.alimento;
+        x.descripcion
+            = c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { k.alimento }).toString();
+        x.kgSug = k.kgSug;
+        x.kgReal = k.kgReal;
+        x.hora = hora;
+        x.operario = l.operario;
+        x.nomTablet = QStringLiteral("Mixer 1");
+        x.estado = QStringLiteral("M");
+        readings::Agregar_Lectura_Carga(c, x);
         hora = hora.addSecs(60);
     }
+    readings::LotesPrescripcion lotes(c);
     for (const Descarga& d : l.descargas) {
         const db::Row p = c.query(QStringLiteral("select descripcion, cabezas, id_cat, actividad, corral from rodeos "
                                                  "where id = ?"),
                                { d.rodeo })
                               .row(0);
-        test::insert(c, "lectura_descarga",
-            { { "id_viaje", l.id }, { "id_rodeo", d.rodeo.toLongLong() }, { "Descripcion", p[0].toString() },
-                { "Cabezas", p[1].toInt() }, { "Categoria", p[2].toInt() }, { "Actividad", p[3].toInt() },
-                { "Corral", p[4].toInt() }, { "Kg_Sug", d.kgSug }, { "Kg_Real", d.kgReal }, { "Hora", hora },
-                { "Operario", l.operario }, { "nom_tablet", QStringLiteral("Mixer 1") },
-                { "estado", QStringLiteral("M") } });
+        readings::LecturaDescarga x;
+        x.viaje = l.id;
+        x.rodeo = d.rodeo.toLongLong();
+        x.descripcion = p[0].toString();
+        x.cabezas = p[1].toInt();
+        x.categoria = p[2].toInt();
+        x.actividad = p[3].toInt();
+        x.corral = p[4].toInt();
+        x.kgSug = d.kgSug;
+        x.kgReal = d.kgReal;
+        x.hora = hora;
+        x.operario = l.operario;
+        x.nomTablet = QStringLiteral("Mixer 1");
+        x.estado = QStringLiteral("M");
+        lotes.copiar(readings::Agregar_Lectura_Descarga(c, x), l.prescripcion, x.rodeo);
         hora = hora.addSecs(60);
     }
     t.commit();
     return l.id;
+}
+
+std::vector<SmallFeedlot::PrescripcionViaje> SmallFeedlot::viajesDelDia() const
+{
+    const auto& id = m_ids;
+    return { { id.viajeManana, 1620,
+                 { { id.silo, 678 }, { id.maiz, 339 }, { id.balanceado, 339 }, { recipes::kAgua, 264 } },
+                 { { QStringLiteral("1"), 1080 }, { QStringLiteral("2"), 540 } } },
+        { id.viajeTarde, 1080, { { id.silo, 452 }, { id.maiz, 226 }, { id.balanceado, 226 }, { recipes::kAgua, 176 } },
+            { { QStringLiteral("1"), 720 }, { QStringLiteral("2"), 360 } } } };
+}
+
+qint64 SmallFeedlot::addPrescripcion(const std::vector<PrescripcionViaje>& viajes)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    const qint64 pres = test::insert(c, "Prescripcion",
+        { { "fecha", kDia }, { "hora", db::calendarDateTime(kDia, QTime(6, 0)) }, { "precio_leche", 0.0 } });
+    for (const PrescripcionViaje& v : viajes) {
+        const db::Row p
+            = c.query(QStringLiteral("select descripcion, fecha, hora, turno, receta, escenario from viajes "
+                                     "where id = ?"),
+                   { v.viaje })
+                  .row(0);
+        test::insert(c, "Prescripcion_Viajes",
+            { { "id_prescripcion", pres }, { "id_viaje", v.viaje }, { "descripcion", p[0].variant() },
+                { "fecha", p[1].variant() }, { "hora", p[2].variant() }, { "turno", p[3].variant() },
+                { "receta", p[4].variant() }, { "escenario", kEscenario }, { "id_escenario", p[5].variant() },
+                { "kilos", v.kilos }, { "ms_receta", 50.0 } });
+        for (const Carga& k : v.cargas)
+            test::insert(c, "Prescripcion_Detalle_alimentos",
+                { { "id_prescripcion", pres }, { "id_viaje", v.viaje }, { "id_alimento", k.alimento },
+                    { "Alimento",
+                        c.scalar(QStringLiteral("select descripcion from alimentos where id = ?"), { k.alimento })
+                            .toString() },
+                    { "porcentaje", v.kilos > 0 ? k.kgSug * 100 / v.kilos : 0.0 }, { "kilos", k.kgSug } });
+        for (const Descarga& d : v.descargas)
+            test::insert(c, "Prescripcion_DESCARGA",
+                { { "id_prescripcion", pres }, { "id_viaje", v.viaje }, { "id_corral", d.rodeo },
+                    { "nom_corral", QStringLiteral("Corral ") + d.rodeo },
+                    { "porcentaje", v.kilos > 0 ? d.kgSug * 100 / v.kilos : 0.0 }, { "kilos", d.kgSug } });
+    }
+    // The master data as it stands: every pen and batch line.
+    for (const db::Row& r : c.query(QStringLiteral("select id, id_cat, descripcion, cabezas, actividad, corral "
+                                                   "from rodeos order by val(id)"))
+                                .rows())
+        test::insert(c, "prescripcion_rodeos",
+            { { "id_prescripcion", pres }, { "id", r[0].variant() }, { "id_cat", r[1].variant() },
+                { "descripcion", r[2].variant() }, { "cabezas", r[3].variant() }, { "actividad", r[4].variant() },
+                { "corral", r[5].variant() } });
+    for (const db::Row& r : c.query(QStringLiteral("select Id_Hac, ID_det, id_cat, sexo, raza, cabezas, Kg_Cab, "
+                                                   "Kg_Tot, N_tropa, ID_Ingreso, Hotelero, Engorde_D, Fec_Ingreso, "
+                                                   "Actualizado from detalle_rodeos"))
+                                .rows())
+        test::insert(c, "Prescripcion_detalle_rodeos",
+            { { "Id_Prescripcion", pres }, { "Id_Hac", r[0].variant() }, { "ID_det", r[1].variant() },
+                { "id_cat", r[2].variant() }, { "sexo", r[3].variant() }, { "raza", r[4].variant() },
+                { "cabezas", r[5].variant() }, { "Kg_Cab", r[6].variant() }, { "Kg_Tot", r[7].variant() },
+                { "N_tropa", r[8].variant() }, { "id_ingreso", r[9].variant() }, { "Hotelero", r[10].variant() },
+                { "Engorde_D", r[11].variant() }, { "Fec_Ingreso", r[12].variant() },
+                { "Actualizado", r[13].variant() } });
+    t.commit();
+    return pres;
 }
 
 DistributionLine SmallFeedlot::linea(const QString& hora, const QString& turno, double porc)

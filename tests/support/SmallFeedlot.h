@@ -21,8 +21,8 @@
 namespace vf::test {
 
 // A small feedlot on a current-schema database, made through the subsystems' own saves; the
-// tables no built subsystem writes yet (batch lines, readings) by column name. Its day is kDia,
-// the fake clock's today.
+// tables no built subsystem writes yet (batch lines, prescriptions) by column name. Its day is
+// kDia, the fake clock's today.
 //
 // pens      id name     category activity    corral prio batches (heads x kg a head)
 //           1  Corral 1 Novillo  Terminacion Norte  1    T-101 60 x 350 (in 10/01), T-102 40 x 320 (01/02)
@@ -55,11 +55,14 @@ namespace vf::test {
 //           order. No delivery notes: addRemitoCompra writes one through the intake's save.
 // prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
 //           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
-// readings  of kDia, without a prescription; suggested / real kilos:
+// readings  of kDia, without a prescription, through the readings' writers; suggested / real kilos:
 //           1001 (the 07:00 trip, Ana)  Silo 678/690 Maiz 339/335 Balanceado 339/339 Agua 264/250;
 //                                       pen 1 1,080/1,070, pen 2 540/544
 //           1002 (the 15:00 trip, Luis) Silo 452/440 Maiz 226/230 Balanceado 226/226 Agua 176/180;
 //                                       pen 1 720/716, pen 2 360/360
+// prescriptions none; addPrescripcion writes one of the day (by default both trips with the
+//           kilos their readings suggested: 1,620 and 1,080, pens 1 and 2), with every pen and
+//           batch line as they stand.
 // company   Feedlot La Esperanza, Ruta 8 km 222, Pergamino, 02477-421234,
 //           administracion@laesperanza.com.ar, saved by the settings dialog's save; the rest of
 //           the settings row as delivered (backup every 7 days, no backup folder, web mode).
@@ -71,6 +74,7 @@ namespace vf::test {
 //           14/03 pen 1 Vacuna Aftosa T-101 + T-102  100 head  16.000,00
 //           15/03 pen 3 Ivermectina   T-104           30 head   3.600,00
 // vouchers  none: addComprobante stores one through the voucher save.
+// snapshots none: addPrescripcion writes a planner's, addPrescripcionEgreso a feed exit's.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -195,10 +199,34 @@ public:
         std::vector<Carga> cargas {};
         std::vector<Descarga> descargas {};
         std::optional<double> kgTotPres = std::nullopt; // prescribed; none: not completed
+        qint64 prescripcion = 0; // id_pres (0: none); its discharges get the pens' batch rows
     };
     // The mixer's trip with its lines ("M", saved with GRABAR); the trip's totals are the sums
     // of its loads, its heads those of the pens it discharged into.
     qint64 addLectura(const Lectura& l);
+
+    // A planned trip of a prescription: its total, its feeds' and its pens' kilos (kgSug).
+    struct PrescripcionViaje {
+        qint64 viaje = 0;
+        double kilos = 0;
+        std::vector<Carga> cargas {};
+        std::vector<Descarga> descargas {};
+    };
+    // The day's two trips as their readings suggested them.
+    std::vector<PrescripcionViaje> viajesDelDia() const;
+    // A snapshot of kDia: its trips, and every pen and batch line as they stand; returns its id.
+    qint64 addPrescripcion(const std::vector<PrescripcionViaje>& viajes);
+    qint64 addPrescripcion() { return addPrescripcion(viajesDelDia()); }
+    // An automatic-trip template (written by column name until its screen exists): a recipe's
+    // trip with discharges (pen id, kilos a head) and loads (feed, percentage of the trip).
+    struct ViajeAutomatico {
+        QDate fecha = kDia; // the first day it is due
+        std::optional<QDate> actualizado = std::nullopt; // the last day read; none: never run
+        qint64 receta = 0; // 0: Engorde
+        std::vector<std::pair<QString, double>> descargas {};
+        std::vector<std::pair<qint64, double>> cargas {};
+    };
+    qint64 addViajeAutomatico(const ViajeAutomatico& v);
 
     // A stock voucher through the voucher save, first-in-first-out as `fifo` says (prices dated
     // the voucher's day, used-up layers kDia). Quantities and prices are shown with two decimals;
@@ -221,6 +249,25 @@ public:
     // The voucher the fixture's lines make, as a screen would hand it to the save.
     stock::Comprobante comprobante(const ComprobanteStock& v);
     static stock::StockOptions opcionesStock(bool fifo);
+
+    // A prescription snapshot as the planner takes it (written by column name until the
+    // prescriptions arrive): the header, its trips with their loads, and every feed and every
+    // concentrate's components as they stand. Returns the snapshot's id (the highest is the latest).
+    struct ViajePrescripto {
+        qint64 viaje = 0; // the trip's number in the snapshot
+        QString receta = kReceta; // the recipe's name (descripcion)
+        QString turno = QStringLiteral("1");
+        qint64 escenario = -1; // id_escenario; -1: General's
+        std::vector<std::pair<qint64, double>> cargas {}; // (feed, as-fed kilos)
+    };
+    struct Prescripcion {
+        QDate fecha = kDia;
+        QTime hora = QTime(6, 0);
+        std::vector<ViajePrescripto> viajes {};
+    };
+    qint64 addPrescripcion(const Prescripcion& p);
+    // A feed exit's own snapshot: its trips are feed exits (turn "Egreso por Alimentacion", scenario 0).
+    qint64 addPrescripcionEgreso(const std::vector<std::pair<qint64, double>>& cargas, const QDate& fecha = kDia);
 
     // A locality through the localities' save (its province by name); `bloqueada` then blocks it.
     qint64 addLocalidad(const QString& nombre, const QString& provincia, const QString& cp = {},

@@ -7,9 +7,13 @@
 #include "TripsFeedlot.h"
 
 #include "core/grid/GridModel.h"
+#include "core/print/RecordingBackend.h"
 #include "core/startup/ScreenRegistry.h"
+#include "core/ui/ListPrintOptions.h"
 #include "core/ui/grid/GridItemModel.h"
+#include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
+#include "core/ui/print/PrintJobs.h"
 
 #include "support/ScriptedServices.h"
 
@@ -267,4 +271,63 @@ TEST_F(TripScreen, DeletingTakesOnlyTheTripsAmongTheSelectedRows)
     EXPECT_EQ(n("select count(*) from viajes where id = ?", { otro }), 1);
     EXPECT_EQ(n("select count(*) from viajes_Operarios where id_viaje <> ?", { otro }), 0);
     EXPECT_EQ(viajesDe(saved()).size(), 1u);
+}
+
+TEST_F(TripScreen, TheOrderCommandsMoveTripsAndClosingStoresTheirPlaces)
+{
+    open();
+    loaded();
+    const qint64 manana = f.ids().viajeManana, tarde = f.ids().viajeTarde;
+    saved().selectOnly(viajeRow(tarde));
+    click("CmdUp");
+    const std::vector<const grid::Record*> v = viajesDe(saved());
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0]->value(celda_viaje::IdViaje).toLongLong(), tarde);
+    EXPECT_TRUE(viajeRow(tarde)->isSelected());
+    // Up again on the first trip changes nothing and says nothing.
+    click("CmdUp");
+    EXPECT_EQ(viajesDe(saved())[0]->value(celda_viaje::IdViaje).toLongLong(), tarde);
+    EXPECT_TRUE(services.messages->shown.empty());
+    click("cmdsalir");
+    auto orden = [&](qint64 id) {
+        return f.conn().scalar(QStringLiteral("select orden from viajes where id = ?"), { id }).toInt();
+    };
+    EXPECT_EQ(orden(tarde), 1);
+    EXPECT_EQ(orden(manana), 2);
+    EXPECT_TRUE(services.messages->shown.empty());
+}
+
+TEST_F(TripScreen, GroupingAddsTheSummaryLinesAndPrintingPreviewsBothSheets)
+{
+    open();
+    loaded();
+    saved().addGroupColumnByUser(celda_viaje::Turno);
+    QElapsedTimer t;
+    t.start();
+    auto resumenes = [&] {
+        int n = 0;
+        for (const auto& r : saved().records())
+            n += filaDe(*r) == FilaReport::Resumen;
+        return n;
+    };
+    while (resumenes() == 0 && t.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(resumenes(), 2);
+
+    QStringList titulos;
+    const auto antes = vf::ui::print::setPreviewHandler(
+        [&](const QString& title, const vf::ui::print::PreviewRender&) { titulos << title; });
+    click("CmdImprimir");
+    vf::ui::print::setPreviewHandler(antes);
+    EXPECT_EQ(titulos, (QStringList { QStringLiteral("viajes"), QStringLiteral("Totales por Corral / Cabezas") }));
+    EXPECT_EQ(screen->planillaViajes().recordCount(), 2);
+    EXPECT_EQ(screen->planillaCorrales().recordCount(), 2);
+    // The trip sheet prints its pen lines under each trip, with the house footer.
+    print::RecordingBackend rec;
+    print::PrintCanvas canvas(rec);
+    ASSERT_GE(
+        grid::renderGrid(screen->planillaViajes(), canvas, vf::ui::listPrintOptions(QStringLiteral("viajes"))), 1);
+    const QStringList textos = rec.texts(1);
+    for (const char* t : { "viajes", "07:00", "Corral 1", "Corral 2", "1.620", "Velmor FeedLot - 15/03/2024" })
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
 }

@@ -77,11 +77,15 @@ QString Subida_Nube::Estado_Copia() const
                               : QStringLiteral("La copia en la nube no se modificó.");
 }
 
+QString Subida_Nube::Mensaje_Fallo(const QString& mensaje) const
+{
+    return mensaje + QStringLiteral("\r\n\r\n") + Estado_Copia();
+}
+
 void Subida_Nube::Avisar_Fallo(const QString& mensaje)
 {
     Deshacer();
-    msgBox(mensaje + QStringLiteral("\r\n\r\n") + Estado_Copia(), MsgIcon::Critical, MsgButtons::Ok,
-        QStringLiteral("Error"));
+    msgBox(Mensaje_Fallo(mensaje), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
 }
 
 } // namespace vf::cloud

@@ -34,6 +34,8 @@ public:
     // "La copia en la nube no se modificó." or "La copia en la nube quedó
     // incompleta: vuelva a enviar los datos."
     QString Estado_Copia() const;
+    // The caller's message followed by Estado_Copia(), as Avisar_Fallo shows it.
+    QString Mensaje_Fallo(const QString& mensaje) const;
     // Rolls back (ODBC) and shows the caller's message ("ERROR Carga Viajes")
     // with the state of the cloud copy, critical icon, title "Error".
     void Avisar_Fallo(const QString& mensaje);

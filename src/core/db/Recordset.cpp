@@ -155,6 +155,22 @@ Recordset Recordset::fromStatement(Statement& st, qsizetype maxRows, const std::
     return rs;
 }
 
+Recordset Recordset::ofTexts(const QStringList& names, const std::vector<QStringList>& rows)
+{
+    Recordset rs;
+    for (const QString& n : names) {
+        rs.m_names.push_back(n);
+        rs.m_kinds.push_back(FieldKind::Text);
+    }
+    for (const QStringList& texts : rows) {
+        Row r(names.size());
+        for (qsizetype i = 0; i < names.size() && i < texts.size(); ++i)
+            r[size_t(i)] = Value(QVariant(texts.at(i)), FieldKind::Text);
+        rs.m_rows.append(std::move(r));
+    }
+    return rs;
+}
+
 int Recordset::fieldIndex(const QString& name) const
 {
     for (size_t i = 0; i < m_names.size(); ++i)

@@ -173,6 +173,9 @@ public:
     // More than maxRows rows (when >= 0) is an error: user SQL cannot fill the memory.
     // `kinds`, when given, are the fields' kinds (one a field) in place of the declared ones.
     static Recordset fromStatement(Statement& st, qsizetype maxRows = -1, const std::vector<FieldKind>& kinds = {});
+    // A recordset held in memory with text fields of those names (the rows of a screen's grid
+    // handed to an export); a row shorter than the names gets null fields.
+    static Recordset ofTexts(const QStringList& names, const std::vector<QStringList>& rows);
 
 private:
     friend class Connection;

@@ -95,6 +95,12 @@ Cell& Cell::setAlignment(Qt::Alignment a)
     return *this;
 }
 
+Cell& Cell::setIcon(int icon)
+{
+    icon_ = qint16(icon);
+    return *this;
+}
+
 Cell& Cell::setCheckbox(bool on)
 {
     hasCheckbox_ = on;
@@ -252,6 +258,15 @@ void Record::removeChild(int i)
     model_->forgetRecord(children_[size_t(i)].get());
     model_->graveyard_.push_back(std::move(children_[size_t(i)]));
     children_.erase(children_.begin() + i);
+    if (row_)
+        model_->structureChanged();
+}
+
+void Record::swapChildren(int a, int b)
+{
+    if (a == b || a < 0 || b < 0 || a >= int(children_.size()) || b >= int(children_.size()))
+        return;
+    std::swap(children_[size_t(a)], children_[size_t(b)]);
     if (row_)
         model_->structureChanged();
 }

@@ -54,6 +54,9 @@ public:
     // 0: the column's alignment.
     Qt::Alignment alignment() const { return alignment_; }
     Cell& setAlignment(Qt::Alignment a);
+    // A picture of the grid's icon list shown before the text (a mark on the row); 0 none.
+    int icon() const { return icon_; }
+    Cell& setIcon(int icon);
 
     bool hasCheckbox() const { return hasCheckbox_; }
     Cell& setCheckbox(bool on = true);
@@ -84,6 +87,7 @@ private:
     mutable ValueKey key_;
     Qt::Alignment alignment_ = {};
     Color textColor_, background_;
+    qint16 icon_ = 0;
     qint8 editable_ = -1;
     bool hasText_ = false;
     bool bold_ = false;
@@ -130,6 +134,8 @@ public:
     const std::vector<std::unique_ptr<Record>>& children() const { return children_; }
     void removeChild(int i);
     void removeAllChildren();
+    // Two child records trade places (children are shown in record order, never sorted).
+    void swapChildren(int a, int b);
 
     // Whether its child rows show (takes effect through populate or GridModel::setExpanded).
     bool isExpanded() const { return expanded_; }

@@ -75,14 +75,20 @@ IndexDef idx(std::initializer_list<const char*> cols)
     return i;
 }
 
-// An index that also holds the columns a sum reads (so the sum never reads a table row), in
-// place of the earlier index on its first `replacedPrefix` columns.
-IndexDef covering(std::initializer_list<const char*> cols, int replacedPrefix = 0)
+// An index on more columns, in place of the earlier index on its first `replacedPrefix`.
+IndexDef widening(std::initializer_list<const char*> cols, int replacedPrefix)
 {
     IndexDef i = idx(cols);
     if (replacedPrefix > 0)
         i.replaces << i.columns.mid(0, replacedPrefix).join(QLatin1Char('_')); // named in tbl()
     return i;
+}
+
+// An index that also holds the columns a sum reads (so the sum never reads a table row), in
+// place of the earlier index on its first `replacedPrefix` columns.
+IndexDef covering(std::initializer_list<const char*> cols, int replacedPrefix = 0)
+{
+    return widening(cols, replacedPrefix);
 }
 
 TableDef tbl(const char* name, const char* owner, int createdBy, std::vector<ColumnDef> cols,
@@ -227,13 +233,19 @@ void addBaseTables(std::vector<TableDef>& v)
     // feeds (prices and dry matter of prescripcion_alimentos) and admin (purge of old periods).
     v.push_back(tbl("Prescripcion", "prescriptions", kBase,
         { counter("id"), date("fecha"), date("hora"), dbl("precio_leche") }, {}, { idx({ "fecha" }) }));
+    // The rows of one prescription's trip, and of one of its pens, are looked up by the readings'
+    // save, completion and audit.
     auto child = [&v](const char* name, std::vector<ColumnDef> cols) {
         std::vector<ColumnDef> all { lng("id_prescripcion") };
         all.insert(all.end(), cols.begin(), cols.end());
         const QByteArray fkName = "fk_" + QByteArray(name).toLower() + "_prescripcion";
+        const bool porViaje = cols.front().name == QLatin1String("id_viaje");
+        const bool porRodeo = cols.front().name == QLatin1String("id");
         v.push_back(tbl(name, "prescriptions", kBase, std::move(all),
             { fk(fkName.constData(), "id_prescripcion", "Prescripcion", "id", false) },
-            { idx({ "id_prescripcion" }) }));
+            { porViaje         ? widening({ "id_prescripcion", "id_viaje" }, 1)
+                    : porRodeo ? widening({ "id_prescripcion", "id" }, 1)
+                               : idx({ "id_prescripcion" }) }));
     };
     child("Prescripcion_Viajes",
         { lng("id_viaje"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"),
@@ -259,7 +271,9 @@ void addBaseTables(std::vector<TableDef>& v)
         { lng("id").primaryKey(), txt("turno"), lng("id_receta"), txt("des_receta"), date("Fecha"), lng("cab_Tot"),
             dbl("Kg_Tot_Sug"), dbl("Kg_Tot_Real"), lng("id_prg"), lng("id_pres"), dbl("Kg_Tot_Pres"),
             txt("Mixer").addedByStep(19) },
-        {}, { idx({ "Fecha" }), idx({ "id_pres" }), covering({ "id_receta", "turno", "Fecha", "Kg_Tot_Real" }) }));
+        {},
+        { idx({ "Fecha" }), widening({ "id_pres", "id_prg" }, 1),
+            covering({ "id_receta", "turno", "Fecha", "Kg_Tot_Real" }) }));
     v.push_back(tbl("lectura_carga", "readings", kBase,
         { lng("id_viaje"), lng("id_alim"), txt("Descripcion"), dbl("porc"), dbl("Kg_Sug"), dbl("Kg_Real"), date("Hora"),
             lng("Operario"), txt("id_tablet"), txt("nom_tablet"), dbl("Kg_Prescriptos"), counter("id_mod"),
@@ -385,7 +399,8 @@ void addUpgradeTables(std::vector<TableDef>& v)
         { lng("Id_Prescripcion"), txt("Id_Hac"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"),
             lng0("cabezas"), cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("id_ingreso"),
             lng0("Hotelero"), cur("Engorde_D"), date("Fec_Ingreso"), date("Actualizado") },
-        { fk("Relation24", "Id_Prescripcion", "Prescripcion", "id") }, { idx({ "Id_Prescripcion" }) }));
+        { fk("Relation24", "Id_Prescripcion", "Prescripcion", "id") },
+        { widening({ "Id_Prescripcion", "Id_Hac" }, 1) }));
     // Also written by feed_exit (manual exits).
     v.push_back(tbl("lectura_detalle_descarga", "readings", 4,
         { lng("Id_mod"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"), lng0("cabezas"),

@@ -26,7 +26,7 @@ struct ScreenRequest {
     QDate day; // the day a screen opens on (the trip audit's drill-down)
     // The connection the screen works on: the shared one unless the opener gives another.
     db::Connection* connection = nullptr;
-    qint64 recordId = 0; // the record a screen opens on (the report runner's definition id)
+    qint64 recordId = 0; // the record a screen opens on (the report runner's definition id, a stock voucher to modify)
 };
 
 using ScreenOpener = std::function<void(const ScreenRequest&)>;

@@ -9,12 +9,14 @@ std::vector<WiredCall> describe(const SubsystemCalls& c)
     };
     return {
         call("darViajesAutomaticos", "feeding_plan/ViajesAutomaticos.h", bool(c.darViajesAutomaticos)),
-        call("descargaAlIniciar", "readings/DescargaSucesos.h", bool(c.descargaAlIniciar)),
+        call("descargaAlIniciar", "readings/ui/DescargaAlIniciar.h", bool(c.descargaAlIniciar)),
+        call("subirRecorridaAuto", "bunks/ui/FrmRecorrida.h", bool(c.subirRecorridaAuto)),
         call("verificarActualizaciones", "admin/VerificarActualizaciones.h", bool(c.verificarActualizaciones)),
         call("versionArchivo", "admin/VerificarActualizaciones.h", bool(c.versionArchivo)),
         call("respaldarBase", "admin/RealizarBackup.h", bool(c.respaldarBase)),
         call("alCerrar", "admin/BackupAlCerrar.h", bool(c.alCerrar)),
         call("calcularEngordeDiario", "pens/ConteoStockCarne.h", bool(c.calcularEngordeDiario)),
+        call("enviarPrescripcion", "prescriptions/ui/EnviarKX.h", bool(c.enviarPrescripcion)),
     };
 }
 

@@ -8,8 +8,16 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace vf::db {
 class Connection;
+}
+namespace vf::grid {
+class GridModel;
+}
+namespace vf::ui {
+class WaitingPanel;
 }
 
 namespace vf {
@@ -23,6 +31,9 @@ struct SubsystemCalls {
     std::function<void(db::Connection&)> darViajesAutomaticos;
     // Mixer readings: the unattended download at start (Descargar_Al_Iniciar).
     std::function<void(QObject* owner, db::Connection&)> descargaAlIniciar;
+    // Bunk readings: the bunk-round report made and uploaded without the user (FrmRecorrida
+    // while Subir_Recorrida_Auto), after a save of downloaded readings with Usar_Menu_Hacienda.
+    std::function<void(QObject* owner, db::Connection&)> subirRecorridaAuto;
     // Administration: the update check (Verificar_Actualizaciones) run by the start-up timer,
     // with the product word "Velmor" or the synchronisation tool's version text.
     std::function<void(QObject* owner, const QString& producto)> verificarActualizaciones;
@@ -35,6 +46,11 @@ struct SubsystemCalls {
     std::function<void(QObject* owner)> alCerrar;
     // Pens: the daily-gain recomputation run on activation (Calcular_Engorde_Diario).
     std::function<void(db::Connection&)> calcularEngordeDiario;
+    // Prescriptions: "Enviar KX" of the trip planner over its saved-trips grid; `sinKilos` the
+    // trips whose kilos did not replay, `completa` whether the list loaded whole.
+    std::function<void(QWidget* ventana, db::Connection&, const grid::GridModel& report, const QList<qint64>& sinKilos,
+        bool completa, ui::WaitingPanel* panel)>
+        enviarPrescripcion;
 };
 
 // One call of SubsystemCalls: its name, the header of the procedure that provides it, and

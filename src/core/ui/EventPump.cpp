@@ -9,7 +9,7 @@ namespace {
 bool g_pumping = false;
 }
 
-void EventPump::pump(int minIntervalMs)
+void EventPump::pump(int minIntervalMs, bool onePass)
 {
     static QElapsedTimer last;
     if (g_pumping)
@@ -17,7 +17,10 @@ void EventPump::pump(int minIntervalMs)
     if (minIntervalMs > 0 && last.isValid() && last.elapsed() < minIntervalMs)
         return;
     g_pumping = true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (onePass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    else
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     g_pumping = false;
     last.start();
 }

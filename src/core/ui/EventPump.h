@@ -7,8 +7,9 @@ namespace vf::ui {
 // once, so handlers cannot nest without end.
 class EventPump {
 public:
-    // Processes pending events, at most once every minIntervalMs.
-    static void pump(int minIntervalMs = 0);
+    // Processes pending events, at most once every minIntervalMs: for up to 50 ms, or with
+    // `onePass` what is pending now, once (each timer at most once).
+    static void pump(int minIntervalMs = 0, bool onePass = false);
     static bool pumping();
 };
 

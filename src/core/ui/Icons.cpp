@@ -214,6 +214,10 @@ QIcon icon(Set set, int number)
         }
     case Set::GridButtons:
         switch (number) {
+        case 1:
+            return fromName(QStringLiteral("document-save"));
+        case 3:
+            return fromName(QStringLiteral("edit-delete"));
         case 5:
             return fromName(QStringLiteral("list-add"));
         case 6:

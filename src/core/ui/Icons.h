@@ -24,7 +24,9 @@ enum class Set {
     Menu, // as menuIcon
     ReportHeader, // report grid column marks: 10 summed, 11 averaged, 12 calculated
     StockAlarm, // 1 enough, 2 very low, 3 none, 4 low
-    GridButtons, // 5 add row, 6 delete row, 7 position known, 8 no position, 9 delete record, 10 open record
+    // 1 stored (a mark), 3 delete on the server, 5 add row, 6 delete row, 7 position known,
+    // 8 no position, 9 delete record, 10 open record
+    GridButtons,
 };
 QIcon icon(Set set, int number);
 

@@ -7,11 +7,69 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
 
 namespace vf::ui {
+
+namespace {
+
+// What a user does with the mouse, the keyboard, a touch screen or a tablet.
+bool isInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While the work of an open transaction lets events run: input reaches the panel's
+// stop button alone (through its window), and timers wait (they fire again after their
+// interval), so no command, timer or message box runs inside the transaction.
+class OnlyCancel : public QObject {
+public:
+    explicit OnlyCancel(QPushButton* cancel)
+        : m_cancel(cancel)
+        , m_window(cancel ? cancel->window()->windowHandle() : nullptr)
+    { }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Timer)
+            return true;
+        if (!isInput(e->type()))
+            return false;
+        if (m_cancel && (o == m_cancel || (m_window && o == m_window)))
+            return false;
+        return true;
+    }
+
+private:
+    QPointer<QPushButton> m_cancel;
+    QPointer<QWindow> m_window;
+};
+
+} // namespace
 
 WaitingPanel::WaitingPanel(QWidget* window)
     : QFrame(window)
@@ -43,6 +101,12 @@ QString WaitingPanel::text() const
 void WaitingPanel::setText(const QString& text)
 {
     m_label->setText(text);
+    // A longer text than the one it was shown with widens it, still centred.
+    if (isVisible() && sizeHint().width() > width()) {
+        resize(sizeHint().width(), height());
+        if (QWidget* p = parentWidget())
+            move((p->width() - width()) / 2, y());
+    }
 }
 
 void WaitingPanel::setMaximum(int max)
@@ -61,23 +125,6 @@ void WaitingPanel::showEvent(QShowEvent* e)
     qApp->installEventFilter(this);
 }
 
-QPushButton* WaitingPanel::addStopButton(const QString& caption, const QString& objectName)
-{
-    if (!m_stop) {
-        m_stop = new QPushButton(caption, this);
-        m_stop->setAutoDefault(false);
-        m_stop->setDefault(false);
-        layout()->addWidget(m_stop);
-        connect(m_stop, &QPushButton::clicked, this, [this] {
-            m_stopRequested = true;
-            m_stop->setEnabled(false);
-        });
-    }
-    m_stop->setObjectName(objectName);
-    m_stop->setText(caption);
-    return m_stop;
-}
-
 void WaitingPanel::hideEvent(QHideEvent* e)
 {
     qApp->removeEventFilter(this);
@@ -86,25 +133,10 @@ void WaitingPanel::hideEvent(QHideEvent* e)
 
 bool WaitingPanel::eventFilter(QObject* o, QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-        if (o->isWidgetType() && static_cast<QWidget*>(o)->window() == window()) {
-            const auto* w = static_cast<QWidget*>(o);
-            if (m_stop && (w == m_stop || m_stop->isAncestorOf(w)) && m_stop->isEnabled())
-                break;
+    if (isInput(e->type()) && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window()) {
+        const auto* w = static_cast<QWidget*>(o);
+        if (!(m_stop && (w == m_stop || m_stop->isAncestorOf(w)) && m_stop->isEnabled()))
             return true;
-        }
-        break;
-    default:
-        break;
     }
     return QFrame::eventFilter(o, e);
 }
@@ -122,6 +154,24 @@ void WaitingPanel::showOver()
         move((p->width() - width()) / 2, (p->height() - height()) / 2);
     raise();
     show();
+}
+
+QPushButton* WaitingPanel::addStopButton(const QString& caption, const QString& objectName)
+{
+    if (!m_stop) {
+        m_stop = new QPushButton(caption, this);
+        m_stop->setAutoDefault(false);
+        m_stop->setDefault(false);
+        layout()->addWidget(m_stop);
+        layout()->setAlignment(m_stop, Qt::AlignHCenter);
+        connect(m_stop, &QPushButton::clicked, this, [this] {
+            m_stopRequested = true;
+            m_stop->setEnabled(false);
+        });
+    }
+    m_stop->setObjectName(objectName);
+    m_stop->setText(caption);
+    return m_stop;
 }
 
 void WaitingPanel::pumpEvents()
@@ -167,6 +217,21 @@ vf::Progress WaitingPanel::progressWithoutEvents()
                 painted->start();
             }
         }
+        return !(self && self->m_stopRequested);
+    };
+}
+
+vf::Progress WaitingPanel::progressWithCancel()
+{
+    return [self = QPointer<WaitingPanel>(this)](int done, int total, const QString& text) {
+        if (!self)
+            return true;
+        self->report(done, total, text);
+        self->repaint();
+        OnlyCancel only(self->m_stop);
+        qApp->installEventFilter(&only);
+        EventPump::pump(100, true); // one pass: a timer held back is not tried again at once
+        qApp->removeEventFilter(&only);
         return !(self && self->m_stopRequested);
     };
 }

@@ -16,7 +16,7 @@ namespace vf::ui {
 // hidden and keeps its last text, maximum and value. A value above the maximum is
 // kept as set and shows a full bar. While it is shown, clicks and keys meant for its
 // window are dropped, so events let through during the work cannot start other work
-// in the same window.
+// in the same window; only its own stop button, when it has one, takes them.
 class WaitingPanel : public QFrame {
     Q_OBJECT
 public:
@@ -33,22 +33,24 @@ public:
     // Lets the window paint (the callers' DoEvents); ignored when already inside one.
     void pumpEvents();
 
-    // Progress for logic code: a text is shown and, when the total is known, it becomes the
-    // maximum and done the value. progress() lets events run (at most every 100 ms);
-    // progressWithoutEvents() only repaints the panel (on a new text, at the end, else at most
-    // every 50 ms), for work that must not be interrupted (inside an open transaction, or
-    // filling the window's grid), so no click can start other work meanwhile. Both go on unless
-    // the panel's stop button was pressed, and may outlive the window, which they then leave
-    // alone.
-    vf::Progress progress();
-    vf::Progress progressWithoutEvents();
-
-    // A stop button in the panel (the grid windows' "Cancelar" of a long load): its click gets
-    // through while the window's other input is dropped; from then on progress() answers stop
+    // A stop button in the panel (the windows' "Cancelar" of a long load or save): its click gets
+    // through while the window's other input is dropped; from then on the progress answers stop
     // until the panel is shown again. The button is disabled once pressed.
     QPushButton* addStopButton(const QString& caption, const QString& objectName);
     QPushButton* stopButton() const { return m_stop; }
     bool stopRequested() const { return m_stopRequested; }
+
+    // Progress for logic code: a text is shown and, when the total is known, it becomes the
+    // maximum and done the value. progress() lets events run (at most every 100 ms);
+    // progressWithoutEvents() only repaints the panel (on a new text, at the end, else at most
+    // every 50 ms), for work that must not be interrupted (inside an open transaction, or
+    // filling the window's grid), so no click can start other work meanwhile; progressWithCancel() is that work with
+    // the panel's stop button: it lets painting and that button's clicks through (at most every 100 ms) and holds back
+    // every other input and every timer. They answer stop once the button was pressed, and may outlive the window,
+    // which they then leave alone.
+    vf::Progress progress();
+    vf::Progress progressWithoutEvents();
+    vf::Progress progressWithCancel();
 
     QLabel* label() const { return m_label; }
     QProgressBar* bar() const { return m_bar; }

@@ -569,9 +569,9 @@ void MainWindow::skinFromFile()
 
 void MainWindow::showProjection()
 {
-    // Shown by itself after screens and every interval, but never to a profile denied it.
-    if (!m_dispatcher->allowed(0, QStringLiteral("proy")))
-        return;
+    // Opened by itself after screens and every interval: with Proyeccion_Cargada at 0 it only
+    // fills the stock alarm and shows nothing, so every profile gets the alarm (the access check
+    // lets that pass through).
     ScreenRequest req;
     req.owner = this;
     req.modal = false;

@@ -1,6 +1,7 @@
 #include "trips/ui/FrmViajes.h"
 
 #include "trips/GrabarViajes.h"
+#include "trips/PlanillasViajes.h"
 
 #include "core/db/Connection.h"
 #include "core/format/TypedNumber.h"
@@ -11,14 +12,18 @@
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
+#include "core/startup/Wiring.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/LineGrid.h"
+#include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
+#include "core/ui/print/PrintJobs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,9 +35,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -121,6 +128,8 @@ FrmViajes::FrmViajes(db::Connection& c, QWidget* parent)
     : QDialog(parent)
     , m_conn(&c)
     , m_compartida(&c == session().conexionBase())
+    , m_via(std::make_unique<grid::GridModel>())
+    , m_rod(std::make_unique<grid::GridModel>())
 {
     setObjectName(kVentana);
     setWindowTitle(QStringLiteral("Viajes"));
@@ -129,6 +138,9 @@ FrmViajes::FrmViajes(db::Connection& c, QWidget* parent)
     T1.setSingleShot(true);
     T1.setInterval(100);
     connect(&T1, &QTimer::timeout, this, &FrmViajes::T1_Timer);
+    T2.setSingleShot(true);
+    T2.setInterval(300);
+    connect(&T2, &QTimer::timeout, this, &FrmViajes::t2_Timer);
     DTdesde->setDate(fmt::DateAdd(QStringLiteral("m"), -1, today()));
     DThasta->setDate(today());
     vf::ui::placeWindow(this, Report);
@@ -246,8 +258,24 @@ void FrmViajes::buildUi()
     auto* FrPre = marco(QStringLiteral("Viajes guardados"), QStringLiteral("FrPre"), this);
     auto* pl = new QVBoxLayout(FrPre);
     Report = vf::ui::lineGrid(QStringLiteral("Report"), FrPre);
+    Report->setGroupBoxVisible(true);
     columnasReport(Report->model());
-    pl->addWidget(Report, 1);
+    // The order commands, beside the grid.
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(Report, 1);
+    auto* flechas = new QVBoxLayout;
+    CmdUp = dialogButton(QStringLiteral("CmdUp"), QString(), FrPre);
+    CmdUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    CmdUp->setToolTip(QStringLiteral("Subir"));
+    CmdDown = dialogButton(QStringLiteral("CmdDown"), QString(), FrPre);
+    CmdDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    CmdDown->setToolTip(QStringLiteral("Bajar"));
+    flechas->addStretch();
+    flechas->addWidget(CmdUp);
+    flechas->addWidget(CmdDown);
+    flechas->addStretch();
+    fila->addLayout(flechas);
+    pl->addLayout(fila, 1);
     centro->addWidget(FrPre, 1);
 
     auto* acciones = new QHBoxLayout;
@@ -264,6 +292,8 @@ void FrmViajes::buildUi()
     for (QPushButton* b : { cmdagregar, cmdborrar, CmdModificar, CmdReut, PushButton1, CmdEnviar, PushButton3 })
         al->addWidget(b);
     acciones->addWidget(Frame1);
+    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    acciones->addWidget(CmdImprimir);
     acciones->addStretch();
     cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     acciones->addWidget(cmdsalir);
@@ -306,6 +336,10 @@ void FrmViajes::buildUi()
         if (row && row->record() && filaDe(*row->record()) == FilaReport::Viaje && CmdModificar->isEnabled())
             CmdModificar_Click();
     });
+    connect(Report, &grid::GridView::columnOrderChanged, this, &FrmViajes::Report_ColumnOrderChanged);
+    connect(CmdUp, &QPushButton::clicked, this, &FrmViajes::CmdUp_Click);
+    connect(CmdDown, &QPushButton::clicked, this, &FrmViajes::CmdDown_Click);
+    connect(CmdImprimir, &QPushButton::clicked, this, &FrmViajes::CmdImprimir_Click);
     connect(cmdagregar, &QPushButton::clicked, this, &FrmViajes::cmdagregar_Click);
     connect(CmdModificar, &QPushButton::clicked, this, &FrmViajes::CmdModificar_Click);
     connect(CmdReut, &QPushButton::clicked, this, &FrmViajes::CmdReut_Click);
@@ -315,8 +349,14 @@ void FrmViajes::buildUi()
     connect(PushButton3, &QPushButton::clicked, this,
         [this] { abrir(QStringLiteral("FrmPrescripciones"), QStringLiteral("prescripciones")); });
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
-    // The prescription upload is not built yet.
-    CmdEnviar->setEnabled(false);
+    connect(CmdEnviar, &QPushButton::clicked, this, [this] {
+        // Disabled while it runs, so that a second press never nests an upload.
+        CmdEnviar->setEnabled(false);
+        subsystemCalls().enviarPrescripcion(
+            this, conn(), Report->model(), m_carga.sinKilos, m_carga.completa(), FrEspere);
+        CmdEnviar->setEnabled(true);
+    });
+    CmdEnviar->setEnabled(bool(subsystemCalls().enviarPrescripcion));
     PushButton3->setEnabled(screens().canOpen(QStringLiteral("FrmPrescripciones"), QStringLiteral("prescripciones")));
     habilitar(false, false);
     vf::ui::tabOrderFromLayout(this);
@@ -602,6 +642,9 @@ void FrmViajes::Click()
         if (filaDe(*row->record()) == FilaReport::Viaje) {
             m_idViajeActual = row->record()->value(celda_viaje::IdViaje).toLongLong();
             habilitar(true, true);
+        } else if (filaDe(*row->record()) == FilaReport::Resumen) {
+            m_idViajeActual = 0;
+            habilitar(false, false);
         } else {
             m_idViajeActual = 0;
             habilitar(false, true);
@@ -626,6 +669,91 @@ void FrmViajes::cmdBorrar_Click()
         return;
     }
     CmdVer_Click();
+}
+
+// ---- order, grouping and printouts
+
+void FrmViajes::mover(Sentido sentido, const QString& procedimiento)
+{
+    if (composing())
+        return;
+    try {
+        const Movida m = moverFilas(Report->model(), sentido);
+        if (!m.cambio)
+            return;
+        grid::GridModel& g = Report->model();
+        g.clearSelection();
+        for (const grid::Record* r : m.movidas)
+            if (grid::Row* row = g.rowOf(r))
+                g.select(row);
+        Report->refresh();
+    } catch (const std::exception& e) {
+        errors::report(e, procedimiento, kVentana);
+    }
+}
+
+void FrmViajes::CmdUp_Click()
+{
+    mover(Sentido::Arriba, QStringLiteral("CmdUp_Click"));
+}
+
+void FrmViajes::CmdDown_Click()
+{
+    mover(Sentido::Abajo, QStringLiteral("CmdDown_Click"));
+}
+
+void FrmViajes::Report_ColumnOrderChanged(grid::Column* column, int reason)
+{
+    if (reason != grid::ColumnAddedToGroup && reason != grid::ColumnRemovedFromGroup)
+        return;
+    if (reason == grid::ColumnAddedToGroup && column)
+        m_columnaGrupo = column->item();
+    // The old lines summed other groups.
+    quitarResumenes(Report->model());
+    Report->refresh();
+    T2.start();
+}
+
+void FrmViajes::t2_Timer()
+{
+    T2.stop();
+    if (!Report->model().isGrouped())
+        return;
+    Resumir_Grupos(Report->model());
+    Report->refresh();
+}
+
+void FrmViajes::CmdImprimir_Click()
+{
+    FrEspere->setText(QStringLiteral("GENERANDO INFORME... ESPERE"));
+    FrEspere->setValue(0);
+    FrEspere->showOver();
+    Imprimir_Planilla(Report->model(), *m_via);
+    Imprimir_Planilla_Rodeos(*m_via, *m_rod);
+    FrEspere->hide();
+    // A column per feed: the sheets start across the page.
+    grid::PrintOptions viajes = vf::ui::listPrintOptions(QStringLiteral("viajes"));
+    viajes.landscape = true;
+    vf::ui::print::showPreview(
+        this, QStringLiteral("viajes"), [this, viajes](QPrinter* p) { grid::renderGrid(*m_via, p, viajes); },
+        QPageLayout::Landscape);
+    grid::PrintOptions totales = vf::ui::listPrintOptions(QStringLiteral("Totales por Corral / Cabezas"));
+    totales.landscape = true;
+    vf::ui::print::showPreview(
+        this, QStringLiteral("Totales por Corral / Cabezas"),
+        [this, totales](QPrinter* p) { grid::renderGrid(*m_rod, p, totales); }, QPageLayout::Landscape);
+}
+
+void FrmViajes::done(int r)
+{
+    if (!m_ordenGuardado) {
+        m_ordenGuardado = true;
+        const OrdenGuardado o = Guardar_Orden(conn(), Report->model());
+        if (showOutcome(o.outcome, { QStringLiteral("Form_Unload"), kVentana }) && o.fallidos > 0)
+            warn(QStringLiteral("No se pudo guardar el orden de %1 viaje(s): conservan su orden anterior.")
+                     .arg(o.fallidos));
+    }
+    QDialog::done(r);
 }
 
 // ---- the composition panel

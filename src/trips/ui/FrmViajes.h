@@ -2,11 +2,14 @@
 
 #include "trips/CalcularRestante.h"
 #include "trips/Composicion.h"
+#include "trips/OrdenViajes.h"
 #include "trips/ViajesGuardados.h"
 
 #include <QDialog>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +24,8 @@ namespace vf::db {
 class Connection;
 }
 namespace vf::grid {
+class Column;
+class GridModel;
 class GridView;
 class Row;
 struct ItemChecked;
@@ -59,6 +64,19 @@ public:
     void CmdVer_Click();
     // The selection in the saved-trips grid.
     void Click();
+    // The order commands on the selected rows.
+    void CmdUp_Click();
+    void CmdDown_Click();
+    // Builds both sheets and previews them.
+    void CmdImprimir_Click();
+    // The print canvases of the last printout.
+    const grid::GridModel& planillaViajes() const { return *m_via; }
+    const grid::GridModel& planillaCorrales() const { return *m_rod; }
+    // t2_Timer: the summary lines of the grouping (run 300 ms after it changed).
+    void t2_Timer();
+
+    // Closing writes the listed trips' places back.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -121,6 +139,8 @@ private:
     void CmdSobrantes_Click();
     void CmdOp_Click();
     void mostrarRestante(bool juntoAlPanel);
+    void mover(Sentido sentido, const QString& procedimiento);
+    void Report_ColumnOrderChanged(grid::Column* column, int reason);
 
     db::Connection* m_conn;
     bool m_compartida = false;
@@ -134,7 +154,12 @@ private:
     qint64 m_escenarioFiltro = 0; // Escenario_Filtro
     bool m_mostrado = false;
     bool m_dibujando = false;
+    bool m_ordenGuardado = false;
     QTimer T1;
+    QTimer T2;
+    int m_columnaGrupo = -1; // the column last added to the grouping
+    std::unique_ptr<grid::GridModel> m_via; // ReportVia
+    std::unique_ptr<grid::GridModel> m_rod; // ReportRod
 
     // Filters.
     QGroupBox* FrFiltro = nullptr;
@@ -145,6 +170,7 @@ private:
     QPushButton* CmdVer = nullptr;
     // Saved trips and the action buttons.
     grid::GridView* Report = nullptr;
+    QPushButton *CmdUp = nullptr, *CmdDown = nullptr, *CmdImprimir = nullptr;
     QGroupBox* Frame1 = nullptr; // the action buttons
     QPushButton *cmdagregar = nullptr, *cmdborrar = nullptr, *CmdModificar = nullptr, *CmdReut = nullptr,
                 *PushButton1 = nullptr, *CmdEnviar = nullptr, *PushButton3 = nullptr, *cmdsalir = nullptr;

@@ -173,6 +173,13 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const
         const Qt::Alignment a = cell && cell->alignment() ? cell->alignment() : col->alignment();
         return int(a | Qt::AlignVCenter);
     }
+    case Qt::DecorationRole:
+        if (cell && cell->icon()) {
+            const QIcon i = icon(cell->icon());
+            if (!i.isNull())
+                return i;
+        }
+        return {};
     case Qt::CheckStateRole:
         if (cell && cell->hasCheckbox())
             return int(cell->isChecked() ? Qt::Checked : Qt::Unchecked);
