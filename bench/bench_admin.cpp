@@ -1,6 +1,7 @@
 // Users and profiles on the large sample feedlot: the rights and the ribbon of a profile with 150
 // restrictions, its search, "Ver Todos" over 1,000 users, and the replacement of 200 operators
-// (the backup before it apart); the settings dialog's opening and its "Grabar".
+// (the backup before it apart); the backup at close; the settings dialog's opening and its "Grabar".
+#include "admin/BackupAlCerrar.h"
 #include "admin/ImportarOperarios.h"
 #include "admin/Perfiles.h"
 #include "admin/RealizarBackup.h"
@@ -13,6 +14,7 @@
 
 #include "core/db/Connection.h"
 #include "core/schema/ColumnValues.h"
+#include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/Rights.h"
 #include "core/startup/SharedSettings.h"
@@ -115,6 +117,26 @@ void BM_BackupBeforeTheImport(benchmark::State& state)
     copy.conn = session().takeConexionBase();
 }
 BENCHMARK(BM_BackupBeforeTheImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The close of the main window with the backup due: the due check, the print rows, the cabinet,
+// the compaction and the next date.
+void BM_BackupAtClose(benchmark::State& state)
+{
+    static bench::SampleCopy copy(QStringLiteral("cierre.db"));
+    session().rutaBase = copy.path;
+    session().dataFolder = copy.dir.path();
+    session().setConexionBase(std::move(copy.conn));
+    SharedSettings settings;
+    settings.Backup_Automatico = true;
+    settings.Dias_Backup = 7;
+    for (auto _ : state) {
+        admin::Programar_Backup(session().db(), vf::today(), copy.dir.path());
+        if (!admin::Backup_Al_Cerrar(session(), settings))
+            state.SkipWithError("the backup failed");
+    }
+    copy.conn = session().takeConexionBase();
+}
+BENCHMARK(BM_BackupAtClose)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // "Tablero de Control" filled from the sample's settings.
 void BM_OpenTablero(benchmark::State& state)

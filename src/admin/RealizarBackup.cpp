@@ -84,26 +84,38 @@ void Programar_Backup(db::Connection& c, const QDate& fecha, const QString& carp
     tx.commit();
 }
 
-QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progress& progreso)
+BackupRealizado Realizar_Backup(Session& s, const SharedSettings& settings, const Progress& progreso)
 {
+    BackupRealizado b;
     db::Connection& c = s.db();
+    // Closing the file now would lose a save under way and copy it half-written.
+    if (c.inTransaction()) {
+        b.outcome = Outcome::refused(QStringLiteral("Hay una grabación en curso: el BackUp no se realizó."),
+            MsgIcon::Exclamation, QStringLiteral("BackUp No finalizado"));
+        return b;
+    }
     const auto next = c.query(QStringLiteral("select * from proximo_bk"));
-    const QString carpeta = next.isEmpty() ? QString() : next.at(0, 1).toString();
+    const QString carpeta = next.isEmpty() || next.fieldCount() < 2 ? QString() : next.at(0, 1).toString();
     c.execute(QStringLiteral("delete from imprimir"));
 
     const RespaldoResultado r = Respaldar_Base(s, carpeta, !settings.Sin_Reparacion, progreso);
+    b.outcome = r.outcome;
     const bool ok = r.resultadoBackup == QLatin1String("ok");
-    QString aviso = r.aviso;
+    b.aviso = r.aviso;
     if (settings.Sin_Reparacion) {
         if (ok)
-            aviso = avisoRespaldoSinReparacion();
+            b.aviso = avisoRespaldoSinReparacion();
         else
-            msgBox(QStringLiteral("Fallo el archivo de BackUp ") + kCrLf + QStringLiteral("de la Base de Datos"),
-                MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("BackUp No finalizado"));
+            b.mensaje = Outcome::refused(
+                QStringLiteral("Fallo el archivo de BackUp ") + kCrLf + QStringLiteral("de la Base de Datos"),
+                MsgIcon::Exclamation, QStringLiteral("BackUp No finalizado"));
     }
-    if (ok)
+    // The due date moves only after a written cabinet, on the database opened again.
+    if (ok && s.conexionBase() && s.conexionBase()->isOpen()) {
         Programar_Backup(s.db(), vf::today().addDays(settings.Dias_Backup), carpeta);
-    return aviso;
+        b.respaldoOk = true;
+    }
+    return b;
 }
 
 } // namespace vf::admin

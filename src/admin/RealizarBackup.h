@@ -52,10 +52,22 @@ RespaldoResultado Respaldar_Base(
 // window's backup after a good cabinet; it joins the caller's transaction.
 void Programar_Backup(db::Connection& c, const QDate& fecha, const QString& carpeta);
 
+// What Realizar_Backup did.
+struct BackupRealizado {
+    // Failed: the cabinet, the compaction, or opening the database again; refused when a
+    // transaction was open on the shared connection (nothing was done).
+    Outcome outcome;
+    bool respaldoOk = false; // the cabinet was written and `proximo_bk` moved
+    QString aviso; // Aviso_Backup, for the main window's popup ("" when there is none)
+    // To be shown at once, after the busy window: the failed cabinet without repair
+    // ("BackUp No finalizado"); ok when there is nothing to show.
+    Outcome mensaje;
+};
+
 // Realizar_Backup (command 3 and the backup at close): the folder of `proximo_bk`, `imprimir`
 // emptied, the backup with compaction unless Sin_Reparacion, and after a good cabinet the next
-// due date (today + Dias_Backup). Returns the text for Mensaje_Respaldo; a failed cabinet
-// without repair is shown at once ("BackUp No finalizado") and returns "".
-QString Realizar_Backup(Session& s, const SharedSettings& settings, const Progress& progreso = {});
+// due date (today + Dias_Backup). Refused while the shared connection is inside a transaction.
+// Shows nothing; database errors before the connection is closed are thrown.
+BackupRealizado Realizar_Backup(Session& s, const SharedSettings& settings, const Progress& progreso = {});
 
 } // namespace vf::admin

@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "admin/BackupAlCerrar.h"
 #include "admin/RealizarBackup.h"
 #include "feeding_plan/ViajesAutomaticos.h"
 #include "main_window/ui/MainWindow.h"
@@ -15,7 +16,27 @@
 #include "core/startup/Wiring.h"
 #include "core/ui/BusyWindow.h"
 
+#include <optional>
+
 namespace vf::app {
+
+namespace {
+
+// Runs work with the busy window, shown from the first step it reports (a close with no backup
+// due shows none) and gone when it returns, before any message.
+template <class Work> auto withBusyWindow(Work work)
+{
+    std::optional<ui::BusyScope> busy;
+    const Progress pump = ui::frmBack::progress();
+    const Progress progress = [&busy, &pump](int done, int total, const QString& text) {
+        if (!busy)
+            busy.emplace(text);
+        return pump(done, total, text);
+    };
+    return work(progress);
+}
+
+} // namespace
 
 void wireSubsystems(SubsystemCalls& calls)
 {
@@ -29,9 +50,20 @@ void wireSubsystems(SubsystemCalls& calls)
     };
     calls.enviarPrescripcion = &prescriptions::ui::CmdEnviar_Click;
     calls.respaldarBase = [](QObject*) {
-        const QString aviso = admin::Realizar_Backup(session(), sharedSettings(), ui::frmBack::progress());
-        ui::frmBack::Unload();
-        return aviso;
+        const admin::BackupRealizado r
+            = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });
+        const ErrorPlace place(QStringLiteral("Realizar_Backup"), QStringLiteral("MdiPrincipal"));
+        if (r.outcome.isRefused())
+            showOutcome(r.outcome, place);
+        showOutcome(r.mensaje, place);
+        return r.aviso;
+    };
+    // After the screens have closed, before the shared connection closes for good; what it
+    // tells never stops the close.
+    calls.alCerrar = [](QObject*) {
+        const Outcome o
+            = withBusyWindow([](const Progress& p) { return admin::Backup_Al_Cerrar(session(), sharedSettings(), p); });
+        showOutcome(o, ErrorPlace(QStringLiteral("Form_Unload"), QStringLiteral("MdiPrincipal")));
     };
 }
 

@@ -287,25 +287,30 @@ TEST(Respaldo, MainWindowBackupMovesTheDueDate)
     SharedSettings settings;
     settings.Dias_Backup = 7;
 
-    EXPECT_EQ(Realizar_Backup(session(), settings), Aviso_Backup(true, true));
+    const BackupRealizado hecho = Realizar_Backup(session(), settings);
+    EXPECT_EQ(hecho.aviso, Aviso_Backup(true, true));
+    EXPECT_TRUE(hecho.respaldoOk && hecho.outcome.isOk() && hecho.mensaje.isOk());
     auto next = session().db().query(QStringLiteral("select fecha, carpeta from proximo_bk"));
     ASSERT_EQ(next.rowCount(), 1);
     EXPECT_EQ(next.at(0, 0).toDate(), QDate(2024, 3, 22));
     EXPECT_EQ(next.at(0, 1).toString(), shared.folder.path());
     EXPECT_TRUE(QFile::exists(QDir(shared.folder.path()).filePath(QStringLiteral("BackUp_15-3-2024.cab"))));
 
-    // Without repair: a failed cabinet is said at once and the due date stays.
+    // Without repair: a failed cabinet is to be said at once and the due date stays.
     settings.Sin_Reparacion = true;
     const QString missing = shared.folder.filePath(QStringLiteral("no/existe"));
     session().db().execute(
         QStringLiteral("update proximo_bk set fecha = ?, carpeta = ?"), { QDate(2024, 3, 1), missing });
-    EXPECT_EQ(Realizar_Backup(session(), settings), QString());
-    ASSERT_EQ(scripted.messages->shown.size(), 1u);
-    EXPECT_EQ(scripted.messages->last().title, QStringLiteral("BackUp No finalizado"));
-    EXPECT_EQ(scripted.messages->last().text, QStringLiteral("Fallo el archivo de BackUp \r\nde la Base de Datos"));
+    const BackupRealizado fallido = Realizar_Backup(session(), settings);
+    EXPECT_EQ(fallido.aviso, QString());
+    EXPECT_FALSE(fallido.respaldoOk);
+    ASSERT_TRUE(fallido.mensaje.isRefused());
+    EXPECT_EQ(fallido.mensaje.title(), QStringLiteral("BackUp No finalizado"));
+    EXPECT_EQ(fallido.mensaje.text(), QStringLiteral("Fallo el archivo de BackUp \r\nde la Base de Datos"));
+    EXPECT_TRUE(scripted.messages->shown.empty()) << "the caller shows it, after the busy window";
     EXPECT_EQ(
         session().db().query(QStringLiteral("select fecha from proximo_bk")).at(0, 0).toDate(), QDate(2024, 3, 1));
 
     session().db().execute(QStringLiteral("update proximo_bk set carpeta = ?"), { shared.folder.path() });
-    EXPECT_EQ(Realizar_Backup(session(), settings), avisoRespaldoSinReparacion());
+    EXPECT_EQ(Realizar_Backup(session(), settings).aviso, avisoRespaldoSinReparacion());
 }

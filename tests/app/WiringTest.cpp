@@ -1,5 +1,8 @@
 #include "app/Wiring.h"
 
+#include "admin/Compactar.h"
+#include "admin/RealizarBackup.h"
+
 #include "main_window/Dispatcher.h"
 #include "main_window/ui/HomeArea.h"
 #include "main_window/ui/MainWindow.h"
@@ -13,9 +16,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -188,4 +194,121 @@ TEST(Wiring, AScreenOpenedFromAnotherKeepsToTheProfilesRights)
         EXPECT_EQ(buttonEnabled, allowed);
         w.close();
     }
+}
+
+namespace {
+
+// The program's main window signed in on a current-schema database whose automatic backup is due
+// today into a folder of its own, with print rows left over.
+struct DueBackup {
+    CurrentDbEnv env;
+    QTemporaryDir backups;
+    std::unique_ptr<mw::MainWindow> w;
+
+    DueBackup()
+    {
+        addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+        app::wireSubsystems(subsystemCalls());
+        EXPECT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+        w = std::make_unique<mw::MainWindow>(env.db->key, QStringLiteral("Soporte"));
+        app::wireMainWindow(*w);
+        EXPECT_TRUE(w->load());
+        sharedSettings().Backup_Automatico = true;
+        sharedSettings().Dias_Backup = 5;
+        sharedSettings().Sin_Reparacion = false;
+        programar(backups.path());
+        for (int i = 0; i < 2; ++i)
+            test::insert(session().db(), "imprimir", { { "uno", QStringLiteral("fila %1").arg(i) } });
+    }
+    void programar(const QString& carpeta)
+    {
+        session().db().execute(QStringLiteral("delete from proximo_bk"));
+        test::insert(session().db(), "proximo_bk", { { "fecha", QDate(2024, 3, 15) }, { "carpeta", carpeta } });
+    }
+    QString cabinet() const { return backups.filePath(QStringLiteral("BackUp_15-3-2024.cab")); }
+    // proximo_bk and imprimir as the next start finds them.
+    std::pair<QDate, qint64> afterwards() const
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        return { c->query(QStringLiteral("select fecha from proximo_bk")).at(0, 0).toDate(),
+            c->scalar(QStringLiteral("select count(*) from imprimir")).toInt() };
+    }
+};
+
+} // namespace
+
+// Closing with the backup due: the open screens close first, then the cabinet is written, the
+// date moves and the print rows go; nothing is said.
+TEST(Wiring, TheCloseMakesTheDueBackup)
+{
+    DueBackup b;
+    auto* notas = new QDialog(b.w.get()); // a modeless screen left open
+    notas->setAttribute(Qt::WA_DeleteOnClose);
+    notas->show();
+    QPointer<QDialog> abierta(notas);
+
+    EXPECT_TRUE(b.w->close());
+    EXPECT_TRUE(abierta.isNull());
+    EXPECT_EQ(session().conexionBase(), nullptr);
+    EXPECT_TRUE(QFile::exists(b.cabinet()));
+    EXPECT_TRUE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado)));
+    EXPECT_EQ(b.afterwards(), std::make_pair(QDate(2024, 3, 20), qint64(0)));
+    EXPECT_TRUE(b.env.scripted.messages->shown.empty());
+}
+
+// A save under way when the window is closed: the close waits for its transaction to end.
+TEST(Wiring, TheCloseWaitsForASaveUnderWay)
+{
+    DueBackup b;
+    {
+        db::Transaction tx(session().db());
+        session().db().execute(QStringLiteral("update proximo_bk set carpeta = carpeta"));
+        EXPECT_FALSE(b.w->close());
+        QTest::qWait(300);
+        EXPECT_NE(session().conexionBase(), nullptr);
+        EXPECT_FALSE(QFile::exists(b.cabinet()));
+        tx.commit();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return session().conexionBase() == nullptr; }, 3000));
+    EXPECT_TRUE(QFile::exists(b.cabinet()));
+    EXPECT_EQ(b.afterwards().first, QDate(2024, 3, 20));
+}
+
+// A backup folder that cannot be written: one message, and the program still closes.
+TEST(Wiring, AFailedBackupAtCloseIsToldAndTheCloseGoesOn)
+{
+    DueBackup b;
+    b.programar(b.backups.filePath(QStringLiteral("no/existe")));
+    EXPECT_TRUE(b.w->close());
+    EXPECT_EQ(session().conexionBase(), nullptr);
+    ASSERT_EQ(b.env.scripted.messages->shown.size(), 1u);
+    EXPECT_EQ(b.env.scripted.messages->last().title, QStringLiteral("BackUp No finalizado"));
+    EXPECT_EQ(b.env.scripted.messages->last().text, admin::Aviso_Backup(false, false));
+    EXPECT_EQ(b.afterwards().first, QDate(2024, 3, 15));
+}
+
+// "Crear BD_TMP" on the message bar: the cabinet and the compacted copy in the backup folder,
+// the next date, and the result text for the popup; the program goes on.
+TEST(Wiring, CrearBdTmpMakesTheBackupNow)
+{
+    DueBackup b;
+    auto* action = b.w->findChild<QPushButton*>(QStringLiteral("MessageAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Crear BD_TMP"));
+    EXPECT_EQ(action->toolTip(), QStringLiteral("Crea un backup en la carpeta seleccionada para backup automaticos"));
+    ASSERT_TRUE(action->isEnabled());
+    action->click();
+    EXPECT_EQ(b.w->mensajeRespaldo, admin::Aviso_Backup(true, true));
+    auto* popup = b.w->findChild<QLabel*>(QStringLiteral("PopupText"));
+    ASSERT_NE(popup, nullptr) << "told at once";
+    EXPECT_EQ(popup->text(), QStringLiteral("\n") + admin::Aviso_Backup(true, true));
+    EXPECT_TRUE(QFile::exists(b.cabinet()));
+    EXPECT_TRUE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado)));
+    ASSERT_TRUE(session().conexionBase() && session().conexionBase()->isOpen());
+    EXPECT_EQ(
+        session().db().query(QStringLiteral("select fecha from proximo_bk")).at(0, 0).toDate(), QDate(2024, 3, 20));
+    EXPECT_EQ(session().db().scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 0);
+    EXPECT_TRUE(b.env.scripted.messages->shown.empty());
+    b.w->close(); // not due any more: no second backup
+    EXPECT_TRUE(b.env.scripted.messages->shown.empty());
 }

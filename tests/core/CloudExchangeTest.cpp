@@ -179,6 +179,46 @@ TEST_P(CloudBothModes, LiteralsReachTheServiceUnchanged)
     EXPECT_EQ(q[0].texto(0), QStringLiteral("2"));
 }
 
+// Bound values: numbers go bare, texts quoted, and each selects the row it names.
+TEST_P(CloudBothModes, BoundValuesAreWrittenAsTheirLiterals)
+{
+    nube.cargar(QStringLiteral("alimentos"),
+        { { 7, 12, QStringLiteral("Maiz"), 0.875 }, { 7, -3, QStringLiteral("Ajuste"), -2.5 },
+            { 7, 4, QStringLiteral("Heno D'Agostino"), 1 } });
+    struct Case {
+        const char* condicion;
+        QVariant valor;
+        const char* escrito;
+        const char* id;
+    };
+    const Case cases[] = {
+        { "Cliente = 7 and Id = ?", qint64(12), "Cliente = 7 and Id = 12", "12" },
+        { "Cliente = 7 and ms = ?", 0.875, "Cliente = 7 and ms = 0.875", "12" },
+        { "Cliente = 7 and Id = ?", -3, "Cliente = 7 and Id = -3", "-3" },
+        { "Cliente = 7 and ms = 0-?", 2.5, "Cliente = 7 and ms = 0-2.5", "-3" },
+        { "Cliente = 7 and Id = 1-?", -3, "Cliente = 7 and Id = 1- -3", "4" }, // not the comment "--3"
+        { "Cliente = 7 and Descripcion = ?", QStringLiteral("Heno D'Agostino"),
+            "Cliente = 7 and Descripcion = 'Heno D''Agostino'", "4" },
+    };
+    Consulta_Nube c(ajustes());
+    ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, false, true));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.escrito);
+        nube.limpiarPeticiones();
+        const auto filas = c.Consultar(
+            QStringLiteral("select Id from alimentos where ") + QString::fromLatin1(k.condicion), { k.valor });
+        const QString id = QString::fromLatin1(k.id);
+        ASSERT_EQ(filas.size(), id.isEmpty() ? 0u : 1u);
+        if (!id.isEmpty())
+            EXPECT_EQ(filas[0].texto(0), id);
+        if (GetParam() == Modo::Web) {
+            const auto log = nube.peticiones();
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].cuerpo, QStringLiteral("select Id from alimentos where ") + QString::fromUtf8(k.escrito));
+        }
+    }
+}
+
 // Replaces client 7's rows of three tables, as the prescription upload does.
 bool subir(Subida_Nube& s)
 {

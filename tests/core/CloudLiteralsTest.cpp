@@ -66,9 +66,8 @@ TEST(CloudLiterals, AnyValueAndPlaceholders)
     EXPECT_EQ(Sustituir_Parametros(
                   QStringLiteral("select '?', `a?` from t -- ?\nwhere x = ? and y = 'it''s?' /* ? */ and z = ?"),
                   { QStringLiteral("o'k"), 3 }),
-        QStringLiteral("select '?', `a?` from t -- ?\nwhere x = 'o''k' and y = 'it''s?' /* ? */ and z = '3'"));
-    EXPECT_EQ(
-        Sustituir_Parametros(QStringLiteral("select 'a\\'?' , ?"), { 1 }), QStringLiteral("select 'a\\'?' , '1'"));
+        QStringLiteral("select '?', `a?` from t -- ?\nwhere x = 'o''k' and y = 'it''s?' /* ? */ and z = 3"));
+    EXPECT_EQ(Sustituir_Parametros(QStringLiteral("select 'a\\'?' , ?"), { 1 }), QStringLiteral("select 'a\\'?' , 1"));
     EXPECT_THROW(Sustituir_Parametros(QStringLiteral("x = ? and y = ?"), { 1 }), CloudError);
     EXPECT_THROW(Sustituir_Parametros(QStringLiteral("x = ?"), { 1, 2 }), CloudError);
 }

@@ -70,8 +70,16 @@ TEST_P(FeedImport, RemoteFeedsReplaceThePlainFeedsWithTheirIds)
     nube.cargar(QStringLiteral("alimentos"),
         { { 7, 9, QStringLiteral("AGUA"), 0.5, 1.0 }, { 7, 5, QStringLiteral("Maiz"), 0.5, 1.0 } });
     services.messages->answer(MsgResult::Yes);
+    nube.limpiarPeticiones();
     ASSERT_EQ(run(), ResultadoImportacion::Importada);
     EXPECT_EQ(backups, 1);
+    if (!odbc()) {
+        // The client number bare, as in the account check.
+        const auto log = nube.peticiones();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].cuerpo, QStringLiteral("select * from clientes where id = 7 and password = 'clave'"));
+        EXPECT_EQ(log[1].cuerpo, QStringLiteral("select * from alimentos where Cliente = 7 order by Id"));
+    }
     EXPECT_EQ(feeds(),
         (QStringList { QStringLiteral("%1 Nucleo 0.9 10 C").arg(conc), QStringLiteral("5 Maiz 1 10 A"),
             QStringLiteral("9 AGUA 0 10 A") }));

@@ -53,7 +53,7 @@ public:
     bool Es_Odbc() const;
 
     // One SELECT; its rows in the order received. A ? outside quotes stands
-    // for the next value, written as its literal (Literal_Nube). Web mode: a
+    // for the next value (Parametro_Nube: numbers bare, text quoted). Web mode: a
     // status other than 200, or a reply the JSON reader faults on, throws.
     std::vector<Fila_Nube> Consultar(const QString& sql, const QVariantList& valores = {});
     // One write. Web mode: true exactly when the service answered 200. ODBC

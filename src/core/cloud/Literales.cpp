@@ -94,6 +94,21 @@ QString Literal_Nube(const QVariant& valor)
     return Texto_Nube(valor.toString());
 }
 
+QString Parametro_Nube(const QVariant& valor)
+{
+    if (valor.isValid()) {
+        switch (db::variantType(valor)) {
+        case db::VariantType::Integer:
+            return QString::number(valor.toLongLong());
+        case db::VariantType::Real:
+            return Texto_Numero_Nube(valor.toDouble());
+        default:
+            break;
+        }
+    }
+    return Literal_Nube(valor);
+}
+
 QString Sustituir_Parametros(const QString& sql, const QVariantList& valores)
 {
     if (valores.isEmpty() && !sql.contains(QLatin1Char('?')))
@@ -132,7 +147,11 @@ QString Sustituir_Parametros(const QString& sql, const QVariantList& valores)
             if (next >= valores.size())
                 throw CloudError(
                     ErrorParametros, QStringLiteral("Faltan valores para los parámetros de la instrucción"));
-            out += Literal_Nube(valores[next++]);
+            const QString literal = Parametro_Nube(valores[next++]);
+            // "x - ?" with -5 must not read as the comment "--5".
+            if (literal.startsWith(QLatin1Char('-')) && out.endsWith(QLatin1Char('-')))
+                out += QLatin1Char(' ');
+            out += literal;
         } else {
             out += c;
         }

@@ -5,8 +5,9 @@
 #include <QVariant>
 #include <QVariantList>
 
-// Values enter the cloud SQL text only through these builders: every value is
-// a quoted literal, numbers included, so no value can end its literal early.
+// Values enter the cloud SQL text only through these builders: every text is a
+// quoted literal, so no value can end its literal early; numbers are quoted in
+// rows of values and bare where they are bound to a ?.
 namespace vf::cloud {
 
 // 'text' with every single quote and every backslash doubled; '' for an empty or null text.
@@ -31,8 +32,12 @@ QString Texto_Numero_Nube(double numero);
 // '0'; a null value as NULL; an invalid QVariant as DEFAULT (the column's default).
 QString Literal_Nube(const QVariant& valor);
 
+// A bound value as it enters the SQL text: whole and decimal numbers bare (made from
+// the number, so they cannot end a literal), anything else as Literal_Nube.
+QString Parametro_Nube(const QVariant& valor);
+
 // The SQL text with each ? outside quotes, backquotes and comments replaced by
-// the literal of the next value. Throws CloudError when the counts differ.
+// the next value (Parametro_Nube). Throws CloudError when the counts differ.
 QString Sustituir_Parametros(const QString& sql, const QVariantList& valores);
 
 // A bare client number for conditions: the digits only, or an empty text when

@@ -42,7 +42,8 @@ struct SubsystemCalls {
     // Administration: the backup with repair (command 3); gives the text for Mensaje_Respaldo.
     // It closes and opens the shared connection again.
     std::function<QString(QObject* owner)> respaldarBase;
-    // Administration: what the main window's close does (the automatic backup when due).
+    // Administration: what the main window's close does once its screens have closed and before
+    // the shared connection closes for good (the automatic backup when due). Never stops the close.
     std::function<void(QObject* owner)> alCerrar;
     // Pens: the daily-gain recomputation run on activation (Calcular_Engorde_Diario).
     std::function<void(db::Connection&)> calcularEngordeDiario;

@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -429,6 +430,8 @@ void MainWindow::Cargar_Sucesos()
 
 void MainWindow::pollTimers()
 {
+    if (m_respaldando)
+        return;
     const MainTimers::Due d = m_timers.poll(session().conexionBase() != nullptr);
     if (d.startup)
         runStartupWork();
@@ -628,9 +631,16 @@ void MainWindow::respaldarBase()
 {
     if (!subsystemCalls().respaldarBase)
         return;
-    mensajeRespaldo = subsystemCalls().respaldarBase(this);
-    if (!session().conexionBase())
+    {
+        // The backup lets events run with the database closed: the window's own work waits.
+        const QScopedValueRollback respaldando(m_respaldando, true);
+        mensajeRespaldo = subsystemCalls().respaldarBase(this);
+    }
+    if (!session().conexionBase() || !session().conexionBase()->isOpen())
         openConnection();
+    // Told now: the start-up run that shows it otherwise comes only after some screens.
+    if (!mensajeRespaldo.isEmpty())
+        showPopup(mensajeRespaldo);
 }
 
 void MainWindow::changeUser()
@@ -688,7 +698,7 @@ void MainWindow::setProyeccionCargada(int v)
 
 void MainWindow::formActivate()
 {
-    if (m_inActivate || !m_loaded || m_cerrando)
+    if (m_inActivate || !m_loaded || m_cerrando || m_respaldando)
         return;
     m_inActivate = true;
     if (m_modoFondo != 1)
@@ -722,8 +732,33 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+bool MainWindow::closeScreens()
+{
+    // The modeless screens (projection, notes, milk price) and the popups.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && w->isVisible() && !w->close())
+            return false;
+    // Those that delete themselves on close go before the database is touched.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* e)
 {
+    if (m_cerrando) {
+        e->accept();
+        return;
+    }
+    // A save still under way (its transaction open): the close waits for it to end.
+    if (const db::Connection* c = session().conexionBase(); c && c->inTransaction()) {
+        e->ignore();
+        QTimer::singleShot(200, this, &QWidget::close);
+        return;
+    }
+    if (!closeScreens()) {
+        e->ignore();
+        return;
+    }
     m_cerrando = true;
     m_poll->stop();
     Q_EMIT closing();

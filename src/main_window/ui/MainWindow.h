@@ -119,6 +119,8 @@ private:
     void armDownloadTimer();
     void checkUpdates();
     void showProjection();
+    // Closes the windows the main window owns; false when one stays open.
+    bool closeScreens();
 
     QString m_dbPassword;
     QString m_support;
@@ -143,6 +145,7 @@ private:
     int m_modoFondo = 0;
     int m_posicionPopup = 0;
     bool m_cerrando = false;
+    bool m_respaldando = false; // command 3 running, the database closed
     bool m_loaded = false;
     bool m_inActivate = false;
     bool m_menuHaciendaBefore = false;
