@@ -1,6 +1,13 @@
 // Report runner on the large sample feedlot: opening a report to its columns and an option
-// change, over the discharges of five years (prepared, never run).
+// change, over the discharges of five years (prepared, never run); the listing of a month and a
+// year of discharges grouped by date, of records with a sub-query each, and the group-total walk.
 #include "reports/CargarReporte.h"
+#include "reports/ColumnSpec.h"
+#include "reports/ListarReporte.h"
+#include "reports/TokenFiltro.h"
+#include "reports/TotalesGrupo.h"
+
+#include "core/grid/GridModel.h"
 
 #include "report_designer/ReportDefinition.h"
 
@@ -75,6 +82,137 @@ void BM_OptionChange(benchmark::State& state)
     load(1, state);
 }
 BENCHMARK(BM_OptionChange)->Unit(benchmark::kMillisecond);
+
+// Discharges of the days before the sample's last: date, suggested and real kilos (summed).
+QString descargas(int dias)
+{
+    const QDate hasta = sample().copy.lastDay;
+    return QStringLiteral("SELECT v.Fecha, d.Descripcion AS Corral, d.Kg_Sug AS [Kg Sug'], d.Kg_Real AS [Kg Real'] "
+                          "FROM lectura_viajes v INNER JOIN lectura_descarga d ON d.id_viaje = v.id "
+                          "WHERE v.Fecha between #%1# and #%2# ORDER BY v.Fecha")
+        .arg(reports::fechaSql(hasta.addDays(1 - dias)), reports::fechaSql(hasta));
+}
+
+void columnas(grid::GridModel& g, const QString& sql)
+{
+    g.removeAllColumns();
+    const auto fields = sample().copy.conn->fieldsReadOnly(sql);
+    for (const reports::ColumnSpec& c : reports::columnasReporte(fields, {})) {
+        grid::Column& col = g.addColumn(c.index, c.caption);
+        if (c.icon)
+            col.setIcon(c.icon);
+    }
+}
+
+reports::ListadoReporte listado(const QString& sql, bool agrupado)
+{
+    reports::ListadoReporte l;
+    l.consulta = sql;
+    l.hayAgrupamiento = agrupado;
+    if (agrupado)
+        l.agrupamiento = { { QStringLiteral("Fecha"), QStringLiteral("agrupa"), {}, {} },
+            { QStringLiteral("Kg Sug"), QStringLiteral("Suma"), {}, {} },
+            { QStringLiteral("Kg Real"), QStringLiteral("Suma"), {}, {} } };
+    l.desde = sample().copy.lastDay.addDays(-30);
+    l.hasta = sample().copy.lastDay;
+    return l;
+}
+
+// The listing with the progress the window passes (told every row), merged by date.
+void listar(benchmark::State& state, int dias, bool agrupado)
+{
+    const QString sql = descargas(dias);
+    int filas = 0;
+    for (auto _ : state) {
+        grid::GridModel g;
+        columnas(g, sql);
+        const reports::ListadoResultado r = reports::Listar_Reporte(
+            *sample().copy.conn, g, listado(sql, agrupado), [](int, int, const QString&) { return true; });
+        if (!r.outcome)
+            state.SkipWithError("listing failed");
+        filas = r.filas;
+        benchmark::DoNotOptimize(g.rowCount());
+    }
+    state.counters["rows"] = filas;
+}
+
+void BM_ListMonthGroupedByDate(benchmark::State& state)
+{
+    listar(state, 30, true);
+}
+BENCHMARK(BM_ListMonthGroupedByDate)->Unit(benchmark::kMillisecond);
+
+void BM_ListYearGroupedByDate(benchmark::State& state)
+{
+    listar(state, 365, true);
+}
+BENCHMARK(BM_ListYearGroupedByDate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ListMonthUngrouped(benchmark::State& state)
+{
+    listar(state, 30, false);
+}
+BENCHMARK(BM_ListMonthUngrouped)->Unit(benchmark::kMillisecond);
+
+// 5,000 trips, each with its discharges as sub-query rows.
+void BM_List5000WithSubQuery(benchmark::State& state)
+{
+    const QString sql = QStringLiteral("SELECT v.id AS Viaje, v.Fecha, v.Kg_Tot_Real AS [Kg'] FROM lectura_viajes v "
+                                       "WHERE v.id IN (SELECT id FROM lectura_viajes ORDER BY id DESC LIMIT 5000) "
+                                       "ORDER BY v.id");
+    reports::ListadoReporte l = listado(sql, false);
+    l.subConsulta
+        = QStringLiteral("SELECT d.Descripcion, d.Kg_Real FROM lectura_descarga d WHERE d.id_viaje = columna0");
+    int hijos = 0;
+    for (auto _ : state) {
+        grid::GridModel g;
+        columnas(g, sql);
+        const reports::ListadoResultado r = reports::Listar_Reporte(*sample().copy.conn, g, l);
+        if (!r.outcome || r.filas != 5000 || r.subconsultasFallidas)
+            state.SkipWithError("listing failed");
+        hijos = 0;
+        for (const auto& rec : g.records())
+            hijos += rec->childCount();
+    }
+    state.counters["children"] = hijos;
+}
+BENCHMARK(BM_List5000WithSubQuery)->Unit(benchmark::kMillisecond);
+
+// The walk over the ungrouped discharges grouped by date: one total per day.
+void walk(benchmark::State& state, int dias)
+{
+    const QString sql = descargas(dias);
+    grid::GridModel g;
+    columnas(g, sql);
+    if (!reports::Listar_Reporte(*sample().copy.conn, g, listado(sql, false)).outcome) {
+        state.SkipWithError("listing failed");
+        return;
+    }
+    g.addGroupColumn(0);
+    g.populate();
+    int grupos = 0;
+    for (auto _ : state) {
+        reports::quitarTotalesGrupales(g);
+        const reports::WalkResult w = reports::totalesGrupales(g, 0);
+        if (!w.outcome)
+            state.SkipWithError("walk failed");
+        grupos = int(g.topRows().size());
+    }
+    state.counters["groups"] = grupos;
+    state.counters["records"] = g.recordCount();
+}
+
+void BM_GroupTotalsMonth(benchmark::State& state)
+{
+    walk(state, 30);
+}
+BENCHMARK(BM_GroupTotalsMonth)->Unit(benchmark::kMillisecond);
+
+void BM_GroupTotalsYear(benchmark::State& state)
+{
+    walk(state, 365);
+}
+BENCHMARK(BM_GroupTotalsYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

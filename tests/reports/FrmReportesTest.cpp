@@ -1,15 +1,19 @@
 #include "reports/ui/FrmReportes.h"
+#include "reports/TotalesGrupo.h"
 #include "reports/ui/Screens.h"
 
 #include "support/ScriptedServices.h"
 #include "support/SmallFeedlot.h"
 
 #include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
+#include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -116,4 +120,59 @@ TEST(FrmReportes, TwoDefinitionsOfOneNameEachOpenTheirOwn)
     FrmReportes c(env.f.conn(), 0, QStringLiteral("Descargas"));
     c.Timer1_Timer();
     EXPECT_EQ(c.idReporte(), env.f.ids().repDescargas);
+}
+
+TEST(FrmReportes, CargarListsRowsWithTheirSubQueryAndTotals)
+{
+    RunnerEnv env;
+    report_designer::ReportDefinition d;
+    d.nombre = QStringLiteral("Viajes y Descargas");
+    report_designer::ReportOption o;
+    o.nombre = QStringLiteral("Viajes");
+    o.sql = QStringLiteral("SELECT v.id AS Viaje, v.Fecha, v.Kg_Tot_Real AS [Kg'] FROM lectura_viajes v ORDER BY v.id");
+    o.subSql = QStringLiteral("SELECT d.Descripcion, d.Kg_Real FROM lectura_descarga d WHERE d.id_viaje = columna0");
+    d.opciones = { o };
+    const qint64 id = env.f.addReporte(d);
+    FrmReportes w(env.f.conn(), id, d.nombre);
+    w.show();
+    w.Timer1_Timer();
+    w.findChild<QCheckBox*>(QStringLiteral("ChExp"))->setChecked(true);
+    w.CmdVer_Click();
+    EXPECT_TRUE(env.services.messages->shown.empty()) << env.services.messages->texts().join('\n').toStdString();
+    grid::GridModel& m = w.grilla()->model();
+    const int viajes = env.f.conn().scalar(QStringLiteral("select count(*) from lectura_viajes")).toInt();
+    ASSERT_GT(viajes, 0);
+    EXPECT_EQ(m.recordCount(), viajes);
+    EXPECT_EQ(m.record(0)->value(1).typeId(), QMetaType::QDate); // a date column shows dates
+    EXPECT_EQ(w.espera()->maximum(), viajes);
+    EXPECT_EQ(w.espera()->value(), viajes);
+    EXPECT_FALSE(w.espera()->isVisible());
+    int hijos = 0;
+    for (const auto& r : m.records()) {
+        hijos += r->childCount();
+        if (r->childCount())
+            EXPECT_TRUE(r->isExpanded());
+    }
+    EXPECT_EQ(hijos, env.f.conn().scalar(QStringLiteral("select count(*) from lectura_descarga")).toInt());
+    EXPECT_EQ(m.column(0)->footerText(), QStringLiteral("TOTAL GENERAL"));
+    const double kg = env.f.conn().scalar(QStringLiteral("select sum(Kg_Tot_Real) from lectura_viajes")).toDouble();
+    EXPECT_EQ(m.column(2)->footerText(), fmt::Format(kg, QStringLiteral("#,##0.00")));
+
+    // Grouped by a column: the grid groups; the walk adds one total per group.
+    auto* agrupar = w.findChild<QComboBox*>(QStringLiteral("CmbColum"));
+    agrupar->setCurrentText(QStringLiteral("Fecha"));
+    w.CmdVer_Click();
+    EXPECT_TRUE(m.isGrouped());
+    EXPECT_EQ(w.columnaAgrupada(), 1);
+    w.recalcularTotalesGrupo();
+    int totales = 0;
+    for (const auto& r : m.records())
+        totales += reports::esTotalGrupal(*r);
+    EXPECT_EQ(totales, int(m.topRows().size()));
+
+    // The editor lists every column.
+    w.setColumnaActual(2);
+    w.mnuecue_Click();
+    EXPECT_EQ(w.grillaEcuacion()->model().recordCount(), 3);
+    EXPECT_EQ(w.grillaEcuacion()->model().record(2)->text(0), QStringLiteral("(2) Kg"));
 }

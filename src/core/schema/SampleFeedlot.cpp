@@ -2,6 +2,7 @@
 
 #include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
+#include "core/schema/ColumnValues.h"
 #include "core/schema/SampleWorld.h"
 #include "core/startup/PasswordHash.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -695,6 +697,83 @@ void addPensAndCattle(World& w)
     }
 }
 
+// A few report definitions over the readings, so "Reportes Creados" lists something to run:
+// the rows the designer's store writes (a report, its options and their grouping rows).
+void addReportDefinitions(World& w)
+{
+    db::Connection& c = w.c;
+    const QDate d = w.o.lastDay;
+    const QString hasta = d.toString(QStringLiteral("MM dd yyyy"));
+    const QString desde = d.addDays(-30).toString(QStringLiteral("MM dd yyyy"));
+    const QString periodo = QStringLiteral("v.Fecha between #%1# and #%2#").arg(desde, hasta);
+    const QString corral = QStringLiteral("d.Descripcion like '%'");
+    const QString corrales = QStringLiteral("SELECT descripcion FROM Corral ORDER BY descripcion");
+    const QString desdeDescargas
+        = QStringLiteral(" FROM lectura_viajes v INNER JOIN lectura_descarga d ON d.id_viaje = v.id WHERE ");
+    auto reporte = [&](const QString& nombre, const QVariant& hijo) {
+        return schema::insert(c, QStringLiteral("reportes"),
+            { { QStringLiteral("Nombre"), nombre }, { QStringLiteral("Icono"), 0 }, { QStringLiteral("Hijo"), hijo } });
+    };
+    // Filters: (name, type, fragment, choices).
+    using Filtro = std::array<QString, 4>;
+    auto opcion = [&](qint64 id, int n, const QString& nombre, const QString& sql, const std::vector<Filtro>& filtros,
+                      const QString& sub) {
+        schema::ColumnValues v { { QStringLiteral("id"), id }, { QStringLiteral("opcion"), n },
+            { QStringLiteral("Nombre"), nombre }, { QStringLiteral("SQLdb"), sql },
+            { QStringLiteral("subSqlDb"), sub } };
+        for (size_t k = 0; k < filtros.size(); ++k) {
+            const QString s = QString::number(k + 1);
+            v.push_back({ QStringLiteral("Filtro") + s, filtros[k][0] });
+            v.push_back({ QStringLiteral("Tipo") + s, filtros[k][1] });
+            v.push_back({ QStringLiteral("reemplazo") + s, filtros[k][2] });
+            v.push_back({ QStringLiteral("SQL") + s, filtros[k][3] });
+        }
+        schema::insert(c, QStringLiteral("detalle_reporte"), v);
+    };
+    auto agrupa = [&](qint64 id, int n, const QString& campo, const QString& operacion) {
+        schema::insert(c, QStringLiteral("detalle_reporte_agrupa"),
+            { { QStringLiteral("id"), id }, { QStringLiteral("opcion"), n }, { QStringLiteral("campo"), campo },
+                { QStringLiteral("operacion"), operacion } });
+    };
+    const std::vector<Filtro> filtros { Filtro { QStringLiteral("Periodo"), QStringLiteral("Fecha"), periodo, {} },
+        Filtro { QStringLiteral("Corral:"), QStringLiteral("Texto"), corral, corrales } };
+
+    const qint64 descargas = reporte(QStringLiteral("Descargas"), db::nullValue());
+    opcion(descargas, 0, QStringLiteral("Por Dia"),
+        QStringLiteral("SELECT v.Fecha, d.Kg_Sug AS [Kg Sugeridos'], d.Kg_Real AS [Kg Reales'], "
+                       "d.Cabezas AS [Cabezas^], 0 AS [Desvio %]")
+            + desdeDescargas + periodo + QStringLiteral(" AND ") + corral + QStringLiteral(" ORDER BY v.Fecha"),
+        filtros, {});
+    agrupa(descargas, 0, QStringLiteral("Fecha"), QStringLiteral("agrupa"));
+    agrupa(descargas, 0, QStringLiteral("Kg Sugeridos"), QStringLiteral("Suma"));
+    agrupa(descargas, 0, QStringLiteral("Kg Reales"), QStringLiteral("Suma"));
+    agrupa(descargas, 0, QStringLiteral("Cabezas"), QStringLiteral("Promedia"));
+    agrupa(descargas, 0, QStringLiteral("Desvio %"), QStringLiteral("((2) - (1)) / (1) * 100"));
+    opcion(descargas, 1, QStringLiteral("Detalle"),
+        QStringLiteral("SELECT v.Fecha, v.id AS Viaje, v.des_receta AS Receta, d.Descripcion AS Corral, "
+                       "d.Kg_Sug AS [Kg Sugeridos'], d.Kg_Real AS [Kg Reales']")
+            + desdeDescargas + periodo + QStringLiteral(" AND ") + corral + QStringLiteral(" ORDER BY v.Fecha, v.id"),
+        filtros,
+        QStringLiteral("SELECT c.Descripcion AS Alimento, c.Kg_Sug, c.Kg_Real FROM lectura_carga c "
+                       "WHERE c.id_viaje = columna1 ORDER BY c.Descripcion"));
+
+    const qint64 viajes = reporte(QStringLiteral("Viajes"), db::nullValue());
+    opcion(viajes, 0, QStringLiteral("Viajes"),
+        QStringLiteral("SELECT v.id AS Viaje, v.Fecha, v.turno AS Turno, v.des_receta AS Receta, "
+                       "v.Kg_Tot_Sug AS [Kg Sugeridos'], v.Kg_Tot_Real AS [Kg Reales'] FROM lectura_viajes v WHERE ")
+            + periodo + QStringLiteral(" ORDER BY v.Fecha, v.id"),
+        { filtros[0] },
+        QStringLiteral("SELECT d.Descripcion AS Corral, d.Cabezas, d.Kg_Real FROM lectura_descarga d "
+                       "WHERE d.id_viaje = columna0 ORDER BY d.Descripcion"));
+    const qint64 cargas = reporte(QStringLiteral("Cargas por Alimento"), viajes);
+    opcion(cargas, 0, QStringLiteral("Por Alimento"),
+        QStringLiteral("SELECT c.Descripcion AS Alimento, Count(*) AS [Cargas'], Sum(c.Kg_Sug) AS [Kg Sugeridos'], "
+                       "Sum(c.Kg_Real) AS [Kg Reales'] FROM lectura_viajes v INNER JOIN lectura_carga c "
+                       "ON c.id_viaje = v.id WHERE ")
+            + periodo + QStringLiteral(" GROUP BY c.Descripcion ORDER BY c.Descripcion"),
+        { filtros[0] }, {});
+}
+
 } // namespace detail
 
 void generateSampleFeedlot(db::Connection& c, const SampleOptions& o)
@@ -710,6 +789,11 @@ void generateSampleFeedlot(db::Connection& c, const SampleOptions& o)
     }
     detail::addFeeding(w);
     detail::addStock(w); // covers what the feeding loaded
+    {
+        db::Transaction tx(c);
+        detail::addReportDefinitions(w);
+        tx.commit();
+    }
 }
 
 SampleOptions smallSample()

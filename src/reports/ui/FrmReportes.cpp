@@ -5,11 +5,15 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
+#include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
+#include "reports/ListarReporte.h"
+#include "reports/TotalesGrupo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -158,6 +162,30 @@ void FrmReportes::buildUi()
     exportar->setEnabled(false);
     auto* salir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     connect(salir, &QPushButton::clicked, this, &QDialog::accept);
+
+    FrEspere = new vf::ui::WaitingPanel(this);
+    FrEspere->setObjectName(QStringLiteral("FrEspere"));
+    FrEspere->addStopButton(QStringLiteral("Cancelar"), QStringLiteral("CmdCancelar"));
+
+    FrEcu = new QFrame(this);
+    FrEcu->setObjectName(QStringLiteral("FrEcu"));
+    FrEcu->setFrameShape(QFrame::StyledPanel);
+    FrEcu->setAutoFillBackground(true);
+    auto* ev = new QVBoxLayout(FrEcu);
+    ReportY = new grid::GridView(FrEcu);
+    ReportY->setObjectName(QStringLiteral("ReportY"));
+    ev->addWidget(ReportY);
+    auto* eb = new QHBoxLayout;
+    auto* validar = vf::ui::dialogButton(QStringLiteral("CmdSel"), QStringLiteral("Validar"), FrEcu);
+    validar->setEnabled(false); // storing the formulas comes with the column menu
+    auto* cerrar = vf::ui::dialogButton(QStringLiteral("PushButton2"), QStringLiteral("Cerrar"), FrEcu);
+    connect(cerrar, &QPushButton::clicked, FrEcu, &QWidget::hide);
+    eb->addStretch(1);
+    eb->addWidget(validar);
+    eb->addWidget(cerrar);
+    ev->addLayout(eb);
+    FrEcu->setGeometry(px(4000), px(1500), px(7000), px(5000));
+    FrEcu->hide();
 }
 
 int FrmReportes::anchoPanel() const
@@ -364,9 +392,90 @@ void FrmReportes::CmdVer_Click()
         m_columnaAgrupada = kSinAgrupar;
 }
 
-void FrmReportes::Listar_Reporte(const QString&, const QString&)
+void FrmReportes::Listar_Reporte(const QString& consulta, const QString& subConsulta)
 {
-    // The rows come with the listing.
+    vf::ui::WaitingScope espera(*FrEspere, QStringLiteral("Cargando..."), 0);
+    FrEspere->pumpEvents();
+    ListadoReporte l;
+    l.consulta = consulta;
+    l.subConsulta = subConsulta;
+    l.hayAgrupamiento = m_load.hayAgrupamiento;
+    l.agrupamiento = m_load.agrupamiento;
+    l.desde = DTdesde->date();
+    l.hasta = DThasta->date();
+    // The panel repaints a few times a second, not once per row; its stop button ends the listing.
+    const vf::Progress panel = FrEspere->progress();
+    QElapsedTimer reloj;
+    reloj.start();
+    qint64 ultimo = -1000;
+    const vf::Progress progreso = [&](int done, int total, const QString&) {
+        if (reloj.elapsed() - ultimo < 250 && done < total)
+            return !FrEspere->stopRequested();
+        ultimo = reloj.elapsed();
+        const QString t = total > 0 ? QStringLiteral("Cargando %1 de %2 registros...").arg(done).arg(total)
+                                    : QStringLiteral("Consultando...");
+        return panel(done, total, t);
+    };
+    grid::GridModel& m = Report->model();
+    m.clearGroupOrder();
+    ListadoResultado r = reports::Listar_Reporte(m_conn, m, l, progreso);
+    m_load.agrupamiento = r.agrupamiento;
+    if (!showOutcome(r.outcome, { QStringLiteral("Listar_Reporte"), kVentana }))
+        return;
+    if (r.subconsultasFallidas > 0)
+        warn(QStringLiteral("%1 de %2 subconsultas fallaron y sus registros quedaron sin detalle. La primera: %3")
+                 .arg(r.subconsultasFallidas)
+                 .arg(r.filas)
+                 .arg(r.primerErrorSubconsulta.error().description));
+    const QString agrupar = CmbColum->currentText();
+    if (!agrupar.isEmpty() && agrupar != QLatin1String("Sin Agrupar")) {
+        m_columnaAgrupada = CmbColum->currentData().toInt();
+        m.addGroupColumn(m_columnaAgrupada, true);
+        m.populate();
+        // The group totals come from the grouping-change handler (the column menu's timer).
+    }
+    if (ChExp->isChecked())
+        for (const auto& rec : m.records())
+            if (rec->childCount())
+                rec->setExpanded(true);
+    m.populate();
+}
+
+void FrmReportes::recalcularTotalesGrupo()
+{
+    grid::GridModel& m = Report->model();
+    quitarTotalesGrupales(m);
+    if (!m.isGrouped())
+        return;
+    const WalkResult w = totalesGrupales(m, m_columnaAgrupada);
+    showOutcome(w.outcome,
+        { m_columnaAgrupada == 0 ? QStringLiteral("T1_Timer") : QStringLiteral("Consultar_Child"), kVentana,
+            ErrorWording::InProcedure });
+}
+
+void FrmReportes::mnuecue_Click()
+{
+    if (m_columnaActual == 0)
+        return;
+    try {
+        grid::GridModel& y = ReportY->model();
+        y.removeAllColumns();
+        y.removeAllRecords();
+        y.addColumn(0, QStringLiteral("Columna"), 50, true).setEditable(false);
+        y.addColumn(1, QStringLiteral("Calculo"), 50, true).setEditable(true);
+        for (const auto& [columna, formula] : filasEcuacion(Report->model())) {
+            grid::Record& r = y.addRecord();
+            r.add(columna);
+            r.add(formula);
+        }
+        y.setAllowEdit(true);
+        y.populate();
+        FrEcu->show();
+        FrEcu->raise();
+        FrEcu->setFocus();
+    } catch (const std::exception& e) {
+        showOutcome(Outcome::failed(e), { QStringLiteral("mnuecue_Click"), kVentana, ErrorWording::InProcedure });
+    }
 }
 
 void FrmReportes::Abrir_Seteos()

@@ -25,6 +25,9 @@ class Connection;
 namespace vf::grid {
 class GridView;
 }
+namespace vf::ui {
+class WaitingPanel;
+}
 
 namespace vf::reports::ui {
 
@@ -44,6 +47,14 @@ public:
     void cmdcer_Click();
     // Listar_Reporte: the listing of the composed query and sub-query.
     void Listar_Reporte(const QString& consulta, const QString& subConsulta);
+    // The formula editor of the column menu's "Ecuación", on Columna_Actual.
+    void mnuecue_Click();
+    void setColumnaActual(int c) { m_columnaActual = c; }
+    // The group-total walk over the grouped grid (the recomputation timer's work).
+    void recalcularTotalesGrupo();
+    grid::GridView* grilla() const { return Report; }
+    grid::GridView* grillaEcuacion() const { return ReportY; }
+    vf::ui::WaitingPanel* espera() const { return FrEspere; }
 
     // Window state read by the listing and by tests.
     qint64 idReporte() const { return m_load.idReporte; }
@@ -76,6 +87,7 @@ private:
     bool m_cargando = false;
     int m_opcionActual = 0;
     int m_columnaAgrupada = 0;
+    int m_columnaActual = 0;
     std::vector<TotalGeneral> m_totales;
     ComposedQuery m_ultima;
 
@@ -96,6 +108,9 @@ private:
     QListWidget* ListY = nullptr;
     QPushButton* cmdcer = nullptr;
     QTimer* Timer1 = nullptr;
+    vf::ui::WaitingPanel* FrEspere = nullptr;
+    QFrame* FrEcu = nullptr;
+    grid::GridView* ReportY = nullptr;
 };
 
 } // namespace vf::reports::ui
