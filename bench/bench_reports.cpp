@@ -2,8 +2,8 @@
 // change, over the discharges of five years (prepared, never run); the listing of a month and a
 // year of discharges grouped by date, of records with a sub-query each, and the group-total walk.
 #include "reports/CargarReporte.h"
-#include "reports/ColumnSpec.h"
 #include "reports/ListarReporte.h"
+#include "reports/ReportColumn.h"
 #include "reports/TokenFiltro.h"
 #include "reports/TotalesGrupo.h"
 
@@ -97,7 +97,7 @@ void columnas(grid::GridModel& g, const QString& sql)
 {
     g.removeAllColumns();
     const auto fields = sample().copy.conn->fieldsReadOnly(sql);
-    for (const reports::ColumnSpec& c : reports::columnasReporte(fields, {})) {
+    for (const reports::ReportColumn& c : reports::columnasReporte(fields, {})) {
         grid::Column& col = g.addColumn(c.index, c.caption);
         if (c.icon)
             col.setIcon(c.icon);

@@ -202,7 +202,7 @@ QString hhmmss(qint64 segundos)
 
 QString Consulta_Viajes(const QString& cliente, const PedidoDescarga& pedido, qint64 ultimoGuardado)
 {
-    // Every piece is the program's own: the client number is digits, the rest formatted here.
+    // Every value here is the program's own: the client number is digits, the rest formatted here.
     const QString condicion = pedido.seleccion == Seleccion::ViajesNuevos
         ? QStringLiteral(" id_viaje > %1 ").arg(ultimoGuardado)
         : QStringLiteral(" fecha between '%1' and '%2' ")

@@ -121,7 +121,7 @@ OptionLoad Cargar_Reporte(
     return load;
 }
 
-Result<std::vector<ColumnSpec>> columnasOpcion(
+Result<std::vector<ReportColumn>> columnasOpcion(
     db::Connection& c, const OptionLoad& load, const QDate& desde, const QDate& hasta)
 {
     try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ColumnSpec.h"
+#include "reports/ReportColumn.h"
 #include "reports/ReportQuery.h"
 
 #include "core/services/Outcome.h"
@@ -81,7 +81,7 @@ OptionLoad Cargar_Reporte(
 std::vector<FilterValue> valoresFiltro(const OptionLoad& load, const QStringList& textos);
 
 // The automatic run of "Cargar": the grid's columns of the option, prepared, never run.
-Result<std::vector<ColumnSpec>> columnasOpcion(
+Result<std::vector<ReportColumn>> columnasOpcion(
     db::Connection& c, const OptionLoad& load, const QDate& desde, const QDate& hasta);
 
 } // namespace vf::reports

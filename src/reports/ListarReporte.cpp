@@ -1,7 +1,7 @@
 #include "reports/ListarReporte.h"
 
-#include "reports/ColumnSpec.h"
 #include "reports/Formula.h"
+#include "reports/ReportColumn.h"
 #include "reports/TokenFiltro.h"
 #include "reports/TotalesGrupo.h"
 

@@ -1,8 +1,8 @@
 #include "reports/TotalesGrupo.h"
 
-#include "reports/ColumnSpec.h"
 #include "reports/Formula.h"
 #include "reports/ListarReporte.h"
+#include "reports/ReportColumn.h"
 
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"

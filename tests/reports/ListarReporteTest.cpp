@@ -1,7 +1,7 @@
 #include "reports/ListarReporte.h"
 #include "reports/CargarReporte.h"
-#include "reports/ColumnSpec.h"
 #include "reports/Formula.h"
+#include "reports/ReportColumn.h"
 #include "reports/ReportQuery.h"
 #include "reports/TotalesGrupo.h"
 
@@ -467,10 +467,10 @@ TEST(ReportListing, SampleDefinitionsListThroughTheRunner)
     for (int opcion : { 0, 1 }) {
         const OptionLoad l = Cargar_Reporte(c, 0, QStringLiteral("Descargas"), opcion, desde, hasta);
         ASSERT_TRUE(l.outcome.isOk());
-        Result<std::vector<ColumnSpec>> cols = columnasOpcion(c, l, desde, hasta);
+        Result<std::vector<ReportColumn>> cols = columnasOpcion(c, l, desde, hasta);
         ASSERT_TRUE(cols.isOk());
         grid::GridModel g;
-        for (const ColumnSpec& s : cols.value())
+        for (const ReportColumn& s : cols.value())
             g.addColumn(s.index, s.caption).setIcon(s.icon);
         Result<ComposedQuery> q = componerConsulta(l.sqlOpcion, l.sqlSubOpcion, valoresFiltro(l, {}), desde, hasta);
         ASSERT_TRUE(q.isOk());

@@ -1,5 +1,5 @@
 #include "reports/CargarReporte.h"
-#include "reports/ColumnSpec.h"
+#include "reports/ReportColumn.h"
 #include "reports/ReportQuery.h"
 #include "reports/SeteosReporte.h"
 #include "reports/TokenFiltro.h"
@@ -135,7 +135,7 @@ TEST(ReportColumns, MarkersAndStoredFormulas)
         { QStringLiteral("Tot'~"), {} }, { QStringLiteral("Cal"), {} } };
     const std::vector<report_designer::TotalsRow> totales { { 0, 5, QStringLiteral("Cal"), QStringLiteral("[Kg]*2") },
         { 0, 5, QStringLiteral("Cal"), QStringLiteral("otra") }, { 0, 1, QStringLiteral("Kg'"), {} } };
-    const std::vector<ColumnSpec> c = columnasReporte(fields, totales);
+    const std::vector<ReportColumn> c = columnasReporte(fields, totales);
     ASSERT_EQ(c.size(), 6u);
     struct Expect {
         const char* caption;
@@ -190,13 +190,13 @@ TEST(ReportOptionLoad, OptionsFiltersAndListsOfTheFixture)
     EXPECT_EQ(d.agrupamiento[1].campo, QStringLiteral("Kg"));
     EXPECT_EQ(d.agrupamiento[1].acumulado, QStringLiteral("0"));
     EXPECT_TRUE(d.sqlSubOpcion.contains(QLatin1String("d.Cabezas > filtro0 ")));
-    const Result<std::vector<ColumnSpec>> cols = columnasOpcion(f.conn(), d, kDesde, kHasta);
+    const Result<std::vector<ReportColumn>> cols = columnasOpcion(f.conn(), d, kDesde, kHasta);
     ASSERT_TRUE(cols.isOk()) << cols.outcome().error().description.toStdString();
     ASSERT_EQ(cols->size(), 3u);
     EXPECT_EQ(cols->at(1).kind, db::FieldKind::Date) << "Max of a date column is a date";
 
     // Option 0's stored formula marks its column.
-    const Result<std::vector<ColumnSpec>> c0 = columnasOpcion(f.conn(), o, kDesde, kHasta);
+    const Result<std::vector<ReportColumn>> c0 = columnasOpcion(f.conn(), o, kDesde, kHasta);
     ASSERT_TRUE(c0.isOk());
     EXPECT_EQ(c0->at(2).icon, kIconoCalculo);
     EXPECT_EQ(c0->at(2).tag, QStringLiteral("[Kg'] * 2"));

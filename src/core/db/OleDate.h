@@ -22,7 +22,7 @@ struct OleParts {
 double toOle(const QDate& d);
 double toOle(const QTime& t);
 double toOle(const QDate& d, const QTime& t);
-double toOle(const QDateTime& dt); // its own date and time of day, whatever its time spec
+double toOle(const QDateTime& dt); // its own date and time of day, local or UTC alike
 // The time rounded to the millisecond; a fraction that rounds to 24:00 is the next day's 0:00.
 OleParts partsFromOle(double v);
 QDateTime fromOle(double v);

@@ -354,13 +354,13 @@ void FrmReportes::construirColumnas()
 {
     if (const int o = opcionMarcada(); o >= 0)
         m_opcionActual = o;
-    Result<std::vector<ColumnSpec>> cols = columnasOpcion(m_conn, m_load, DTdesde->date(), DThasta->date());
+    Result<std::vector<ReportColumn>> cols = columnasOpcion(m_conn, m_load, DTdesde->date(), DThasta->date());
     if (!showOutcome(cols.outcome(), { QStringLiteral("CmdVer_Click"), kVentana, ErrorWording::InProcedure }))
         return;
     grid::GridModel& m = Report->model();
     m.removeAllColumns();
     m.removeAllRecords();
-    for (const ColumnSpec& c : cols.value()) {
+    for (const ReportColumn& c : cols.value()) {
         grid::Column& col = m.addColumn(c.index, c.caption, 50, true);
         col.setEditable(false);
         if (c.rightAligned)

@@ -16,7 +16,7 @@ inline constexpr int kIconoCalculo = 12;
 
 // A grid column as the field name's markers and the option's stored formula make it: "'"
 // summed, "^" averaged (both right-aligned), "~" hidden; a stored formula gives icon 12.
-struct ColumnSpec {
+struct ReportColumn {
     int index = 0;
     QString campo; // the field name as the query gives it
     QString caption; // without "'" and "^"
@@ -32,7 +32,7 @@ QString sinMarcas(const QString& campo);
 // Whether the field is a value column ("'" or "^").
 bool esColumnaValor(const QString& campo);
 
-std::vector<ColumnSpec> columnasReporte(
+std::vector<ReportColumn> columnasReporte(
     const std::vector<db::FieldInfo>& fields, const std::vector<report_designer::TotalsRow>& totales);
 
 } // namespace vf::reports

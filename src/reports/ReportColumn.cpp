@@ -1,4 +1,4 @@
-#include "reports/ColumnSpec.h"
+#include "reports/ReportColumn.h"
 
 namespace vf::reports {
 
@@ -15,12 +15,12 @@ bool esColumnaValor(const QString& campo)
     return campo.contains(QLatin1Char('\'')) || campo.contains(QLatin1Char('^'));
 }
 
-std::vector<ColumnSpec> columnasReporte(
+std::vector<ReportColumn> columnasReporte(
     const std::vector<db::FieldInfo>& fields, const std::vector<report_designer::TotalsRow>& totales)
 {
-    std::vector<ColumnSpec> out;
+    std::vector<ReportColumn> out;
     for (size_t i = 0; i < fields.size(); ++i) {
-        ColumnSpec c;
+        ReportColumn c;
         c.index = int(i);
         c.campo = fields[i].name;
         c.caption = sinMarcas(c.campo);
