@@ -81,7 +81,7 @@ void BM_ListaPrescripciones(benchmark::State& state)
         filas = int(g.allRows().size());
     }
     state.counters["prescriptions"] = prescripciones;
-    state.counters["top rows"] = filas;
+    state.counters["rows"] = filas;
 }
 BENCHMARK(BM_ListaPrescripciones)->Arg(7)->Arg(120)->Unit(benchmark::kMillisecond);
 

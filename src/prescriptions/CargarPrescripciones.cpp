@@ -25,16 +25,16 @@ void encabezado(grid::Record& padre, const QStringList& textos, grid::Color fond
 {
     grid::Record& r = padre.addChild();
     for (int i = 0; i < textos.size(); ++i)
-        r.set(i, textos.at(i)).setBold().setBackground(fondo);
+        r.set(i, textos.at(i)).setBold().setBackground(fondo).setAlignment(Qt::AlignLeft);
 }
 
-// A number cell shown in a pattern; a null value stays empty.
+// A number cell shown in a pattern, at the right; a null value stays empty.
 void numero(grid::Record& r, int item, const db::Value& v, const QString& patron)
 {
     if (v.isNull())
         return;
     const double d = v.toDouble();
-    r.set(item, d, fmt::Format(d, patron));
+    r.set(item, d, fmt::Format(d, patron)).setAlignment(Qt::AlignRight);
 }
 
 // How a block shows a column: the value as stored, as text, or a number in a pattern.
@@ -81,10 +81,10 @@ void bloquesViaje(db::Connection& c, grid::Record& viaje, qint64 idPres, qint64 
                 const int item = int(i);
                 switch (b.celdas[i]) {
                 case Celda::Valor:
-                    r.set(item, linea[i].variant());
+                    r.set(item, linea[i].variant()).setAlignment(Qt::AlignLeft);
                     break;
                 case Celda::Texto:
-                    r.set(item, linea[i].toString());
+                    r.set(item, linea[i].toString()).setAlignment(Qt::AlignLeft);
                     break;
                 case Celda::Decimal:
                     numero(r, item, linea[i], kDecimal);
@@ -126,15 +126,15 @@ void agregarPrescripcion(db::Connection& c, grid::GridModel& g, const db::Row& p
                                 .rows()) {
         grid::Record& t = r.addChild();
         const qint64 idViaje = v[0].toInt();
-        t.set(0, idViaje);
-        t.set(1, v[1].toString());
+        t.set(0, idViaje).setAlignment(Qt::AlignLeft);
+        t.set(1, v[1].toString()).setAlignment(Qt::AlignLeft);
         QString cuando = textoFecha(v[2]);
         if (!soloFecha)
             cuando += QStringLiteral(" - ")
                 + (v[3].isNull() ? QString() : v[3].toTime().toString(QStringLiteral("HH:mm")));
-        t.set(2, cuando);
-        t.set(3, v[4].toString());
-        t.set(4, v[5].toString());
+        t.set(2, cuando).setAlignment(Qt::AlignLeft);
+        t.set(3, v[4].toString()).setAlignment(Qt::AlignLeft);
+        t.set(4, v[5].toString()).setAlignment(Qt::AlignLeft);
         numero(t, 5, v[6], kEntero);
         bloquesViaje(c, t, id, idViaje);
     }

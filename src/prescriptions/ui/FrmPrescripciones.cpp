@@ -86,7 +86,7 @@ FrmPrescripciones::FrmPrescripciones(db::Connection& c, QWidget* parent)
     DTdesde->setDate(today().addDays(-7));
     DThasta->setDate(today());
     vf::ui::tabOrderFromLayout(this);
-    resize(900, 650);
+    resize(1100, 700);
     Cargar();
 }
 

@@ -3,6 +3,7 @@
 #include "prescriptions/CargarPrescripciones.h"
 #include "prescriptions/ui/ArbolPrescripciones.h"
 
+#include "core/grid/GridModel.h"
 #include "core/services/Services.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/ui/DialogButton.h"
@@ -88,7 +89,10 @@ void FrmVerPres::Form_Load()
     TxtPres->setText(QString::number(m_idPrescripcion));
     const Outcome o = Cargar_Prescripcion(m_conn, Report->model(), m_idPrescripcion, progresoCarga(*FrEspere));
     FrEspere->hide();
-    Report->model().expandAll();
+    // The prescription opens on its trips; each trip opens on a click.
+    for (const auto& r : Report->model().records())
+        r->setExpanded(true);
+    Report->model().populate();
     Report->refresh();
     m_cambiada = 0;
     if (!showOutcome(o, ErrorPlace(QStringLiteral("Cargar"), kVentana)))
