@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace vf;
 using namespace vf::prescriptions;
@@ -100,6 +101,25 @@ TEST_F(VerPres, ClosingGivesTheConfirmedIdOrLeavesTheCallersOne)
         EXPECT_EQ(screen.Id_Prescripcion_Ver(), c.id);
         EXPECT_EQ(screen.Prescripcion_Cambiada(), c.cambiada);
         EXPECT_EQ(screen.Id_Lectura_Ver(), 55);
+    }
+}
+
+TEST_F(VerPres, RunAsADialogItLoadsOnEveryOpeningAndKeepsItsValuesAfter)
+{
+    for (const qint64 id : { s.manana, s.antes }) {
+        SCOPED_TRACE(id);
+        screen.setId_Prescripcion_Ver(id);
+        QTimer::singleShot(0, &screen, [this] {
+            EXPECT_TRUE(screen.isVisible());
+            EXPECT_EQ(screen.report()->model().recordCount(), 1);
+            screen.txtPres()->setText(QStringLiteral("424242424242"));
+            screen.reject();
+        });
+        services.messages->answer(MsgResult::Yes);
+        screen.exec();
+        EXPECT_FALSE(screen.isVisible());
+        EXPECT_EQ(screen.Id_Prescripcion_Ver(), 424242424242);
+        EXPECT_EQ(screen.Prescripcion_Cambiada(), 1);
     }
 }
 
