@@ -11,8 +11,10 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
 
@@ -20,6 +22,61 @@
 #include <cmath>
 
 namespace vf::ui {
+
+namespace {
+
+// The two markers Qt Charts lacks, drawn into a picture of the marker's size.
+QImage markerImage(ChartMarker m, double size, const QColor& color)
+{
+    const int n = std::max(4, int(std::lround(size)));
+    QImage img(n, n, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color.darker(150), 1));
+    p.setBrush(color);
+    if (m == ChartMarker::Cross) {
+        const double t = n / 3.0;
+        QPainterPath path;
+        path.addRect(QRectF(t, 0.5, t, n - 1));
+        path.addRect(QRectF(0.5, t, n - 1, t));
+        p.drawPath(path.simplified());
+    } else {
+        const QPointF v[3] = { QPointF(0.5, 0.5), QPointF(n - 0.5, 0.5), QPointF(n / 2.0, n - 0.5) };
+        p.drawPolygon(v, 3);
+    }
+    return img;
+}
+
+void setMarker(QScatterSeries* s, const ChartSeries& d)
+{
+    switch (d.marker) {
+    case ChartMarker::Circle:
+        s->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        break;
+    case ChartMarker::Rectangle:
+        s->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+        break;
+    case ChartMarker::Diamond:
+        s->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
+        break;
+    case ChartMarker::Triangle:
+        s->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+        break;
+    case ChartMarker::Star:
+        s->setMarkerShape(QScatterSeries::MarkerShapeStar);
+        break;
+    case ChartMarker::Pentagon:
+        s->setMarkerShape(QScatterSeries::MarkerShapePentagon);
+        break;
+    case ChartMarker::Cross:
+    case ChartMarker::InvertedTriangle:
+        s->setLightMarker(markerImage(d.marker, d.markerSize, s->color()));
+        break;
+    }
+}
+
+} // namespace
 
 ChartView::ChartView(QWidget* parent)
     : QChartView(new QChart, parent)
@@ -32,6 +89,7 @@ void ChartView::setData(const ChartData& data)
 {
     m_data = data;
     m_lineSeries.clear();
+    m_scatterSeries.clear();
     m_barSeries = nullptr;
     auto* chart = new QChart;
     chart->setTitle(data.title);
@@ -121,6 +179,22 @@ void ChartView::setData(const ChartData& data)
         line->attachAxis(yAxis);
         m_lineSeries.push_back(line);
     }
+    for (const ChartSeries& s : data.scatters) {
+        track(s);
+        auto* sc = new QScatterSeries;
+        sc->setName(s.name);
+        sc->setMarkerSize(s.markerSize);
+        if (s.color.isValid())
+            sc->setColor(s.color);
+        setMarker(sc, s);
+        for (size_t i = 0; i < s.values.size(); ++i)
+            if (s.values[i])
+                sc->append(double(i), *s.values[i]);
+        chart->addSeries(sc);
+        sc->attachAxis(xAxis);
+        sc->attachAxis(yAxis);
+        m_scatterSeries.push_back(sc);
+    }
     yAxis->setRange(data.yMin.value_or(0), data.yMax.value_or(largest > 0 ? largest : 1));
 
     QChart* old = this->chart();
@@ -162,6 +236,13 @@ std::optional<QPoint> ChartView::positionOf(const QString& series, int index) co
         const QPointF scene = chart()->mapToPosition(QPointF(index, *s.values[size_t(index)]), m_lineSeries[k]);
         return mapFromScene(scene);
     }
+    for (size_t k = 0; k < m_data.scatters.size(); ++k) {
+        const ChartSeries& s = m_data.scatters[k];
+        if (s.name != series || size_t(index) >= s.values.size() || !s.values[size_t(index)])
+            continue;
+        const QPointF scene = chart()->mapToPosition(QPointF(index, *s.values[size_t(index)]), m_scatterSeries[k]);
+        return mapFromScene(scene);
+    }
     for (const ChartSeries& s : m_data.bars) {
         if (s.name != series || size_t(index) >= s.values.size())
             continue;
@@ -181,8 +262,14 @@ std::optional<ChartView::HotSpot> ChartView::hotSpotAt(const QPoint& viewPos) co
 {
     std::optional<HotSpot> best;
     double bestDist = 8.5;
+    std::vector<const ChartSeries*> points;
     for (const ChartSeries& s : m_data.lines)
-        for (size_t i = 0; i < s.values.size(); ++i) {
+        points.push_back(&s);
+    for (const ChartSeries& s : m_data.scatters)
+        points.push_back(&s);
+    for (const ChartSeries* ps : points)
+        for (size_t i = 0; i < ps->values.size(); ++i) {
+            const ChartSeries& s = *ps;
             const auto p = positionOf(s.name, int(i));
             if (!p)
                 continue;

@@ -11,12 +11,18 @@
 
 namespace vf::ui {
 
+// The marker of a scatter series: Qt Charts' shapes, the last two drawn as pictures.
+enum class ChartMarker { Circle, Rectangle, Diamond, Triangle, Star, Pentagon, Cross, InvertedTriangle };
+
 // One series of a chart: one value per label; a missing value draws no point.
 struct ChartSeries {
     QString name;
     QColor color;
     std::vector<std::optional<double>> values;
     bool dashed = false;
+    // Scatter series only.
+    ChartMarker marker = ChartMarker::Circle;
+    double markerSize = 13;
 };
 
 struct ChartData {
@@ -26,6 +32,7 @@ struct ChartData {
     QStringList labels; // the x axis, one per value (days "dd/mm/yyyy" ...)
     std::vector<ChartSeries> lines;
     std::vector<ChartSeries> bars; // drawn side by side
+    std::vector<ChartSeries> scatters; // points only, filled with the series' colour
     // A pie instead of the axes: one slice per label with the series' values.
     std::optional<ChartSeries> pie;
     std::optional<double> yMin; // axis from 0 when not given
@@ -38,7 +45,7 @@ struct ChartData {
     QString valueFormat; // Format pattern of {value}; empty: the plain number
 };
 
-// A line and bar chart over Qt Charts, with the hot spots of the old chart viewer:
+// A line, bar and scatter chart over Qt Charts, with the hot spots of the old chart viewer:
 // a tooltip over each point and a double click on a point that names its label.
 class ChartView : public QChartView {
     Q_OBJECT
@@ -55,7 +62,7 @@ public:
     void setData(const ChartData& data);
     const ChartData& data() const { return m_data; }
 
-    // The point of a line or the bar under a position of the view (8 pixels of slack
+    // The point of a line or scatter series or the bar under a position of the view (8 pixels of slack
     // around line points).
     std::optional<HotSpot> hotSpotAt(const QPoint& viewPos) const;
     // Where a value is drawn, in view coordinates (lines: the point; bars: the middle
@@ -78,6 +85,7 @@ private:
     ChartData m_data;
     void buildPie(QChart* chart, const ChartSeries& s);
     std::vector<QAbstractSeries*> m_lineSeries;
+    std::vector<QAbstractSeries*> m_scatterSeries;
     QAbstractSeries* m_barSeries = nullptr;
 };
 
