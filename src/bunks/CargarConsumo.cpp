@@ -13,6 +13,7 @@ namespace {
 
 const QString kSinDatos = QStringLiteral("No existen datos de alimentacion");
 const QString kUnDecimal = QStringLiteral("#,##0.0");
+constexpr qsizetype kRodeosPorIndice = 20;
 
 QString marcas(qsizetype n)
 {
@@ -21,6 +22,16 @@ QString marcas(qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         q << QStringLiteral("?");
     return q.join(QStringLiteral(", "));
+}
+
+// The distinct values of a column of the discharges, in order, without nulls: one seek of its
+// index per value instead of a walk over years of discharges.
+QString distintos(const QString& columna)
+{
+    return QStringLiteral("WITH RECURSIVE v(x) AS (SELECT min(%1) FROM lectura_descarga UNION ALL "
+                          "SELECT (SELECT min(%1) FROM lectura_descarga WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
+                          "SELECT x FROM v WHERE x IS NOT NULL")
+        .arg(columna);
 }
 
 double partes(double carga, double descarga, double total)
@@ -69,9 +80,8 @@ void cerrarDia(grid::Record& dia, const Acumulado& a, qint64 cabezas, double pro
 QStringList Cargar_Rodeos(db::Connection& c)
 {
     QStringList r;
-    for (const db::Row& f :
-        c.query(QStringLiteral("select distinct descripcion from Lectura_descarga order by descripcion")).rows())
-        if (!f[0].isNull() && !f[0].toString().isEmpty())
+    for (const db::Row& f : c.queryNative(distintos(QStringLiteral("Descripcion"))).rows())
+        if (!f[0].toString().isEmpty())
             r << f[0].toString();
     return r;
 }
@@ -97,9 +107,7 @@ ComboList Cargar_Operarios(db::Connection& c)
 {
     ComboList l;
     l.emptyText = kSinDatos;
-    for (const db::Row& f : c.query(QStringLiteral("select distinct operario from Lectura_descarga "
-                                                   "where operario is not null order by operario"))
-                                .rows()) {
+    for (const db::Row& f : c.queryNative(distintos(QStringLiteral("Operario"))).rows()) {
         const qint64 id = f[0].toInt();
         l.entries.push_back({ Buscar_NomOp(c, id), id });
     }
@@ -123,8 +131,12 @@ std::vector<PorcionConsumo> Consultar_Consumo(db::Connection& c, const FiltroCon
                                  "v.kg_tot_real, c.kg_sug, d.kg_sug, v.kg_tot_sug, d.cabezas "
                                  "from lectura_viajes v, lectura_carga c, lectura_descarga d "
                                  "where v.id = c.id_viaje and v.id = d.id_viaje and v.fecha >= ? and v.fecha < ? "
-                                 "and d.descripcion in (%1)")
-                      .arg(marcas(f.rodeos.size()));
+                                 "and %1 in (%2)")
+                      // A few herds are read through the index of the herd names; many, through
+                      // the trips of the dates (the unary plus keeps the planner off that index).
+                      .arg(f.rodeos.size() <= kRodeosPorIndice ? QStringLiteral("d.descripcion")
+                                                               : QStringLiteral("+d.descripcion"),
+                          marcas(f.rodeos.size()));
     if (f.operario != 0) {
         sql += QStringLiteral(" and d.operario = ?");
         p << f.operario;

@@ -286,7 +286,8 @@ void addBaseTables(std::vector<TableDef>& v)
             txt("nom_tablet"), txt("GPS"), dbl("Kg_Prescriptos"), counter("id_mod"), txt("estado"),
             txt("ignora").addedByStep(8) },
         { fk("fk_lectura_descarga_viajes", "id_viaje", "lectura_viajes", "id") },
-        { covering({ "id_viaje", "Kg_Real" }, 1), idx({ "id_rodeo" }) }));
+        // The herd and operator lists of the feeding reports walk the last two.
+        { covering({ "id_viaje", "Kg_Real" }, 1), idx({ "id_rodeo" }), idx({ "Descripcion" }), idx({ "Operario" }) }));
     v.push_back(tbl("mixers", "readings", kBase,
         { counter("id"), txt("dir_caja"), txt("nombre"), dbl("calibracion"), lng("peso_con"), lng("tara") }));
     v.push_back(tbl("historial_modificaciones", "audit", kBase,
