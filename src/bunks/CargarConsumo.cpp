@@ -5,7 +5,11 @@
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
 
+#include <QCollator>
 #include <QHash>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace vf::bunks {
 
@@ -32,6 +36,15 @@ QString distintos(const QString& columna)
                           "SELECT (SELECT min(%1) FROM lectura_descarga WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
                           "SELECT x FROM v WHERE x IS NOT NULL")
         .arg(columna);
+}
+
+// "Corral 2" before "Corral 10", as the office numbers its pens.
+QCollator ordenRodeos()
+{
+    QCollator orden(QLocale(QLocale::Spanish, QLocale::Argentina));
+    orden.setNumericMode(true);
+    orden.setCaseSensitivity(Qt::CaseInsensitive);
+    return orden;
 }
 
 double partes(double carga, double descarga, double total)
@@ -83,6 +96,7 @@ QStringList Cargar_Rodeos(db::Connection& c)
     for (const db::Row& f : c.queryNative(distintos(QStringLiteral("Descripcion"))).rows())
         if (!f[0].toString().isEmpty())
             r << f[0].toString();
+    std::sort(r.begin(), r.end(), ordenRodeos());
     return r;
 }
 
@@ -155,6 +169,10 @@ std::vector<PorcionConsumo> Consultar_Consumo(db::Connection& c, const FiltroCon
         o.cabezas = x[10].toInt();
         r.push_back(std::move(o));
     }
+    // The herds in the list's order; each keeps its dates and hours.
+    const QCollator orden = ordenRodeos();
+    std::stable_sort(r.begin(), r.end(),
+        [&orden](const PorcionConsumo& a, const PorcionConsumo& b) { return orden.compare(a.rodeo, b.rodeo) < 0; });
     return r;
 }
 

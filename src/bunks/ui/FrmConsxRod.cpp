@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vf::bunks::ui {
 
@@ -94,6 +97,8 @@ FrmConsxRod::FrmConsxRod(db::Connection& c, QWidget* parent)
     FrConc->setObjectName(QStringLiteral("FrConc"));
     Report = new grid::GridView(FrConc);
     Report->setObjectName(QStringLiteral("Report"));
+    // A column per food: fixed widths that scroll, never squeezed into the window.
+    Report->setAutoColumnSizing(false);
     (new QVBoxLayout(FrConc))->addWidget(Report);
 
     CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
@@ -185,6 +190,11 @@ void FrmConsxRod::Cargar()
             return paso(done, total, text);
         });
     FrEspere->hide();
+    // Each caption whole: the food names are the columns' only key.
+    const QFontMetrics fm(Report->font());
+    for (grid::Column* col : Report->model().columns())
+        col->setWidth(std::max(col->width() * 3 / 2, fm.horizontalAdvance(col->caption()) + 16));
+    Report->model().expandAll();
     Report->refresh();
     showOutcome(o, ErrorPlace(QStringLiteral("Cargar"), kVentana, ErrorWording::InProcedure));
 }
