@@ -275,6 +275,8 @@ Outcome Cargar_Consumo(db::Connection& c, grid::GridModel& g, const FiltroConsum
     g.removeAllRecords();
     g.removeAllColumns();
     g.populate();
+    if (f.hasta < f.desde)
+        return Outcome::refused(QStringLiteral("La fecha hasta no puede ser anterior a la fecha desde"));
     try {
         const std::vector<PorcionConsumo> porciones = Consultar_Consumo(c, f);
         Armar_Consumo(g, porciones, Promedios_Rodeos(c, f.rodeos), f, progress);

@@ -66,7 +66,8 @@ enum ItemConsumo { ICorral = 0, IFecha, ICabezas, IPromedio, IKgTC, IKgMS, IPorc
 void Armar_Consumo(grid::GridModel& g, const std::vector<PorcionConsumo>& porciones,
     const std::vector<std::pair<QString, double>>& promedios, const FiltroConsumo& f, const Progress& progress = {});
 
-// Cargar: clears the grid; no herd chosen or no share leaves it empty.
+// Cargar: clears the grid; no herd chosen or no share leaves it empty, an end before the start
+// is refused.
 Outcome Cargar_Consumo(db::Connection& c, grid::GridModel& g, const FiltroConsumo& f, const Progress& progress = {});
 
 // The export: a field per column named by its caption, the first two texts, the rest doubles;

@@ -109,6 +109,9 @@ TEST_F(ConsumoRodeo, NoHerdOrNoTripInTheRangeGivesAnEmptyGrid)
     antes.desde = antes.hasta = SmallFeedlot::kDia.addDays(-1);
     EXPECT_TRUE(Cargar_Consumo(s.conn(), g, antes).isOk());
     EXPECT_EQ(g.recordCount(), 0);
+    FiltroConsumo alReves = delDia({ kCorral1 });
+    alReves.desde = alReves.hasta.addDays(1);
+    EXPECT_TRUE(Cargar_Consumo(s.conn(), g, alReves).isRefused());
 }
 
 TEST_F(ConsumoRodeo, AnOperatorKeepsOnlyItsDischarges)

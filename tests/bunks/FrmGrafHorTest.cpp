@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QScatterSeries>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace vf;
 using namespace vf::bunks;
@@ -128,6 +129,24 @@ TEST_F(VentanaHorarios, AResizeDrawsAgainAtTheNewSize)
     w->resize(w->width() + 200, w->height() + 100);
     EXPECT_GT(w->dibujos(), antes);
     EXPECT_EQ(series().size(), 2u);
+}
+
+TEST_F(VentanaHorarios, GroupingByTheDateAddsItsTotalsOnceTheGridSettles)
+{
+    cargarCorral1();
+    const int antes = w->dibujos();
+    grid::GridModel& g = w->report()->model();
+    g.addGroupColumnByUser(IHFecha);
+    EXPECT_EQ(g.recordCount(), 2); // not yet: the timer runs first
+    QTest::qWait(450);
+    ASSERT_EQ(g.recordCount(), 3);
+    EXPECT_EQ(g.record(2)->cellAt(IHFecha)->text(), QStringLiteral("TOTAL GRUPAL - Fecha: 15/03/2024"));
+    EXPECT_GT(w->dibujos(), antes);
+    EXPECT_EQ(series().size(), 2u);
+
+    g.removeGroupColumnByUser(IHFecha);
+    QTest::qWait(450);
+    EXPECT_EQ(g.recordCount(), 2);
 }
 
 TEST_F(VentanaHorarios, BothPrints)

@@ -81,6 +81,7 @@ FrmGrafHor::FrmGrafHor(db::Connection& c, QWidget* parent)
     Tabb->setObjectName(QStringLiteral("Tabb"));
     Report = new grid::GridView(Tabb);
     Report->setObjectName(QStringLiteral("Report"));
+    Report->setGroupBoxVisible(true); // grouped by "Fecha", each day gets its total row
     Chart = new vf::ui::ChartView(Tabb);
     Chart->setObjectName(QStringLiteral("Chart"));
     Tabb->addTab(Report, QStringLiteral("Datos"));
@@ -192,7 +193,8 @@ void FrmGrafHor::Graficar()
             x.markerSize = 13;
             d.scatters.push_back(std::move(x));
         }
-        d.yMax = 2400;
+        d.yMax = 2400; // a day in hhmm, in steps of six hours
+        d.groupedYLabels = false;
         Chart->setData(d);
         ++m_dibujos;
     } catch (const std::exception& e) {

@@ -133,7 +133,7 @@ void ChartView::setData(const ChartData& data)
     yAxis->setGridLineColor(QColor(0xCC, 0xCC, 0xCC));
     // Whole kilos with the program's thousands separator ("813.999").
     yAxis->setLabelFormat(QStringLiteral("%.0f"));
-    chart->setLocalizeNumbers(true);
+    chart->setLocalizeNumbers(data.groupedYLabels);
     chart->setLocale(QLocale());
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);

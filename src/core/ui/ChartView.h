@@ -38,6 +38,7 @@ struct ChartData {
     std::optional<double> yMin; // axis from 0 when not given
     std::optional<double> yMax; // largest value when not given
     int lineWidth = 3;
+    bool groupedYLabels = true; // "813.999"; off for numbers that are no quantity (hhmm hours)
     QColor background = QColor(0xEE, 0xEE, 0xFF);
     QColor titleBand = QColor(0xCC, 0xCC, 0xFF);
     // Placeholders {dataSetName}, {xLabel} and {value}.
