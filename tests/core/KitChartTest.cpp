@@ -2,6 +2,7 @@
 
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScatterSeries>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -96,6 +97,52 @@ TEST(KitChart, PieSlicesAreHotSpots)
     EXPECT_EQ(h.label, QStringLiteral("Nucleo"));
     EXPECT_DOUBLE_EQ(h.value, 200);
     EXPECT_TRUE(v.chart()->axes().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(KitChart, ScatterSeriesKeepTheirShapesColoursAndHotSpots)
+{
+    ChartData d;
+    d.labels = { QStringLiteral("01/03/2024"), QStringLiteral("02/03/2024"), QStringLiteral("03/03/2024") };
+    const ChartMarker formas[] = { ChartMarker::Circle, ChartMarker::Pentagon, ChartMarker::Cross,
+        ChartMarker::InvertedTriangle };
+    for (int k = 0; k < 4; ++k) {
+        ChartSeries s;
+        s.name = QStringLiteral("Viaje %1").arg(k + 1);
+        s.color = QColor::fromHsv(k * 80, 200, 200);
+        s.marker = formas[k];
+        s.values = { 700.0 + k * 300, 0.0, std::nullopt };
+        d.scatters.push_back(s);
+    }
+    ChartView v;
+    v.resize(640, 400);
+    v.setData(d);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+
+    const auto series = v.chart()->series();
+    ASSERT_EQ(series.size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        auto* sc = qobject_cast<QScatterSeries*>(series.at(k));
+        ASSERT_NE(sc, nullptr);
+        EXPECT_EQ(sc->color(), d.scatters[size_t(k)].color);
+        EXPECT_EQ(sc->markerSize(), 13);
+        EXPECT_EQ(sc->count(), 2); // a day without a value draws no point
+        // The shapes Qt Charts lacks come as pictures.
+        EXPECT_EQ(sc->lightMarker().isNull(), k < 2);
+    }
+    EXPECT_EQ(qobject_cast<QScatterSeries*>(series.at(1))->markerShape(), QScatterSeries::MarkerShapePentagon);
+
+    const auto p = v.positionOf(QStringLiteral("Viaje 3"), 0);
+    ASSERT_TRUE(p.has_value());
+    const auto h = v.hotSpotAt(*p);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(v.tooltipText(*h), QStringLiteral("[Viaje 3] Día 01/03/2024: 1300"));
+    EXPECT_FALSE(v.positionOf(QStringLiteral("Viaje 3"), 2).has_value());
 }
 
 } // namespace
