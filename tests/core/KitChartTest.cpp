@@ -107,8 +107,8 @@ TEST(KitChart, ScatterSeriesKeepTheirShapesColoursAndHotSpots)
 {
     ChartData d;
     d.labels = { QStringLiteral("01/03/2024"), QStringLiteral("02/03/2024"), QStringLiteral("03/03/2024") };
-    const ChartMarker formas[] = { ChartMarker::Circle, ChartMarker::Pentagon, ChartMarker::Cross,
-        ChartMarker::InvertedTriangle };
+    const ChartMarker formas[]
+        = { ChartMarker::Circle, ChartMarker::Pentagon, ChartMarker::Cross, ChartMarker::InvertedTriangle };
     for (int k = 0; k < 4; ++k) {
         ChartSeries s;
         s.name = QStringLiteral("Viaje %1").arg(k + 1);

@@ -255,7 +255,11 @@ void FrmGrafHor::CmdImprimir_Click()
             return;
         print::PrintCanvas& p = job->canvas();
         p.setOrientation(print::Orientation::Landscape);
-        p.paintPicture(Chart->toPicture(Chart->size()), 500, 1500);
+        // The chart as shown, scaled to the page's room below and right of its corner.
+        const QSize tam = Chart->size();
+        const double proporcion = double(tam.height()) / std::max(1, tam.width());
+        const double ancho = std::min(p.scaleWidth() - 600, (p.scaleHeight() - 1600) / proporcion);
+        p.paintPicture(Chart->toPicture(tam), 500, 1500, ancho, ancho * proporcion);
         p.paintPicture(vf::ui::icons::logoPicture(), 14000, 20);
         p.endDoc();
     } catch (const std::exception& e) {
