@@ -96,7 +96,7 @@ void Columnas_Viajes(grid::GridModel& g)
         bool resizable;
     };
     static const Def defs[VColumnas] = {
-        { "Id Viaje", 40, false, true },
+        { "Id Viaje", 70, false, true }, // wide enough for the tree, the band icon and the id
         { "Fecha", 40, false, true },
         { "Escenario", 60, false, true },
         { "Turno", 60, false, true },

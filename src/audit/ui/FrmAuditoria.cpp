@@ -349,6 +349,8 @@ void FrmAuditoria::Cargar_Viajes()
     if (m_cargando)
         return;
     m_cargando = true;
+    // Disabled while it loads; the focus comes back to it (F2 there opens the trip-number box).
+    const bool foco = CmdCargar->hasFocus();
     CmdCargar->setEnabled(false);
     T1->stop();
     grid::GridModel& g = grilla();
@@ -382,6 +384,8 @@ void FrmAuditoria::Cargar_Viajes()
     }
     m_cargando = false;
     CmdCargar->setEnabled(true);
+    if (foco)
+        CmdCargar->setFocus();
 }
 
 void FrmAuditoria::agruparPor(int column)
