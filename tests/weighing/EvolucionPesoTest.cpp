@@ -114,29 +114,37 @@ TEST_F(Evolucion, SameDayIntakesAverageAndDatesOrderTheLines)
 
 TEST_F(Evolucion, ADeletedPenAndAPenChangeWithOnePen)
 {
-    test::insert(
-        conn(), "Remitos_Carne", { { "Fec_Ing", QDate(2024, 3, 3) }, { "Egreso", true }, { "Camb_Cor", true } });
-    const qint64 eg = conn().scalar(QStringLiteral("select max(ID) from Remitos_Carne")).toInt();
+    const qint64 d = ingreso(QStringLiteral("4"), QStringLiteral("T-610"), 10, 200, QDate(2024, 3, 3));
+    f.addCambioCorral({ d, 5, QStringLiteral("3"), QDate(2024, 3, 4) });
+    // A note of a pen deleted since: a row of its own.
+    const qint64 nota
+        = test::insert(conn(), "Remitos_Carne", { { "Fec_Ing", QDate(2024, 3, 3) }, { "Ingreso", true } });
     test::insert(conn(), "Detalle_Rem_Carne",
-        { { "Id_Mov", eg }, { "Id_cor", "4" }, { "Id_Cat", f.ids().ternero }, { "Cabezas", 5 }, { "KG_Tot", 1000 } });
-    test::insert(conn(), "Remitos_Carne", { { "Fec_Ing", QDate(2024, 3, 3) }, { "Ingreso", true } });
-    const qint64 in = conn().scalar(QStringLiteral("select max(ID) from Remitos_Carne")).toInt();
-    test::insert(conn(), "Detalle_Rem_Carne",
-        { { "Id_Mov", in }, { "Id_cor", "77" }, { "Id_Cat", f.ids().ternero }, { "Cabezas", 3 }, { "KG_Tot", 600 } });
-    test::insert(conn(), "Detalle_Rem_Carne",
-        { { "Id_Mov", in }, { "Id_cor", "4" }, { "Id_Cat", f.ids().ternero }, { "Cabezas", 10 }, { "KG_Tot", 2000 } });
+        { { "Id_Mov", nota }, { "Id_cor", "77" }, { "Id_Cat", f.ids().ternero }, { "Cabezas", 3 }, { "KG_Tot", 600 } });
 
     const PlanillaEvolucion todos = planilla(true);
-    ASSERT_EQ(todos.corrales.size(), 2u);
-    const CorralEvo& borrado = todos.corrales[0].eliminado ? todos.corrales[0] : todos.corrales[1];
-    EXPECT_EQ(borrado.nombre, QStringLiteral("Corral Eliminado"));
+    ASSERT_EQ(todos.corrales.size(), 3u);
+    const auto corral = [&](const QString& nombre) -> const CorralEvo& {
+        for (const CorralEvo& c : todos.corrales)
+            if (c.nombre == nombre)
+                return c;
+        ADD_FAILURE() << nombre.toStdString();
+        return todos.corrales[0];
+    };
+    const CorralEvo& borrado = corral(QStringLiteral("Corral Eliminado"));
+    EXPECT_TRUE(borrado.eliminado);
     EXPECT_EQ(borrado.categorias[0].lineas.back().tipo, TipoLineaEvo::SinPeso);
+    EXPECT_EQ(corral(QStringLiteral("Corral 3")).categorias[0].lineas[0].tipo, TipoLineaEvo::IngresoCambio);
+    EXPECT_EQ(corral(QStringLiteral("Corral 4")).categorias[0].lineas[1].tipo, TipoLineaEvo::EgresoCambio);
+    EXPECT_DOUBLE_EQ(todos.totales.existenciaCab, 13);
     for (const FilaTotalEvo& r : todos.filasTotales)
         EXPECT_NE(r.celdas[0], QStringLiteral("Cambio Corral:"));
 
     const PlanillaEvolucion uno = planilla(false, QStringLiteral("4"));
     EXPECT_DOUBLE_EQ(uno.totales.cambioCab, 5);
+    EXPECT_DOUBLE_EQ(uno.totales.cambioKg, 1000);
     EXPECT_DOUBLE_EQ(uno.totales.existenciaCab, 10 - 5);
+    EXPECT_DOUBLE_EQ(uno.totales.existenciaKg, 2000 - 1000);
     EXPECT_EQ(uno.filasTotales[3].celdas[0], QStringLiteral("Cambio Corral:"));
 }
 

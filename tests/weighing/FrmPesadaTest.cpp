@@ -88,4 +88,37 @@ TEST_F(Pantalla, PesadaParcialAndQuitarPesada)
     EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("CmbCorral"))->currentIndex(), 0);
 }
 
+TEST_F(Pantalla, TheHeadsBoundAndTheSaveQuestions)
+{
+    weighing::ui::FrmPesada w(f.conn());
+    elegir(w, 1);
+    grid::GridModel& g = m(w);
+    grid::Row* fila = g.topRows().at(0);
+    s.messages->answer(MsgResult::Ok);
+    EXPECT_FALSE(g.editValue(fila, weighing::ui::FrmPesada::ColCabezas, QStringLiteral("61")));
+    EXPECT_EQ(s.messages->last().text,
+        QStringLiteral("no puede ingresar un numero mayor al contenido y/o menor o igual a cero"));
+    EXPECT_EQ(w.filas()[0].cabezas, 60);
+    EXPECT_TRUE(g.editValue(fila, weighing::ui::FrmPesada::ColCabezas, QStringLiteral("20")));
+    EXPECT_DOUBLE_EQ(g.record(0)->value(weighing::ui::FrmPesada::ColKgTot).toDouble(), 20 * 350);
+    g.record(0)->cell(weighing::ui::FrmPesada::ColPesar).setChecked(true);
+    w.CmdAdd_Click();
+    ASSERT_EQ(w.lista().size(), 1u);
+
+    // No to the first question: nothing is written and the list stays.
+    s.messages->answer(MsgResult::No);
+    w.cmdgrabar_Click();
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("select count(*) from Pesadas")).toInt(), 0);
+    EXPECT_EQ(w.lista().size(), 1u);
+
+    // Yes, then No (the theoretical gain): stored, recounted and reset.
+    s.messages->answer(MsgResult::Yes);
+    s.messages->answer(MsgResult::No);
+    s.messages->answer(MsgResult::Ok);
+    w.cmdgrabar_Click();
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("select Cabezas from Pesadas")).toInt(), 20);
+    EXPECT_TRUE(s.messages->texts().contains(QStringLiteral("Los datos se guardaron correctamente")));
+    EXPECT_TRUE(w.lista().empty());
+}
+
 } // namespace

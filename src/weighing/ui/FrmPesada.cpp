@@ -123,6 +123,12 @@ FrmPesada::FrmPesada(db::Connection& c, QWidget* parent)
     top->addLayout(botones);
 
     Report->model().onValueChanging = [this](grid::ValueChanging& ev) { Report_ValueChanging(ev); };
+    // The row's other cells follow once the edited value is taken.
+    Report->model().onValueChanged = [this](const grid::ValueChanged& ev) {
+        grid::Record* r = ev.row ? ev.row->record() : nullptr;
+        if (r && r->index() < int(m_filas.size()) && ev.item != ColPesar)
+            mostrar(r->index());
+    };
     connect(CmbCorral, &QComboBox::activated, this, [this] { CmbCorral_Click(); });
     connect(CmdAdd, &QPushButton::clicked, this, &FrmPesada::CmdAdd_Click);
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmPesada::CmdEliminar_Click);
@@ -299,10 +305,8 @@ void FrmPesada::Report_ValueChanging(grid::ValueChanging& ev)
     }
     ev.cancel = false;
     m_filas[size_t(r->index())] = f;
-    mostrar(r->index());
     if (campo == CampoPesada::UltimaPesada)
         ev.newValue = textoUltimaPesada(f.ultimaPesada);
-    Report->model().redraw();
 }
 
 void FrmPesada::mostrarLista()
