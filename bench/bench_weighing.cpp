@@ -23,10 +23,26 @@ bench::SampleCopy& sample()
     return s;
 }
 
+// The pen with the most batch lines, topped up to 30 with copies of its first line.
 QString corralMasLineas(db::Connection& c)
 {
-    return c.scalar(QStringLiteral("select top 1 Id_Hac from detalle_rodeos group by Id_Hac order by count(*) desc"))
-        .toString();
+    static QString corral;
+    if (!corral.isEmpty())
+        return corral;
+    corral = c.scalar(QStringLiteral("select top 1 Id_Hac from detalle_rodeos group by Id_Hac order by count(*) desc"))
+                 .toString();
+    const qint64 n
+        = c.scalar(QStringLiteral("select count(*) from detalle_rodeos where Id_Hac = ?"), { corral }).toInt();
+    const qint64 primera
+        = c.scalar(QStringLiteral("select min(ID_det) from detalle_rodeos where Id_Hac = ?"), { corral }).toInt();
+    for (qint64 i = n; i < 30; ++i)
+        c.execute(
+            QStringLiteral("insert into detalle_rodeos (Id_Hac, id_cat, sexo, raza, cabezas, Kg_Cab, Kg_Tot, "
+                           "N_tropa, ID_Ingreso, Hotelero, Engorde_D, Fec_Ingreso, Actualizado) select Id_Hac, "
+                           "id_cat, sexo, raza, cabezas, Kg_Cab, Kg_Tot, N_tropa & '-' & ?, ID_Ingreso, Hotelero, "
+                           "Engorde_D, Fec_Ingreso, Actualizado from detalle_rodeos where ID_det = ?"),
+            { QString::number(i), primera });
+    return corral;
 }
 
 void BM_CargarCorral(benchmark::State& state)
