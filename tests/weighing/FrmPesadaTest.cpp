@@ -88,6 +88,24 @@ TEST_F(Pantalla, PesadaParcialAndQuitarPesada)
     EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("CmbCorral"))->currentIndex(), 0);
 }
 
+TEST_F(Pantalla, ASortedListRemovesAndSavesTheLinesAsShown)
+{
+    weighing::ui::FrmPesada w(f.conn());
+    elegir(w, 1);
+    for (int i = 0; i < 2; ++i)
+        m(w).record(i)->cell(weighing::ui::FrmPesada::ColPesar).setChecked(true);
+    w.CmdAdd_Click();
+    auto* list = w.findChild<vf::ui::ListView*>(QStringLiteral("List"));
+    list->sortByColumnKind(10, Qt::DescendingOrder);
+    ASSERT_EQ(w.lista().size(), 2u);
+    EXPECT_EQ(w.lista()[0].tropa, QStringLiteral("T-102"));
+    list->setCurrentItem(list->item(0));
+    list->item(0)->setSelected(true);
+    w.CmdEliminar_Click();
+    ASSERT_EQ(w.lista().size(), 1u);
+    EXPECT_EQ(w.lista()[0].tropa, QStringLiteral("T-101"));
+}
+
 TEST_F(Pantalla, TheHeadsBoundAndTheSaveQuestions)
 {
     weighing::ui::FrmPesada w(f.conn());

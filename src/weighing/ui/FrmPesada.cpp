@@ -34,6 +34,7 @@ namespace {
 const QString kWindow = QStringLiteral("FrmPesada");
 const QString kKilos = QStringLiteral("#,##0.00");
 const QString kEngorde = QStringLiteral("0.00");
+constexpr int kIdDetRole = Qt::UserRole + 1; // a list line's batch line
 
 void reportarNumero(const std::exception& e, const QString& procedimiento)
 {
@@ -319,6 +320,7 @@ void FrmPesada::mostrarLista()
             QString::number(f.nueCat), QString::number(f.idIngreso), QString::number(f.cabTot),
             fmt::Format(f.engordeR, kEngorde) };
         QTreeWidgetItem* item = List->addItem(f.sexo, sub);
+        item->setData(0, kIdDetRole, f.idDet);
         for (int col : { 4, 5, 6, 14, 18 })
             item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -349,12 +351,23 @@ void FrmPesada::CmdEliminar_Click()
     QTreeWidgetItem* item = List->currentItem();
     if (!item || !item->isSelected())
         return;
-    const int i = List->indexOfTopLevelItem(item);
-    if (i < 0 || i >= int(m_lista.size()))
-        return;
-    m_lista.erase(m_lista.begin() + i);
+    const qint64 idDet = item->data(0, kIdDetRole).toLongLong();
+    std::erase_if(m_lista, [idDet](const FilaPesada& f) { return f.idDet == idDet; });
     mostrarLista();
     CmbCorral_Click();
+}
+
+std::vector<FilaPesada> FrmPesada::lista() const
+{
+    // The list can be sorted by its headers: the save takes its lines as shown.
+    std::vector<FilaPesada> out;
+    for (int i = 0; i < List->count(); ++i) {
+        const qint64 idDet = List->item(i)->data(0, kIdDetRole).toLongLong();
+        for (const FilaPesada& f : m_lista)
+            if (f.idDet == idDet)
+                out.push_back(f);
+    }
+    return out;
 }
 
 void FrmPesada::cmdcancelar_Click()
@@ -380,7 +393,7 @@ void FrmPesada::cmdgrabar_Click()
     p.usuario = session().usuario.nombre;
     p.hoy = today();
     // The save announces the recount after its commit: the success message, then the bar.
-    const Outcome o = grabarPesada(m_conn, m_lista, p, [this](int, int total, const QString&) {
+    const Outcome o = grabarPesada(m_conn, lista(), p, [this](int, int total, const QString&) {
         if (total == 0) {
             msgBox(QString::fromUtf8(kMsgGuardado), MsgIcon::Information, MsgButtons::Ok, QString());
             Bar->show();

@@ -58,8 +58,8 @@ public:
         ColUltimoPeso
     };
 
-    // The weighed groups in list order.
-    const std::vector<FilaPesada>& lista() const { return m_lista; }
+    // The weighed groups in the list's order.
+    std::vector<FilaPesada> lista() const;
     const std::vector<FilaPesada>& filas() const { return m_filas; }
 
     void CmbCorral_Click();
