@@ -25,16 +25,16 @@ LecturasReales leerDia(db::Connection& c, qint64 escenario, const VentanaLectura
                          "where v.id = d.id_viaje and p.id_prescripcion = v.id_pres and p.id_viaje = v.id_prg "
                          "and ((v.Fecha = ? and TimeValue(d.Hora) >= ?) or (v.Fecha = ? and TimeValue(d.Hora) <= ?)) "
                          "and p.id_escenario = ? and d.cabezas > 0");
-    QVariantList params { v.desde, aMinuto(v.horaDesde), v.hasta, aMinuto(v.horaHasta), escenario };
-    if (!rodeo.isEmpty()) {
-        sql += QStringLiteral(" and d.id_rodeo = ?");
-        params << fmt::CLng(rodeo);
-    }
+    // One pen is picked from the day's groups: a condition on the pen would make the query walk
+    // every day of the pen's discharges instead of the day's trips.
     sql += QStringLiteral(" group by d.id_rodeo, d.descripcion order by d.id_rodeo, d.descripcion");
+    const bool uno = !rodeo.isEmpty();
+    const qint64 solo = uno ? fmt::CLng(rodeo) : 0;
     LecturasReales r;
-    for (const db::Row& row : c.query(sql, params).rows()) {
+    for (const db::Row& row :
+        c.query(sql, { v.desde, aMinuto(v.horaDesde), v.hasta, aMinuto(v.horaHasta), escenario }).rows()) {
         const qint64 id = row[0].toInt();
-        if (r.count(id))
+        if (r.count(id) || (uno && id != solo))
             continue;
         DiaReal d;
         d.hay = true;
