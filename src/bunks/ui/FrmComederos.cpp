@@ -9,6 +9,7 @@
 #include "core/ui/ChartView.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
@@ -346,6 +347,7 @@ void FrmComederos::Cargar_DATOS()
     g.addSortColumn(IReceta);
     g.populate();
     Report->refresh();
+    vf::ui::placeWindow(this, Report);
     Graficar();
 }
 
@@ -397,6 +399,7 @@ void FrmComederos::editando(grid::Row* row, int item, const QString& texto, bool
         return;
     }
     llenarCeldas(i);
+    Report->model().redraw();
     Report->refresh();
 }
 
@@ -435,6 +438,7 @@ void FrmComederos::elegirUnidad(Unidad u)
         Convertir(m_filas[size_t(i)], u);
         llenarCeldas(i);
     }
+    Report->model().redraw();
     Report->refresh();
     Graficar();
 }
@@ -450,6 +454,7 @@ void FrmComederos::CmdUp_Click()
     }();
     for (int i = 0; i < int(m_filas.size()); ++i)
         llenarCeldas(i);
+    Report->model().redraw();
     Report->refresh();
     if (!r) {
         showOutcome(r.outcome(), ErrorPlace(QStringLiteral("CmdUp_Click"), kVentana));
