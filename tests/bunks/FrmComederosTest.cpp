@@ -11,11 +11,13 @@
 #include "core/startup/Wiring.h"
 #include "core/ui/ChartView.h"
 #include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -144,10 +146,13 @@ TEST_F(Ventana, TheViewSwitchConvertsOnlyOnAChange)
     auto w = abrir();
     grid::GridModel& g = w->report()->model();
     grid::Row* uno = filaDe(g, QStringLiteral("1"));
+    QSignalSpy pintadas(w->report()->itemModel(), &grid::GridItemModel::redrawRequested);
     get<QRadioButton>(*w, "OptMS")->setChecked(true);
     EXPECT_EQ(uno->record()->text(3), QStringLiteral("10,00"));
+    EXPECT_EQ(pintadas.count(), 0);
     get<QRadioButton>(*w, "OptKGTC")->setChecked(true);
     EXPECT_EQ(uno->record()->text(3), QStringLiteral("22,22"));
+    EXPECT_GT(pintadas.count(), 0) << "the view repaints the converted cells";
     EXPECT_EQ(uno->record()->text(8), QStringLiteral("8,00"));
     EXPECT_EQ(uno->record()->text(9), QStringLiteral("45,00"));
     get<QRadioButton>(*w, "OptKGTC")->setChecked(true);
