@@ -15,9 +15,11 @@
 #include "core/ui/grid/GridView.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -250,8 +252,11 @@ TEST_F(Ventana, VerificarLectoresReloadsOnlyAfterASynchronisation)
     EXPECT_EQ(llamadas, 3);
 }
 
-TEST_F(Ventana, PrintsWithTheScenarioAndTheCompanyLine)
+TEST_F(Ventana, ExportsTheGridAndPrintsWithTheScenarioAndTheCompanyLine)
 {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("comederos.xlsx"));
+    svc.files->answers.push_back(archivo);
     resetSharedSettings();
     sharedSettings().Empresa_Denominacion = Feedlot::kEmpresa;
     auto w = abrir();
@@ -260,6 +265,10 @@ TEST_F(Ventana, PrintsWithTheScenarioAndTheCompanyLine)
     ASSERT_EQ(o.footer.size(), 2);
     EXPECT_EQ(o.footer[0], QStringLiteral("Velmor FeedLot"));
     EXPECT_TRUE(o.footer[1].startsWith(Feedlot::kEmpresa));
+
+    w->CmdExportar_Click();
+    EXPECT_TRUE(QFileInfo(archivo).size() > 0);
+    EXPECT_EQ(svc.messages->last().text, QStringLiteral(" Datos exportados en ") + archivo);
 }
 
 } // namespace
