@@ -25,7 +25,9 @@
 #include "SampleDb.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -220,8 +222,25 @@ void BM_NotasFiltro(benchmark::State& state)
         fil->setText(++n % 2 ? QStringLiteral("bebe") : QStringLiteral("bebed"));
         w.TxtFil_KeyUp();
     }
+    state.counters["filas"] = double(w.findChild<QTreeWidget*>(QStringLiteral("ListNote"))->topLevelItemCount());
 }
 BENCHMARK(BM_NotasFiltro)->Unit(benchmark::kMillisecond);
+
+// The same over the whole five years ("Fecha desde:" set back): 2,000 of the 10,000 notes listed.
+void BM_NotasFiltroCincoAnios(benchmark::State& state)
+{
+    db::Connection& c = *notasSample().conn;
+    admin::ui::FrmNotas w(c);
+    w.findChild<QDateEdit*>(QStringLiteral("DtDesde"))->setDate(notasSample().lastDay.addYears(-6));
+    auto* fil = w.findChild<QLineEdit*>(QStringLiteral("TxtFil"));
+    int n = 0;
+    for (auto _ : state) {
+        fil->setText(++n % 2 ? QStringLiteral("bebe") : QStringLiteral("bebed"));
+        w.TxtFil_KeyUp();
+    }
+    state.counters["filas"] = double(w.findChild<QTreeWidget*>(QStringLiteral("ListNote"))->topLevelItemCount());
+}
+BENCHMARK(BM_NotasFiltroCincoAnios)->Unit(benchmark::kMillisecond);
 
 // "Cargar" on the default range, and the query alone.
 void BM_NotasCargar(benchmark::State& state)
@@ -230,6 +249,7 @@ void BM_NotasCargar(benchmark::State& state)
     admin::ui::FrmNotas w(c);
     for (auto _ : state)
         w.CmdVer_Click();
+    state.counters["filas"] = double(w.findChild<QTreeWidget*>(QStringLiteral("ListNote"))->topLevelItemCount());
 }
 BENCHMARK(BM_NotasCargar)->Unit(benchmark::kMillisecond);
 
