@@ -26,7 +26,7 @@ using namespace vf::test;
 
 namespace {
 
-class Pantalla : public SucesosTest {
+class PantallaMixers : public SucesosTest {
 protected:
     void SetUp() override
     {
@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<readings::ui::FrmMixers> pantalla;
 };
 
-TEST_P(Pantalla, AgregarPresetsTheNumbersAndAskesBeforeItStores)
+TEST_P(PantallaMixers, AgregarPresetsTheNumbersAndAskesBeforeItStores)
 {
     EXPECT_EQ(pantalla->windowTitle(), QStringLiteral("Mixers Pertenecientes a su Empresa"));
     EXPECT_EQ(nombres(), QStringList { "Local" });
@@ -96,7 +96,7 @@ TEST_P(Pantalla, AgregarPresetsTheNumbersAndAskesBeforeItStores)
     EXPECT_FALSE(find<QFrame>("FrAg")->isVisible());
 }
 
-TEST_P(Pantalla, CancelarOfTheDownloadBringsTheLocalListBack)
+TEST_P(PantallaMixers, CancelarOfTheDownloadBringsTheLocalListBack)
 {
     nube.cargar(QStringLiteral("mixers"), { { kCliente, QStringLiteral("ZZ"), QStringLiteral("Nube"), 1, 1, 1, 0 } });
     click("CmdDescargar");
@@ -114,7 +114,7 @@ TEST_P(Pantalla, CancelarOfTheDownloadBringsTheLocalListBack)
     EXPECT_NE(pantalla->report()->model().record(0)->value(ItMixId).toLongLong(), 0);
 }
 
-TEST_P(Pantalla, ADownloadWithoutRowsKeepsTheLocalListSoSubirCannotEmptyTheCloud)
+TEST_P(PantallaMixers, ADownloadWithoutRowsKeepsTheLocalListSoSubirCannotEmptyTheCloud)
 {
     click("CmdDescargar");
     EXPECT_EQ(services.messages->last().icon, MsgIcon::Exclamation);
@@ -122,7 +122,7 @@ TEST_P(Pantalla, ADownloadWithoutRowsKeepsTheLocalListSoSubirCannotEmptyTheCloud
     EXPECT_FALSE(find<QFrame>("FrDesFin")->isVisible());
 }
 
-TEST_P(Pantalla, SubirAsksFirstAndTellsItsSuccess)
+TEST_P(PantallaMixers, SubirAsksFirstAndTellsItsSuccess)
 {
     click("CmdEnviar"); // No
     EXPECT_TRUE(services.messages->last().text.startsWith(QStringLiteral("va a proceder a reemplazar los mixer")));
@@ -133,7 +133,7 @@ TEST_P(Pantalla, SubirAsksFirstAndTellsItsSuccess)
     EXPECT_EQ(nube.contar(QStringLiteral("mixers")), 1);
 }
 
-TEST_P(Pantalla, ThePrintHasItsTitleTheCompanyAndToday)
+TEST_P(PantallaMixers, ThePrintHasItsTitleTheCompanyAndToday)
 {
     sharedSettings().Empresa_Denominacion = QStringLiteral("Feedlot SA");
     const grid::PrintOptions o = readings::ui::FrmMixers::opcionesImpresion();
@@ -149,6 +149,6 @@ TEST_P(Pantalla, ThePrintHasItsTitleTheCompanyAndToday)
     EXPECT_EQ(o.headerFont.pointSize(), 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cloud, Pantalla, ::testing::Values(false, true), modo);
+INSTANTIATE_TEST_SUITE_P(Cloud, PantallaMixers, ::testing::Values(false, true), modo);
 
 } // namespace

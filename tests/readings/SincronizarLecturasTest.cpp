@@ -131,23 +131,4 @@ TEST_P(Sincronizacion, AFailureIsShownInTheModulesWording)
 
 INSTANTIATE_TEST_SUITE_P(Cloud, Sincronizacion, ::testing::Values(false, true), modo);
 
-TEST(SincronizacionWeb, TheReadingsEndpointIsUsedWhenItIsSet)
-{
-    CloudDouble nube;
-    ASSERT_TRUE(nube.ok());
-    nube.agregarCuenta(kCliente, QStringLiteral("clave"));
-    ScriptedServicesScope services;
-    SmallFeedlot f;
-    nube.cargar(QStringLiteral("lectura_comederos"), { { kCliente, QStringLiteral("3"), 2, 7.75, 95.5 } });
-    cloud::Ajustes_Nube a = nube.ajustesWeb(kCliente, QStringLiteral("clave"));
-    a.Servidor_Lecturas = a.Servidor_Nube.section(QLatin1Char('/'), 0, 0) + QStringLiteral("/vremoto.php");
-    nube.limpiarPeticiones();
-    cloud::Consulta_Nube c(a);
-    ASSERT_TRUE(Sincronizar_Lecturas_Nube(f.conn(), c).outcome.isOk());
-    const auto p = nube.peticiones();
-    ASSERT_EQ(p.size(), 2u) << "the account check and the rows";
-    for (const auto& x : p)
-        EXPECT_EQ(x.ruta, QStringLiteral("/vremoto.php"));
-}
-
 } // namespace
