@@ -194,10 +194,7 @@ Outcome Cambiar_Celda_Mixer(db::Connection& c, grid::ValueChanging& ev)
     QVariant valor = ev.newValue;
     if (ev.item == ItMixCalibracion || ev.item == ItMixPeso || ev.item == ItMixTara) {
         // A numeric column hands over the number it read, or the typed text when it read none.
-        const QString texto = ev.number ? fmt::CStr(*ev.number) : ev.newValue.toString();
-        const auto n = ev.number && (ev.item == ItMixCalibracion || std::trunc(*ev.number) == *ev.number)
-            ? Result<QVariant>(ev.item == ItMixCalibracion ? QVariant(*ev.number) : QVariant(qint64(*ev.number)))
-            : leerNumero(ev.item, texto);
+        const auto n = leerNumero(ev.item, ev.number ? fmt::CStr(*ev.number) : ev.newValue.toString());
         if (!n) {
             ev.cancel = true;
             return n.outcome();

@@ -8,6 +8,7 @@
 #include "core/services/Services.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/Icons.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
@@ -48,6 +49,7 @@ void FrmMixers::buildUi()
     auto* lay = new QVBoxLayout(this);
     Report = new grid::GridView(this);
     Report->setObjectName(QStringLiteral("Report"));
+    Report->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::GridButtons, n); });
     lay->addWidget(Report, 1);
 
     FrAg = new QFrame(this);
