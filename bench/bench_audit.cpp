@@ -81,8 +81,8 @@ void BM_GroupTotalsMonthByDate(benchmark::State& state)
 }
 BENCHMARK(BM_GroupTotalsMonthByDate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-using VistaLineas = audit::CargaLineas (*)(
-    db::Connection&, grid::GridModel&, const audit::FiltrosAuditoria&, const vf::Progress&);
+using VistaLineas
+    = audit::CargaLineas (*)(db::Connection&, grid::GridModel&, const audit::FiltrosAuditoria&, const vf::Progress&);
 
 void lineView(benchmark::State& state, VistaLineas vista, int dias)
 {
@@ -100,12 +100,30 @@ void lineView(benchmark::State& state, VistaLineas vista, int dias)
     state.counters["registros"] = filas;
 }
 
-void BM_LoadViewWeek(benchmark::State& s) { lineView(s, &audit::Cargas, 7); }
-void BM_LoadViewMonth(benchmark::State& s) { lineView(s, &audit::Cargas, 30); }
-void BM_DischargeViewWeek(benchmark::State& s) { lineView(s, &audit::DesCargas, 7); }
-void BM_DischargeViewMonth(benchmark::State& s) { lineView(s, &audit::DesCargas, 30); }
-void BM_BatchViewWeek(benchmark::State& s) { lineView(s, &audit::DesCargas_Abierta, 7); }
-void BM_BatchViewMonth(benchmark::State& s) { lineView(s, &audit::DesCargas_Abierta, 30); }
+void BM_LoadViewWeek(benchmark::State& s)
+{
+    lineView(s, &audit::Cargas, 7);
+}
+void BM_LoadViewMonth(benchmark::State& s)
+{
+    lineView(s, &audit::Cargas, 30);
+}
+void BM_DischargeViewWeek(benchmark::State& s)
+{
+    lineView(s, &audit::DesCargas, 7);
+}
+void BM_DischargeViewMonth(benchmark::State& s)
+{
+    lineView(s, &audit::DesCargas, 30);
+}
+void BM_BatchViewWeek(benchmark::State& s)
+{
+    lineView(s, &audit::DesCargas_Abierta, 7);
+}
+void BM_BatchViewMonth(benchmark::State& s)
+{
+    lineView(s, &audit::DesCargas_Abierta, 30);
+}
 BENCHMARK(BM_LoadViewWeek)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadViewMonth)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DischargeViewWeek)->Unit(benchmark::kMillisecond)->Iterations(3);
