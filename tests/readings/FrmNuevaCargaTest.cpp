@@ -10,12 +10,16 @@
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/grid/GridView.h"
+#include "core/ui/print/PrintJobs.h"
 
 #include "SucesosFixture.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -258,4 +262,37 @@ TEST_P(PantallasNuevas, TheDischargesScreen)
                                          "and Cabezas = 50"))
                   .toInt(),
         1);
+}
+
+// "Imprimir": the grid's preview under the header "Listado de Sucesos", with the company line
+// and the product name in the footer.
+TEST_P(PantallasNuevas, ThePrint)
+{
+    if (odbc())
+        GTEST_SKIP() << "one mode is enough";
+    viajeSimple(2001);
+    SharedSettings& s = sharedSettings();
+    s.Empresa_Denominacion = QStringLiteral("Feedlot La Esperanza");
+    s.Empresa_Direccion = QStringLiteral("Ruta 8 km 222");
+    s.Empresa_Telefono = QStringLiteral("02477-421234");
+    s.Empresa_Mail = QStringLiteral("administracion@laesperanza.com.ar");
+    readings::ui::FrmSucesos& p = abrirSucesos();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sucesos.pdf"));
+    auto previous = vf::ui::print::setPreviewHandler([&](const QString&, const vf::ui::print::PreviewRender& render) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        render(&printer);
+    });
+    p.findChild<QPushButton*>(QStringLiteral("CmdImprimir"))->click();
+    vf::ui::print::setPreviewHandler(std::move(previous));
+    QProcess pt;
+    pt.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    pt.waitForFinished(20000);
+    const QString text = QString::fromUtf8(pt.readAllStandardOutput()).simplified();
+    for (const char* t : { "Listado de Sucesos", "Silo", "Corral 1",
+             "Feedlot La Esperanza - Ruta 8 km 222 - 02477-421234 - administracion@laesperanza.com.ar",
+             "Velmor FeedLot" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
 }
