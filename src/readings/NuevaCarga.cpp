@@ -18,6 +18,20 @@ namespace {
 
 const QString kTablet = QStringLiteral("Velmor Feed-Lot");
 
+QString sinViajeNube(qint64 viaje)
+{
+    return QStringLiteral("El viaje %1 no está en el servidor Korvex: las líneas no se guardaron en la nube")
+        .arg(viaje);
+}
+
+// The local lines need their trip: lines of a trip not stored here would belong to nothing.
+std::optional<Outcome> sinViajeLocal(db::Connection& c, qint64 viaje)
+{
+    if (Existe_Lectura_Viaje(c, viaje))
+        return std::nullopt;
+    return Outcome::refused(QStringLiteral("El viaje %1 no está guardado en esta computadora").arg(viaje));
+}
+
 qint64 entero(const QString& texto)
 {
     return texto.trimmed().toLongLong();
@@ -99,9 +113,15 @@ struct Envio {
     std::function<void(GuardadoNube&)> totales;
 };
 
-GuardadoNube guardarNube(cloud::Consulta_Nube& nube, const std::vector<LineaNueva>& lineas, const Envio& e)
+GuardadoNube guardarNube(
+    cloud::Consulta_Nube& nube, qint64 viaje, const std::vector<LineaNueva>& lineas, const Envio& e)
 {
     GuardadoNube out;
+    // A trip made here (0 or below) is not in the cloud: its lines would hang from no trip there.
+    if (viaje <= 0) {
+        out.outcome = Outcome::refused(sinViajeNube(viaje), MsgIcon::Exclamation);
+        return out;
+    }
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true)) {
             out.outcome = Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
@@ -235,6 +255,8 @@ QString Aviso_Kilos()
 Outcome Guardar_Local_Carga(db::Connection& c, qint64 viaje, const std::vector<LineaNueva>& lineas)
 {
     try {
+        if (const auto no = sinViajeLocal(c, viaje))
+            return *no;
         db::Transaction t(c);
         for (const LineaNueva* l : completas(lineas)) {
             LecturaCarga x;
@@ -310,7 +332,7 @@ GuardadoNube Guardar_Nube_Carga(cloud::Consulta_Nube& nube, qint64 viaje, const 
             out.outcome = Outcome::refused(
                 QStringLiteral("no se pudo actualizar el campo Kg_Sugeridos de la tabla lectura_viajes_feed"));
     };
-    return guardarNube(nube, lineas, e);
+    return guardarNube(nube, viaje, lineas, e);
 }
 
 DatosCorral Buscar_Datos_Corral(db::Connection& c, qint64 viaje, qint64 rodeo)
@@ -335,6 +357,8 @@ DatosCorral Buscar_Datos_Corral(db::Connection& c, qint64 viaje, qint64 rodeo)
 Outcome Guardar_Local_Descarga(db::Connection& c, qint64 viaje, const std::vector<LineaNueva>& lineas)
 {
     try {
+        if (const auto no = sinViajeLocal(c, viaje))
+            return *no;
         db::Transaction t(c);
         for (const LineaNueva* l : completas(lineas)) {
             const DatosCorral d = Buscar_Datos_Corral(c, viaje, entero(l->id));
@@ -395,7 +419,7 @@ GuardadoNube Guardar_Nube_Descarga(
             out.outcome = Outcome::refused(
                 QStringLiteral("no se pudo actualizar el campo Cabezas Totales de la tabla lectura_viajes_feed"));
     };
-    return guardarNube(nube, lineas, e);
+    return guardarNube(nube, viaje, lineas, e);
 }
 
 } // namespace vf::readings

@@ -276,3 +276,25 @@ TEST_P(Lineas, AnUnreachableServiceIsAFailure)
     const GuardadoNube r = Guardar_Nube_Carga(c, 3001, { silo(QStringLiteral("1")) });
     EXPECT_TRUE(r.outcome.isFailed());
 }
+
+// Lines need their trip: a local save for a trip not stored here, or a cloud save for one made
+// here (0 or below), writes nothing and says why.
+TEST_P(Lineas, LinesNeedTheirTrip)
+{
+    LineaNueva l = silo(QStringLiteral("10"));
+    l.viaje = QStringLiteral("0");
+    const GuardadoNube r = nubeCarga(0, { l });
+    ASSERT_TRUE(r.outcome.isRefused());
+    EXPECT_TRUE(r.outcome.text().startsWith(QStringLiteral("El viaje 0 no está en el servidor Korvex")));
+    EXPECT_TRUE(nubeDescarga(-3, { corral(1, QStringLiteral("5"), -3) }).outcome.isRefused());
+    EXPECT_EQ(
+        nube.contar(QStringLiteral("lectura_carga_feed")) + nube.contar(QStringLiteral("lectura_descarga_feed")), 0);
+    if (odbc())
+        return;
+    l.viaje = QStringLiteral("4444");
+    const Outcome o = Guardar_Local_Carga(f.conn(), 4444, { l });
+    ASSERT_TRUE(o.isRefused());
+    EXPECT_EQ(o.text(), QStringLiteral("El viaje 4444 no está guardado en esta computadora"));
+    EXPECT_TRUE(Guardar_Local_Descarga(f.conn(), 4444, { corral(1, QStringLiteral("5"), 4444) }).isRefused());
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("select count(*) from lectura_carga where id_viaje = 4444")).toInt(), 0);
+}
