@@ -1,17 +1,15 @@
 #include "bunks/ui/Screens.h"
 
+#include "bunks/ui/FrmComederos.h"
 #include "bunks/ui/FrmConsxRod.h"
 #include "bunks/ui/FrmGrafHor.h"
 
 #include "core/startup/ScreenRegistry.h"
 #include "core/ui/ScreenOpener.h"
 
-namespace vf::bunks {
-
-void registerScreens(ScreenRegistry& r)
+void vf::bunks::registerScreens(vf::ScreenRegistry& r)
 {
+    r.add(QStringLiteral("FrmComederos"), vf::ui::dialogOpener<ui::FrmComederos>());
     r.add(QStringLiteral("FrmConsxRod"), vf::ui::dialogOpener<ui::FrmConsxRod>());
     r.add(QStringLiteral("FrmGrafHor"), vf::ui::dialogOpener<ui::FrmGrafHor>());
 }
-
-} // namespace vf::bunks

@@ -5,8 +5,5 @@ class ScreenRegistry;
 }
 
 namespace vf::bunks {
-
-// The feeding reports.
-void registerScreens(ScreenRegistry& r);
-
-} // namespace vf::bunks
+void registerScreens(vf::ScreenRegistry& r);
+}

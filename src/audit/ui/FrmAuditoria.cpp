@@ -1,0 +1,674 @@
+#include "audit/ui/FrmAuditoria.h"
+
+#include "audit/CargarDescargas.h"
+#include "audit/CargarViajes.h"
+#include "audit/TotalGrupal.h"
+
+#include "core/db/Connection.h"
+#include "core/grid/GridModel.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
+#include "core/services/Services.h"
+#include "core/startup/ScreenRegistry.h"
+#include "core/startup/SharedSettings.h"
+#include "core/ui/ChartView.h"
+#include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/Icons.h"
+#include "core/ui/ListPrintOptions.h"
+#include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace vf::audit::ui {
+
+using vf::ui::dialogButton;
+
+namespace {
+
+const QString kVentana = QStringLiteral("FrmAuditoria");
+
+QComboBox* combo(const QString& name, QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QGroupBox* grupo(const QString& caption, QWidget* inside, QWidget* parent)
+{
+    auto* g = new QGroupBox(caption, parent);
+    auto* l = new QVBoxLayout(g);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->addWidget(inside);
+    return g;
+}
+
+// Refills a filter list: "Todos..." first unless the source is empty (recipes, feeds and
+// operators then have none), the first entry shown.
+void llenar(QComboBox* c, const ListaFiltro& l, bool todosSiempre)
+{
+    c->clear();
+    if (todosSiempre || !l.empty())
+        c->addItem(textoTodos());
+    for (const EntradaFiltro& e : l)
+        c->addItem(e.texto, e.dato);
+    c->setCurrentIndex(0);
+}
+
+QString elegido(const QComboBox* c)
+{
+    const QString t = c->currentText();
+    return t == textoTodos() ? QString() : t;
+}
+
+} // namespace
+
+FrmAuditoria::FrmAuditoria(db::Connection& c, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
+{
+    setObjectName(kVentana);
+    setWindowTitle(QStringLiteral("Auditoria de Viajes"));
+    buildUi();
+    // The load ignores its own errors and goes on with the next step.
+    const QDate hoy = today();
+    setPeriodo(hoy.addDays(-7), hoy);
+    llenarListas();
+    llenarAgrupar();
+    Columnas_Viajes(grilla());
+    Report->refresh();
+    if (const QScreen* s = screen())
+        resize(s->availableGeometry().size() * 0.9);
+}
+
+FrmAuditoria::~FrmAuditoria() = default;
+
+grid::GridModel& FrmAuditoria::grilla() const
+{
+    return Report->model();
+}
+
+void FrmAuditoria::buildUi()
+{
+    auto* main = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    main->addLayout(body, 1);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("FrFiltros"));
+    panel->setFixedWidth(230);
+    auto* pl = new QVBoxLayout(panel);
+    pl->setContentsMargins(0, 0, 0, 0);
+    ChAbierta = new QCheckBox(QStringLiteral("Abierta"), panel);
+    ChAbierta->setObjectName(QStringLiteral("ChAbierta"));
+    ChAbierta->setEnabled(false); // the discharge view only
+    pl->addWidget(ChAbierta);
+
+    auto* fechas = new QGroupBox(panel);
+    auto* fl = new QGridLayout(fechas);
+    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), fechas);
+    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), fechas);
+    fl->addWidget(new QLabel(QStringLiteral("Desde:"), fechas), 0, 0);
+    fl->addWidget(DTdesde, 0, 1);
+    fl->addWidget(new QLabel(QStringLiteral("Hasta:"), fechas), 1, 0);
+    fl->addWidget(DThasta, 1, 1);
+    pl->addWidget(fechas);
+
+    CmbRodeo = combo(QStringLiteral("CmbRodeo"), panel);
+    FrRodeo = grupo(QStringLiteral("Por Corral"), CmbRodeo, panel);
+    pl->addWidget(FrRodeo);
+    ChExpandir = new QCheckBox(QStringLiteral("Expandir Resultados"), panel);
+    ChExpandir->setObjectName(QStringLiteral("ChExpandir"));
+    pl->addWidget(ChExpandir);
+    CmbReceta = combo(QStringLiteral("CmbReceta"), panel);
+    FrReceta = grupo(QStringLiteral("Por Recetas"), CmbReceta, panel);
+    pl->addWidget(FrReceta);
+    CmbTurno = combo(QStringLiteral("CmbTurno"), panel);
+    FrTurno = grupo(QStringLiteral("Por Turno"), CmbTurno, panel);
+    pl->addWidget(FrTurno);
+    CmbEscenario = combo(QStringLiteral("CmbEscenario"), panel);
+    FrEscenario = grupo(QStringLiteral("Por Escenario"), CmbEscenario, panel);
+    pl->addWidget(FrEscenario);
+    CmbOperario = combo(QStringLiteral("CmbOperario"), panel);
+    FrOperario = grupo(QStringLiteral("Por Operario"), CmbOperario, panel);
+    pl->addWidget(FrOperario);
+    CmbPic = combo(QStringLiteral("CmbPic"), panel);
+    CmbPic->addItem(textoTodos());
+    for (Banda b : { Bien, Regular, Mal })
+        CmbPic->addItem(vf::ui::icons::icon(vf::ui::icons::Set::Audit, b), nombreBanda(b));
+    pl->addWidget(grupo(QStringLiteral("Por Puntaje"), CmbPic, panel));
+    pl->addWidget(new QLabel(QStringLiteral("Agrupado Por:"), panel));
+    CmbAgrupar = combo(QStringLiteral("CmbAgrupar"), panel);
+    pl->addWidget(CmbAgrupar);
+    CmdCargar = dialogButton(QStringLiteral("CmdCargar"), QStringLiteral("Cargar"), panel);
+    pl->addWidget(CmdCargar);
+    auto* vistas = new QGroupBox(panel);
+    auto* vl = new QHBoxLayout(vistas);
+    OptViajes = new QRadioButton(QStringLiteral("Viajes"), vistas);
+    OptViajes->setObjectName(QStringLiteral("OptViajes"));
+    OptViajes->setChecked(true);
+    OptCargas = new QRadioButton(QStringLiteral("Cargas"), vistas);
+    OptCargas->setObjectName(QStringLiteral("OptCargas"));
+    OptDescargas = new QRadioButton(QStringLiteral("Descargas"), vistas);
+    OptDescargas->setObjectName(QStringLiteral("OptDescargas"));
+    vl->addWidget(OptViajes);
+    vl->addWidget(OptCargas);
+    vl->addWidget(OptDescargas);
+    pl->addWidget(vistas);
+    pl->addStretch(1);
+    CmdEliminar = dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Seleccion"), panel);
+    CmdEliminar->setEnabled(false); // deleting readings comes with the duplicates
+    pl->addWidget(CmdEliminar);
+    body->addWidget(panel);
+
+    Tab = new QTabWidget(this);
+    Tab->setObjectName(QStringLiteral("Tab"));
+    auto* datos = new QWidget(Tab);
+    auto* dl = new QVBoxLayout(datos);
+    dl->setContentsMargins(0, 0, 0, 0);
+    Report = new grid::GridView(datos);
+    Report->setObjectName(QStringLiteral("Report"));
+    Report->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::Audit, n); });
+    Report->setGroupBoxVisible(true);
+    dl->addWidget(Report);
+    Tab->addTab(datos, QStringLiteral("Datos"));
+    auto* grafico = new QWidget(Tab);
+    grafico->setObjectName(QStringLiteral("Grafico"));
+    auto* gl = new QVBoxLayout(grafico);
+    auto* limites = new QGroupBox(QStringLiteral("Limites"), grafico);
+    auto* ll = new QHBoxLayout(limites);
+    TxtMinimo = vf::ui::lineEdit(QStringLiteral("TxtMinimo"), limites);
+    TxtMaximo = vf::ui::lineEdit(QStringLiteral("TxtMaximo"), limites);
+    ll->addWidget(new QLabel(QStringLiteral("Minimo:"), limites));
+    ll->addWidget(TxtMinimo);
+    ll->addWidget(new QLabel(QStringLiteral("Maximo:"), limites));
+    ll->addWidget(TxtMaximo);
+    ll->addStretch(1);
+    for (QLineEdit* e : { TxtMinimo, TxtMaximo }) {
+        e->setText(QStringLiteral("0"));
+        e->setMaximumWidth(90);
+        vf::ui::installSoloNumeros(e);
+        // An emptied box shows "0" at once.
+        connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+            if (t.isEmpty())
+                e->setText(QStringLiteral("0"));
+        });
+    }
+    gl->addWidget(limites);
+    Chart = new vf::ui::ChartView(grafico);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    gl->addWidget(Chart, 1);
+    Tab->addTab(grafico, QStringLiteral("Grafico"));
+    connect(Chart, &vf::ui::ChartView::hotSpotDoubleClicked, this,
+        [this](const vf::ui::ChartView::HotSpot& h) { Chart_DblClickHotSpot(h.label); });
+    body->addWidget(Tab, 1);
+
+    auto* foot = new QHBoxLayout;
+    main->addLayout(foot);
+    FrViaje = new QFrame(this);
+    FrViaje->setObjectName(QStringLiteral("FrViaje"));
+    auto* vjl = new QHBoxLayout(FrViaje);
+    vjl->setContentsMargins(0, 0, 0, 0);
+    vjl->addWidget(new QLabel(QStringLiteral("Ingrese el Numero de viaje a Filtrar"), FrViaje));
+    TxtViaje = vf::ui::lineEdit(QStringLiteral("TxtViaje"), FrViaje);
+    vjl->addWidget(TxtViaje);
+    FrViaje->hide();
+    foot->addWidget(FrViaje);
+    foot->addStretch(1);
+    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    CmdExportar = dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
+    CmdExportar->setEnabled(false); // the export comes with the drill-down actions
+    CmdSalir = dialogButton(QStringLiteral("CmdSalir"), QStringLiteral("Salir"), this);
+    foot->addWidget(CmdImprimir);
+    foot->addWidget(CmdExportar);
+    foot->addWidget(CmdSalir);
+
+    FrEspere = new vf::ui::WaitingPanel(this);
+    T1 = new QTimer(this);
+    T1->setObjectName(QStringLiteral("T1"));
+    T1->setSingleShot(true);
+    T1->setInterval(300);
+
+    connect(T1, &QTimer::timeout, this, &FrmAuditoria::T1_Timer);
+    connect(CmdCargar, &QPushButton::clicked, this, &FrmAuditoria::CmdCargar_Click);
+    connect(CmdSalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CmdImprimir, &QPushButton::clicked, this, [this] {
+        grid::PrintOptions o;
+        o.header = windowTitle();
+        o.footer = { vf::ui::companyLine(), programTitle() };
+        try {
+            Report->printPreview(o);
+        } catch (const std::exception& e) {
+            errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
+        }
+    });
+    for (QComboBox* c : { CmbReceta, CmbTurno, CmbEscenario })
+        connect(c, &QComboBox::activated, this, &FrmAuditoria::recargar);
+    connect(CmbOperario, &QComboBox::activated, this, [this] {
+        m_operario = CmbOperario->currentData().toLongLong();
+        recargar();
+    });
+    connect(CmbRodeo, &QComboBox::activated, this, [this] {
+        if (m_vista == Vista::Cargas || m_vista == Vista::Abierta) {
+            recargar();
+            return;
+        }
+        try {
+            m_rodeo = Buscar_Rodeo(m_conn, CmbRodeo->currentText());
+        } catch (const std::exception& e) {
+            m_rodeo = QStringLiteral("0");
+            errors::report(e, QStringLiteral("CmbRodeo_Click"), kVentana);
+        }
+        recargar();
+    });
+    connect(CmbPic, &QComboBox::activated, this, &FrmAuditoria::CmbPic_Change);
+    connect(ChExpandir, &QCheckBox::toggled, this, [this](bool on) {
+        on ? grilla().expandAll() : grilla().collapseAll();
+        Report->refresh();
+    });
+    connect(OptViajes, &QRadioButton::clicked, this, [this] { elegirVista(Vista::Viajes); });
+    connect(OptCargas, &QRadioButton::clicked, this, [this] { elegirVista(Vista::Cargas); });
+    connect(OptDescargas, &QRadioButton::clicked, this, [this] { elegirVista(Vista::Descargas); });
+    connect(ChAbierta, &QCheckBox::clicked, this, [this](bool on) {
+        elegirVista(on ? Vista::Abierta : Vista::Descargas);
+        CmdCargar_Click();
+    });
+    connect(Report, &grid::GridView::columnOrderChanged, this, [this](grid::Column* c, int reason) {
+        if (reason == grid::ColumnAddedToGroup && c)
+            agruparPor(c->item());
+    });
+    CmdCargar->installEventFilter(this);
+    Report->treeView()->installEventFilter(this);
+    TxtViaje->installEventFilter(this);
+    vf::ui::tabOrderFromLayout(this);
+}
+
+void FrmAuditoria::llenarListas()
+{
+    const auto cargar = [this](QComboBox* c, ListaFiltro (*loader)(db::Connection&), const char* proc, bool todos) {
+        try {
+            llenar(c, loader(m_conn), todos);
+        } catch (const std::exception& e) {
+            errors::report(e, QString::fromLatin1(proc), kVentana);
+        }
+    };
+    m_rodeo = QStringLiteral("0");
+    m_operario = 0;
+    if (m_vista == Vista::Abierta) {
+        FrRodeo->setTitle(QStringLiteral("Por Categoria"));
+        FrReceta->setTitle(QStringLiteral("Por Raza"));
+        FrTurno->setTitle(QStringLiteral("Por Sexo"));
+        FrEscenario->setTitle(QStringLiteral("Por Nº de Tropa"));
+        FrOperario->setTitle(QStringLiteral("Por Hotelero"));
+        cargar(CmbRodeo, &Cargar_Categorias, "Cargar_Categorias", true);
+        cargar(CmbReceta, &Cargar_Raza, "Cargar_Raza", false);
+        cargar(CmbTurno, &Cargar_Sexo, "Cargar_Sexo", true);
+        cargar(CmbEscenario, &Cargar_Tropas, "Cargar_Tropas", true);
+        cargar(CmbOperario, &Cargar_Hoteleros, "Cargar_Hoteleros", false);
+        return;
+    }
+    FrRodeo->setTitle(m_vista == Vista::Cargas ? QStringLiteral("Por Alimento") : QStringLiteral("Por Corral"));
+    FrReceta->setTitle(QStringLiteral("Por Recetas"));
+    FrTurno->setTitle(QStringLiteral("Por Turno"));
+    FrEscenario->setTitle(QStringLiteral("Por Escenario"));
+    FrOperario->setTitle(QStringLiteral("Por Operario"));
+    if (m_vista == Vista::Cargas)
+        cargar(CmbRodeo, &Cargar_Alimentos, "Cargar_Alimentos", true);
+    else
+        cargar(CmbRodeo, &Cargar_Rodeos, "Cargar_Rodeos", true);
+    cargar(CmbReceta, &Cargar_ReceFil, "Cargar_ReceFil", false);
+    cargar(CmbTurno, &Cargar_TurFil, "Cargar_TurFil", true);
+    cargar(CmbEscenario, &Cargar_EsceFil, "Cargar_EsceFil", true);
+    cargar(CmbOperario, &Cargar_Operarios, "Cargar_Operarios", false);
+}
+
+void FrmAuditoria::elegirVista(Vista v)
+{
+    m_vista = v;
+    OptViajes->setChecked(v == Vista::Viajes);
+    OptCargas->setChecked(v == Vista::Cargas);
+    OptDescargas->setChecked(v == Vista::Descargas || v == Vista::Abierta);
+    // The "Descargas" option always shows the per-pen view, whatever "Abierta" showed.
+    ChAbierta->setEnabled(v == Vista::Descargas || v == Vista::Abierta);
+    ChAbierta->setChecked(v == Vista::Abierta);
+    m_origen.clear();
+    llenarListas();
+    Cargar_Viajes();
+    m_columnaGrupo = kSinAgrupar;
+    CmdEliminar->setVisible(v == Vista::Viajes);
+    llenarAgrupar();
+}
+
+void FrmAuditoria::llenarAgrupar()
+{
+    CmbAgrupar->clear();
+    CmbAgrupar->addItem(QStringLiteral("Sin Agrupar"), kSinAgrupar);
+    if (m_vista != Vista::Viajes) {
+        // Every column in column order, hidden ones included.
+        for (const grid::Column* c : grilla().columns())
+            CmbAgrupar->addItem(c->caption(), c->item());
+        CmbAgrupar->setCurrentIndex(0);
+        return;
+    }
+    static const int columnas[]
+        = { VIdViaje, VFecha, VEscenario, VTurno, VReceta, VKgCarga, VKgDescarga, VDiferencia, VDiferenciaPorc };
+    static const char* const captions[] = { "Id Viaje", "Fecha", "Escenario", "Turno", "Receta", "Kg Carga",
+        "Kg Descarga", "Diferencia", "Diferencia %" };
+    for (size_t i = 0; i < std::size(columnas); ++i)
+        CmbAgrupar->addItem(QString::fromUtf8(captions[i]), columnas[i]);
+    CmbAgrupar->setCurrentIndex(0);
+}
+
+void FrmAuditoria::setPeriodo(const QDate& desde, const QDate& hasta)
+{
+    DTdesde->setDate(desde);
+    DThasta->setDate(hasta);
+}
+
+void FrmAuditoria::abrirDia(const QDate& dia)
+{
+    setPeriodo(dia, dia);
+    m_origen = QStringLiteral("boton");
+    m_limites = limitesDeCarga(sharedSettings());
+    Cargar_Viajes();
+}
+
+FiltrosAuditoria FrmAuditoria::filtros() const
+{
+    FiltrosAuditoria f;
+    f.desde = DTdesde->date();
+    f.hasta = DThasta->date();
+    f.rodeo = m_rodeo;
+    f.receta = elegido(CmbReceta);
+    f.turno = elegido(CmbTurno);
+    f.escenario = elegido(CmbEscenario);
+    f.operario = elegido(CmbOperario).isEmpty() ? 0 : m_operario;
+    if (m_vista == Vista::Cargas) {
+        f.rodeo = QStringLiteral("0");
+        f.alimento = elegido(CmbRodeo);
+    } else if (m_vista == Vista::Abierta) {
+        // The boxes select batches here; an empty box (its loader found nothing) filters nothing.
+        f.rodeo = QStringLiteral("0");
+        f.receta.clear();
+        f.turno.clear();
+        f.escenario.clear();
+        f.operario = 0;
+        if (!elegido(CmbRodeo).isEmpty())
+            f.categoria = CmbRodeo->currentData().toLongLong();
+        f.raza = elegido(CmbReceta);
+        f.sexo = elegido(CmbTurno);
+        f.tropa = elegido(CmbEscenario);
+        if (!elegido(CmbOperario).isEmpty())
+            f.hotelero = CmbOperario->currentData().toLongLong();
+    }
+    f.banda = bandaDeNombre(CmbPic->currentText());
+    f.limites = m_limites;
+    return f;
+}
+
+void FrmAuditoria::recargar()
+{
+    CmdCargar_Click();
+}
+
+void FrmAuditoria::CmdCargar_Click()
+{
+    // A filter chosen while a view loads starts no second load inside the first.
+    if (m_cargando)
+        return;
+    m_limites = limitesDeCarga(sharedSettings());
+    m_origen = QStringLiteral("boton");
+    grilla().setFilterText(TxtViaje->text());
+    Cargar_Viajes();
+    if (CmbAgrupar->currentIndex() <= 0)
+        m_columnaGrupo = kSinAgrupar;
+}
+
+void FrmAuditoria::Cargar_Viajes()
+{
+    if (m_cargando)
+        return;
+    m_cargando = true;
+    // Disabled while it loads; the focus comes back to it (F2 there opens the trip-number box).
+    const bool foco = CmdCargar->hasFocus();
+    CmdCargar->setEnabled(false);
+    T1->stop();
+    grid::GridModel& g = grilla();
+    g.clearGroupOrder();
+    if (m_origen.isEmpty()) {
+        g.removeAllRecords();
+        switch (m_vista) {
+        case Vista::Viajes:
+            Columnas_Viajes(g);
+            break;
+        case Vista::Cargas:
+            Columnas_Cargas(g);
+            break;
+        case Vista::Descargas:
+            Columnas_Descargas(g);
+            break;
+        case Vista::Abierta:
+            Columnas_Abierta(g);
+            break;
+        }
+        g.setFooterVisible(false);
+        g.populate();
+        Report->refresh();
+    } else {
+        FrEspere->setText(QStringLiteral("Cargando ... "));
+        FrEspere->setValue(0);
+        FrEspere->showOver();
+        const FiltrosAuditoria f = filtros();
+        const vf::Progress progreso = FrEspere->progressWithoutEvents();
+        Outcome outcome;
+        QString proc;
+        switch (m_vista) {
+        case Vista::Viajes:
+            outcome = audit::Cargar_Viajes(m_conn, g, f, progreso).outcome;
+            proc = QStringLiteral("Cargar_Viajes");
+            break;
+        case Vista::Cargas:
+            outcome = Cargas(m_conn, g, f, progreso).outcome;
+            proc = QStringLiteral("Cargas");
+            break;
+        case Vista::Descargas:
+            outcome = DesCargas(m_conn, g, f, progreso).outcome;
+            proc = QStringLiteral("DesCargas");
+            break;
+        case Vista::Abierta:
+            outcome = DesCargas_Abierta(m_conn, g, f, progreso).outcome;
+            proc = QStringLiteral("DesCargas_Abierta");
+            break;
+        }
+        // Hidden also when the load stopped on an error.
+        FrEspere->hide();
+        if (m_vista != Vista::Viajes && f.banda != SinBanda)
+            Filtrar_Banda(g, f.banda);
+        Report->refresh();
+        showOutcome(outcome, { proc, kVentana });
+        const int columna = CmbAgrupar->currentData().toInt();
+        if (outcome.isOk() && CmbAgrupar->currentIndex() > 0) {
+            m_columnaGrupo = columna;
+            g.addGroupColumn(columna);
+            g.populate();
+            agruparPor(columna);
+        }
+        if (ChExpandir->isChecked()) {
+            g.expandAll();
+            Report->refresh();
+        }
+    }
+    m_cargando = false;
+    CmdCargar->setEnabled(true);
+    if (foco)
+        CmdCargar->setFocus();
+}
+
+void FrmAuditoria::agruparPor(int column)
+{
+    if (!showOutcome(Agrupar_Totales(m_columnaGrupo), { QStringLiteral("Report_ColumnOrderChanged"), kVentana }))
+        return;
+    m_columnaGrupo = column;
+    Quitar_Totales(grilla(), totalesVista(), m_columnaGrupo);
+    Report->refresh();
+    T1->start(300);
+}
+
+void FrmAuditoria::T1_Timer()
+{
+    T1->stop();
+    Report->refresh();
+    grid::GridModel& g = grilla();
+    if (!g.isGrouped())
+        return;
+    FrEspere->setText(QStringLiteral("Calculando Totales..."));
+    FrEspere->setValue(0);
+    FrEspere->showOver();
+    try {
+        Totales_Grupales(g, totalesVista(), m_columnaGrupo, FrEspere->progressWithoutEvents());
+    } catch (const std::exception& e) {
+        FrEspere->hide();
+        errors::report(e, QStringLiteral("T1_Timer"), kVentana);
+        return;
+    }
+    FrEspere->hide();
+    Report->refresh();
+    Graficar_Comparativo();
+}
+
+VistaTotales FrmAuditoria::totalesVista() const
+{
+    switch (m_vista) {
+    case Vista::Cargas:
+        return totalesCargas();
+    case Vista::Descargas:
+    case Vista::Abierta:
+        return totalesDescargas();
+    case Vista::Viajes:
+        break;
+    }
+    return totalesViajes();
+}
+
+void FrmAuditoria::Graficar_Comparativo()
+{
+    try {
+        QStringList elegidos;
+        for (const QComboBox* c : { CmbRodeo, CmbReceta, CmbTurno, CmbEscenario, CmbOperario })
+            elegidos << elegido(c);
+        auto d = audit::Graficar_Comparativo(
+            grilla(), m_vista, DTdesde->date(), DThasta->date(), tituloComparativo(elegidos));
+        if (!d)
+            return;
+        limitesComparativo(*d, TxtMinimo->text(), TxtMaximo->text());
+        vf::ui::ChartData c;
+        c.title = d->titulo;
+        c.xTitle = d->tituloX;
+        c.yTitle = d->tituloY;
+        c.labels = d->etiquetas;
+        for (const SerieComparativo& s : d->series) {
+            vf::ui::ChartSeries l;
+            l.name = s.nombre;
+            l.color = QColor(s.rojo, s.verde, s.azul);
+            l.values.assign(s.valores.begin(), s.valores.end());
+            c.lines.push_back(std::move(l));
+        }
+        c.yMin = d->yMin;
+        c.yMax = d->yMax;
+        c.valueFormat = QStringLiteral("#,##0");
+        Chart->setData(c);
+    } catch (const std::exception&) {
+        // The chart keeps what it had.
+    }
+    FrEspere->hide();
+}
+
+void FrmAuditoria::Chart_DblClickHotSpot(const QString& etiqueta)
+{
+    const QDate dia = diaDeEtiqueta(etiqueta);
+    if (!dia.isValid()) {
+        errors::report(std::runtime_error("no es una fecha: " + etiqueta.toStdString()),
+            QStringLiteral("Chart_DblClickHotSpot"), kVentana);
+        return;
+    }
+    ScreenRequest req;
+    req.owner = this;
+    req.key = QStringLiteral("consprop");
+    req.day = dia;
+    req.connection = &m_conn;
+    screens().open(QStringLiteral("FrmAuditoria"), req);
+}
+
+void FrmAuditoria::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (Chart)
+        Graficar_Comparativo();
+}
+
+void FrmAuditoria::Arrange(int column, grid::GridView* g)
+{
+    g->model().sortBy(column);
+    g->refresh();
+}
+
+void FrmAuditoria::CmbPic_Change()
+{
+    Filtrar_Banda(grilla(), bandaDeNombre(CmbPic->currentText()));
+    Report->refresh();
+}
+
+void FrmAuditoria::mostrarFiltroViaje(bool on)
+{
+    FrViaje->setVisible(on);
+    if (on)
+        TxtViaje->setFocus();
+}
+
+void FrmAuditoria::aplicarFiltroViaje()
+{
+    grilla().setFilterText(TxtViaje->text());
+    grilla().populate();
+    Report->refresh();
+}
+
+bool FrmAuditoria::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_F2 && (o == CmdCargar || o == Report->treeView())) {
+            mostrarFiltroViaje(true);
+            return true;
+        }
+        if (key == Qt::Key_Escape && (o == CmdCargar || o == TxtViaje) && !FrViaje->isHidden()) {
+            mostrarFiltroViaje(false);
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && o == TxtViaje) {
+            aplicarFiltroViaje();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace vf::audit::ui
