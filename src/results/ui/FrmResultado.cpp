@@ -103,7 +103,7 @@ FrmResultado::FrmResultado(db::Connection& c, QWidget* parent)
     resize(1100, 680);
 
     connect(CmdVer, &QPushButton::clicked, this, &FrmResultado::Cargar_Datos);
-    vf::ui::onEnter(CmbTropa->lineEdit(), [this] { Cargar_Datos(); });
+    connect(CmbTropa->lineEdit(), &QLineEdit::returnPressed, this, &FrmResultado::Cargar_Datos);
     connect(cmdcer, &QPushButton::clicked, this, &FrmResultado::cmdcer_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmResultado::CmdImprimir_Click);
     connect(CmdExportar, &QPushButton::clicked, this, &FrmResultado::CmdExportar_Click);
