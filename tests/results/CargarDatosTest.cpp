@@ -310,3 +310,14 @@ TEST_F(Tropas, TheMovementsOfATropa)
         (std::vector<T> { T::Ingreso, T::Ingreso, T::Muerte, T::EgresoCategoria, T::IngresoCategoria, T::Egreso }));
     EXPECT_EQ(Movimientos_Tropa(f.conn(), QStringLiteral("0012"), dia(12, 3), false).size(), 5u);
 }
+
+TEST_F(Tropas, ADatabaseErrorEndsTheRunKeepingItsRows)
+{
+    f.conn().execute(QStringLiteral("drop table Pesadas"));
+    const ReporteTropa r = cargar(QStringLiteral("0012"), dia(10, 3));
+    ASSERT_TRUE(r.outcome.isFailed());
+    EXPECT_FALSE(r.outcome.error().description.isEmpty());
+    // The blank row and the title of the final herd were written before the first weighing looked up.
+    ASSERT_EQ(r.filas.size(), 2u);
+    EXPECT_EQ(r.filas[1].celdas[0].texto, "EX.FINAL");
+}

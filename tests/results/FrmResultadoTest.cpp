@@ -166,6 +166,19 @@ TEST_F(ResultScreen, TheExportKeepsTextsAndNumbers)
     EXPECT_EQ(s.messages->last().text, " Datos exportados en " + file);
 }
 
+TEST_F(ResultScreen, ADatabaseErrorShowsItsProcedure)
+{
+    FrmResultado w(f.conn());
+    f.conn().execute(QStringLiteral("drop table Pesadas"));
+    get<QDateEdit>(&w, "DThasta")->setDate(QDate(2024, 3, 10));
+    cargar(w, QStringLiteral("0012"));
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_TRUE(s.messages->last().text.endsWith(" en Procedimiento Cargar_Datos"));
+    EXPECT_TRUE(s.messages->last().title.startsWith("Error Numero "));
+    EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
+    EXPECT_EQ(w.report()->model().recordCount(), 2);
+}
+
 TEST_F(ResultScreen, IsRegistered)
 {
     ScreenRegistry r;
