@@ -1,13 +1,18 @@
 // Prescriptions on the large sample feedlot (200 pens, 2,000 batches, 75 feeds, a day of about
 // 50 trips): the snapshot in one transaction, and the whole upload against the cloud double in
-// web mode with 20 ms of latency on every request, timed per phase.
+// web mode with 20 ms of latency on every request, timed per phase; the list of the prescriptions
+// sent (a week, the whole 120 days) and the history workbook of 30 ticked prescriptions.
+#include "prescriptions/CargarPrescripciones.h"
 #include "prescriptions/EnviarPrescripcion.h"
+#include "prescriptions/ExportarPlanilla.h"
 #include "prescriptions/GuardarPrescripciones.h"
 #include "prescriptions/ListaViajes.h"
 
 #include "trips/ViajesGuardados.h"
 
 #include "core/db/Connection.h"
+#include "core/db/Recordset.h"
+#include "core/export/SpreadsheetExport.h"
 #include "core/grid/GridModel.h"
 
 #include "SampleDb.h"
@@ -16,6 +21,7 @@
 #include "support/cloud/CloudDouble.h"
 #endif
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QHash>
 
@@ -59,6 +65,54 @@ void BM_Snapshot(benchmark::State& state)
     state.counters["batches"] = c.scalar(QStringLiteral("select count(*) from detalle_rodeos")).toDouble();
 }
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
+
+// The tree of the prescriptions of the last `state.range(0)` days, as the list loads it.
+void BM_ListaPrescripciones(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    const QDate hasta = sample().lastDay;
+    const QDate desde = hasta.addDays(1 - state.range(0));
+    int prescripciones = 0;
+    int filas = 0;
+    for (auto _ : state) {
+        grid::GridModel g;
+        benchmark::DoNotOptimize(prescriptions::Cargar_Prescripciones(c, g, desde, hasta).isOk());
+        prescripciones = g.recordCount();
+        filas = int(g.allRows().size());
+    }
+    state.counters["prescriptions"] = prescripciones;
+    state.counters["rows"] = filas;
+}
+BENCHMARK(BM_ListaPrescripciones)->Arg(7)->Arg(120)->Unit(benchmark::kMillisecond);
+
+// The history table of the last 30 prescriptions ticked, and its workbook.
+void BM_HistorialTreinta(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    grid::GridModel g;
+    prescriptions::Cargar_Prescripciones(c, g, sample().lastDay.addDays(-29), sample().lastDay);
+    for (const auto& r : g.records())
+        r->cell(prescriptions::ISeleccion).setChecked(true);
+    const auto marcadas = prescriptions::Prescripciones_Marcadas(g);
+    qint64 filas = 0;
+    qint64 columnas = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const auto t = prescriptions::Exportar_Planilla(c, marcadas);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        benchmark::DoNotOptimize(spreadsheet::Planilla_Recordset(prescriptions::Recordset_Historial(t.value()),
+            QStringLiteral("Hoja1"), QStringLiteral("Historial de Prescripciones"), {}, {}, out));
+        filas = qint64(t->filas.size());
+        columnas = t->columnas.size();
+        bytes = out.size();
+    }
+    state.counters["ticked"] = double(marcadas.size());
+    state.counters["rows"] = double(filas);
+    state.counters["columns"] = double(columnas);
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_HistorialTreinta)->Unit(benchmark::kMillisecond);
 
 #ifdef VF_BENCH_CLOUD
 void BM_UploadWeb20ms(benchmark::State& state)

@@ -171,6 +171,24 @@ Recordset Recordset::ofTexts(const QStringList& names, const std::vector<QString
     return rs;
 }
 
+Recordset Recordset::ofValues(
+    const QStringList& names, const std::vector<FieldKind>& kinds, const std::vector<QVariantList>& rows)
+{
+    Recordset rs;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        rs.m_names.push_back(names.at(i));
+        rs.m_kinds.push_back(size_t(i) < kinds.size() ? kinds[size_t(i)] : FieldKind::Unknown);
+    }
+    for (const QVariantList& values : rows) {
+        Row r(names.size());
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i)
+            if (values.at(i).isValid() && !values.at(i).isNull())
+                r[size_t(i)] = Value(values.at(i), rs.m_kinds[size_t(i)]);
+        rs.m_rows.append(std::move(r));
+    }
+    return rs;
+}
+
 int Recordset::fieldIndex(const QString& name) const
 {
     for (size_t i = 0; i < m_names.size(); ++i)

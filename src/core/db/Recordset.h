@@ -176,6 +176,10 @@ public:
     // A recordset held in memory with text fields of those names (the rows of a screen's grid
     // handed to an export); a row shorter than the names gets null fields.
     static Recordset ofTexts(const QStringList& names, const std::vector<QStringList>& rows);
+    // The same with a kind per field (text, real ...): each value is kept as it came, an invalid
+    // QVariant (or a missing one at the end of a short row) is a null field.
+    static Recordset ofValues(
+        const QStringList& names, const std::vector<FieldKind>& kinds, const std::vector<QVariantList>& rows);
 
 private:
     friend class Connection;

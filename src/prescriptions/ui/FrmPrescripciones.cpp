@@ -1,0 +1,139 @@
+#include "prescriptions/ui/FrmPrescripciones.h"
+
+#include "prescriptions/CargarPrescripciones.h"
+#include "prescriptions/ExportarPlanilla.h"
+#include "prescriptions/ui/ArbolPrescripciones.h"
+
+#include "core/db/Recordset.h"
+#include "core/export/SpreadsheetExport.h"
+#include "core/services/Services.h"
+#include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/ListPrintOptions.h"
+#include "core/ui/QuietStep.h"
+#include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vf::prescriptions::ui {
+
+namespace {
+
+const QString kVentana = QStringLiteral("FrmPrescripciones");
+
+// The arrow with the hourglass while the export runs.
+struct CursorOcupado {
+    CursorOcupado() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+    CursorOcupado(const CursorOcupado&) = delete;
+    CursorOcupado& operator=(const CursorOcupado&) = delete;
+};
+
+} // namespace
+
+FrmPrescripciones::FrmPrescripciones(db::Connection& c, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
+{
+    setObjectName(kVentana);
+    setWindowTitle(QStringLiteral("Prescripciones Enviadas"));
+
+    auto* FrFechas = new QGroupBox(this);
+    FrFechas->setObjectName(QStringLiteral("FrFechas"));
+    auto* fechas = new QHBoxLayout(FrFechas);
+    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
+    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
+    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFechas);
+    fechas->addWidget(new QLabel(QStringLiteral("Desde:"), FrFechas));
+    fechas->addWidget(DTdesde);
+    fechas->addWidget(new QLabel(QStringLiteral("Hasta:"), FrFechas));
+    fechas->addWidget(DThasta);
+    fechas->addWidget(CmdVer);
+    fechas->addStretch(1);
+
+    Report = arbolPrescripciones(this);
+
+    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
+    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
+    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
+    auto* abajo = new QHBoxLayout;
+    abajo->addStretch(1);
+    abajo->addWidget(CmdExportar);
+    abajo->addWidget(CmdImprimir);
+    abajo->addWidget(cmdsalir);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(FrFechas);
+    v->addWidget(Report, 1);
+    v->addLayout(abajo);
+    FrEspere = new vf::ui::WaitingPanel(this);
+    FrEspere->setObjectName(QStringLiteral("FrEspere"));
+    FrEspere->hide();
+
+    connect(CmdVer, &QPushButton::clicked, this, &FrmPrescripciones::Cargar);
+    connect(CmdExportar, &QPushButton::clicked, this, &FrmPrescripciones::CmdExportar_Click);
+    connect(CmdImprimir, &QPushButton::clicked, this, &FrmPrescripciones::CmdImprimir_Click);
+    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
+
+    DTdesde->setDate(today().addDays(-7));
+    DThasta->setDate(today());
+    vf::ui::tabOrderFromLayout(this);
+    resize(1100, 700);
+    Cargar();
+}
+
+FrmPrescripciones::~FrmPrescripciones() = default;
+
+void FrmPrescripciones::Cargar()
+{
+    const Outcome o
+        = Cargar_Prescripciones(m_conn, Report->model(), DTdesde->date(), DThasta->date(), progresoCarga(*FrEspere));
+    FrEspere->hide();
+    Report->refresh();
+    showOutcome(o, ErrorPlace(QStringLiteral("Cargar"), kVentana));
+}
+
+void FrmPrescripciones::CmdExportar_Click()
+{
+    CursorOcupado cursor;
+    const std::vector<PrescripcionMarcada> marcadas = Prescripciones_Marcadas(Report->model());
+    vf::ui::showWaitingQuietly(*FrEspere, 100);
+    Result<TablaHistorial> t = Exportar_Planilla(m_conn, marcadas, FrEspere->progressWithoutEvents());
+    FrEspere->hide();
+    // A table that failed half-way is not exported.
+    if (!t) {
+        showOutcome(t.outcome(), ErrorPlace(QStringLiteral("Exportar_Planilla"), kVentana));
+        return;
+    }
+    spreadsheet::Exportar_Excel(
+        Recordset_Historial(t.value()), QStringLiteral("Hoja1"), QStringLiteral("Historial de Prescripciones"), {}, {});
+}
+
+grid::PrintOptions FrmPrescripciones::opcionesImpresion()
+{
+    grid::PrintOptions o;
+    o.header = QStringLiteral("Prescripciones");
+    o.footer = { vf::ui::companyLine(),
+        programTitle() + QStringLiteral(" - ") + today().toString(QStringLiteral("dd/MM/yyyy")) };
+    return o;
+}
+
+void FrmPrescripciones::CmdImprimir_Click()
+{
+    try {
+        Report->printPreview(opcionesImpresion());
+    } catch (const std::exception& e) {
+        showOutcome(
+            Outcome::failed(e), ErrorPlace(QStringLiteral("CmdImprimir_Click"), kVentana, ErrorWording::InProcedure));
+    }
+}
+
+} // namespace vf::prescriptions::ui
