@@ -166,6 +166,8 @@ const std::vector<InnerScreen>& innerScreens()
     static const std::vector<InnerScreen> v = {
         { u"FrmLocalidades"_s, u"commercial"_s, { u"prov"_s, u"rc"_s, u"rv"_s } },
         { u"FrmProductos"_s, u"health"_s, { u"trata"_s } },
+        // The weight evolution sheet opens from the weighing screen ("evo" is the bunk round).
+        { u"FrmEvo"_s, u"weighing"_s, { u"pes"_s } },
     };
     return v;
 }

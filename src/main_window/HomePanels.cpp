@@ -1,6 +1,7 @@
 #include "main_window/HomePanels.h"
 
 #include "core/db/Connection.h"
+#include "core/score/CalcularPuntaje.h"
 
 #include <QLocale>
 
@@ -80,18 +81,12 @@ std::vector<PenAlarmRow> Alarma_Corrales(db::Connection& conn)
 
 double puntaje(double sugerido, double real)
 {
-    const double s = std::round(sugerido);
-    const double r = std::round(real);
-    if (s == 0)
-        return 0;
-    return round1((1.0 - std::fabs((s - r) / s)) * 10.0);
+    return round1(score::Calcular_Puntaje(real, sugerido).puntaje);
 }
 
 double puntajeRiguroso(double p, double rigurosidad)
 {
-    if (rigurosidad == 0)
-        return 0;
-    return round1((p - (10.0 - rigurosidad)) / rigurosidad * 10.0);
+    return round1(score::Puntaje_Riguroso(p, rigurosidad));
 }
 
 ScorePanel Buscar_Puntaje_OP(db::Connection& conn, QDate fechaDatosReales)
@@ -116,7 +111,7 @@ ScorePanel Buscar_Puntaje_OP(db::Connection& conn, QDate fechaDatosReales)
         for (const db::Row& r : loads.rows()) {
             if (std::round(r[0].toDouble()) == 0)
                 continue;
-            sum += puntajeRiguroso(puntaje(r[0].toDouble(), r[1].toDouble()), r[2].toDouble());
+            sum += round1(score::Calcular_Puntaje(r[1].toDouble(), r[0].toDouble(), true, r[2].toDouble()).puntaje);
             ++s.lecturas;
         }
         const db::Recordset drops = conn.query(

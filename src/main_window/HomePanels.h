@@ -66,7 +66,7 @@ PanelesInicio layoutPaneles(QSize area, bool puntajeVisible);
 // Twips (1/1440 inch) in pixels of a 96-dot screen.
 int pixeles(int twips);
 
-// One reading's score: suggested and real kilos rounded to whole kilos first.
+// One reading's score as the trip audit grades it (score::Calcular_Puntaje), to one decimal.
 double puntaje(double sugerido, double real);
 double puntajeRiguroso(double puntaje, double rigurosidad);
 

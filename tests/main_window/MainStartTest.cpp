@@ -9,8 +9,12 @@
 #include "support/SmallFeedlot.h"
 
 #include "core/schema/ColumnValues.h"
+#include "core/score/CalcularPuntaje.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
 
 using namespace vf;
 using namespace vf::mw;
@@ -228,7 +232,16 @@ TEST(HomePanels, OperatorScores)
 {
     EXPECT_DOUBLE_EQ(puntaje(1000, 950), 9.5);
     EXPECT_DOUBLE_EQ(puntajeRiguroso(9.5, 2), 7.5);
-    EXPECT_DOUBLE_EQ(puntaje(1000, 2500), -5.0); // unbounded
+    // The audit's grade of the same line: it never rises again past the suggestion.
+    for (const auto& [sug, real] : { std::pair { 1000.0, 2500.0 }, { 1000.0, 2000.0 }, { 1000.0, 1500.0 },
+             { 500.0, 0.0 }, { 0.0, 300.0 }, { 678.0, 690.0 } }) {
+        SCOPED_TRACE(QString::number(real).toStdString());
+        const double audit = std::round(score::Calcular_Puntaje(real, sug).puntaje * 10) / 10;
+        EXPECT_DOUBLE_EQ(puntaje(sug, real), audit);
+        EXPECT_GE(puntaje(sug, real), 0.0);
+    }
+    EXPECT_DOUBLE_EQ(puntaje(1000, 2000), 0.0);
+    EXPECT_DOUBLE_EQ(puntajeRiguroso(3.0, 5), 0.0);
 
     SmallFeedlot f;
     db::Connection& c = f.conn();

@@ -1,5 +1,6 @@
 #include "support/SmallFeedlot.h"
 
+#include "cattle/CambioCorral.h"
 #include "cattle/GrabarEgreso.h"
 #include "cattle/GrabarIngreso.h"
 
@@ -340,6 +341,29 @@ qint64 SmallFeedlot::addRemitoEgreso(const RemitoEgreso& r)
     require(saved.outcome(), r.numero);
     recontar(c);
     return saved.value();
+}
+
+qint64 SmallFeedlot::addCambioCorral(const CambioCorral& m)
+{
+    db::Connection& c = conn();
+    const QString pen
+        = c.scalar(QStringLiteral("select Id_Hac from detalle_rodeos where ID_det = ?"), { m.idDet }).toString();
+    std::vector<cattle::EgresoPendiente> cambios;
+    for (const cattle::FilaStock& x : cattle::Cargar_detalle_corral(c, pen))
+        if (x.idDet == m.idDet) {
+            cattle::EgresoPendiente e { x, pen };
+            e.fila.cabezas = m.cabezas;
+            e.fila.kgTot = double(m.cabezas) * x.kgCab;
+            e.idCorralNuevo = m.destino;
+            e.idCatAnt = x.idCat;
+            e.corralNuevo
+                = c.scalar(QStringLiteral("select descripcion from rodeos where id = ?"), { m.destino }).toString();
+            cambios.push_back(e);
+        }
+    const auto saved = cattle::grabarCambioCorral(c, m.fecha, cambios, QStringLiteral("Admin, Root"));
+    require(saved.outcome(), QStringLiteral("cambio de corral"));
+    recontar(c);
+    return saved->idIngreso;
 }
 
 qint64 SmallFeedlot::addProducto(const Producto& p)

@@ -52,7 +52,8 @@ namespace vf::test {
 //           Inscripto, Ruta 8 Km 220, Pergamino, 02477-430100); ESTANCIA LA ÑATA (owner of
 //           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
 //           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
-//           order. No delivery notes: addRemitoCompra writes one through the intake's save.
+//           order. No delivery notes: addRemitoCompra writes one through the intake's save
+//           (addRemitoEgreso a sale or death, addCambioCorral a pen change).
 // prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
 //           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
 // readings  of kDia, without a prescription, through the readings' writers; suggested / real kilos:
@@ -348,6 +349,15 @@ public:
         QString rodeo {};
     };
     qint64 addCambioCategoria(const CambioCategoria& c);
+    // A pen change through its save, then the recount: `cabezas` heads of the batch (ID_det)
+    // into the pen `destino`. Returns the intake half's ID (the exit half's is one less).
+    struct CambioCorral {
+        qint64 idDet = 0;
+        qint64 cabezas = 0;
+        QString destino {};
+        QDate fecha = kDia;
+    };
+    qint64 addCambioCorral(const CambioCorral& m);
     // A dated price through the price screens' save.
     void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
     void addPrecioEstadia(const QDate& fecha, double precio);

@@ -377,6 +377,27 @@ bool GridModel::isButtonColumn(const Column* c) const
     return buttons && !text;
 }
 
+// ---- text filter
+
+void GridModel::setFilterText(const QString& text)
+{
+    if (text == filterText_)
+        return;
+    filterText_ = text;
+    structureChanged();
+}
+
+bool GridModel::passesFilter(const Record* r) const
+{
+    if (filterText_.isEmpty() || r->parent())
+        return true;
+    for (const Column* c : order_) {
+        if (c->isShown() && r->text(c->item()).contains(filterText_, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 // ---- rows
 
 void GridModel::populate()
@@ -554,7 +575,7 @@ void GridModel::rebuildAll() const
     std::vector<Record*> recs;
     recs.reserve(records_.size());
     for (const auto& r : records_) {
-        if (r->visible_)
+        if (r->visible_ && passesFilter(r.get()))
             recs.push_back(r.get());
     }
     if (!groupOrder_.empty() || !sortOrder_.empty()) {
@@ -586,7 +607,7 @@ void GridModel::rebuildAll() const
 
 void GridModel::placeAppended(Record* r) const
 {
-    if (!r->visible_ || r->row_)
+    if (!r->visible_ || r->row_ || !passesFilter(r))
         return;
     auto insertAt = [](std::vector<Row*>& list, std::vector<Row*>::iterator it, Row* row) {
         it = list.insert(it, row);

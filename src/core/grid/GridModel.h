@@ -145,6 +145,13 @@ public:
         structureChanged();
     }
 
+    // ---- text filter (takes effect at the next populate)
+    // Only the top-level records holding the text, without case, in a shown cell get rows, with
+    // their children; an empty text lets every record through.
+    void setFilterText(const QString& text);
+    const QString& filterText() const { return filterText_; }
+    bool passesFilter(const Record* r) const;
+
     // ---- rows
     // Asks for the rows to be rebuilt from the records, group and sort order. The work is
     // done once, at the next access to the rows (or when a view needs them), so calling
@@ -250,6 +257,7 @@ private:
     mutable std::vector<std::unique_ptr<Record>> graveyard_;
     std::vector<OrderColumn> groupOrder_, sortOrder_;
     KeyFilter keyFilter_;
+    QString filterText_;
     std::vector<GridListener*> listeners_;
 
     mutable std::deque<Row> rowPool_;

@@ -233,6 +233,14 @@ QIcon icon(Set set, int number)
         default:
             return {};
         }
+    case Set::Audit: {
+        static const char* const names[] = { nullptr, "weather-clear", "dialog-warning", "dialog-error", nullptr,
+            nullptr, nullptr, "network-wireless", "network-offline", "media-playback-start", "document-save", "go-next",
+            "process-stop", "media-playback-stop", "computer" };
+        if (number < 1 || number > 14 || !names[number])
+            return {};
+        return fromName(QString::fromLatin1(names[number]));
+    }
     }
     return {};
 }

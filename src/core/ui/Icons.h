@@ -27,6 +27,10 @@ enum class Set {
     // 1 stored (a mark), 3 delete on the server, 5 add row, 6 delete row, 7 position known,
     // 8 no position, 9 delete record, 10 open record
     GridButtons,
+    // The trip audit: 1 "Bien", 2 "Regular" (and a corrected line), 3 "Mal"; 7 position known,
+    // 8 no position; reading states 9 free mode or automatic, 10 GRABAR, 11 held GRABAR,
+    // 12 IGNORAR, 13 a discharge in free mode, 14 made here
+    Audit,
 };
 QIcon icon(Set set, int number);
 

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "audit/FiltrosAuditoria.h"
+
+#include <QDate>
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+
+namespace vf::db {
+class Connection;
+}
+namespace vf::grid {
+class Column;
+class GridModel;
+class GridView;
+} // namespace vf::grid
+namespace vf::ui {
+class WaitingPanel;
+}
+
+namespace vf::audit::ui {
+
+// "Auditoria de Viajes": prescribed, suggested and real kilos per trip with its load and
+// discharge lines, graded; filters, score bands, the trip-number filter and group totals.
+// Opened from "consprop" empty until "Cargar", or as a drill-down for one day (abrirDia).
+class FrmAuditoria : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmAuditoria(db::Connection& c, QWidget* parent = nullptr);
+    ~FrmAuditoria() override;
+
+    // Origen_Apertura: "boton" makes the views load their rows, "" shows their columns only.
+    const QString& origenApertura() const { return m_origen; }
+    void setOrigenApertura(const QString& o) { m_origen = o; }
+    void setPeriodo(const QDate& desde, const QDate& hasta);
+    // The drill-down: both dates on the day, "boton", and the trip view loaded.
+    void abrirDia(const QDate& dia);
+
+    // The trip view (public: the drill-down callers load it).
+    void Cargar_Viajes();
+    void CmdCargar_Click();
+    // The group-total timer's handler (T1_Timer), 300 ms after a grouping.
+    void T1_Timer();
+    // Arrange: sorts the grid by one column.
+    void Arrange(int column, grid::GridView* g);
+    // The trigger of the group totals: the grid grouped by `column`.
+    void agruparPor(int column);
+    // Graficar_Comparativo: the comparative chart of the group totals (not built yet).
+    void Graficar_Comparativo() { }
+
+    int columnaGrupo() const { return m_columnaGrupo; }
+    bool cargando() const { return m_cargando; }
+    grid::GridView* report() const { return Report; }
+    grid::GridModel& grilla() const;
+    QTimer* timerTotales() const { return T1; }
+    vf::ui::WaitingPanel* espera() const { return FrEspere; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildUi();
+    void llenarListas();
+    void llenarAgrupar();
+    void recargar();
+    void CmbPic_Change();
+    void mostrarFiltroViaje(bool on);
+    void aplicarFiltroViaje();
+    FiltrosAuditoria filtros() const;
+
+    db::Connection& m_conn;
+    QString m_origen;
+    QString m_rodeo = QStringLiteral("0");
+    qint64 m_operario = 0;
+    int m_columnaGrupo = 100;
+    bool m_cargando = false;
+    LimitesPuntaje m_limites;
+
+    QDateEdit *DTdesde = nullptr, *DThasta = nullptr;
+    QGroupBox* FrRodeo = nullptr;
+    QComboBox *CmbRodeo = nullptr, *CmbReceta = nullptr, *CmbTurno = nullptr, *CmbEscenario = nullptr,
+              *CmbOperario = nullptr, *CmbPic = nullptr, *CmbAgrupar = nullptr;
+    QCheckBox *ChAbierta = nullptr, *ChExpandir = nullptr;
+    QRadioButton *OptViajes = nullptr, *OptCargas = nullptr, *OptDescargas = nullptr;
+    QPushButton *CmdCargar = nullptr, *CmdEliminar = nullptr, *CmdImprimir = nullptr, *CmdExportar = nullptr,
+                *CmdSalir = nullptr;
+    QTabWidget* Tab = nullptr;
+    grid::GridView* Report = nullptr;
+    QFrame* FrViaje = nullptr;
+    QLineEdit* TxtViaje = nullptr;
+    vf::ui::WaitingPanel* FrEspere = nullptr;
+    QTimer* T1 = nullptr;
+};
+
+} // namespace vf::audit::ui

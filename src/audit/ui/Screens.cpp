@@ -1,0 +1,47 @@
+#include "audit/ui/Screens.h"
+
+#include "audit/ui/FrmAuditoria.h"
+
+#include "core/services/Services.h"
+#include "core/startup/ScreenRegistry.h"
+#include "core/ui/Icons.h"
+
+#include <QPointer>
+
+namespace vf::audit {
+
+namespace {
+
+// The drill-down instance on show, if any: a second one for a day is refused while it is.
+QPointer<ui::FrmAuditoria>& delDia()
+{
+    static QPointer<ui::FrmAuditoria> p;
+    return p;
+}
+
+void abrir(const ScreenRequest& request)
+{
+    QWidget* parent = qobject_cast<QWidget*>(request.owner);
+    const bool dia = request.day.isValid();
+    if (dia && delDia() && delDia()->isVisible()) {
+        msgBox(QStringLiteral("La Pantalla MAYOR ya esta abierto"), MsgIcon::Exclamation);
+        return;
+    }
+    ui::FrmAuditoria dlg(*request.connection, parent);
+    if (request.windowIcon > 0)
+        dlg.setWindowIcon(vf::ui::icons::menuIcon(request.windowIcon));
+    if (dia) {
+        delDia() = &dlg;
+        dlg.abrirDia(request.day);
+    }
+    dlg.exec();
+}
+
+} // namespace
+
+void registerScreens(ScreenRegistry& r)
+{
+    r.add(QStringLiteral("FrmAuditoria"), &abrir);
+}
+
+} // namespace vf::audit

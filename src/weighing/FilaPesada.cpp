@@ -1,0 +1,194 @@
+#include "weighing/FilaPesada.h"
+
+#include "cattle/StockCorral.h"
+#include "cattle/TipoRemito.h"
+
+#include "core/db/Connection.h"
+#include "core/format/TypedNumber.h"
+#include "core/format/VbFormat.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vf::weighing {
+
+namespace {
+
+double dosDecimales(double v)
+{
+    return fmt::roundHalfAway(v, 2);
+}
+
+std::optional<double> numero(const QVariant& v, fmt::NumberKind kind)
+{
+    if (v.typeId() == QMetaType::QString)
+        return fmt::readTypedNumber(v.toString(), kind);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+} // namespace
+
+QString textoUltimaPesada(const QDate& fecha)
+{
+    return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString::fromLatin1(kFechaVacia);
+}
+
+UltimoPeso Buscar_Ultimo_Peso(db::Connection& c, qint64 idDet, const QString& tropa)
+{
+    const db::Recordset p = c.query(
+        QStringLiteral("select Fecha, Kg_Cab from Pesadas where Id_hac = ? order by Fecha desc, ID desc"), { idDet });
+    if (!p.isEmpty())
+        return { p.at(0, 0).toDate(), p.at(0, 1).toDouble() };
+    // A pen change carries the tropa on, but its weight is not the tropa's first one.
+    const db::Recordset i = c.query(QStringLiteral("select r.Fec_Ing, d.Kg_Cab from Remitos_Carne r inner join "
+                                                   "Detalle_Rem_Carne d on r.ID = d.Id_Mov where d.N_tropa = ? and ")
+            + cattle::condicionRemito(cattle::TipoRemito::Compra, QStringLiteral("r"))
+            + QStringLiteral(" order by r.Fec_Ing, r.ID"),
+        { tropa });
+    if (!i.isEmpty())
+        return { i.at(0, 0).toDate(), i.at(0, 1).toDouble() };
+    return {};
+}
+
+double engordeReal(double kgCab, const QDate& ultimaPesada, double ultimoPeso, const QDate& fechaPesada)
+{
+    if (!ultimaPesada.isValid())
+        return 0;
+    const qint64 dias = ultimaPesada.daysTo(fechaPesada);
+    if (dias <= 0)
+        return 0;
+    return dosDecimales((dosDecimales(kgCab) - ultimoPeso) / double(dias));
+}
+
+std::vector<FilaPesada> Cargar_detalle_corral(db::Connection& c, const QString& idCorral, const QDate& fechaPesada)
+{
+    std::vector<FilaPesada> out;
+    if (idCorral.isEmpty())
+        return out;
+    const db::Recordset rs = c.query(
+        QStringLiteral("select sexo, N_tropa, id_cat, raza, cabezas, Kg_Cab, Kg_Tot, ID_det, Hotelero, Engorde_D, "
+                       "ID_Ingreso from detalle_rodeos where Id_Hac = ? order by ID_det"),
+        { idCorral });
+    QHash<qint64, QString> categorias, hoteleros;
+    out.reserve(size_t(rs.rowCount()));
+    for (const db::Row& r : rs.rows()) {
+        FilaPesada f;
+        f.sexo = r[0].toString();
+        f.tropa = r[1].toString();
+        f.idCat = r[2].toInt();
+        f.raza = r[3].toString();
+        f.cabezas = r[4].toInt();
+        f.kgCab = r[5].toDouble();
+        f.kgTot = r[6].toDouble();
+        f.idCorral = idCorral;
+        f.idDet = r[7].toInt();
+        f.idHot = r[8].toInt();
+        f.engordeT = dosDecimales(r[9].toDouble());
+        f.idIngreso = r[10].toInt();
+        f.cabTot = f.cabezas;
+        if (!categorias.contains(f.idCat))
+            categorias.insert(f.idCat, cattle::Nombre_Categoria(c, f.idCat));
+        if (!hoteleros.contains(f.idHot))
+            hoteleros.insert(f.idHot, cattle::Nombre_Hotelero(c, f.idHot));
+        f.categoria = categorias.value(f.idCat);
+        f.hotelero = hoteleros.value(f.idHot);
+        const UltimoPeso u = Buscar_Ultimo_Peso(c, f.idDet, f.tropa);
+        f.ultimaPesada = u.fecha;
+        f.ultimoPeso = u.kgCab;
+        f.engordeR = engordeReal(f.kgCab, f.ultimaPesada, f.ultimoPeso, fechaPesada);
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+std::vector<CategoriaPesada> categoriasPesada(db::Connection& c)
+{
+    std::vector<CategoriaPesada> out;
+    for (const db::Row& r :
+        c.query(QStringLiteral("select id_cat, categoria, engorde from categorias_hacienda order by categoria")).rows())
+        out.push_back({ r[0].toInt(), r[1].toString(), r[2].toDouble() });
+    return out;
+}
+
+Outcome Report_ValueChanging(FilaPesada& f, CampoPesada campo, const QVariant& valor,
+    const std::vector<CategoriaPesada>& categorias, const QDate& fechaPesada)
+{
+    switch (campo) {
+    case CampoPesada::Cabezas: {
+        const auto v = numero(valor, fmt::NumberKind::Whole);
+        if (!v || *v <= 0 || *v > double(f.cabezas) || std::floor(*v) != *v)
+            return Outcome::refused(QString::fromLatin1(cattle::kMsgCabezas), MsgIcon::Exclamation);
+        f.cabezas = qint64(*v);
+        f.kgTot = dosDecimales(double(f.cabezas) * f.kgCab);
+        break;
+    }
+    case CampoPesada::KgCab:
+    case CampoPesada::KgTot: {
+        const auto v = numero(valor, fmt::NumberKind::Decimal);
+        if (!v || *v < 0)
+            return Outcome::refused(QString::fromLatin1(cattle::kMsgSoloNumeros), MsgIcon::Exclamation);
+        if (campo == CampoPesada::KgCab) {
+            f.kgCab = *v;
+            f.kgTot = dosDecimales(*v * double(f.cabezas));
+        } else {
+            f.kgTot = *v;
+            if (f.cabezas > 0)
+                f.kgCab = dosDecimales(*v / double(f.cabezas));
+        }
+        break;
+    }
+    case CampoPesada::Categoria: {
+        const QString nombre = valor.toString();
+        const auto it = std::find_if(
+            categorias.begin(), categorias.end(), [&](const CategoriaPesada& k) { return k.nombre == nombre; });
+        if (it != categorias.end()) {
+            f.categoria = it->nombre;
+            f.engordeT = dosDecimales(it->engorde);
+            f.nueCat = it->id;
+        }
+        break;
+    }
+    case CampoPesada::EngordeT:
+    case CampoPesada::EngordeR:
+    case CampoPesada::UltimoPeso: {
+        const auto v = numero(valor, fmt::NumberKind::Decimal);
+        if (!v)
+            return Outcome::refused(QString::fromLatin1(cattle::kMsgSoloNumeros), MsgIcon::Exclamation);
+        if (campo == CampoPesada::EngordeT)
+            f.engordeT = *v;
+        else if (campo == CampoPesada::UltimoPeso)
+            f.ultimoPeso = *v;
+        else {
+            f.engordeR = *v;
+            return Outcome::ok();
+        }
+        break;
+    }
+    case CampoPesada::UltimaPesada:
+        f.ultimaPesada = QDate::fromString(valor.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        break;
+    case CampoPesada::Otro:
+        break;
+    }
+    f.engordeR = engordeReal(f.kgCab, f.ultimaPesada, f.ultimoPeso, fechaPesada);
+    return Outcome::ok();
+}
+
+void Recalcular_Totales(std::vector<FilaPesada>& filas)
+{
+    for (FilaPesada& f : filas)
+        f.kgTot = dosDecimales(double(f.cabezas) * f.kgCab);
+}
+
+void Quitar_Pesados(std::vector<FilaPesada>& filas, const std::vector<FilaPesada>& lista)
+{
+    std::erase_if(filas, [&](const FilaPesada& f) {
+        return std::any_of(lista.begin(), lista.end(), [&](const FilaPesada& l) { return l.idDet == f.idDet; });
+    });
+}
+
+} // namespace vf::weighing

@@ -1,0 +1,410 @@
+#include "weighing/ui/FrmPesada.h"
+
+#include "weighing/GrabarPesada.h"
+
+#include "cattle/IngresoCompra.h"
+#include "cattle/StockCorral.h"
+
+#include "core/format/VbFormat.h"
+#include "core/grid/GridModel.h"
+#include "core/services/ErrorText.h"
+#include "core/services/Services.h"
+#include "core/services/Session.h"
+#include "core/startup/ScreenRegistry.h"
+#include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/ListView.h"
+#include "core/ui/PlaceWindow.h"
+#include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vf::weighing::ui {
+
+namespace {
+
+const QString kWindow = QStringLiteral("FrmPesada");
+const QString kKilos = QStringLiteral("#,##0.00");
+const QString kEngorde = QStringLiteral("0.00");
+constexpr int kIdDetRole = Qt::UserRole + 1; // a list line's batch line
+
+void reportarNumero(const std::exception& e, const QString& procedimiento)
+{
+    const errors::ErrorInfo info = errors::infoOf(e);
+    msgBox(errors::numero(info) + errors::enProcedimiento(procedimiento, kWindow), MsgIcon::Critical, MsgButtons::Ok,
+        errors::titleErrorEnProcedimiento(procedimiento));
+}
+
+} // namespace
+
+FrmPesada::FrmPesada(db::Connection& c, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(c)
+{
+    setObjectName(kWindow);
+    setWindowTitle(QStringLiteral("Pesadas"));
+    auto* top = new QVBoxLayout(this);
+
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(new QLabel(QStringLiteral("Corral:"), this));
+    CmbCorral = new QComboBox(this);
+    CmbCorral->setObjectName(QStringLiteral("CmbCorral"));
+    CmbCorral->setMinimumContentsLength(24);
+    fila->addWidget(CmbCorral);
+    fila->addSpacing(20);
+    fila->addWidget(new QLabel(QStringLiteral("Fecha Pesada:"), this));
+    DT = vf::ui::dateEdit(QStringLiteral("DT"), this);
+    fila->addWidget(DT);
+    fila->addStretch(1);
+    top->addLayout(fila);
+
+    auto* marco = new QGroupBox(QStringLiteral("Stosk actual del corral seleccionado"), this);
+    auto* m = new QVBoxLayout(marco);
+    Report = new grid::GridView(marco);
+    Report->setObjectName(QStringLiteral("Report"));
+    Report->setGroupBoxVisible(false);
+    Report->setSortOnHeaderClick(false);
+    Report->model().setAllowEdit(true);
+    m->addWidget(Report);
+    top->addWidget(marco, 3);
+
+    auto* add = new QHBoxLayout;
+    add->addWidget(new QLabel(QStringLiteral("Pesadas Parciales:"), this));
+    add->addStretch(1);
+    auto* CmdAdd = vf::ui::dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Pesada Parcial"), this);
+    add->addWidget(CmdAdd);
+    top->addLayout(add);
+
+    List = new vf::ui::ListView(this);
+    List->setObjectName(QStringLiteral("List"));
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    using K = vf::ui::ListView::Kind;
+    const struct {
+        const char* caption;
+        int width;
+        bool numero;
+    } columnas[] = { { "Sexo", 60, false }, { "Corral", 110, false }, { "Categoria", 100, false },
+        { "Raza", 80, false }, { "Cabezas", 70, true }, { "Kg. / Cab.", 80, true }, { "Kg. / totales", 90, true },
+        { "cat", 0, false }, { "corral", 0, false }, { "Motivo", 0, false }, { "N Tropa", 90, false },
+        { "id_det", 0, false }, { "Hotelero", 110, false }, { "Id_Hot", 0, false }, { "Kg Eng T.", 70, true },
+        { "NewCat", 0, false }, { "Id_Ingreso", 0, false }, { "Cab_Tot", 0, false }, { "Kg Eng. R", 70, true } };
+    for (const auto& col : columnas)
+        List->addColumn(QString::fromUtf8(col.caption), col.width, col.numero ? Qt::AlignRight : Qt::AlignLeft,
+            col.numero ? K::Numero : K::Texto);
+    for (int i = 0; i < int(std::size(columnas)); ++i)
+        if (columnas[i].width == 0)
+            List->setColumnHidden(i, true);
+    top->addWidget(List, 2);
+
+    auto* botones = new QHBoxLayout;
+    CmdEvo = vf::ui::dialogButton(QStringLiteral("CmdEvo"), QStringLiteral("Evolucion de Peso"), this);
+    botones->addWidget(CmdEvo);
+    Bar = new QProgressBar(this);
+    Bar->setObjectName(QStringLiteral("Bar"));
+    Bar->setRange(0, 0);
+    Bar->setFormat(QStringLiteral("Espere..."));
+    Bar->setTextVisible(true);
+    Bar->hide();
+    botones->addWidget(Bar, 1);
+    botones->addStretch(1);
+    auto* CmdEliminar = vf::ui::dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Quitar Pesada"), this);
+    auto* cmdcancelar = vf::ui::dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), this);
+    auto* cmdgrabar = vf::ui::dialogButton(QStringLiteral("cmdgrabar"), QStringLiteral("Grabar"), this);
+    auto* cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
+    for (QPushButton* b : { CmdEliminar, cmdcancelar, cmdgrabar, cmdsalir })
+        botones->addWidget(b);
+    top->addLayout(botones);
+
+    Report->model().onValueChanging = [this](grid::ValueChanging& ev) { Report_ValueChanging(ev); };
+    // The row's other cells follow once the edited value is taken.
+    Report->model().onValueChanged = [this](const grid::ValueChanged& ev) {
+        grid::Record* r = ev.row ? ev.row->record() : nullptr;
+        if (r && r->index() < int(m_filas.size()) && ev.item != ColPesar)
+            mostrar(r->index());
+    };
+    connect(CmbCorral, &QComboBox::activated, this, [this] { CmbCorral_Click(); });
+    connect(CmdAdd, &QPushButton::clicked, this, &FrmPesada::CmdAdd_Click);
+    connect(CmdEliminar, &QPushButton::clicked, this, &FrmPesada::CmdEliminar_Click);
+    connect(cmdcancelar, &QPushButton::clicked, this, &FrmPesada::cmdcancelar_Click);
+    connect(cmdgrabar, &QPushButton::clicked, this, &FrmPesada::cmdgrabar_Click);
+    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
+    // The sheet has no command of its own: it follows the weighing's right.
+    CmdEvo->setEnabled(screens().canOpen(QStringLiteral("FrmEvo"), QStringLiteral("pes")));
+    connect(CmdEvo, &QPushButton::clicked, this, [this] {
+        ScreenRequest q;
+        q.owner = this;
+        q.key = QStringLiteral("pes");
+        q.connection = &m_conn;
+        screens().open(QStringLiteral("FrmEvo"), q);
+    });
+
+    Cargar_Corrales();
+    DT->setDate(today());
+    resize(1000, 640);
+    vf::ui::tabOrderFromLayout(this);
+    vf::ui::placeWindow(this);
+}
+
+void FrmPesada::Cargar_Corrales()
+{
+    CmbCorral->clear();
+    try {
+        const auto corrales = cattle::Cargar_Corrales(m_conn);
+        CmbCorral->addItem(
+            corrales.empty() ? QStringLiteral("No Existen Corrales") : QStringLiteral("Corrales Cargados"), QString());
+        for (const cattle::CorralEntrada& r : corrales)
+            CmbCorral->addItem(r.descripcion, r.id);
+        CmbCorral->setCurrentIndex(0);
+    } catch (const std::exception& e) {
+        msgBox(errors::numero(errors::infoOf(e)), MsgIcon::Critical, MsgButtons::Ok, windowTitle());
+    }
+}
+
+void FrmPesada::CmbCorral_Click()
+{
+    m_idCorral = CmbCorral->currentIndex() > 0 ? CmbCorral->currentData().toString() : QString();
+    Cargar_detalle_corral();
+}
+
+void FrmPesada::Cargar_detalle_corral()
+{
+    grid::GridModel& g = Report->model();
+    g.removeAllRecords();
+    g.removeAllColumns();
+    m_filas.clear();
+    const auto texto = [&](int item, const QString& caption, int w) { return &g.addColumn(item, caption, w); };
+    const auto oculta = [&](int item, const QString& caption) { g.addColumn(item, caption, 0, false); };
+    const auto numero = [&](int item, const QString& caption, int w, const QString& formato) {
+        g.addColumn(item, caption, w).setNumberFormat(formato).setEditable(true);
+    };
+    oculta(ColSexo, QStringLiteral("Sexo"));
+    texto(ColTropa, QStringLiteral("N° Tropa"), 60);
+    grid::Column* cat = texto(ColCategoria, QStringLiteral("Categoria"), 60);
+    try {
+        m_categorias = categoriasPesada(m_conn);
+    } catch (const std::exception& e) {
+        reportarNumero(e, QStringLiteral("Cargar_detalle_corral"));
+        g.populate();
+        return;
+    }
+    cat->setEditable(!m_categorias.empty());
+    for (const CategoriaPesada& k : m_categorias)
+        cat->addEntry(k.nombre, k.id);
+    if (m_categorias.empty()) {
+        cat->addEntry(QStringLiteral("No Existen categorias"), 0);
+        g.populate();
+        return;
+    }
+    oculta(ColRaza, QStringLiteral("Raza"));
+    g.addColumn(ColCabezas, QStringLiteral("Cabezas"), 40)
+        .setNumberFormat(QStringLiteral("0"), fmt::NumberKind::Whole)
+        .setEditable(true);
+    numero(ColKgCab, QStringLiteral("Kg * Cab."), 40, kKilos);
+    numero(ColKgTot, QStringLiteral("Kg Tot."), 70, kKilos);
+    oculta(ColIdCat, QStringLiteral("cat"));
+    oculta(ColCorral, QStringLiteral("corral"));
+    oculta(ColIdDet, QStringLiteral("id_det"));
+    g.addColumn(ColPesar, QString(), 25, false).setEditable(true);
+    texto(ColHotelero, QStringLiteral("Hotelero"), 70);
+    oculta(ColIdHot, QStringLiteral("id_hot"));
+    numero(ColEngordeT, QStringLiteral("Kg Eng. T"), 50, kEngorde);
+    oculta(ColNueCat, QStringLiteral("NueCat"));
+    oculta(ColIdIng, QStringLiteral("Id_Ing"));
+    oculta(ColCabTot, QStringLiteral("cab_Tot"));
+    numero(ColEngordeR, QStringLiteral("Kg Eng. R"), 50, kEngorde);
+    texto(ColUltimaPesada, QStringLiteral("Ultima Pesada"), 60)->setEditable(true);
+    numero(ColUltimoPeso, QStringLiteral("Ultimo Peso"), 50, kKilos);
+    for (grid::Column* col : g.columns())
+        col->setSortable(false).setGroupable(false);
+    try {
+        m_filas = weighing::Cargar_detalle_corral(m_conn, m_idCorral, DT->date());
+    } catch (const std::exception& e) {
+        reportarNumero(e, QStringLiteral("Cargar_detalle_corral"));
+    }
+    Quitar_Pesados(m_filas, m_lista);
+    for (int i = 0; i < int(m_filas.size()); ++i) {
+        g.addRecord().cell(ColPesar).setCheckbox(true).setChecked(false);
+        mostrar(i);
+    }
+    g.populate();
+}
+
+void FrmPesada::mostrar(int i)
+{
+    grid::Record& r = *Report->model().record(i);
+    const FilaPesada& f = m_filas[size_t(i)];
+    r.set(ColSexo, f.sexo);
+    r.set(ColTropa, f.tropa);
+    r.set(ColCategoria, f.categoria);
+    r.set(ColRaza, f.raza);
+    r.set(ColCabezas, double(f.cabezas));
+    r.set(ColKgCab, f.kgCab);
+    r.set(ColKgTot, f.kgTot);
+    r.set(ColIdCat, f.idCat);
+    r.set(ColCorral, f.idCorral);
+    r.set(ColIdDet, f.idDet);
+    r.set(ColHotelero, f.hotelero);
+    r.set(ColIdHot, f.idHot);
+    r.set(ColEngordeT, f.engordeT);
+    r.set(ColNueCat, f.nueCat);
+    r.set(ColIdIng, f.idIngreso);
+    r.set(ColCabTot, f.cabTot);
+    r.set(ColEngordeR, f.engordeR);
+    r.set(ColUltimaPesada, textoUltimaPesada(f.ultimaPesada));
+    r.set(ColUltimoPeso, f.ultimoPeso);
+}
+
+void FrmPesada::Report_ValueChanging(grid::ValueChanging& ev)
+{
+    grid::Record* r = ev.row ? ev.row->record() : nullptr;
+    if (!r || r->index() >= int(m_filas.size()) || ev.item == ColPesar)
+        return;
+    CampoPesada campo = CampoPesada::Otro;
+    switch (ev.item) {
+    case ColCabezas:
+        campo = CampoPesada::Cabezas;
+        break;
+    case ColKgCab:
+        campo = CampoPesada::KgCab;
+        break;
+    case ColKgTot:
+        campo = CampoPesada::KgTot;
+        break;
+    case ColCategoria:
+        campo = CampoPesada::Categoria;
+        break;
+    case ColEngordeT:
+        campo = CampoPesada::EngordeT;
+        break;
+    case ColEngordeR:
+        campo = CampoPesada::EngordeR;
+        break;
+    case ColUltimaPesada:
+        campo = CampoPesada::UltimaPesada;
+        break;
+    case ColUltimoPeso:
+        campo = CampoPesada::UltimoPeso;
+        break;
+    default:
+        break;
+    }
+    FilaPesada f = m_filas[size_t(r->index())];
+    const QVariant valor = ev.number ? QVariant(*ev.number) : ev.newValue;
+    const Outcome o = weighing::Report_ValueChanging(f, campo, valor, m_categorias, DT->date());
+    if (!o.isOk()) {
+        msgBox(o.text(), o.icon(), MsgButtons::Ok, QString());
+        ev.cancel = true;
+        return;
+    }
+    ev.cancel = false;
+    m_filas[size_t(r->index())] = f;
+    if (campo == CampoPesada::UltimaPesada)
+        ev.newValue = textoUltimaPesada(f.ultimaPesada);
+}
+
+void FrmPesada::mostrarLista()
+{
+    List->clear();
+    for (const FilaPesada& f : m_lista) {
+        const QStringList sub { f.corral, f.categoria, f.raza, QString::number(f.cabezas), fmt::Format(f.kgCab, kKilos),
+            fmt::Format(f.kgTot, kKilos), QString::number(f.idCat), f.idCorral, QStringLiteral("Pesada"), f.tropa,
+            QString::number(f.idDet), f.hotelero, QString::number(f.idHot), fmt::Format(f.engordeT, kEngorde),
+            QString::number(f.nueCat), QString::number(f.idIngreso), QString::number(f.cabTot),
+            fmt::Format(f.engordeR, kEngorde) };
+        QTreeWidgetItem* item = List->addItem(f.sexo, sub);
+        item->setData(0, kIdDetRole, f.idDet);
+        for (int col : { 4, 5, 6, 14, 18 })
+            item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void FrmPesada::CmdAdd_Click()
+{
+    Recalcular_Totales(m_filas);
+    grid::GridModel& g = Report->model();
+    int tomadas = 0;
+    for (int i = 0; i < g.recordCount() && i < int(m_filas.size()); ++i) {
+        const grid::Cell* t = g.record(i)->cellAt(ColPesar);
+        if (!t || !t->isChecked())
+            continue;
+        FilaPesada f = m_filas[size_t(i)];
+        f.corral = CmbCorral->currentText();
+        m_lista.push_back(std::move(f));
+        ++tomadas;
+    }
+    if (tomadas == 0)
+        return;
+    mostrarLista();
+    Cargar_detalle_corral();
+}
+
+void FrmPesada::CmdEliminar_Click()
+{
+    QTreeWidgetItem* item = List->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const qint64 idDet = item->data(0, kIdDetRole).toLongLong();
+    std::erase_if(m_lista, [idDet](const FilaPesada& f) { return f.idDet == idDet; });
+    mostrarLista();
+    CmbCorral_Click();
+}
+
+std::vector<FilaPesada> FrmPesada::lista() const
+{
+    // The list can be sorted by its headers: the save takes its lines as shown.
+    std::vector<FilaPesada> out;
+    for (int i = 0; i < List->count(); ++i) {
+        const qint64 idDet = List->item(i)->data(0, kIdDetRole).toLongLong();
+        for (const FilaPesada& f : m_lista)
+            if (f.idDet == idDet)
+                out.push_back(f);
+    }
+    return out;
+}
+
+void FrmPesada::cmdcancelar_Click()
+{
+    CmbCorral->setCurrentIndex(CmbCorral->count() > 0 ? 0 : -1);
+    m_idCorral.clear();
+    m_filas.clear();
+    Report->model().removeAllRecords();
+    Report->model().removeAllColumns();
+    Report->model().populate();
+    m_lista.clear();
+    List->clear();
+}
+
+void FrmPesada::cmdgrabar_Click()
+{
+    const QString titulo = QString::fromUtf8(kTituloPesada);
+    if (!askYesNo(QString::fromUtf8(kPreguntaGuardar), titulo))
+        return;
+    PesadaAGrabar p;
+    p.proyectarReal = askYesNo(QString::fromUtf8(kPreguntaProyectar), titulo);
+    p.fecha = DT->date();
+    p.usuario = session().usuario.nombre;
+    p.hoy = today();
+    // The save announces the recount after its commit: the success message, then the bar.
+    const Outcome o = grabarPesada(m_conn, lista(), p, [this](int, int total, const QString&) {
+        if (total == 0) {
+            msgBox(QString::fromUtf8(kMsgGuardado), MsgIcon::Information, MsgButtons::Ok, QString());
+            Bar->show();
+        }
+        Bar->repaint();
+        return true;
+    });
+    Bar->hide();
+    if (!showOutcome(o, ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
+        return;
+    cmdcancelar_Click();
+}
+
+} // namespace vf::weighing::ui
