@@ -510,6 +510,26 @@ void SmallFeedlot::addPrecioCategoria(qint64 categoria, const QDate& fecha, doub
         QStringLiteral("price per category"));
 }
 
+qint64 SmallFeedlot::addPesada(const Pesada& p)
+{
+    return schema::insert(conn(), QStringLiteral("Pesadas"),
+        { { QStringLiteral("Fecha"), p.fecha }, { QStringLiteral("Cab_Tot"), p.cabezas },
+            { QStringLiteral("Id_Corr"), p.rodeo }, { QStringLiteral("Id_Cat"), p.categoria },
+            { QStringLiteral("Cabezas"), p.cabezas }, { QStringLiteral("Kg_Cab"), p.kgCab },
+            { QStringLiteral("Kg_Tot"), p.kgCab * double(p.cabezas) }, { QStringLiteral("N_tropa"), p.tropa },
+            { QStringLiteral("Engorde_D"), p.engorde }, { QStringLiteral("Nue_Cat"), p.categoria } });
+}
+
+qint64 SmallFeedlot::addCambioCategoria(const CambioCategoria& x)
+{
+    return schema::insert(conn(), QStringLiteral("Cambio_categoria"),
+        { { QStringLiteral("fecha"), x.fecha }, { QStringLiteral("N_Tropa"), x.tropa },
+            { QStringLiteral("id_cor"), x.rodeo }, { QStringLiteral("id_hac"), 0 },
+            { QStringLiteral("id_cat_ant"), x.anterior }, { QStringLiteral("id_cat_new"), x.nueva },
+            { QStringLiteral("Usuario"), QStringLiteral("admin") }, { QStringLiteral("Cabezas"), x.cabezas },
+            { QStringLiteral("kg_cab"), x.kgCab }, { QStringLiteral("Engorde_D"), x.engorde } });
+}
+
 void SmallFeedlot::addPrecioEstadia(const QDate& fecha, double precio)
 {
     require(commercial::Grabar_Precios_Estadia(conn(), { { {}, fecha, precio } }), QStringLiteral("price per stay"));

@@ -76,6 +76,7 @@ namespace vf::test {
 //           15/03 pen 3 Ivermectina   T-104           30 head   3.600,00
 // vouchers  none: addComprobante stores one through the voucher save.
 // snapshots none: addPrescripcion writes a planner's, addPrescripcionEgreso a feed exit's.
+// weighings and category changes: none; addPesada and addCambioCategoria write one.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -325,6 +326,29 @@ public:
         std::vector<LineaEgreso> lineas {};
     };
     qint64 addRemitoEgreso(const RemitoEgreso& r);
+    // A weighing of part of a batch (written by column name until the weighing's save exists).
+    struct Pesada {
+        QDate fecha = kDia;
+        QString tropa {};
+        qint64 categoria = 0;
+        qint64 cabezas = 0;
+        double kgCab = 0;
+        double engorde = 0;
+        QString rodeo {};
+    };
+    qint64 addPesada(const Pesada& p);
+    // A category change of part of a batch, as the re-categorisation and the pen change record
+    // it in Cambio_categoria (written by column name): heads, kilos a head and gain at the change.
+    struct CambioCategoria {
+        QDate fecha = kDia;
+        QString tropa {};
+        qint64 anterior = 0, nueva = 0;
+        qint64 cabezas = 0;
+        double kgCab = 0;
+        double engorde = 0;
+        QString rodeo {};
+    };
+    qint64 addCambioCategoria(const CambioCategoria& c);
     // A pen change through its save, then the recount: `cabezas` heads of the batch (ID_det)
     // into the pen `destino`. Returns the intake half's ID (the exit half's is one less).
     struct CambioCorral {
