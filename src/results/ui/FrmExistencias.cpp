@@ -98,6 +98,8 @@ void FrmExistencias::buildUi()
     Report->setObjectName(QStringLiteral("Report"));
     // Grouped by a column dragged up here, every innermost group gets its final stock.
     Report->setGroupBoxVisible(true);
+    // A list of a year over many tropas: room for its ten columns and a screenful of rows.
+    Report->setMinimumSize(960, 480);
     cuerpo->addWidget(Report, 1);
     main->addLayout(cuerpo, 1);
 
