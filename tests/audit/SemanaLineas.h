@@ -4,6 +4,8 @@
 
 #include "support/SchemaFixture.h"
 
+#include "audit/FiltrosAuditoria.h"
+
 namespace vf::test {
 
 // The audit's week plus trip 2003 (kDia-3, shift 1, no prescription), for the line views:
@@ -83,5 +85,14 @@ struct SemanaLineas : SemanaAuditoria {
                 { "Hotelero", hotelero } });
     }
 };
+
+// The week the line views of these tests load.
+inline audit::FiltrosAuditoria filtrosSemana()
+{
+    audit::FiltrosAuditoria f;
+    f.desde = SmallFeedlot::kDia.addDays(-7);
+    f.hasta = SmallFeedlot::kDia;
+    return f;
+}
 
 } // namespace vf::test

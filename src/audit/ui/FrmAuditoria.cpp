@@ -2,6 +2,8 @@
 
 #include "audit/CargarDescargas.h"
 #include "audit/CargarViajes.h"
+#include "audit/Correcciones.h"
+#include "audit/Duplicados.h"
 #include "audit/TotalGrupal.h"
 
 #include "core/db/Connection.h"
@@ -9,6 +11,7 @@
 #include "core/services/ErrorText.h"
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
+#include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/ChartView.h"
@@ -29,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -176,7 +180,6 @@ void FrmAuditoria::buildUi()
     pl->addWidget(vistas);
     pl->addStretch(1);
     CmdEliminar = dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Seleccion"), panel);
-    CmdEliminar->setEnabled(false); // deleting readings comes with the duplicates
     pl->addWidget(CmdEliminar);
     body->addWidget(panel);
 
@@ -296,6 +299,22 @@ void FrmAuditoria::buildUi()
         if (reason == grid::ColumnAddedToGroup && c)
             agruparPor(c->item());
     });
+    connect(CmdEliminar, &QPushButton::clicked, this, &FrmAuditoria::CmdEliminar_Click);
+    grilla().onValueChanging = [this](grid::ValueChanging& e) {
+        grid::Record* r = e.row ? e.row->record() : nullptr;
+        if (!r || (m_vista != Vista::Cargas && m_vista != Vista::Descargas)) {
+            e.cancel = true;
+            return;
+        }
+        const VistaLinea v = m_vista == Vista::Cargas ? VistaLinea::Cargas : VistaLinea::Descargas;
+        showOutcome(Corregir_Linea(m_conn, *r, v, e.item, e.newValue.toString(), m_limites, session().separadorDecimal),
+            { QStringLiteral("report_ValueChanging"), kVentana });
+        // The cells were filled by the correction itself.
+        e.cancel = true;
+        Report->refresh();
+    };
+    Report->treeView()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Report->treeView(), &QWidget::customContextMenuRequested, this, &FrmAuditoria::menuHerramientas);
     CmdCargar->installEventFilter(this);
     Report->treeView()->installEventFilter(this);
     TxtViaje->installEventFilter(this);
@@ -517,6 +536,7 @@ void FrmAuditoria::Cargar_Viajes()
             Report->refresh();
         }
     }
+    editablesDeVista();
     m_cargando = false;
     CmdCargar->setEnabled(true);
     if (foco)
@@ -669,6 +689,81 @@ bool FrmAuditoria::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+void FrmAuditoria::editablesDeVista()
+{
+    grid::GridModel& g = grilla();
+    if (m_vista == Vista::Cargas) {
+        if (grid::Column* c = g.column(CKgReales))
+            c->setEditable(true);
+    } else if (m_vista == Vista::Descargas) {
+        for (int item : { int(DCabezas), int(DKgReales) }) {
+            if (grid::Column* c = g.column(item))
+                c->setEditable(true);
+        }
+    }
+}
+
+void FrmAuditoria::menuHerramientas(const QPoint& pos)
+{
+    QMenu menu(QStringLiteral("Herramientas"), this);
+    if (m_vista == Vista::Cargas || m_vista == Vista::Descargas) {
+        menu.addAction(QStringLiteral("Completar Realidad con Sugeridos"), this, &FrmAuditoria::mnucomp_Click);
+    } else if (m_vista == Vista::Viajes) {
+        menu.addAction(QStringLiteral("Buscar Duplicados"), this, &FrmAuditoria::mnubus_Click);
+        menu.addAction(QStringLiteral("Eliminar Duplicados"), this, &FrmAuditoria::elimDup_Click);
+    } else {
+        return;
+    }
+    menu.exec(Report->treeView()->viewport()->mapToGlobal(pos));
+}
+
+void FrmAuditoria::mnucomp_Click()
+{
+    if (m_vista != Vista::Cargas && m_vista != Vista::Descargas)
+        return;
+    const VistaLinea v = m_vista == Vista::Cargas ? VistaLinea::Cargas : VistaLinea::Descargas;
+    showOutcome(Completar_Sugeridos(m_conn, grilla(), v).outcome(), { QStringLiteral("mnucomp_Click"), kVentana });
+    Report->refresh();
+}
+
+void FrmAuditoria::mnubus_Click()
+{
+    if (m_vista != Vista::Viajes)
+        return;
+    FrEspere->setText(QStringLiteral("Buscando Duplicados"));
+    FrEspere->setValue(0);
+    FrEspere->showOver();
+    Buscar_Duplicados(grilla(), FrEspere->progressWithoutEvents());
+    FrEspere->hide();
+    Report->refresh();
+}
+
+void FrmAuditoria::elimDup_Click()
+{
+    if (m_vista != Vista::Viajes)
+        return;
+    const std::size_t n = viajesDuplicados(grilla()).size();
+    if (!askYesNo(QStringLiteral("Este proceso eliminará los registros en color rojo(duplicados) ¿Esta Seguro? "
+                                 "(%1 viajes)")
+                      .arg(n),
+            QStringLiteral("Eliminar")))
+        return;
+    showOutcome(Eliminar_Duplicados(m_conn, grilla()).outcome(), { QStringLiteral("elimDup_Click"), kVentana });
+    m_columnaGrupo = 100;
+    CmdCargar_Click();
+}
+
+void FrmAuditoria::CmdEliminar_Click()
+{
+    if (m_vista != Vista::Viajes)
+        return;
+    if (!askYesNo(QStringLiteral("Desea eliminar los registros Seleccionados "), QStringLiteral("Eliminar")))
+        return;
+    showOutcome(Eliminar_Seleccion(m_conn, grilla()).outcome(), { QStringLiteral("CmdEliminar_Click"), kVentana });
+    m_columnaGrupo = 100;
+    CmdCargar_Click();
 }
 
 } // namespace vf::audit::ui

@@ -65,6 +65,11 @@ public:
     void Chart_DblClickHotSpot(const QString& etiqueta);
     // The view options and "Abierta" (public: tests click through them).
     void elegirVista(Vista v);
+    // The tools menu's items and "Eliminar Seleccion" (public: tests run them).
+    void mnucomp_Click();
+    void mnubus_Click();
+    void elimDup_Click();
+    void CmdEliminar_Click();
     Vista vista() const { return m_vista; }
     vf::ui::ChartView* grafico() const { return Chart; }
 
@@ -83,6 +88,8 @@ private:
     void buildUi();
     void llenarListas();
     void cargarVista();
+    void editablesDeVista();
+    void menuHerramientas(const QPoint& pos);
     VistaTotales totalesVista() const;
     void llenarAgrupar();
     void recargar();
