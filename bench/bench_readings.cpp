@@ -2,11 +2,13 @@
 // day under new trip ids, about 50 trips with their loads, discharges and batch rows, the
 // completion after it included), the completion over the whole sample with the last 30 days'
 // prescribed kilos zeroed and 5 % of all lines matching no prescription, and the download of
-// 100 trips from the cloud double in web mode with 20 ms per request.
+// 100 trips from the cloud double in web mode with 20 ms per request, and the synchronisation of
+// 400 bunk readings from it.
 #include "readings/ColumnasSucesos.h"
 #include "readings/CompletarPrescriptos.h"
 #include "readings/Descargar.h"
 #include "readings/Grabar.h"
+#include "readings/SincronizarLecturas.h"
 
 #include "core/cloud/ConsultaNube.h"
 #include "core/db/Connection.h"
@@ -192,6 +194,33 @@ void BM_Descargar100ViajesWeb20ms(benchmark::State& state)
     state.counters["viajes"] = filas;
 }
 BENCHMARK(BM_Descargar100ViajesWeb20ms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 400 bunk readings in the double replace the sample's bunk readings (web mode), in one transaction.
+void BM_SincronizarLecturas400Web(benchmark::State& state)
+{
+    constexpr int kCliente = 7;
+    test::CloudDouble nube;
+    if (!nube.ok()) {
+        state.SkipWithError("the cloud double is not there");
+        return;
+    }
+    nube.agregarCuenta(kCliente, QStringLiteral("clave"));
+    std::vector<QVariantList> filas;
+    for (int n = 1; n <= 400; ++n)
+        filas.push_back({ kCliente, QString::number((n - 1) / 4 + 1), (n - 1) % 4 + 1, 7.75, 95.5 });
+    nube.cargar(QStringLiteral("lectura_comederos"), filas);
+    db::Connection& c = *sample().conn;
+    int guardadas = 0;
+    for (auto _ : state) {
+        cloud::Consulta_Nube consulta(nube.ajustesWeb(kCliente, QStringLiteral("clave")));
+        const readings::SincronizacionLecturas r = readings::Sincronizar_Lecturas_Nube(c, consulta);
+        if (!r.outcome.isOk())
+            state.SkipWithError("the synchronisation failed");
+        guardadas = r.filas;
+    }
+    state.counters["lecturas"] = guardadas;
+}
+BENCHMARK(BM_SincronizarLecturas400Web)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

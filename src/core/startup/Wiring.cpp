@@ -9,6 +9,7 @@ std::vector<WiredCall> describe(const SubsystemCalls& c)
     };
     return {
         call("darViajesAutomaticos", "feeding_plan/ViajesAutomaticos.h", bool(c.darViajesAutomaticos)),
+        call("sincronizarLecturas", "readings/SincronizarLecturas.h", bool(c.sincronizarLecturas)),
         call("descargaAlIniciar", "readings/ui/DescargaAlIniciar.h", bool(c.descargaAlIniciar)),
         call("subirRecorridaAuto", "bunks/ui/FrmRecorrida.h", bool(c.subirRecorridaAuto)),
         call("verificarActualizaciones", "admin/VerificarActualizaciones.h", bool(c.verificarActualizaciones)),

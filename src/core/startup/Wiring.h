@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/Outcome.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -29,6 +31,10 @@ namespace vf {
 struct SubsystemCalls {
     // Feeding plan: due automatic trips become readings (dar_viajes_automaticos).
     std::function<void(db::Connection&)> darViajesAutomaticos;
+    // Mixer readings: Sincronizar_Lecturas, the local bunk readings replaced by the account's
+    // rows of the cloud service; `silencioso` leaves out the success message. Shows nothing
+    // else: a refusal or a failure comes back for the caller to show.
+    std::function<Outcome(db::Connection&, bool silencioso)> sincronizarLecturas;
     // Mixer readings: the unattended download at start (Descargar_Al_Iniciar).
     std::function<void(QObject* owner, db::Connection&)> descargaAlIniciar;
     // Bunk readings: the bunk-round report made and uploaded without the user (FrmRecorrida

@@ -1,0 +1,11 @@
+#include "bunks/ui/Screens.h"
+
+#include "bunks/ui/FrmComederos.h"
+
+#include "core/startup/ScreenRegistry.h"
+#include "core/ui/ScreenOpener.h"
+
+void vf::bunks::registerScreens(vf::ScreenRegistry& r)
+{
+    r.add(QStringLiteral("FrmComederos"), vf::ui::dialogOpener<ui::FrmComederos>());
+}
