@@ -19,7 +19,7 @@ using namespace vf::weighing;
 
 namespace {
 
-class Pantalla : public test::Registros {
+class ConsRegPantalla : public test::Registros {
 protected:
     void TearDown() override { screens().remove(QStringLiteral("FrmIngresoC")); }
     grid::Record* fila(weighing::ui::FrmConsReg& w, const QString& tipo)
@@ -43,7 +43,7 @@ protected:
     test::ScriptedServicesScope s;
 };
 
-TEST_F(Pantalla, ModificarHandsTheNoteToTheIntakeScreen)
+TEST_F(ConsRegPantalla, ModificarHandsTheNoteToTheIntakeScreen)
 {
     ASSERT_TRUE(commercial::Borrar_Liquidacion(c(), liquidacion));
     int modo = 0;
@@ -76,7 +76,7 @@ TEST_F(Pantalla, ModificarHandsTheNoteToTheIntakeScreen)
     EXPECT_EQ(vistas.size(), abiertas);
 }
 
-TEST_F(Pantalla, DeletionAsksFirstAndPrintCarriesItsTitle)
+TEST_F(ConsRegPantalla, DeletionAsksFirstAndPrintCarriesItsTitle)
 {
     weighing::ui::FrmConsReg w(c());
     soloCompras(w);
