@@ -1,12 +1,15 @@
 // Users and profiles on the large sample feedlot: the rights and the ribbon of a profile with 150
 // restrictions, its search, "Ver Todos" over 1,000 users, and the replacement of 200 operators
-// (the backup before it apart); the backup at close; the settings dialog's opening and its "Grabar".
+// (the backup before it apart); the backup at close; the settings dialog's opening and its "Grabar";
+// the notes window over 10,000 notes: the filter at a key release and the default range's load.
 #include "admin/BackupAlCerrar.h"
 #include "admin/ImportarOperarios.h"
+#include "admin/Notas.h"
 #include "admin/Perfiles.h"
 #include "admin/RealizarBackup.h"
 #include "admin/Tablero.h"
 #include "admin/Usuarios.h"
+#include "admin/ui/FrmNotas.h"
 #include "admin/ui/FrmTablero.h"
 
 #include "main_window/HomePanels.h"
@@ -22,6 +25,9 @@
 #include "SampleDb.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -168,13 +174,101 @@ void BM_GrabarTablero(benchmark::State& state)
 }
 BENCHMARK(BM_GrabarTablero)->Unit(benchmark::kMillisecond);
 
+// Today the day after the sample's last one, so the default range holds the newest notes.
+class SampleClock : public Clock {
+public:
+    explicit SampleClock(QDate today)
+        : m_now(today, QTime(10, 0))
+    { }
+    QDateTime now() const override { return m_now; }
+
+private:
+    QDateTime m_now;
+};
+
+// A copy of the sample with 10,000 notes spread over its five years (about 500 in the default
+// range), a fifth of them naming a "bebedero".
+bench::SampleCopy& notasSample()
+{
+    static bench::SampleCopy s(QStringLiteral("notas.db"));
+    static const bool prepared = [] {
+        db::Transaction t(*s.conn);
+        const QDate first = s.lastDay.addYears(-5);
+        const qint64 days = first.daysTo(s.lastDay);
+        for (int i = 0; i < 10000; ++i)
+            schema::insert(*s.conn, QStringLiteral("notas"),
+                { { QStringLiteral("fecha"), first.addDays(i * days / 10000) },
+                    { QStringLiteral("nota"),
+                        i % 5 == 0 ? QStringLiteral("Revisar el bebedero del corral %1 y pedir repuestos").arg(i % 90)
+                                   : QStringLiteral("Llamar al proveedor %1 por el pedido de sal mineral").arg(i) } });
+        t.commit();
+        ServiceSet set = services();
+        set.clock = std::make_shared<SampleClock>(s.lastDay.addDays(1));
+        installServices(set);
+        return true;
+    }();
+    (void)prepared;
+    return s;
+}
+
+// A key released in the filter box: the range and the phrase read again and the list refilled.
+void BM_NotasFiltro(benchmark::State& state)
+{
+    db::Connection& c = *notasSample().conn;
+    admin::ui::FrmNotas w(c);
+    auto* fil = w.findChild<QLineEdit*>(QStringLiteral("TxtFil"));
+    int n = 0;
+    for (auto _ : state) {
+        fil->setText(++n % 2 ? QStringLiteral("bebe") : QStringLiteral("bebed"));
+        w.TxtFil_KeyUp();
+    }
+    state.counters["filas"] = double(w.findChild<QTreeWidget*>(QStringLiteral("ListNote"))->topLevelItemCount());
+}
+BENCHMARK(BM_NotasFiltro)->Unit(benchmark::kMillisecond);
+
+// The same over the whole five years ("Fecha desde:" set back): 2,000 of the 10,000 notes listed.
+void BM_NotasFiltroCincoAnios(benchmark::State& state)
+{
+    db::Connection& c = *notasSample().conn;
+    admin::ui::FrmNotas w(c);
+    w.findChild<QDateEdit*>(QStringLiteral("DtDesde"))->setDate(notasSample().lastDay.addYears(-6));
+    auto* fil = w.findChild<QLineEdit*>(QStringLiteral("TxtFil"));
+    int n = 0;
+    for (auto _ : state) {
+        fil->setText(++n % 2 ? QStringLiteral("bebe") : QStringLiteral("bebed"));
+        w.TxtFil_KeyUp();
+    }
+    state.counters["filas"] = double(w.findChild<QTreeWidget*>(QStringLiteral("ListNote"))->topLevelItemCount());
+}
+BENCHMARK(BM_NotasFiltroCincoAnios)->Unit(benchmark::kMillisecond);
+
+// "Cargar" on the default range, and the query alone.
+void BM_NotasCargar(benchmark::State& state)
+{
+    db::Connection& c = *notasSample().conn;
+    admin::ui::FrmNotas w(c);
+    for (auto _ : state)
+        w.CmdVer_Click();
+    state.counters["filas"] = double(w.findChild<QTreeWidget*>(QStringLiteral("ListNote"))->topLevelItemCount());
+}
+BENCHMARK(BM_NotasCargar)->Unit(benchmark::kMillisecond);
+
+void BM_NotasConsulta(benchmark::State& state)
+{
+    db::Connection& c = *notasSample().conn;
+    const admin::RangoNotas r = admin::rangoInicialNotas(notasSample().lastDay.addDays(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(admin::Cargar_Notas(c, r.desde, r.hasta));
+}
+BENCHMARK(BM_NotasConsulta)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // the settings dialog
+    QApplication app(argc, argv); // the settings dialog, the notes window
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

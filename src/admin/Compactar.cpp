@@ -123,10 +123,10 @@ Outcome Compactar(const QString& dbPath, const QString& key, const QString& carp
 Outcome reabrirBase(Session& s, const QString& path, const QString& key)
 {
     try {
-        // The same connection object opens its file again, so screens that hold it keep it.
+        // The same connection object opens the file, so screens that hold it keep it.
         db::Connection* c = s.conexionBase();
-        if (c && c->path() == path)
-            c->reopen();
+        if (c)
+            c->reopen(path);
         else
             s.setConexionBase(db::Connection::open(path, db::OpenOptions { key }));
     } catch (const std::exception& e) {

@@ -69,6 +69,33 @@ TEST(DbOpen, ClosedAndReopenedInPlace)
     EXPECT_THROW(c.reopen(), DbError) << "the file is gone";
 }
 
+// An archived copy opened and left: the same object moves to the other file and back; a file
+// that does not open leaves it where it was.
+TEST(DbOpen, ReopenedOnAnotherFile)
+{
+    test::TempDb t;
+    test::TempDb copia;
+    Connection& c = t.conn();
+    makePens(c);
+    makePens(copia.conn());
+    copia.conn().execute(QStringLiteral("INSERT INTO rodeos VALUES ('9', 'Copia', 1)"));
+    copia.connection.reset();
+    const quint64 antes = c.openings();
+
+    c.reopen(copia.path());
+    EXPECT_EQ(c.path(), copia.path());
+    EXPECT_EQ(c.openings(), antes + 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM rodeos WHERE descripcion Like 'Cop*'")).toInt(), 1);
+
+    EXPECT_THROW(c.reopen(t.dir.filePath(QStringLiteral("no_existe.db"))), DbError);
+    EXPECT_TRUE(c.isOpen());
+    EXPECT_EQ(c.path(), copia.path());
+    EXPECT_EQ(c.openings(), antes + 1);
+
+    c.reopen(t.path());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM rodeos")).toInt(), 0);
+}
+
 TEST(DbOpen, WrongKeyAndNonDatabaseAreNotADatabase)
 {
     test::TempDb t(QStringLiteral("clave-buena"));

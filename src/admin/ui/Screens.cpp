@@ -2,6 +2,7 @@
 
 #include "admin/ui/FrmCrearUsuario.h"
 #include "admin/ui/FrmDatUsuario.h"
+#include "admin/ui/FrmNotas.h"
 #include "admin/ui/FrmTablero.h"
 #include "admin/ui/FrmTipoUsuario.h"
 
@@ -16,6 +17,7 @@ void registerScreens(ScreenRegistry& r)
     r.add(QStringLiteral("frmTipoUsuario"), vf::ui::dialogOpener<ui::FrmTipoUsuario>());
     r.add(QStringLiteral("FrmDatUsuario"), vf::ui::dialogOpener<ui::FrmDatUsuario>());
     r.add(QStringLiteral("FrmTablero"), vf::ui::dialogOpener<ui::FrmTablero>());
+    r.add(QStringLiteral("FrmNotas"), vf::ui::dialogOpener<ui::FrmNotas>());
 }
 
 } // namespace vf::admin

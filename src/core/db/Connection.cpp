@@ -232,12 +232,22 @@ void Connection::requireOpen() const
 
 void Connection::reopen()
 {
-    std::unique_ptr<Connection> fresh = openImpl(m_path, m_options, false);
+    reopen(m_path);
+}
+
+void Connection::reopen(const QString& path)
+{
+    OpenOptions options = m_options;
+    if (path != m_path)
+        options.pageSize = 0; // another file may have the other page size
+    std::unique_ptr<Connection> fresh = openImpl(path, options, false);
     closeFile();
     std::swap(m_db, fresh->m_db);
+    m_path = path;
     m_options.pageSize = fresh->m_options.pageSize; // a compaction may have changed it
     m_translator = std::move(fresh->m_translator);
     m_translated.clear();
+    ++m_openings;
 }
 
 void Connection::fail(int rc, const QString& sql, const QVariantList& values) const

@@ -91,7 +91,12 @@ public:
     // replaces the closed file meanwhile). Using a closed connection is an error.
     void closeFile();
     void reopen();
+    // The same object opened on another file with the same options (an archived copy opened or
+    // left); on failure it stays as it was.
+    void reopen(const QString& path);
     bool isOpen() const { return m_db != nullptr; }
+    // Counts the reopenings, so a window that stays open can tell that its rows may be gone.
+    quint64 openings() const { return m_openings; }
 
     // Statements take the Jet dialect; values go in as bound '?' parameters.
     Statement prepare(const QString& sql);
@@ -186,6 +191,7 @@ private:
     QString m_key;
     OpenOptions m_options;
     int m_depth = 0;
+    quint64 m_openings = 0;
     Translator m_translator;
     KindReporter m_kindReporter;
     QHash<QString, QString> m_translated;

@@ -54,6 +54,11 @@ bool showOutcome(const Outcome& o, const ErrorPlace& where)
             errors::showCritical(
                 errors::descripcionEn(o.error(), where.procedure, where.window), errors::titleError(o.error().number));
             break;
+        case ErrorWording::ErrorEn:
+            errors::showCritical(QStringLiteral("Error ") + o.error().description + QStringLiteral(" en procedimiento ")
+                    + where.procedure,
+                errors::titleSpacedError(o.error().number));
+            break;
         }
         return false;
     }

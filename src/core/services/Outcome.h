@@ -87,6 +87,7 @@ enum class ErrorWording {
     InProcedure, // "Error n (d) in procedure P of Formulario W", no icon, the program's title
     Numero, // "Numero: n, Descripción: d", critical, under ErrorPlace::title
     Descripcion, // "d en Procedimiento P de Formulario W", critical, titled "Error n"
+    ErrorEn, // "Error d en procedimiento P", critical, titled " Error n"
 };
 
 struct ErrorPlace {

@@ -230,6 +230,11 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e)
 bool MainWindow::openConnection()
 {
     try {
+        // The modeless screens hold the connection: an existing object opens the file itself.
+        if (db::Connection* c = session().conexionBase()) {
+            c->reopen(session().rutaBase);
+            return true;
+        }
         db::OpenOptions o;
         o.key = m_dbPassword;
         session().setConexionBase(db::Connection::open(session().rutaBase, o));
@@ -609,7 +614,6 @@ void MainWindow::scores()
 void MainWindow::leaveArchivedCopy()
 {
     SharedSettings& s = sharedSettings();
-    session().setConexionBase(nullptr);
     if (!openConnection())
         return;
     msgBox(QStringLiteral("Ahora esta conectado a: \r\n") + session().rutaBase, MsgIcon::Information, MsgButtons::Ok,

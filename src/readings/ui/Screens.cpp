@@ -1,5 +1,6 @@
 #include "readings/ui/Screens.h"
 
+#include "readings/ui/FrmMixers.h"
 #include "readings/ui/FrmSucesos.h"
 
 #include "core/startup/ScreenRegistry.h"
@@ -10,6 +11,7 @@ namespace vf::readings {
 void registerScreens(ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmSucesos"), vf::ui::dialogOpener<ui::FrmSucesos>());
+    r.add(QStringLiteral("FrmMixers"), vf::ui::dialogOpener<ui::FrmMixers>());
 }
 
 } // namespace vf::readings
