@@ -1,6 +1,7 @@
 #include "bunks/ui/Screens.h"
 
 #include "bunks/ui/FrmComederos.h"
+#include "bunks/ui/FrmRecorrida.h"
 
 #include "core/startup/ScreenRegistry.h"
 #include "core/ui/ScreenOpener.h"
@@ -8,4 +9,5 @@
 void vf::bunks::registerScreens(vf::ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmComederos"), vf::ui::dialogOpener<ui::FrmComederos>());
+    r.add(QStringLiteral("FrmRecorrida"), vf::ui::dialogOpener<ui::FrmRecorrida>());
 }

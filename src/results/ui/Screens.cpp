@@ -1,6 +1,7 @@
 #include "results/ui/Screens.h"
 
 #include "results/ui/FrmExistencias.h"
+#include "results/ui/FrmResultado.h"
 
 #include "core/startup/ScreenRegistry.h"
 #include "core/ui/ScreenOpener.h"
@@ -10,6 +11,7 @@ namespace vf::results {
 void registerScreens(ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmExistencias"), vf::ui::dialogOpener<ui::FrmExistencias>());
+    r.add(QStringLiteral("FrmResultado"), vf::ui::dialogOpener<ui::FrmResultado>());
 }
 
 } // namespace vf::results
