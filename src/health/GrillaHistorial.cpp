@@ -18,12 +18,6 @@ QString total()
     return QString::fromLatin1(kTotalGrupal);
 }
 
-bool esColumnaAgrupada(const grid::GridModel& m, int item)
-{
-    const auto& g = m.groupOrder();
-    return std::any_of(g.begin(), g.end(), [item](const grid::OrderColumn& o) { return o.item == item; });
-}
-
 void agregarHija(grid::Record& linea, const QStringList& textos, const QVariant& cabezas)
 {
     grid::Record& r = linea.addChild();
@@ -60,7 +54,7 @@ bool totalizar(grid::GridModel& m, const grid::Row* grupo, int etiqueta)
             t.set(item, ultima->value(item), ultima->text(item)).setTextColor(grid::kWhite);
     }
     // A grid grouped by the cost keeps the group's value under the sum shown.
-    const QVariant valor = esColumnaAgrupada(m, ItemCosto) ? ultima->value(ItemCosto) : QVariant(suma);
+    const QVariant valor = m.isGroupedBy(ItemCosto) ? ultima->value(ItemCosto) : QVariant(suma);
     t.set(ItemCosto, valor, fmt::Format(suma, kMoneda)).setTextColor(grid::kBlack);
     t.set(ItemId, QVariant());
     return true;
@@ -150,22 +144,17 @@ std::optional<qint64> idDeFila(const grid::Row* row)
 int itemEtiqueta(const grid::GridModel& m)
 {
     for (int item = 0; item < ItemCosto; ++item)
-        if (!esColumnaAgrupada(m, item))
+        if (!m.isGroupedBy(item))
             return item;
     return ItemCorral;
 }
 
 int quitarTotalesGrupales(grid::GridModel& m)
 {
-    std::vector<grid::Record*> totales;
-    for (const auto& r : m.records())
-        if (esTotalGrupal(r.get()))
-            totales.push_back(r.get());
-    for (grid::Record* r : totales)
-        m.removeRecord(r);
-    if (!totales.empty())
+    const int n = m.removeRecordsIf([](const grid::Record& r) { return esTotalGrupal(&r); });
+    if (n)
         m.populate();
-    return int(totales.size());
+    return n;
 }
 
 int Totalizar_Grupos(grid::GridModel& m, const Progress& progress)

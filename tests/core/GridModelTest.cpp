@@ -232,6 +232,25 @@ TEST_F(GridModelTest, RowsStayValidUntilTheNextPopulate)
     EXPECT_EQ(g.rowCount(), 0);
 }
 
+TEST_F(GridModelTest, RemovesTheRecordsPickedInOnePass)
+{
+    GridModel g;
+    pens(g);
+    for (int i = 1; i <= 6; ++i)
+        pen(g, QString::number(i), QStringLiteral("p%1").arg(i), i % 2 ? "impar" : "par", i);
+    g.addGroupColumn(3);
+    EXPECT_TRUE(g.isGroupedBy(3));
+    EXPECT_FALSE(g.isGroupedBy(1));
+    g.populate();
+    Row* gone = g.allRows().back();
+    EXPECT_EQ(g.removeRecordsIf([](const Record& r) { return r.value(5).toInt() % 3 == 0; }), 2);
+    EXPECT_EQ(gone->record()->text(1), "p6") << "a removed record stays readable until the next populate";
+    g.populate();
+    EXPECT_EQ(shape(g), (QStringList { "G:Actividad: impar", "  p1", "  p5", "G:Actividad: par", "  p2", "  p4" }));
+    EXPECT_EQ(g.record(3)->text(1), "p5");
+    EXPECT_EQ(g.removeRecordsIf([](const Record&) { return false; }), 0);
+}
+
 TEST_F(GridModelTest, ChildRowsUnderTheirRecord)
 {
     GridModel g;

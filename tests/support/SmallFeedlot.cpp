@@ -31,6 +31,7 @@
 
 #include "readings/LecturaViaje.h"
 #include "stock/ComprobanteStock.h"
+#include "weighing/GrabarPesada.h"
 
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
@@ -658,6 +659,23 @@ std::vector<DistributionLine> SmallFeedlot::addRodeo(const Rodeo& r)
         = pens::Guardar_Rodeo(c, pens::ModoRodeo::Agregar, QStringLiteral("0"), f, escenarios(), lineas, recetas, kDia);
     require(saved.outcome(), r.nombre);
     return lineas;
+}
+
+void SmallFeedlot::addPesada(qint64 idDet, const QDate& fecha, double kgCab)
+{
+    db::Connection& c = conn();
+    const QString pen
+        = c.scalar(QStringLiteral("select Id_Hac from detalle_rodeos where ID_det = ?"), { idDet }).toString();
+    std::vector<weighing::FilaPesada> grupos;
+    for (weighing::FilaPesada x : weighing::Cargar_detalle_corral(c, pen, fecha))
+        if (x.idDet == idDet) {
+            x.kgCab = kgCab;
+            x.kgTot = kgCab * double(x.cabezas);
+            x.corral = pen;
+            grupos.push_back(x);
+        }
+    require(weighing::grabarPesada(c, grupos, { .fecha = fecha, .usuario = QStringLiteral("Admin"), .hoy = fecha }),
+        QStringLiteral("pesada"));
 }
 
 qint64 SmallFeedlot::addLote(const Lote& l)

@@ -53,7 +53,8 @@ namespace vf::test {
 //           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
 //           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
 //           order. No delivery notes: addRemitoCompra writes one through the intake's save
-//           (addRemitoEgreso a sale or death, addCambioCorral a pen change).
+//           (addRemitoEgreso a sale or death, addCambioCorral a pen change); no weighings
+//           (addPesada weighs a batch).
 // prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
 //           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
 // readings  of kDia, without a prescription, through the readings' writers; suggested / real kilos:
@@ -358,6 +359,9 @@ public:
         QDate fecha = kDia;
     };
     qint64 addCambioCorral(const CambioCorral& m);
+    // A weighing of a whole batch (ID_det) through the weighing save, dated and saved on `fecha`,
+    // so the batch takes the weighed kilos a head.
+    void addPesada(qint64 idDet, const QDate& fecha, double kgCab);
     // A dated price through the price screens' save.
     void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
     void addPrecioEstadia(const QDate& fecha, double precio);

@@ -3,6 +3,7 @@
 #include "bunks/ui/FrmComederos.h"
 #include "bunks/ui/FrmConsxRod.h"
 #include "bunks/ui/FrmGrafHor.h"
+#include "bunks/ui/FrmRecorrida.h"
 
 #include "core/startup/ScreenRegistry.h"
 #include "core/ui/ScreenOpener.h"
@@ -12,4 +13,5 @@ void vf::bunks::registerScreens(vf::ScreenRegistry& r)
     r.add(QStringLiteral("FrmComederos"), vf::ui::dialogOpener<ui::FrmComederos>());
     r.add(QStringLiteral("FrmConsxRod"), vf::ui::dialogOpener<ui::FrmConsxRod>());
     r.add(QStringLiteral("FrmGrafHor"), vf::ui::dialogOpener<ui::FrmGrafHor>());
+    r.add(QStringLiteral("FrmRecorrida"), vf::ui::dialogOpener<ui::FrmRecorrida>());
 }

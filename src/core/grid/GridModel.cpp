@@ -212,6 +212,27 @@ void GridModel::removeRecord(Record* r)
     structureChanged();
 }
 
+int GridModel::removeRecordsIf(const std::function<bool(const Record&)>& pick)
+{
+    int n = 0;
+    auto kept = records_.begin();
+    for (auto it = records_.begin(); it != records_.end(); ++it) {
+        if (pick(**it)) {
+            forgetRecord(it->get());
+            graveyard_.push_back(std::move(*it));
+            ++n;
+        } else {
+            if (kept != it)
+                *kept = std::move(*it);
+            ++kept;
+        }
+    }
+    records_.erase(kept, records_.end());
+    if (n)
+        structureChanged();
+    return n;
+}
+
 void GridModel::removeAllRecords()
 {
     bool hadSelection = false;
@@ -255,6 +276,11 @@ void GridModel::addGroupColumn(int item, bool ascending)
 {
     groupOrder_.push_back(OrderColumn { item, ascending });
     structureChanged();
+}
+
+bool GridModel::isGroupedBy(int item) const
+{
+    return std::any_of(groupOrder_.begin(), groupOrder_.end(), [&](const OrderColumn& o) { return o.item == item; });
 }
 
 bool GridModel::removeGroupColumn(int item)

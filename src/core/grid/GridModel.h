@@ -116,6 +116,8 @@ public:
     void removeRecord(Record* r);
     void removeRecordAt(int i) { removeRecord(record(i)); }
     void removeAllRecords();
+    // Removes the top-level records `pick` chooses, in one pass; returns how many.
+    int removeRecordsIf(const std::function<bool(const Record&)>& pick);
     // Removes the row's record (a child record from its parent) and populates.
     void removeRow(Row* row);
 
@@ -126,6 +128,7 @@ public:
     void setGroupAscending(int level, bool ascending);
     const std::vector<OrderColumn>& groupOrder() const { return groupOrder_; }
     bool isGrouped() const { return !groupOrder_.empty(); }
+    bool isGroupedBy(int item) const;
     // What the group box does: changes the grouping, populates and reports it.
     void addGroupColumnByUser(int item, int position = -1);
     void removeGroupColumnByUser(int item);

@@ -1,5 +1,6 @@
 #include "results/ui/Screens.h"
 
+#include "results/ui/FrmExistencias.h"
 #include "results/ui/FrmResultado.h"
 
 #include "core/startup/ScreenRegistry.h"
@@ -9,6 +10,7 @@ namespace vf::results {
 
 void registerScreens(ScreenRegistry& r)
 {
+    r.add(QStringLiteral("FrmExistencias"), vf::ui::dialogOpener<ui::FrmExistencias>());
     r.add(QStringLiteral("FrmResultado"), vf::ui::dialogOpener<ui::FrmResultado>());
 }
 

@@ -6,7 +6,7 @@ class ScreenRegistry;
 
 namespace vf::results {
 
-// "FrmResultado", the result per batch.
+// "FrmResultado", the result per batch, and "FrmExistencias", the cattle on hand per owner.
 void registerScreens(ScreenRegistry& r);
 
 } // namespace vf::results
