@@ -10,18 +10,11 @@ using namespace vf;
 using namespace vf::audit;
 using vf::grid::GridModel;
 using vf::grid::Record;
+using vf::test::filtrosSemana;
 using vf::test::SemanaAuditoria;
 using vf::test::SmallFeedlot;
 
 namespace {
-
-FiltrosAuditoria semana()
-{
-    FiltrosAuditoria f;
-    f.desde = SmallFeedlot::kDia.addDays(-7);
-    f.hasta = SmallFeedlot::kDia;
-    return f;
-}
 
 std::vector<qint64> ids(const GridModel& g, bool soloVisibles = false)
 {
@@ -58,7 +51,7 @@ protected:
 
 TEST_F(TripView, TripsAndTheirLines)
 {
-    const CargaVista r = cargar(semana());
+    const CargaVista r = cargar(filtrosSemana());
     ASSERT_TRUE(r.outcome.isOk());
     EXPECT_EQ(g.columnCount(), 15);
     EXPECT_EQ(g.columnAt(10)->item(), int(VPuntos)); // shown right after "Diferencia %"
@@ -173,7 +166,7 @@ TEST_F(TripView, Filters)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        FiltrosAuditoria f = semana();
+        FiltrosAuditoria f = filtrosSemana();
         c.ajuste(f);
         ASSERT_TRUE(cargar(f).outcome.isOk());
         EXPECT_EQ(ids(g), c.viajes);
@@ -193,7 +186,7 @@ TEST_F(TripView, PenChosenListsATripOncePerDischargeAndRecipeNamesAreParameters)
     d.kgSug = 10;
     d.kgReal = 10;
     readings::Agregar_Lectura_Descarga(c, d);
-    FiltrosAuditoria f = semana();
+    FiltrosAuditoria f = filtrosSemana();
     f.rodeo = QStringLiteral("1");
     ASSERT_TRUE(cargar(f).outcome.isOk());
     EXPECT_EQ(ids(g), (std::vector<qint64> { 2001, 1001, 1001, 1002 }));
@@ -204,7 +197,7 @@ TEST_F(TripView, PenChosenListsATripOncePerDischargeAndRecipeNamesAreParameters)
     v.fecha = SmallFeedlot::kDia;
     readings::Agregar_Lectura_Viaje(c, v);
     EXPECT_EQ(Cargar_ReceFil(c).front().texto, QStringLiteral("Engorde"));
-    f = semana();
+    f = filtrosSemana();
     f.receta = QStringLiteral("Recria D'Oro");
     ASSERT_TRUE(cargar(f).outcome.isOk());
     EXPECT_EQ(ids(g), (std::vector<qint64> { 3001 }));
@@ -217,7 +210,7 @@ TEST_F(TripView, PenChosenListsATripOncePerDischargeAndRecipeNamesAreParameters)
 TEST_F(TripView, AFailureStopsTheLoadAndKeepsWhatWasAdded)
 {
     w.f.conn().execute(QStringLiteral("drop table Prescripcion_operarios"));
-    const CargaVista r = cargar(semana());
+    const CargaVista r = cargar(filtrosSemana());
     EXPECT_TRUE(r.outcome.isFailed());
     EXPECT_EQ(g.columnCount(), 15);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audit/FiltrosAuditoria.h"
+
 #include "support/SmallFeedlot.h"
 
 #include "readings/LecturaViaje.h"
@@ -72,5 +74,14 @@ struct SemanaAuditoria {
         readings::Agregar_Lectura_Carga(c, k);
     }
 };
+
+// The week the audit tests load.
+inline audit::FiltrosAuditoria filtrosSemana()
+{
+    audit::FiltrosAuditoria f;
+    f.desde = SmallFeedlot::kDia.addDays(-7);
+    f.hasta = SmallFeedlot::kDia;
+    return f;
+}
 
 } // namespace vf::test

@@ -86,13 +86,4 @@ struct SemanaLineas : SemanaAuditoria {
     }
 };
 
-// The week the line views of these tests load.
-inline audit::FiltrosAuditoria filtrosSemana()
-{
-    audit::FiltrosAuditoria f;
-    f.desde = SmallFeedlot::kDia.addDays(-7);
-    f.hasta = SmallFeedlot::kDia;
-    return f;
-}
-
 } // namespace vf::test

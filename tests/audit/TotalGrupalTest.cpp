@@ -12,18 +12,11 @@ using namespace vf::audit;
 using vf::grid::GridModel;
 using vf::grid::Record;
 using vf::grid::Row;
+using vf::test::filtrosSemana;
 using vf::test::SemanaAuditoria;
 using vf::test::SmallFeedlot;
 
 namespace {
-
-FiltrosAuditoria semana()
-{
-    FiltrosAuditoria f;
-    f.desde = SmallFeedlot::kDia.addDays(-7);
-    f.hasta = SmallFeedlot::kDia;
-    return f;
-}
 
 // Each group's total row, in display order: (group caption, total row's record).
 std::vector<std::pair<QString, const Record*>> totales(const GridModel& g)
@@ -42,7 +35,7 @@ class GroupTotals : public ::testing::Test {
 protected:
     SemanaAuditoria w;
     GridModel g;
-    void SetUp() override { ASSERT_TRUE(Cargar_Viajes(w.f.conn(), g, semana()).outcome.isOk()); }
+    void SetUp() override { ASSERT_TRUE(Cargar_Viajes(w.f.conn(), g, filtrosSemana()).outcome.isOk()); }
     int agrupar(std::initializer_list<int> columnas, int columnaGrupo)
     {
         Quitar_Totales(g, totalesViajes(), columnaGrupo);

@@ -11,18 +11,11 @@ using namespace vf;
 using namespace vf::audit;
 using vf::grid::GridModel;
 using vf::grid::Record;
+using vf::test::filtrosSemana;
 using vf::test::SemanaLineas;
 using vf::test::SmallFeedlot;
 
 namespace {
-
-FiltrosAuditoria semana()
-{
-    FiltrosAuditoria f;
-    f.desde = SmallFeedlot::kDia.addDays(-7);
-    f.hasta = SmallFeedlot::kDia;
-    return f;
-}
 
 const Record* linea(const GridModel& g, int item, const QString& texto)
 {
@@ -62,7 +55,7 @@ protected:
 
 TEST_F(LineViews, LoadViewCells)
 {
-    const CargaLineas r = Cargas(w.f.conn(), g, semana());
+    const CargaLineas r = Cargas(w.f.conn(), g, filtrosSemana());
     ASSERT_TRUE(r.outcome.isOk());
     EXPECT_EQ(g.columnCount(), 15);
     EXPECT_EQ(g.columnAt(10)->item(), int(CPuntos)); // right after "Diferencia %"
@@ -127,15 +120,15 @@ TEST_F(LineViews, LoadViewFiltersAndEmptyRange)
         FiltrosAuditoria f;
         std::vector<QString> viajes;
     };
-    FiltrosAuditoria turno = semana();
+    FiltrosAuditoria turno = filtrosSemana();
     turno.turno = QStringLiteral("1"); // only 2001 has a prescribed turn; 2002 is turn 99
-    FiltrosAuditoria escenario = semana();
+    FiltrosAuditoria escenario = filtrosSemana();
     escenario.escenario = QStringLiteral("General");
-    FiltrosAuditoria alimento = semana();
+    FiltrosAuditoria alimento = filtrosSemana();
     alimento.alimento = QStringLiteral("Maiz");
-    FiltrosAuditoria apostrofe = semana();
+    FiltrosAuditoria apostrofe = filtrosSemana();
     apostrofe.alimento = QStringLiteral("Ma'iz");
-    FiltrosAuditoria operario = semana();
+    FiltrosAuditoria operario = filtrosSemana();
     operario.operario = SemanaLineas::kDesconocido;
     const Caso casos[] = {
         { "turn", turno, { "2001", "2001" } },
@@ -161,7 +154,7 @@ TEST_F(LineViews, LoadViewFiltersAndEmptyRange)
 
 TEST_F(LineViews, DischargeViewCellsAndBreakdown)
 {
-    const CargaLineas r = DesCargas(w.f.conn(), g, semana());
+    const CargaLineas r = DesCargas(w.f.conn(), g, filtrosSemana());
     ASSERT_TRUE(r.outcome.isOk());
     EXPECT_EQ(g.columnCount(), 18);
     EXPECT_EQ(g.columnAt(13)->item(), int(DPuntos));
@@ -255,7 +248,7 @@ TEST_F(LineViews, DischargeViewZeroSuggestedAndPenFilter)
     d.kgSug = 0;
     d.kgReal = 15;
     readings::Agregar_Lectura_Descarga(w.f.conn(), d);
-    FiltrosAuditoria f = semana();
+    FiltrosAuditoria f = filtrosSemana();
     f.rodeo = QStringLiteral("1");
     ASSERT_TRUE(DesCargas(w.f.conn(), g, f).outcome.isOk());
     EXPECT_EQ(columna(g, DIdViaje), (std::vector<QString> { "2003", "2001", "1001", "1002" }));
@@ -266,7 +259,7 @@ TEST_F(LineViews, DischargeViewZeroSuggestedAndPenFilter)
 
 TEST_F(LineViews, BatchView)
 {
-    const CargaLineas r = DesCargas_Abierta(w.f.conn(), g, semana());
+    const CargaLineas r = DesCargas_Abierta(w.f.conn(), g, filtrosSemana());
     ASSERT_TRUE(r.outcome.isOk());
     EXPECT_EQ(g.columnCount(), 18);
     // 2003's three batch rows, then 2001's pen 1 (T-101, T-102); discharges without batch rows
@@ -295,7 +288,7 @@ TEST_F(LineViews, BatchView)
     };
     std::vector<Caso> casos;
     auto caso = [&](const char* n, auto cambiar, std::vector<QString> t) {
-        FiltrosAuditoria f = semana();
+        FiltrosAuditoria f = filtrosSemana();
         cambiar(f);
         casos.push_back({ n, f, std::move(t) });
     };
