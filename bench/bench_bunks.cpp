@@ -1,8 +1,11 @@
 // Bunk readings on the large sample feedlot (200 pens, five years of readings): the window's
 // load with the real readings of 7 and 30 days, one pen's feeding curve of 30 days, a view
-// switch and "Actualizar KGMS" over every pen.
+// switch and "Actualizar KGMS" over every pen; the leftovers window's load and the operators'
+// bonus of one operator over 30 days and over a year.
+#include "bunks/Bonificacion.h"
 #include "bunks/LecturaComederos.h"
 #include "bunks/LecturaReal.h"
+#include "bunks/Sobrantes.h"
 
 #include "core/db/Connection.h"
 
@@ -89,6 +92,34 @@ void BM_ActualizarKGMS(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ActualizarKGMS)->Unit(benchmark::kMillisecond);
+
+// The leftovers window: every leftover with its pens.
+void BM_CargarSobrantes(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Cargar_Sobrantes(c));
+}
+BENCHMARK(BM_CargarSobrantes)->Unit(benchmark::kMillisecond);
+
+// The bonus of the operator with the most discharges, over the days ending on the newest one.
+void BM_Bonificacion(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    static const qint64 operario
+        = c.scalar(QStringLiteral("select top 1 operario from lectura_descarga group by operario "
+                                  "order by count(*) desc"))
+              .toInt();
+    const QDate hasta = sample().lastDay;
+    const QDate desde = hasta.addDays(-int(state.range(0)) + 1);
+    qint64 lecturas = 0;
+    for (auto _ : state) {
+        const Bonificacion b = Calcular_Bonificacion(c, operario, desde, hasta, LimitesBonificacion {});
+        lecturas = b.cargas.total() + b.descargas.total();
+    }
+    state.counters["lecturas"] = double(lecturas);
+}
+BENCHMARK(BM_Bonificacion)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

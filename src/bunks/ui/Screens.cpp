@@ -1,6 +1,8 @@
 #include "bunks/ui/Screens.h"
 
+#include "bunks/ui/FrmBonif.h"
 #include "bunks/ui/FrmComederos.h"
+#include "bunks/ui/FrmSobrantes.h"
 
 #include "core/startup/ScreenRegistry.h"
 #include "core/ui/ScreenOpener.h"
@@ -8,4 +10,6 @@
 void vf::bunks::registerScreens(vf::ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmComederos"), vf::ui::dialogOpener<ui::FrmComederos>());
+    r.add(QStringLiteral("FrmSobrantes"), vf::ui::dialogOpener<ui::FrmSobrantes>());
+    r.add(QStringLiteral("FrmBonif"), vf::ui::dialogOpener<ui::FrmBonif>());
 }
