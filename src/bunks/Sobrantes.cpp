@@ -7,9 +7,19 @@
 #include "feeds/Alimentos.h"
 #include "feeds/Concentrados.h"
 
+#include <QDate>
 #include <QHash>
 
 namespace vf::bunks {
+
+namespace {
+
+QString fecha(const db::Value& v)
+{
+    return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
 
 std::vector<Sobrante> Cargar_Sobrantes(db::Connection& c)
 {
@@ -63,8 +73,32 @@ Outcome Puede_Eliminar_Sobrante(db::Connection& c, qint64 id)
 {
     if (id <= 0)
         return Outcome::ok();
-    const QString texto = feeds::Puede_Eliminar(c, id, QStringLiteral("Sobrante"));
-    return texto.isEmpty() ? Outcome::ok() : Outcome::refused(texto);
+    // The feeds' guard (recipes, concentrates), then what only a leftover is used by.
+    if (const QString texto = feeds::Puede_Eliminar(c, id, QStringLiteral("Alimento")); !texto.isEmpty())
+        return Outcome::refused(texto);
+    const db::Recordset viaje = c.query(QStringLiteral("select top 1 v.id, v.descripcion from viajes v inner join "
+                                                       "viajes_sobrantes s on s.id_viaje = v.id where s.id_sob = ?"),
+        { id });
+    if (!viaje.isEmpty())
+        return Outcome::refused(
+            QStringLiteral("No se puede eliminar el sobrante por que se carga en el Viaje planificado: ")
+            + viaje.at(0, 0).toString() + QStringLiteral(" (") + viaje.at(0, 1).toString() + QLatin1Char(')'));
+    const db::Recordset lectura = c.query(QStringLiteral("select top 1 v.id, v.fecha from lectura_viajes v inner join "
+                                                         "lectura_carga l on l.id_viaje = v.id where l.id_alim = ?"),
+        { id });
+    if (!lectura.isEmpty())
+        return Outcome::refused(
+            QStringLiteral("No se puede eliminar el sobrante por que figura en la Lectura del Viaje: ")
+            + lectura.at(0, 0).toString() + QStringLiteral(" del ") + fecha(lectura.at(0, 1)));
+    const db::Recordset stock = c.query(QStringLiteral("select top 1 m.descripcion, m.fecha from Movimientos_stock m "
+                                                       "inner join detalle_Movimiento_stock d on d.id = m.id where "
+                                                       "d.id_alim = ?"),
+        { id });
+    if (!stock.isEmpty())
+        return Outcome::refused(
+            QStringLiteral("No se puede eliminar el sobrante por que figura en el Comprobante de Stock: ")
+            + stock.at(0, 0).toString() + QStringLiteral(" del ") + fecha(stock.at(0, 1)));
+    return Outcome::ok();
 }
 
 namespace {

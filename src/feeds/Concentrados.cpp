@@ -6,7 +6,6 @@
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
 
-#include <QDate>
 #include <QSet>
 
 #include <cmath>
@@ -200,35 +199,9 @@ qint64 Guardar_Concentrado(db::Connection& c, const DatosConcentrado& d, const Q
 
 QString Puede_Eliminar(db::Connection& c, qint64 id, const QString& tipo)
 {
-    const bool sobrante = tipo == QLatin1String("Sobrante");
-    const bool alimento = tipo == QLatin1String("Alimento") || sobrante;
+    const bool alimento = tipo == QLatin1String("Alimento");
     if (!alimento && tipo != QLatin1String("Concentrado"))
         return {};
-    if (sobrante) {
-        const db::Recordset viaje
-            = c.query(QStringLiteral("select top 1 v.id, v.descripcion from viajes v inner join viajes_sobrantes s on "
-                                     "s.id_viaje = v.id where s.id_sob = ?"),
-                { id });
-        if (!viaje.isEmpty())
-            return QStringLiteral("No se puede eliminar el sobrante por que se carga en el Viaje planificado: ")
-                + viaje.at(0, 0).toString() + QStringLiteral(" (") + viaje.at(0, 1).toString() + QStringLiteral(")");
-        const db::Recordset lectura
-            = c.query(QStringLiteral("select top 1 v.id, v.fecha from lectura_viajes v inner join lectura_carga l on "
-                                     "l.id_viaje = v.id where l.id_alim = ?"),
-                { id });
-        if (!lectura.isEmpty())
-            return QStringLiteral("No se puede eliminar el sobrante por que figura en la Lectura del Viaje: ")
-                + lectura.at(0, 0).toString() + QStringLiteral(" del ")
-                + lectura.at(0, 1).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        const db::Recordset stock
-            = c.query(QStringLiteral("select top 1 m.descripcion, m.fecha from Movimientos_stock m inner join "
-                                     "detalle_Movimiento_stock d on d.id = m.id where d.id_alim = ?"),
-                { id });
-        if (!stock.isEmpty())
-            return QStringLiteral("No se puede eliminar el sobrante por que figura en el Comprobante de Stock: ")
-                + stock.at(0, 0).toString() + QStringLiteral(" del ")
-                + stock.at(0, 1).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    }
     const db::Recordset receta
         = c.query(QStringLiteral("select top 1 r.Descripcion from dietas r inner join "
                                  "detalle_dieta d on r.id_dieta = d.id_dieta where d.Id_Alim = ?"),

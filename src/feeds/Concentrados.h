@@ -68,8 +68,7 @@ qint64 Guardar_Concentrado(db::Connection& c, const DatosConcentrado& d, const Q
 bool Contiene_A(db::Connection& c, const std::vector<qint64>& componentes, qint64 idCon);
 
 // Puede_Eliminar: empty when nothing uses the row, else the refusal text. `tipo` is
-// "Alimento", "Concentrado" or "Sobrante" (a leftover also while a planned trip, a reading or a
-// stock voucher uses it); any other kind gives the empty text.
+// "Alimento" or "Concentrado"; any other kind gives the empty text.
 QString Puede_Eliminar(db::Connection& c, qint64 id, const QString& tipo);
 
 // Deletes a feed or concentrate with its own concentrate lines, price rows and purchase
