@@ -1,6 +1,9 @@
 // The trip audit on the large sample feedlot: the trip view of its last week and last month,
-// and the group totals of a month grouped by date.
+// the group totals of a month grouped by date, the load, discharge and batch views of a week
+// and a month, and the comparative chart's data of a month grouped by date.
+#include "audit/CargarDescargas.h"
 #include "audit/CargarViajes.h"
+#include "audit/GraficoComparativo.h"
 #include "audit/TotalGrupal.h"
 
 #include "core/db/Connection.h"
@@ -77,6 +80,75 @@ void BM_GroupTotalsMonthByDate(benchmark::State& state)
     state.counters["totales"] = totales;
 }
 BENCHMARK(BM_GroupTotalsMonthByDate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+using VistaLineas
+    = audit::CargaLineas (*)(db::Connection&, grid::GridModel&, const audit::FiltrosAuditoria&, const vf::Progress&);
+
+void lineView(benchmark::State& state, VistaLineas vista, int dias)
+{
+    const audit::FiltrosAuditoria f = periodo(dias);
+    int lineas = 0, filas = 0;
+    for (auto _ : state) {
+        grid::GridModel g;
+        lineas = vista(*sample().conn, g, f, {}).lineas;
+        filas = 0;
+        for (const auto& rec : g.records())
+            filas += 1 + rec->childCount();
+        benchmark::DoNotOptimize(g.rowCount());
+    }
+    state.counters["lineas"] = lineas;
+    state.counters["registros"] = filas;
+}
+
+void BM_LoadViewWeek(benchmark::State& s)
+{
+    lineView(s, &audit::Cargas, 7);
+}
+void BM_LoadViewMonth(benchmark::State& s)
+{
+    lineView(s, &audit::Cargas, 30);
+}
+void BM_DischargeViewWeek(benchmark::State& s)
+{
+    lineView(s, &audit::DesCargas, 7);
+}
+void BM_DischargeViewMonth(benchmark::State& s)
+{
+    lineView(s, &audit::DesCargas, 30);
+}
+void BM_BatchViewWeek(benchmark::State& s)
+{
+    lineView(s, &audit::DesCargas_Abierta, 7);
+}
+void BM_BatchViewMonth(benchmark::State& s)
+{
+    lineView(s, &audit::DesCargas_Abierta, 30);
+}
+BENCHMARK(BM_LoadViewWeek)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadViewMonth)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DischargeViewWeek)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DischargeViewMonth)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BatchViewWeek)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatchViewMonth)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The chart's data of a month of discharges grouped by date, its totals made.
+void BM_ChartMonthByDate(benchmark::State& state)
+{
+    const audit::FiltrosAuditoria f = periodo(30);
+    grid::GridModel g;
+    audit::DesCargas(*sample().conn, g, f);
+    g.addGroupColumn(audit::DFecha);
+    g.populate();
+    audit::Totales_Grupales(g, audit::totalesDescargas(), audit::DFecha);
+    int etiquetas = 0;
+    for (auto _ : state) {
+        const auto d = audit::Graficar_Comparativo(g, audit::Vista::Descargas, f.desde, f.hasta, QString());
+        etiquetas = d ? int(d->etiquetas.size()) : 0;
+        benchmark::DoNotOptimize(etiquetas);
+    }
+    state.counters["etiquetas"] = etiquetas;
+}
+BENCHMARK(BM_ChartMonthByDate)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

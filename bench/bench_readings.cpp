@@ -2,8 +2,9 @@
 // day under new trip ids, about 50 trips with their loads, discharges and batch rows, the
 // completion after it included), the completion over the whole sample with the last 30 days'
 // prescribed kilos zeroed and 5 % of all lines matching no prescription, and the download of
-// 100 trips from the cloud double in web mode with 20 ms per request, and the synchronisation of
-// 400 bunk readings from it.
+// 100 trips from the cloud double in web mode with 20 ms per request, the synchronisation of
+// 400 bunk readings from it, and the push of 20 kilo corrections.
+#include "readings/ActualizarServidor.h"
 #include "readings/ColumnasSucesos.h"
 #include "readings/CompletarPrescriptos.h"
 #include "readings/Descargar.h"
@@ -147,19 +148,12 @@ void BM_CompletarConPendientes(benchmark::State& state)
 }
 BENCHMARK(BM_CompletarConPendientes)->Unit(benchmark::kMillisecond);
 
-// 100 trips of 6 loads and 10 discharges in the double, every request answered 20 ms late.
-void BM_Descargar100ViajesWeb20ms(benchmark::State& state)
+// n trips of the day in the double, each of 6 loads and 10 discharges, for client 7.
+void viajesEnLaNube(test::CloudDouble& nube, int n, const QDate& dia)
 {
     constexpr int kCliente = 7;
-    test::CloudDouble nube;
-    if (!nube.ok()) {
-        state.SkipWithError("the cloud double is not there");
-        return;
-    }
-    nube.agregarCuenta(kCliente, QStringLiteral("clave"));
     std::vector<QVariantList> viajes, cargas, descargas;
-    const QDate dia = sample().lastDay;
-    for (int v = 1; v <= 100; ++v) {
+    for (int v = 1; v <= n; ++v) {
         viajes.push_back({ kCliente, kIdNuevo + v, QStringLiteral("1"), 1, QStringLiteral("Engorde"), dia, 500, 3000.0,
             3010.0, 1, QStringLiteral("Mixer 1"), QString() });
         for (int l = 1; l <= 6; ++l)
@@ -174,6 +168,20 @@ void BM_Descargar100ViajesWeb20ms(benchmark::State& state)
     nube.cargar(QStringLiteral("lectura_viajes_feed"), viajes);
     nube.cargar(QStringLiteral("lectura_carga_feed"), cargas);
     nube.cargar(QStringLiteral("lectura_descarga_feed"), descargas);
+}
+
+// 100 trips of 6 loads and 10 discharges in the double, every request answered 20 ms late.
+void BM_Descargar100ViajesWeb20ms(benchmark::State& state)
+{
+    constexpr int kCliente = 7;
+    test::CloudDouble nube;
+    if (!nube.ok()) {
+        state.SkipWithError("the cloud double is not there");
+        return;
+    }
+    nube.agregarCuenta(kCliente, QStringLiteral("clave"));
+    const QDate dia = sample().lastDay;
+    viajesEnLaNube(nube, 100, dia);
     test::CloudDouble::Falla lenta;
     lenta.patron = QStringLiteral(".");
     lenta.demoraMs = 20;
@@ -221,6 +229,50 @@ void BM_SincronizarLecturas400Web(benchmark::State& state)
     state.counters["lecturas"] = guardadas;
 }
 BENCHMARK(BM_SincronizarLecturas400Web)->Unit(benchmark::kMillisecond);
+
+// The push of kilo corrections: a 50-trip grid downloaded from the double, 20 lines edited (10
+// loads, whose trips' totals follow, and 10 discharges), every request answered 20 ms late.
+void BM_Actualizar20EdicionesWeb20ms(benchmark::State& state)
+{
+    constexpr int kCliente = 7;
+    test::CloudDouble nube;
+    if (!nube.ok()) {
+        state.SkipWithError("the cloud double is not there");
+        return;
+    }
+    nube.agregarCuenta(kCliente, QStringLiteral("clave"));
+    const QDate dia = sample().lastDay;
+    viajesEnLaNube(nube, 50, dia);
+    grid::GridModel g;
+    g.onValueChanging = [](grid::ValueChanging& e) { readings::Editar_Kilos(e); };
+    readings::PedidoDescarga pedido;
+    pedido.seleccion = readings::Seleccion::EntreFechas;
+    pedido.desde = pedido.hasta = dia;
+    {
+        cloud::Consulta_Nube consulta(nube.ajustesWeb(kCliente, QStringLiteral("clave")));
+        if (!readings::Descargar(*sample().conn, consulta, g, pedido).outcome.isOk()) {
+            state.SkipWithError("the download failed");
+            return;
+        }
+    }
+    for (int i = 0; i < 20; ++i) {
+        grid::Record* viaje = g.record(i * 2);
+        grid::Record* linea = viaje->child(i % 2 == 0 ? 0 : 6);
+        g.editValue(g.rowOf(linea), readings::CeldaCarga::KgReal, QStringLiteral("499"));
+    }
+    test::CloudDouble::Falla lenta;
+    lenta.patron = QStringLiteral(".");
+    lenta.demoraMs = 20;
+    nube.fallas({ lenta });
+    nube.limpiarPeticiones();
+    for (auto _ : state) {
+        cloud::Consulta_Nube consulta(nube.ajustesWeb(kCliente, QStringLiteral("clave")));
+        if (!readings::Actualizar_Servidor(consulta, g).isOk())
+            state.SkipWithError("the push failed");
+    }
+    state.counters["peticiones"] = double(nube.peticiones().size()) / double(state.iterations());
+}
+BENCHMARK(BM_Actualizar20EdicionesWeb20ms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

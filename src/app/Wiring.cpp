@@ -6,6 +6,7 @@
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
 #include "prescriptions/ui/EnviarKX.h"
+#include "readings/SincronizarLecturas.h"
 #include "readings/ui/DescargaAlIniciar.h"
 
 #include "core/services/Outcome.h"
@@ -42,6 +43,7 @@ void wireSubsystems(SubsystemCalls& calls)
 {
     calls = {};
     calls.calcularEngordeDiario = [](db::Connection& c) { pens::Calcular_Engorde_Diario(c); };
+    calls.sincronizarLecturas = &readings::Sincronizar_Lecturas_Resultado;
     calls.descargaAlIniciar = [](QObject* owner, db::Connection& c) { readings::ui::Descarga_Al_Iniciar(owner, c); };
     calls.darViajesAutomaticos = [](db::Connection& c) {
         // The message after the rollback; while another transaction is open the next run does it.

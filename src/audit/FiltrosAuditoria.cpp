@@ -59,6 +59,38 @@ ListaFiltro Cargar_Operarios(db::Connection& c)
     return lista(c, QStringLiteral("select nick, id from usuario where operario = true order by nick"));
 }
 
+ListaFiltro Cargar_Categorias(db::Connection& c)
+{
+    return lista(c, QStringLiteral("select categoria, id_cat from categorias_hacienda order by categoria"));
+}
+
+ListaFiltro Cargar_Raza(db::Connection& c)
+{
+    return lista(c,
+        QStringLiteral("select distinct raza from detalle_rodeos where raza is not null and raza <> '' order by raza"),
+        false);
+}
+
+ListaFiltro Cargar_Sexo(db::Connection& c)
+{
+    return lista(c,
+        QStringLiteral("select distinct sexo from detalle_rodeos where sexo is not null and sexo <> '' order by sexo"),
+        false);
+}
+
+ListaFiltro Cargar_Tropas(db::Connection& c)
+{
+    return lista(c,
+        QStringLiteral("select distinct N_Tropa from Detalle_rem_carne where N_Tropa is not null and N_Tropa <> '' "
+                       "order by N_Tropa"),
+        false);
+}
+
+ListaFiltro Cargar_Hoteleros(db::Connection& c)
+{
+    return lista(c, QStringLiteral("select Razon, Nro_prov from proveedores where Hotelero = true order by Razon"));
+}
+
 QString Buscar_Rodeo(db::Connection& c, const QString& descripcion)
 {
     const db::Recordset rs = c.query(QStringLiteral("select id from rodeos where descripcion = ?"), { descripcion });

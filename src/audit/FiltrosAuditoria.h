@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace vf::db {
@@ -23,6 +24,12 @@ struct FiltrosAuditoria {
     QString turno; // the turn's description
     QString escenario; // the scenario's description
     qint64 operario = 0; // usuario.id
+    QString alimento; // the load view: the feed's name as read
+    // The batch view ("Abierta"); none: no filter.
+    std::optional<qint64> categoria; // id_cat
+    QString raza, sexo;
+    QString tropa; // compared as text
+    std::optional<qint64> hotelero; // Nro_prov, 0 for own cattle
     Banda banda = SinBanda; // the band filter
     LimitesPuntaje limites;
 
@@ -46,6 +53,15 @@ ListaFiltro Cargar_ReceFil(db::Connection& c); // the recipe names the readings 
 ListaFiltro Cargar_TurFil(db::Connection& c); // turnos by description
 ListaFiltro Cargar_EsceFil(db::Connection& c); // escenarios by description
 ListaFiltro Cargar_Operarios(db::Connection& c); // operators by nick
+
+// The batch view's lists, without "Todos...": categories by name (id_cat), the breeds and sexes
+// of the batches in the pens (empty ones left out), the batch numbers of the delivery-note
+// lines and the owners of boarded cattle by name (Nro_prov).
+ListaFiltro Cargar_Categorias(db::Connection& c);
+ListaFiltro Cargar_Raza(db::Connection& c);
+ListaFiltro Cargar_Sexo(db::Connection& c);
+ListaFiltro Cargar_Tropas(db::Connection& c);
+ListaFiltro Cargar_Hoteleros(db::Connection& c);
 
 // The id of the pen with that description; "0" when there is none.
 QString Buscar_Rodeo(db::Connection& c, const QString& descripcion);

@@ -85,8 +85,10 @@ Totalizado Total_Grupal(grid::GridModel& g, const VistaTotales& v, Row* grupo, i
         t.set(0, kTotalGrupal);
         t.set(1, ultimo->value(1));
     }
-    for (int k : v.claves)
-        t.set(k, ultimo->value(k));
+    for (int k : v.claves) {
+        if (!porViaje || k > 1)
+            t.set(k, ultimo->value(k));
+    }
     double base = 0, real = 0;
     for (size_t i = 0; i < v.sumadas.size(); ++i) {
         t.set(v.sumadas[i], sumas[i], fmt::Format(sumas[i], entero));

@@ -67,8 +67,9 @@ const std::vector<Bloque>& bloques()
     return b;
 }
 
-// The four blocks of one trip, each heading shown even when nothing follows it.
-void bloquesViaje(db::Connection& c, grid::Record& viaje, qint64 idPres, qint64 idViaje)
+} // namespace
+
+void Bloques_Viaje(db::Connection& c, grid::Record& viaje, qint64 idPres, qint64 idViaje)
 {
     const QVariantList clave { idPres, idViaje };
     for (const Bloque& b : bloques()) {
@@ -97,6 +98,8 @@ void bloquesViaje(db::Connection& c, grid::Record& viaje, qint64 idPres, qint64 
         }
     }
 }
+
+namespace {
 
 QString textoFecha(const db::Value& v)
 {
@@ -136,7 +139,7 @@ void agregarPrescripcion(db::Connection& c, grid::GridModel& g, const db::Row& p
         t.set(3, v[4].toString()).setAlignment(Qt::AlignLeft);
         t.set(4, v[5].toString()).setAlignment(Qt::AlignLeft);
         numero(t, 5, v[6], kEntero);
-        bloquesViaje(c, t, id, idViaje);
+        Bloques_Viaje(c, t, id, idViaje);
     }
 }
 

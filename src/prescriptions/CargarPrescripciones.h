@@ -10,7 +10,8 @@ class Connection;
 }
 namespace vf::grid {
 class GridModel;
-}
+class Record;
+} // namespace vf::grid
 
 // The tree of the prescriptions sent: each prescription, its trips, and under each trip its
 // feeds, leftovers, pens and operators, as the list and the trip's prescription view show it.
@@ -28,6 +29,10 @@ void Columnas_Prescripciones(grid::GridModel& g);
 // leaves the rows built so far.
 Outcome Cargar_Prescripciones(
     db::Connection& c, grid::GridModel& g, const QDate& desde, const QDate& hasta, const Progress& progress = {});
+
+// The four blocks under a trip row: feeds, leftovers, pens and operators of trip `idViaje` of
+// prescription `idPres`, each led by its coloured heading even when nothing follows it.
+void Bloques_Viaje(db::Connection& c, grid::Record& viaje, qint64 idPres, qint64 idViaje);
 
 // Cargar of the trip's prescription view: prescription `id` alone, its trip rows showing the
 // trip's date without the hour. A missing id gives no rows.

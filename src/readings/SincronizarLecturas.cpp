@@ -34,6 +34,12 @@ QVariant numero(const cloud::Fila_Nube& f, bool odbc, int posicion, const char* 
     return entero ? QVariant(qint64(*n)) : QVariant(*n);
 }
 
+void avisarSincronizado()
+{
+    msgBox(QStringLiteral("Datos Sincronizados correctamente con el servidor"), MsgIcon::Information, MsgButtons::Ok,
+        QStringLiteral("Informacion... Exitosa"));
+}
+
 } // namespace
 
 SincronizacionLecturas Sincronizar_Lecturas_Nube(db::Connection& c, cloud::Consulta_Nube& nube)
@@ -89,8 +95,16 @@ void Sincronizar_Lecturas(db::Connection& c, bool silencioso, const cloud::Ajust
         return;
     }
     if (!silencioso)
-        msgBox(QStringLiteral("Datos Sincronizados correctamente con el servidor"), MsgIcon::Information,
-            MsgButtons::Ok, QStringLiteral("Informacion... Exitosa"));
+        avisarSincronizado();
+}
+
+Outcome Sincronizar_Lecturas_Resultado(db::Connection& c, bool silencioso)
+{
+    cloud::Consulta_Nube nube(cloud::ajustesEnVigor());
+    const Outcome o = Sincronizar_Lecturas_Nube(c, nube).outcome;
+    if (o.isOk() && !silencioso)
+        avisarSincronizado();
+    return o;
 }
 
 } // namespace vf::readings

@@ -31,5 +31,8 @@ SincronizacionLecturas Sincronizar_Lecturas_Nube(db::Connection& c, cloud::Consu
 void Sincronizar_Lecturas(db::Connection& c, bool silencioso);
 // The same on the given settings.
 void Sincronizar_Lecturas(db::Connection& c, bool silencioso, const cloud::Ajustes_Nube& ajustes);
+// For a screen that shows the outcome itself: the work on the settings in force and, unless
+// silencioso, the success message; a refusal or a failure comes back unshown.
+Outcome Sincronizar_Lecturas_Resultado(db::Connection& c, bool silencioso);
 
 } // namespace vf::readings

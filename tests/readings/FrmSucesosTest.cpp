@@ -45,16 +45,6 @@ protected:
         resetSharedSettings();
         session().fechaDatosReales = {};
     }
-    // The screen's exchanges use these settings, as the main window leaves them in force.
-    static void usar(const cloud::Ajustes_Nube& a)
-    {
-        cloud::ajustesNube() = a;
-        SharedSettings& s = sharedSettings();
-        s.Modo_Nube = a.Modo_Nube;
-        s.Servidor_Nube = a.Servidor_Nube;
-        s.Cliente_Nube = a.Cliente_Nube;
-        s.Clave_Nube = a.Clave_Nube;
-    }
     readings::ui::FrmSucesos& abrir()
     {
         pantalla = std::make_unique<readings::ui::FrmSucesos>(f.conn());

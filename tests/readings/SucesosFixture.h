@@ -6,9 +6,11 @@
 #include "readings/Descargar.h"
 #include "readings/Grabar.h"
 
+#include "core/cloud/Ajustes.h"
 #include "core/cloud/ConsultaNube.h"
 #include "core/db/Connection.h"
 #include "core/grid/GridModel.h"
+#include "core/startup/SharedSettings.h"
 
 #include "support/ScriptedServices.h"
 #include "support/SmallFeedlot.h"
@@ -82,6 +84,17 @@ protected:
     {
         return odbc() ? nube.ajustesOdbc(kCliente, QStringLiteral("clave"))
                       : nube.ajustesWeb(kCliente, QStringLiteral("clave"));
+    }
+
+    // The screens' exchanges use these settings, as the main window leaves them in force.
+    static void usar(const cloud::Ajustes_Nube& a)
+    {
+        cloud::ajustesNube() = a;
+        SharedSettings& s = sharedSettings();
+        s.Modo_Nube = a.Modo_Nube;
+        s.Servidor_Nube = a.Servidor_Nube;
+        s.Cliente_Nube = a.Cliente_Nube;
+        s.Clave_Nube = a.Clave_Nube;
     }
 
     void viaje(const ViajeNube& v)

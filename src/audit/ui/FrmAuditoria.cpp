@@ -1,6 +1,9 @@
 #include "audit/ui/FrmAuditoria.h"
 
+#include "audit/CargarDescargas.h"
 #include "audit/CargarViajes.h"
+#include "audit/Correcciones.h"
+#include "audit/Duplicados.h"
 #include "audit/TotalGrupal.h"
 
 #include "core/db/Connection.h"
@@ -8,7 +11,10 @@
 #include "core/services/ErrorText.h"
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
+#include "core/services/Session.h"
+#include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/ChartView.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
@@ -26,8 +32,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -136,13 +144,17 @@ void FrmAuditoria::buildUi()
     ChExpandir->setObjectName(QStringLiteral("ChExpandir"));
     pl->addWidget(ChExpandir);
     CmbReceta = combo(QStringLiteral("CmbReceta"), panel);
-    pl->addWidget(grupo(QStringLiteral("Por Recetas"), CmbReceta, panel));
+    FrReceta = grupo(QStringLiteral("Por Recetas"), CmbReceta, panel);
+    pl->addWidget(FrReceta);
     CmbTurno = combo(QStringLiteral("CmbTurno"), panel);
-    pl->addWidget(grupo(QStringLiteral("Por Turno"), CmbTurno, panel));
+    FrTurno = grupo(QStringLiteral("Por Turno"), CmbTurno, panel);
+    pl->addWidget(FrTurno);
     CmbEscenario = combo(QStringLiteral("CmbEscenario"), panel);
-    pl->addWidget(grupo(QStringLiteral("Por Escenario"), CmbEscenario, panel));
+    FrEscenario = grupo(QStringLiteral("Por Escenario"), CmbEscenario, panel);
+    pl->addWidget(FrEscenario);
     CmbOperario = combo(QStringLiteral("CmbOperario"), panel);
-    pl->addWidget(grupo(QStringLiteral("Por Operario"), CmbOperario, panel));
+    FrOperario = grupo(QStringLiteral("Por Operario"), CmbOperario, panel);
+    pl->addWidget(FrOperario);
     CmbPic = combo(QStringLiteral("CmbPic"), panel);
     CmbPic->addItem(textoTodos());
     for (Banda b : { Bien, Regular, Mal })
@@ -162,16 +174,12 @@ void FrmAuditoria::buildUi()
     OptCargas->setObjectName(QStringLiteral("OptCargas"));
     OptDescargas = new QRadioButton(QStringLiteral("Descargas"), vistas);
     OptDescargas->setObjectName(QStringLiteral("OptDescargas"));
-    // The load and discharge views are not built yet.
-    OptCargas->setEnabled(false);
-    OptDescargas->setEnabled(false);
     vl->addWidget(OptViajes);
     vl->addWidget(OptCargas);
     vl->addWidget(OptDescargas);
     pl->addWidget(vistas);
     pl->addStretch(1);
     CmdEliminar = dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Seleccion"), panel);
-    CmdEliminar->setEnabled(false); // deleting readings comes with the duplicates
     pl->addWidget(CmdEliminar);
     body->addWidget(panel);
 
@@ -188,8 +196,33 @@ void FrmAuditoria::buildUi()
     Tab->addTab(datos, QStringLiteral("Datos"));
     auto* grafico = new QWidget(Tab);
     grafico->setObjectName(QStringLiteral("Grafico"));
+    auto* gl = new QVBoxLayout(grafico);
+    auto* limites = new QGroupBox(QStringLiteral("Limites"), grafico);
+    auto* ll = new QHBoxLayout(limites);
+    TxtMinimo = vf::ui::lineEdit(QStringLiteral("TxtMinimo"), limites);
+    TxtMaximo = vf::ui::lineEdit(QStringLiteral("TxtMaximo"), limites);
+    ll->addWidget(new QLabel(QStringLiteral("Minimo:"), limites));
+    ll->addWidget(TxtMinimo);
+    ll->addWidget(new QLabel(QStringLiteral("Maximo:"), limites));
+    ll->addWidget(TxtMaximo);
+    ll->addStretch(1);
+    for (QLineEdit* e : { TxtMinimo, TxtMaximo }) {
+        e->setText(QStringLiteral("0"));
+        e->setMaximumWidth(90);
+        vf::ui::installSoloNumeros(e);
+        // An emptied box shows "0" at once.
+        connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+            if (t.isEmpty())
+                e->setText(QStringLiteral("0"));
+        });
+    }
+    gl->addWidget(limites);
+    Chart = new vf::ui::ChartView(grafico);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    gl->addWidget(Chart, 1);
     Tab->addTab(grafico, QStringLiteral("Grafico"));
-    Tab->setTabEnabled(1, false); // the comparative chart is not built yet
+    connect(Chart, &vf::ui::ChartView::hotSpotDoubleClicked, this,
+        [this](const vf::ui::ChartView::HotSpot& h) { Chart_DblClickHotSpot(h.label); });
     body->addWidget(Tab, 1);
 
     auto* foot = new QHBoxLayout;
@@ -238,6 +271,10 @@ void FrmAuditoria::buildUi()
         recargar();
     });
     connect(CmbRodeo, &QComboBox::activated, this, [this] {
+        if (m_vista == Vista::Cargas || m_vista == Vista::Abierta) {
+            recargar();
+            return;
+        }
         try {
             m_rodeo = Buscar_Rodeo(m_conn, CmbRodeo->currentText());
         } catch (const std::exception& e) {
@@ -251,17 +288,33 @@ void FrmAuditoria::buildUi()
         on ? grilla().expandAll() : grilla().collapseAll();
         Report->refresh();
     });
-    connect(OptViajes, &QRadioButton::clicked, this, [this] {
-        m_origen.clear();
-        llenarAgrupar();
-        m_columnaGrupo = kSinAgrupar;
-        grilla().clearGroupOrder();
-        Cargar_Viajes();
+    connect(OptViajes, &QRadioButton::clicked, this, [this] { elegirVista(Vista::Viajes); });
+    connect(OptCargas, &QRadioButton::clicked, this, [this] { elegirVista(Vista::Cargas); });
+    connect(OptDescargas, &QRadioButton::clicked, this, [this] { elegirVista(Vista::Descargas); });
+    connect(ChAbierta, &QCheckBox::clicked, this, [this](bool on) {
+        elegirVista(on ? Vista::Abierta : Vista::Descargas);
+        CmdCargar_Click();
     });
     connect(Report, &grid::GridView::columnOrderChanged, this, [this](grid::Column* c, int reason) {
         if (reason == grid::ColumnAddedToGroup && c)
             agruparPor(c->item());
     });
+    connect(CmdEliminar, &QPushButton::clicked, this, &FrmAuditoria::CmdEliminar_Click);
+    grilla().onValueChanging = [this](grid::ValueChanging& e) {
+        grid::Record* r = e.row ? e.row->record() : nullptr;
+        if (!r || (m_vista != Vista::Cargas && m_vista != Vista::Descargas)) {
+            e.cancel = true;
+            return;
+        }
+        const VistaLinea v = m_vista == Vista::Cargas ? VistaLinea::Cargas : VistaLinea::Descargas;
+        showOutcome(Corregir_Linea(m_conn, *r, v, e.item, e.newValue.toString(), m_limites, session().separadorDecimal),
+            { QStringLiteral("report_ValueChanging"), kVentana });
+        // The cells were filled by the correction itself.
+        e.cancel = true;
+        Report->refresh();
+    };
+    Report->treeView()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Report->treeView(), &QWidget::customContextMenuRequested, this, &FrmAuditoria::menuHerramientas);
     CmdCargar->installEventFilter(this);
     Report->treeView()->installEventFilter(this);
     TxtViaje->installEventFilter(this);
@@ -277,17 +330,64 @@ void FrmAuditoria::llenarListas()
             errors::report(e, QString::fromLatin1(proc), kVentana);
         }
     };
-    cargar(CmbRodeo, &Cargar_Rodeos, "Cargar_Rodeos", true);
+    m_rodeo = QStringLiteral("0");
+    m_operario = 0;
+    if (m_vista == Vista::Abierta) {
+        FrRodeo->setTitle(QStringLiteral("Por Categoria"));
+        FrReceta->setTitle(QStringLiteral("Por Raza"));
+        FrTurno->setTitle(QStringLiteral("Por Sexo"));
+        FrEscenario->setTitle(QStringLiteral("Por Nº de Tropa"));
+        FrOperario->setTitle(QStringLiteral("Por Hotelero"));
+        cargar(CmbRodeo, &Cargar_Categorias, "Cargar_Categorias", true);
+        cargar(CmbReceta, &Cargar_Raza, "Cargar_Raza", false);
+        cargar(CmbTurno, &Cargar_Sexo, "Cargar_Sexo", true);
+        cargar(CmbEscenario, &Cargar_Tropas, "Cargar_Tropas", true);
+        cargar(CmbOperario, &Cargar_Hoteleros, "Cargar_Hoteleros", false);
+        return;
+    }
+    FrRodeo->setTitle(m_vista == Vista::Cargas ? QStringLiteral("Por Alimento") : QStringLiteral("Por Corral"));
+    FrReceta->setTitle(QStringLiteral("Por Recetas"));
+    FrTurno->setTitle(QStringLiteral("Por Turno"));
+    FrEscenario->setTitle(QStringLiteral("Por Escenario"));
+    FrOperario->setTitle(QStringLiteral("Por Operario"));
+    if (m_vista == Vista::Cargas)
+        cargar(CmbRodeo, &Cargar_Alimentos, "Cargar_Alimentos", true);
+    else
+        cargar(CmbRodeo, &Cargar_Rodeos, "Cargar_Rodeos", true);
     cargar(CmbReceta, &Cargar_ReceFil, "Cargar_ReceFil", false);
     cargar(CmbTurno, &Cargar_TurFil, "Cargar_TurFil", true);
     cargar(CmbEscenario, &Cargar_EsceFil, "Cargar_EsceFil", true);
     cargar(CmbOperario, &Cargar_Operarios, "Cargar_Operarios", false);
 }
 
+void FrmAuditoria::elegirVista(Vista v)
+{
+    m_vista = v;
+    OptViajes->setChecked(v == Vista::Viajes);
+    OptCargas->setChecked(v == Vista::Cargas);
+    OptDescargas->setChecked(v == Vista::Descargas || v == Vista::Abierta);
+    // The "Descargas" option always shows the per-pen view, whatever "Abierta" showed.
+    ChAbierta->setEnabled(v == Vista::Descargas || v == Vista::Abierta);
+    ChAbierta->setChecked(v == Vista::Abierta);
+    m_origen.clear();
+    llenarListas();
+    Cargar_Viajes();
+    m_columnaGrupo = kSinAgrupar;
+    CmdEliminar->setVisible(v == Vista::Viajes);
+    llenarAgrupar();
+}
+
 void FrmAuditoria::llenarAgrupar()
 {
     CmbAgrupar->clear();
     CmbAgrupar->addItem(QStringLiteral("Sin Agrupar"), kSinAgrupar);
+    if (m_vista != Vista::Viajes) {
+        // Every column in column order, hidden ones included.
+        for (const grid::Column* c : grilla().columns())
+            CmbAgrupar->addItem(c->caption(), c->item());
+        CmbAgrupar->setCurrentIndex(0);
+        return;
+    }
     static const int columnas[]
         = { VIdViaje, VFecha, VEscenario, VTurno, VReceta, VKgCarga, VKgDescarga, VDiferencia, VDiferenciaPorc };
     static const char* const captions[] = { "Id Viaje", "Fecha", "Escenario", "Turno", "Receta", "Kg Carga",
@@ -321,6 +421,24 @@ FiltrosAuditoria FrmAuditoria::filtros() const
     f.turno = elegido(CmbTurno);
     f.escenario = elegido(CmbEscenario);
     f.operario = elegido(CmbOperario).isEmpty() ? 0 : m_operario;
+    if (m_vista == Vista::Cargas) {
+        f.rodeo = QStringLiteral("0");
+        f.alimento = elegido(CmbRodeo);
+    } else if (m_vista == Vista::Abierta) {
+        // The boxes select batches here; an empty box (its loader found nothing) filters nothing.
+        f.rodeo = QStringLiteral("0");
+        f.receta.clear();
+        f.turno.clear();
+        f.escenario.clear();
+        f.operario = 0;
+        if (!elegido(CmbRodeo).isEmpty())
+            f.categoria = CmbRodeo->currentData().toLongLong();
+        f.raza = elegido(CmbReceta);
+        f.sexo = elegido(CmbTurno);
+        f.tropa = elegido(CmbEscenario);
+        if (!elegido(CmbOperario).isEmpty())
+            f.hotelero = CmbOperario->currentData().toLongLong();
+    }
     f.banda = bandaDeNombre(CmbPic->currentText());
     f.limites = m_limites;
     return f;
@@ -357,7 +475,20 @@ void FrmAuditoria::Cargar_Viajes()
     g.clearGroupOrder();
     if (m_origen.isEmpty()) {
         g.removeAllRecords();
-        Columnas_Viajes(g);
+        switch (m_vista) {
+        case Vista::Viajes:
+            Columnas_Viajes(g);
+            break;
+        case Vista::Cargas:
+            Columnas_Cargas(g);
+            break;
+        case Vista::Descargas:
+            Columnas_Descargas(g);
+            break;
+        case Vista::Abierta:
+            Columnas_Abierta(g);
+            break;
+        }
         g.setFooterVisible(false);
         g.populate();
         Report->refresh();
@@ -365,13 +496,36 @@ void FrmAuditoria::Cargar_Viajes()
         FrEspere->setText(QStringLiteral("Cargando ... "));
         FrEspere->setValue(0);
         FrEspere->showOver();
-        const CargaVista r = audit::Cargar_Viajes(m_conn, g, filtros(), FrEspere->progressWithoutEvents());
+        const FiltrosAuditoria f = filtros();
+        const vf::Progress progreso = FrEspere->progressWithoutEvents();
+        Outcome outcome;
+        QString proc;
+        switch (m_vista) {
+        case Vista::Viajes:
+            outcome = audit::Cargar_Viajes(m_conn, g, f, progreso).outcome;
+            proc = QStringLiteral("Cargar_Viajes");
+            break;
+        case Vista::Cargas:
+            outcome = Cargas(m_conn, g, f, progreso).outcome;
+            proc = QStringLiteral("Cargas");
+            break;
+        case Vista::Descargas:
+            outcome = DesCargas(m_conn, g, f, progreso).outcome;
+            proc = QStringLiteral("DesCargas");
+            break;
+        case Vista::Abierta:
+            outcome = DesCargas_Abierta(m_conn, g, f, progreso).outcome;
+            proc = QStringLiteral("DesCargas_Abierta");
+            break;
+        }
         // Hidden also when the load stopped on an error.
         FrEspere->hide();
+        if (m_vista != Vista::Viajes && f.banda != SinBanda)
+            Filtrar_Banda(g, f.banda);
         Report->refresh();
-        showOutcome(r.outcome, { QStringLiteral("Cargar_Viajes"), kVentana });
+        showOutcome(outcome, { proc, kVentana });
         const int columna = CmbAgrupar->currentData().toInt();
-        if (r.outcome.isOk() && CmbAgrupar->currentIndex() > 0) {
+        if (outcome.isOk() && CmbAgrupar->currentIndex() > 0) {
             m_columnaGrupo = columna;
             g.addGroupColumn(columna);
             g.populate();
@@ -382,6 +536,7 @@ void FrmAuditoria::Cargar_Viajes()
             Report->refresh();
         }
     }
+    editablesDeVista();
     m_cargando = false;
     CmdCargar->setEnabled(true);
     if (foco)
@@ -393,7 +548,7 @@ void FrmAuditoria::agruparPor(int column)
     if (!showOutcome(Agrupar_Totales(m_columnaGrupo), { QStringLiteral("Report_ColumnOrderChanged"), kVentana }))
         return;
     m_columnaGrupo = column;
-    Quitar_Totales(grilla(), totalesViajes(), m_columnaGrupo);
+    Quitar_Totales(grilla(), totalesVista(), m_columnaGrupo);
     Report->refresh();
     T1->start(300);
 }
@@ -409,7 +564,7 @@ void FrmAuditoria::T1_Timer()
     FrEspere->setValue(0);
     FrEspere->showOver();
     try {
-        Totales_Grupales(g, totalesViajes(), m_columnaGrupo, FrEspere->progressWithoutEvents());
+        Totales_Grupales(g, totalesVista(), m_columnaGrupo, FrEspere->progressWithoutEvents());
     } catch (const std::exception& e) {
         FrEspere->hide();
         errors::report(e, QStringLiteral("T1_Timer"), kVentana);
@@ -418,6 +573,76 @@ void FrmAuditoria::T1_Timer()
     FrEspere->hide();
     Report->refresh();
     Graficar_Comparativo();
+}
+
+VistaTotales FrmAuditoria::totalesVista() const
+{
+    switch (m_vista) {
+    case Vista::Cargas:
+        return totalesCargas();
+    case Vista::Descargas:
+    case Vista::Abierta:
+        return totalesDescargas();
+    case Vista::Viajes:
+        break;
+    }
+    return totalesViajes();
+}
+
+void FrmAuditoria::Graficar_Comparativo()
+{
+    try {
+        QStringList elegidos;
+        for (const QComboBox* c : { CmbRodeo, CmbReceta, CmbTurno, CmbEscenario, CmbOperario })
+            elegidos << elegido(c);
+        auto d = audit::Graficar_Comparativo(
+            grilla(), m_vista, DTdesde->date(), DThasta->date(), tituloComparativo(elegidos));
+        if (!d)
+            return;
+        limitesComparativo(*d, TxtMinimo->text(), TxtMaximo->text());
+        vf::ui::ChartData c;
+        c.title = d->titulo;
+        c.xTitle = d->tituloX;
+        c.yTitle = d->tituloY;
+        c.labels = d->etiquetas;
+        for (const SerieComparativo& s : d->series) {
+            vf::ui::ChartSeries l;
+            l.name = s.nombre;
+            l.color = QColor(s.rojo, s.verde, s.azul);
+            l.values.assign(s.valores.begin(), s.valores.end());
+            c.lines.push_back(std::move(l));
+        }
+        c.yMin = d->yMin;
+        c.yMax = d->yMax;
+        c.valueFormat = QStringLiteral("#,##0");
+        Chart->setData(c);
+    } catch (const std::exception&) {
+        // The chart keeps what it had.
+    }
+    FrEspere->hide();
+}
+
+void FrmAuditoria::Chart_DblClickHotSpot(const QString& etiqueta)
+{
+    const QDate dia = diaDeEtiqueta(etiqueta);
+    if (!dia.isValid()) {
+        errors::report(std::runtime_error("no es una fecha: " + etiqueta.toStdString()),
+            QStringLiteral("Chart_DblClickHotSpot"), kVentana);
+        return;
+    }
+    ScreenRequest req;
+    req.owner = this;
+    req.key = QStringLiteral("consprop");
+    req.day = dia;
+    req.connection = &m_conn;
+    screens().open(QStringLiteral("FrmAuditoria"), req);
+}
+
+void FrmAuditoria::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (Chart)
+        Graficar_Comparativo();
 }
 
 void FrmAuditoria::Arrange(int column, grid::GridView* g)
@@ -464,6 +689,81 @@ bool FrmAuditoria::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+void FrmAuditoria::editablesDeVista()
+{
+    grid::GridModel& g = grilla();
+    if (m_vista == Vista::Cargas) {
+        if (grid::Column* c = g.column(CKgReales))
+            c->setEditable(true);
+    } else if (m_vista == Vista::Descargas) {
+        for (int item : { int(DCabezas), int(DKgReales) }) {
+            if (grid::Column* c = g.column(item))
+                c->setEditable(true);
+        }
+    }
+}
+
+void FrmAuditoria::menuHerramientas(const QPoint& pos)
+{
+    QMenu menu(QStringLiteral("Herramientas"), this);
+    if (m_vista == Vista::Cargas || m_vista == Vista::Descargas) {
+        menu.addAction(QStringLiteral("Completar Realidad con Sugeridos"), this, &FrmAuditoria::mnucomp_Click);
+    } else if (m_vista == Vista::Viajes) {
+        menu.addAction(QStringLiteral("Buscar Duplicados"), this, &FrmAuditoria::mnubus_Click);
+        menu.addAction(QStringLiteral("Eliminar Duplicados"), this, &FrmAuditoria::elimDup_Click);
+    } else {
+        return;
+    }
+    menu.exec(Report->treeView()->viewport()->mapToGlobal(pos));
+}
+
+void FrmAuditoria::mnucomp_Click()
+{
+    if (m_vista != Vista::Cargas && m_vista != Vista::Descargas)
+        return;
+    const VistaLinea v = m_vista == Vista::Cargas ? VistaLinea::Cargas : VistaLinea::Descargas;
+    showOutcome(Completar_Sugeridos(m_conn, grilla(), v).outcome(), { QStringLiteral("mnucomp_Click"), kVentana });
+    Report->refresh();
+}
+
+void FrmAuditoria::mnubus_Click()
+{
+    if (m_vista != Vista::Viajes)
+        return;
+    FrEspere->setText(QStringLiteral("Buscando Duplicados"));
+    FrEspere->setValue(0);
+    FrEspere->showOver();
+    Buscar_Duplicados(grilla(), FrEspere->progressWithoutEvents());
+    FrEspere->hide();
+    Report->refresh();
+}
+
+void FrmAuditoria::elimDup_Click()
+{
+    if (m_vista != Vista::Viajes)
+        return;
+    const std::size_t n = viajesDuplicados(grilla()).size();
+    if (!askYesNo(QStringLiteral("Este proceso eliminará los registros en color rojo(duplicados) ¿Esta Seguro? "
+                                 "(%1 viajes)")
+                      .arg(n),
+            QStringLiteral("Eliminar")))
+        return;
+    showOutcome(Eliminar_Duplicados(m_conn, grilla()).outcome(), { QStringLiteral("elimDup_Click"), kVentana });
+    m_columnaGrupo = 100;
+    CmdCargar_Click();
+}
+
+void FrmAuditoria::CmdEliminar_Click()
+{
+    if (m_vista != Vista::Viajes)
+        return;
+    if (!askYesNo(QStringLiteral("Desea eliminar los registros Seleccionados "), QStringLiteral("Eliminar")))
+        return;
+    showOutcome(Eliminar_Seleccion(m_conn, grilla()).outcome(), { QStringLiteral("CmdEliminar_Click"), kVentana });
+    m_columnaGrupo = 100;
+    CmdCargar_Click();
 }
 
 } // namespace vf::audit::ui

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "audit/FiltrosAuditoria.h"
+#include "audit/GraficoComparativo.h"
+#include "audit/TotalGrupal.h"
 
 #include <QDate>
 #include <QDialog>
@@ -25,8 +27,9 @@ class GridModel;
 class GridView;
 } // namespace vf::grid
 namespace vf::ui {
+class ChartView;
 class WaitingPanel;
-}
+} // namespace vf::ui
 
 namespace vf::audit::ui {
 
@@ -55,8 +58,20 @@ public:
     void Arrange(int column, grid::GridView* g);
     // The trigger of the group totals: the grid grouped by `column`.
     void agruparPor(int column);
-    // Graficar_Comparativo: the comparative chart of the group totals (not built yet).
-    void Graficar_Comparativo() { }
+    // Graficar_Comparativo: the group totals of the view drawn on the "Grafico" tab; the
+    // chart stays as it was when there is nothing to plot.
+    void Graficar_Comparativo();
+    // A double click on a day of the chart: a new audit for that day through the registry.
+    void Chart_DblClickHotSpot(const QString& etiqueta);
+    // The view options and "Abierta" (public: tests click through them).
+    void elegirVista(Vista v);
+    // The tools menu's items and "Eliminar Seleccion" (public: tests run them).
+    void mnucomp_Click();
+    void mnubus_Click();
+    void elimDup_Click();
+    void CmdEliminar_Click();
+    Vista vista() const { return m_vista; }
+    vf::ui::ChartView* grafico() const { return Chart; }
 
     int columnaGrupo() const { return m_columnaGrupo; }
     bool cargando() const { return m_cargando; }
@@ -67,10 +82,15 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildUi();
     void llenarListas();
+    void cargarVista();
+    void editablesDeVista();
+    void menuHerramientas(const QPoint& pos);
+    VistaTotales totalesVista() const;
     void llenarAgrupar();
     void recargar();
     void CmbPic_Change();
@@ -85,9 +105,11 @@ private:
     int m_columnaGrupo = 100;
     bool m_cargando = false;
     LimitesPuntaje m_limites;
+    Vista m_vista = Vista::Viajes;
 
     QDateEdit *DTdesde = nullptr, *DThasta = nullptr;
-    QGroupBox* FrRodeo = nullptr;
+    QGroupBox *FrRodeo = nullptr, *FrReceta = nullptr, *FrTurno = nullptr, *FrEscenario = nullptr,
+              *FrOperario = nullptr;
     QComboBox *CmbRodeo = nullptr, *CmbReceta = nullptr, *CmbTurno = nullptr, *CmbEscenario = nullptr,
               *CmbOperario = nullptr, *CmbPic = nullptr, *CmbAgrupar = nullptr;
     QCheckBox *ChAbierta = nullptr, *ChExpandir = nullptr;
@@ -95,6 +117,8 @@ private:
     QPushButton *CmdCargar = nullptr, *CmdEliminar = nullptr, *CmdImprimir = nullptr, *CmdExportar = nullptr,
                 *CmdSalir = nullptr;
     QTabWidget* Tab = nullptr;
+    vf::ui::ChartView* Chart = nullptr;
+    QLineEdit *TxtMinimo = nullptr, *TxtMaximo = nullptr;
     grid::GridView* Report = nullptr;
     QFrame* FrViaje = nullptr;
     QLineEdit* TxtViaje = nullptr;

@@ -1,10 +1,12 @@
 #include "audit/ui/Screens.h"
 
 #include "audit/ui/FrmAuditoria.h"
+#include "audit/ui/FrmViaFalt.h"
 
 #include "core/services/Services.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ScreenOpener.h"
 
 #include <QPointer>
 
@@ -42,6 +44,7 @@ void abrir(const ScreenRequest& request)
 void registerScreens(ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmAuditoria"), &abrir);
+    r.add(QStringLiteral("FrmViaFalt"), vf::ui::dialogOpener<ui::FrmViaFalt>());
 }
 
 } // namespace vf::audit

@@ -56,6 +56,7 @@ public:
     // settings file (nube.ini; empty: the installation's).
     QString hostNube;
     QString descargas;
+    QString mapaWeb; // the web map of the GPS buttons (empty: the installation's default)
     QString archivoNube;
     QString dataFile(const QString& name) const;
 

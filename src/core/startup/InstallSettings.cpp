@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -82,6 +83,11 @@ QString InstallSettings::damageText() const
         .arg(QDir::toNativeSeparators(m_file), QDir::toNativeSeparators(copyPath()));
 }
 
+QString InstallSettings::defaultMapService()
+{
+    return QStringLiteral("https://maps.google.com/maps");
+}
+
 InstallSettings InstallSettings::load(const QString& folder)
 {
     InstallSettings s;
@@ -102,6 +108,10 @@ InstallSettings InstallSettings::load(const QString& folder)
         s.supportContact = ini.value(QStringLiteral("Soporte/Contacto"), kDefaultSupport).toString();
         s.cloudHost = ini.value(QStringLiteral("Servidores/Nube")).toString().trimmed();
         s.downloadLocation = ini.value(QStringLiteral("Servidores/Descargas")).toString().trimmed();
+        const QString mapa = ini.value(QStringLiteral("Servidores/Mapa")).toString().trimmed();
+        const QUrl url(mapa, QUrl::StrictMode);
+        if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+            s.mapService = mapa;
         bool ok = false;
         const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
         if (ok && cache >= kMinCacheMb && cache <= maxCacheMb())
@@ -147,8 +157,8 @@ bool InstallSettings::save() const
     text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\n\n")
                 .arg(m_databasePassword, QString::number(cacheMb), QString::number(pageSize),
                     QString::number(userQuerySeconds));
-    text += QStringLiteral("[Servidores]\nActualizaciones=%1\nNube=%2\nDescargas=%3\n\n")
-                .arg(updateHost, iniText(cloudHost), iniText(downloadLocation));
+    text += QStringLiteral("[Servidores]\nActualizaciones=%1\nNube=%2\nDescargas=%3\nMapa=%4\n\n")
+                .arg(updateHost, iniText(cloudHost), iniText(downloadLocation), iniText(mapService));
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text += QStringLiteral("[Soporte]\nContacto=\"%1\"\n").arg(contact.replace(QLatin1Char('"'), QLatin1Char('\'')));

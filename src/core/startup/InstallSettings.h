@@ -32,6 +32,9 @@ public:
     // ("Servidores/Descargas"). Empty unless the installation names them.
     QString cloudHost;
     QString downloadLocation;
+    // The web map the GPS buttons open, with the position as the query key "q" ("Servidores/Mapa").
+    QString mapService = defaultMapService();
+    static QString defaultMapService();
     QString supportContact; // the maker's support contact (status bar, "Ayuda no Disponible")
     // Page cache of the database connections in MB ("Base/Cache_MB", between 2 and half the
     // machine's memory, else 256); load() makes it the connections' default.

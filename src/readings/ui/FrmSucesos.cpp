@@ -1,14 +1,20 @@
 #include "readings/ui/FrmSucesos.h"
 
+#include "readings/ActualizarServidor.h"
+#include "readings/ColumnasSucesos.h"
 #include "readings/Descargar.h"
 #include "readings/Grabar.h"
+#include "readings/ui/FrmNuevaDescarga.h"
+#include "readings/ui/FrmNuevoViaje.h"
 
 #include "core/cloud/ConsultaNube.h"
 #include "core/db/Connection.h"
+#include "core/grid/GridModel.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
+#include "core/startup/InstallSettings.h"
 #include "core/startup/SharedSettings.h"
 #include "core/startup/Wiring.h"
 #include "core/ui/DialogButton.h"
@@ -116,13 +122,24 @@ void FrmSucesos::buildUi()
 
     Mnu = new QMenu(QStringLiteral("Herramientas"), this);
     Mnu->setObjectName(QStringLiteral("Mnu"));
-    // The unplanned-operation screens these items open are not built: the items show disabled.
-    for (const auto& [name, caption] :
-        { std::pair { "mnunuevia", "Nuevo Viaje" }, { "mnunc", "Nueva Carga" }, { "mnundes", "Nueva Descarga" } }) {
+    for (const auto& [name, caption, slot] : { std::tuple { "mnunuevia", "Nuevo Viaje", &FrmSucesos::mnunuevia_Click },
+             { "mnunc", "Nueva Carga", &FrmSucesos::mnunc_Click },
+             { "mnundes", "Nueva Descarga", &FrmSucesos::mnundes_Click } }) {
         QAction* a = Mnu->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
-        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, slot);
     }
+    grid::GridModel& m = Report->model();
+    m.setAllowEdit(true);
+    m.onValueChanging = [this](grid::ValueChanging& e) {
+        if (!Editar_Kilos(e))
+            return;
+        cmdgrabar->setText(QStringLiteral("Actualizar"));
+        cmdgrabar->setIcon(vf::ui::icons::icon(vf::ui::icons::Set::GridButtons, 3));
+        Report->model().redraw();
+    };
+    connect(Report, &grid::GridView::buttonClicked, this,
+        [this](grid::Row* row, int item, int) { Report_ItemButtonClick(row, item); });
 
     connect(CmdDescargar, &QPushButton::clicked, this, &FrmSucesos::CmdDescargar_Click);
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmSucesos::CmdGrabar_Click);
@@ -163,6 +180,7 @@ void FrmSucesos::CmdDescargar_Click()
         return;
     setTrabajando(true);
     cmdgrabar->setText(QStringLiteral("Grabar"));
+    cmdgrabar->setIcon({});
     m_hayViajesNuevos = false;
 
     PedidoDescarga pedido;
@@ -221,8 +239,10 @@ bool FrmSucesos::Grabar()
 
 void FrmSucesos::CmdGrabar_Click()
 {
-    if (cmdgrabar->text() != QLatin1String("Grabar"))
-        return; // kilo edits waiting to be sent: the push belongs to the corrections
+    if (cmdgrabar->text() == QLatin1String("Actualizar")) {
+        Actualizar_Servidor(); // kilo edits go to the cloud first
+        return;
+    }
     if (!Grabar())
         return;
     const SubsystemCalls& calls = subsystemCalls();
@@ -240,6 +260,96 @@ void FrmSucesos::CmdImprimir_Click()
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
     }
+}
+
+void FrmSucesos::Actualizar_Servidor()
+{
+    if (m_trabajando)
+        return;
+    setTrabajando(true);
+    cloud::Consulta_Nube nube;
+    const Outcome o = readings::Actualizar_Servidor(nube, Report->model());
+    setTrabajando(false);
+    if (!showOutcome(o, { QStringLiteral("Actualizar_Servidor"), kVentana }))
+        return; // the marks stay until the next download
+    CmdDescargar_Click();
+}
+
+void FrmSucesos::Report_ItemButtonClick(grid::Row* row, int item)
+{
+    grid::Record* r = row ? row->record() : nullptr;
+    if (!r || m_trabajando)
+        return;
+    if (item == CeldaDescarga::Gps && Tipo_Fila(*r) == TipoFila::Descarga) {
+        const QString servicio
+            = session().mapaWeb.isEmpty() ? startup::InstallSettings::defaultMapService() : session().mapaWeb;
+        const std::optional<QUrl> url = Direccion_Mapa(servicio, r->text(CeldaDescarga::Gps));
+        if (!url) {
+            warn(QStringLiteral("No se registro la posicion satelital"));
+            return;
+        }
+        services().desktop->open(url->toString(QUrl::FullyEncoded));
+        return;
+    }
+    if (item != CeldaDescarga::Suceso)
+        return;
+    if (!askYesNo(QStringLiteral("¿Esta seguro de eliminar el registro?, RECUERDE que tambien se eliminará en el "
+                                 "servidor Korvex")))
+        return;
+    cloud::Consulta_Nube nube;
+    const Outcome o = Borrar_En_Nube(nube, Report->model(), *r);
+    Report->refresh();
+    showOutcome(o, { QStringLiteral("Report_ItemButtonClick"), kVentana });
+}
+
+FrmNuevaCarga& FrmSucesos::nuevaCarga()
+{
+    if (!m_nuevaCarga)
+        m_nuevaCarga = new FrmNuevaCarga(m_conn, this);
+    return *m_nuevaCarga;
+}
+
+FrmNuevaDescarga& FrmSucesos::nuevaDescarga()
+{
+    if (!m_nuevaDescarga)
+        m_nuevaDescarga = new FrmNuevaDescarga(m_conn, this);
+    return *m_nuevaDescarga;
+}
+
+FrmNuevoViaje& FrmSucesos::nuevoViaje()
+{
+    if (!m_nuevoViaje)
+        m_nuevoViaje = new FrmNuevoViaje(m_conn, &nuevaCarga(), &nuevaDescarga(), this);
+    return *m_nuevoViaje;
+}
+
+void FrmSucesos::abrirLineas(FrmNuevaCarga& pantalla)
+{
+    if (const grid::Row* row = Report->model().firstSelectedRecordRow()) {
+        const qint64 viaje = Id_Viaje(*row->record());
+        if (viaje == 0) {
+            warn(QStringLiteral("debe posicionarse en un viaje no en una carga o descarga"));
+            return;
+        }
+        pantalla.setDestinoGuardado(QStringLiteral("nube"));
+        pantalla.setViajeActual(QString::number(viaje));
+    }
+    pantalla.exec();
+}
+
+void FrmSucesos::mnunc_Click()
+{
+    abrirLineas(nuevaCarga());
+}
+
+void FrmSucesos::mnundes_Click()
+{
+    abrirLineas(nuevaDescarga());
+}
+
+void FrmSucesos::mnunuevia_Click()
+{
+    nuevoViaje().exec();
 }
 
 void FrmSucesos::Report_MouseUp(Qt::MouseButton button, const QPoint& pos)

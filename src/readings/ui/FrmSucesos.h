@@ -14,12 +14,17 @@ class Connection;
 }
 namespace vf::grid {
 class GridView;
-}
+class Row;
+} // namespace vf::grid
 namespace vf::ui {
 class WaitingPanel;
 }
 
 namespace vf::readings::ui {
+
+class FrmNuevaCarga;
+class FrmNuevaDescarga;
+class FrmNuevoViaje;
 
 // "Sucesos": the mixers' trips, loads and discharges downloaded from the cloud service into a
 // grid, reviewed and saved as readings. The main window also drives it unattended at start
@@ -45,6 +50,18 @@ public:
     vf::ui::WaitingPanel* espera() const { return FrEspere; }
     QMenu* menu() const { return Mnu; }
     bool trabajando() const { return m_trabajando; }
+    QPushButton* botonGrabar() const { return cmdgrabar; }
+
+    // The unplanned-operation screens, made once on first use and kept with their values.
+    FrmNuevaCarga& nuevaCarga();
+    FrmNuevaDescarga& nuevaDescarga();
+    FrmNuevoViaje& nuevoViaje();
+    // The menu items "Nueva Carga", "Nueva Descarga" and "Nuevo Viaje".
+    void mnunc_Click();
+    void mnundes_Click();
+    void mnunuevia_Click();
+    // The GPS (cell 14) and delete (cell 15) buttons of a row.
+    void Report_ItemButtonClick(grid::Row* row, int item);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -55,6 +72,8 @@ private:
     void CmdGrabar_Click();
     void CmdImprimir_Click();
     void Report_MouseUp(Qt::MouseButton button, const QPoint& pos);
+    void Actualizar_Servidor();
+    void abrirLineas(FrmNuevaCarga& pantalla);
     void setTrabajando(bool on);
 
     db::Connection& m_conn;
@@ -70,6 +89,9 @@ private:
     QLabel* LblEstado = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
     QMenu* Mnu = nullptr;
+    FrmNuevaCarga* m_nuevaCarga = nullptr;
+    FrmNuevaDescarga* m_nuevaDescarga = nullptr;
+    FrmNuevoViaje* m_nuevoViaje = nullptr;
 };
 
 } // namespace vf::readings::ui
