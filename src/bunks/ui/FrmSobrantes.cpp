@@ -67,7 +67,7 @@ FrmSobrantes::FrmSobrantes(db::Connection& c, QWidget* parent)
     ReportC->setObjectName(QStringLiteral("ReportC"));
     grid::GridModel& gc = ReportC->model();
     gc.setAllowEdit(true);
-    gc.addColumn(0, QStringLiteral("ID_Rodeo"), 14).setEditable(false);
+    gc.addColumn(0, QStringLiteral("ID_Rodeo"), 14).setEditable(true); // the tick box only
     gc.addColumn(1, QStringLiteral("Descripción"), 100).setEditable(false);
     panel->addWidget(ReportC, 1);
     PushButton1 = vf::ui::dialogButton(QStringLiteral("PushButton1"), QStringLiteral("Asignar"), FrRod);
