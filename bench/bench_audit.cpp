@@ -5,6 +5,7 @@
 #include "audit/CargarViajes.h"
 #include "audit/GraficoComparativo.h"
 #include "audit/TotalGrupal.h"
+#include "audit/ViajesFaltantes.h"
 
 #include "core/db/Connection.h"
 #include "core/grid/GridModel.h"
@@ -149,6 +150,25 @@ void BM_ChartMonthByDate(benchmark::State& state)
     state.counters["etiquetas"] = etiquetas;
 }
 BENCHMARK(BM_ChartMonthByDate)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The missing-trips list over a week, a month and the sample's 120 days of prescriptions, every
+// scenario, repeated trips hidden and the days totalled.
+void BM_MissingTrips(benchmark::State& state)
+{
+    const QDate hasta = sample().lastDay;
+    const QDate desde = hasta.addDays(1 - state.range(0));
+    int filas = 0;
+    for (auto _ : state) {
+        grid::GridModel g;
+        if (!audit::Cargar_Faltantes(*sample().conn, g, desde, hasta, 0).isOk())
+            state.SkipWithError("the load failed");
+        filas = g.recordCount();
+        for (const auto& r : g.records())
+            filas += r->childCount();
+    }
+    state.counters["filas"] = filas;
+}
+BENCHMARK(BM_MissingTrips)->Arg(7)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

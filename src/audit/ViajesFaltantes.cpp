@@ -27,16 +27,18 @@ void kilos(grid::Record& r, int item, double v)
 
 using Reales = std::map<std::pair<qint64, qint64>, double>; // (id_pres, id_prg) -> kilos
 
-// The day's real kilos of one line table, grouped by prescription and planned trip.
+// The day's real kilos of one line table, summed by prescription and planned trip. Summed here
+// rather than grouped in SQL: a GROUP BY makes the engine walk the whole trip table by its
+// prescription index instead of the day's trips by date.
 Reales realesDelDia(db::Connection& c, const char* tabla, const QDate& dia)
 {
     Reales r;
-    const QString sql = QStringLiteral("select v.id_pres, v.id_prg, sum(l.Kg_Real) from ") + QString::fromLatin1(tabla)
+    const QString sql = QStringLiteral("select v.id_pres, v.id_prg, l.Kg_Real from ") + QString::fromLatin1(tabla)
         + QStringLiteral(" l join lectura_viajes v on v.id = l.id_viaje where v.Fecha >= ? and v.Fecha < ? "
-                         "and v.id_pres is not null and v.id_pres <> 0 group by v.id_pres, v.id_prg");
+                         "and v.id_pres is not null and v.id_pres <> 0");
     for (const db::Row& f : c.query(sql, { dia, dia.addDays(1) }).rows())
         if (!f[2].isNull())
-            r[{ f[0].toInt(), f[1].toInt() }] = f[2].toDouble();
+            r[{ f[0].toInt(), f[1].toInt() }] += f[2].toDouble();
     return r;
 }
 

@@ -97,7 +97,7 @@ TEST(ViajesFaltantes, DaysTripsAndRealKilos)
     ASSERT_TRUE(s.cargar(g).isOk());
     ASSERT_EQ(g.recordCount(), 4);
     const QString a = QString::number(s.a), b = QString::number(s.b);
-    const Record& d0 = *g.records()[0];
+    Record& d0 = *g.records()[0];
     EXPECT_EQ(d0.value(FFecha).toDate(), s.d0);
     EXPECT_EQ(d0.text(FFecha), s.d0.toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_TRUE(d0.cell(FFecha).isBold());
