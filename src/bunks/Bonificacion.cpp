@@ -32,8 +32,9 @@ double unDecimal(double v)
 qint64 viajes(db::Connection& c, const QString& tabla, qint64 operario, const QDate& desde, const QDate& hasta)
 {
     return c
-        .query(QStringLiteral("select distinct l.id_viaje from lectura_viajes v, ") + tabla
-                + QStringLiteral(" l where v.id = l.id_viaje and l.operario = ? and v.fecha between ? and ?"),
+        .query(QStringLiteral("select distinct l.id_viaje from ") + tabla
+                + QStringLiteral(" l where l.operario = ? and l.id_viaje in (select id from lectura_viajes "
+                                 "where fecha between ? and ?)"),
             { operario, desde, hasta })
         .rowCount();
 }
@@ -129,18 +130,19 @@ Bonificacion Calcular_Bonificacion(
     db::Connection& c, qint64 operario, const QDate& desde, const QDate& hasta, const LimitesBonificacion& l)
 {
     Bonificacion b;
-    for (const db::Row& r : c.query(QStringLiteral("select l.Kg_Sug, l.Kg_Real, a.rigurosidad from lectura_viajes v, "
-                                                   "lectura_carga l, alimentos a where v.id = l.id_viaje and "
-                                                   "l.id_alim = a.id and l.Kg_Real <> 0 and l.operario = ? and "
-                                                   "l.Kg_Sug > 0 and v.fecha between ? and ? and a.rigurosidad > 0"),
-                                 { operario, desde, hasta })
-                                .rows())
+    for (const db::Row& r :
+        c.query(QStringLiteral("select l.Kg_Sug, l.Kg_Real, a.rigurosidad from lectura_carga l, alimentos a "
+                               "where l.id_alim = a.id and l.Kg_Real <> 0 and l.operario = ? and "
+                               "l.Kg_Sug > 0 and a.rigurosidad > 0 and l.id_viaje in (select id "
+                               "from lectura_viajes where fecha between ? and ?)"),
+             { operario, desde, hasta })
+            .rows())
         if (const auto p = Puntaje_Carga(r[0].toDouble(), r[1].toDouble(), r[2].toDouble()))
             ++b.cargas.cantidad[size_t(Grado_Puntaje(*p, l))];
-    for (const db::Row& r : c.query(QStringLiteral("select l.Kg_Sug, l.Kg_Real from lectura_viajes v, "
-                                                   "lectura_descarga l where v.id = l.id_viaje and "
+    for (const db::Row& r : c.query(QStringLiteral("select l.Kg_Sug, l.Kg_Real from lectura_descarga l where "
                                                    "l.Kg_Real <> 0 and l.operario = ? and l.Kg_Sug > 0 and "
-                                                   "v.fecha between ? and ?"),
+                                                   "l.id_viaje in (select id from lectura_viajes where fecha "
+                                                   "between ? and ?)"),
                                  { operario, desde, hasta })
                                 .rows())
         if (const auto p = Puntaje_Descarga(r[0].toDouble(), r[1].toDouble()))
