@@ -1,13 +1,26 @@
 // Bunk readings on the large sample feedlot (200 pens, five years of readings): the window's
 // load with the real readings of 7 and 30 days, one pen's feeding curve of 30 days, a view
-// switch and "Actualizar KGMS" over every pen; the leftovers window's load and the operators'
-// bonus of one operator over 30 days and over a year.
+// switch and "Actualizar KGMS" over every pen. The bunk-round report over every batch (with
+// 150 recipes more): its rows, the window's load, its print and its spreadsheet. The leftovers
+// window's load and the operators' bonus of one operator over 30 days and over a year.
 #include "bunks/Bonificacion.h"
+#include "bunks/InformeRecorrida.h"
 #include "bunks/LecturaComederos.h"
 #include "bunks/LecturaReal.h"
 #include "bunks/Sobrantes.h"
+#include "bunks/ui/FrmRecorrida.h"
 
 #include "core/db/Connection.h"
+#include "core/export/SpreadsheetExport.h"
+#include "core/grid/GridExport.h"
+#include "core/grid/GridModel.h"
+#include "core/services/Session.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include "SampleDb.h"
 
@@ -121,6 +134,118 @@ void BM_Bonificacion(benchmark::State& state)
 }
 BENCHMARK(BM_Bonificacion)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond);
 
+// The sample with 150 recipes more (copies of its own, lines included), and the day after its
+// last readings as Fecha_Datos_Reales.
+db::Connection& conRecetas()
+{
+    static const bool hecho = [] {
+        db::Connection& c = *sample().conn;
+        db::Transaction t(c);
+        const db::Recordset dietas = c.query(QStringLiteral("select id_dieta from dietas order by id_dieta"));
+        for (int i = 0; i < 150; ++i) {
+            const qint64 origen = dietas.row(i % int(dietas.rowCount()))[0].toInt();
+            c.executeNative(
+                QStringLiteral("insert into dietas (Descripcion, fecha, ms, nominal) "
+                               "select Descripcion || ?, fecha, ms, nominal from dietas where id_dieta = ?"),
+                { QStringLiteral(" copia %1").arg(i), origen });
+            const qint64 nueva = c.scalar(QStringLiteral("select max(id_dieta) from dietas")).toInt();
+            c.executeNative(
+                QStringLiteral("insert into detalle_dieta (id_dieta, Id_Alim, Cantidad, porc, orden, CTC, ptc) "
+                               "select ?, Id_Alim, Cantidad, porc, orden, CTC, ptc from detalle_dieta "
+                               "where id_dieta = ?"),
+                { nueva, origen });
+        }
+        t.commit();
+        session().fechaDatosReales = sample().lastDay.addDays(1);
+        return true;
+    }();
+    (void)hecho;
+    return *sample().conn;
+}
+
+recorrida::Opciones opciones()
+{
+    return { .hoy = sample().lastDay.addDays(1), .fechaDatosReales = sample().lastDay.addDays(1) };
+}
+
+void BM_MatrizDietas(benchmark::State& state)
+{
+    db::Connection& c = conRecetas();
+    size_t recetas = 0;
+    for (auto _ : state)
+        recetas = recorrida::Matriz_Dietas(c).porId.size();
+    state.counters["recipes"] = double(recetas);
+}
+BENCHMARK(BM_MatrizDietas)->Unit(benchmark::kMillisecond);
+
+void BM_CargarRecorrida(benchmark::State& state)
+{
+    db::Connection& c = conRecetas();
+    const recorrida::Recetas recetas = recorrida::Matriz_Dietas(c);
+    recorrida::Informe inf;
+    for (auto _ : state)
+        inf = recorrida::Cargar(c, recetas, opciones());
+    state.counters["rows"] = double(inf.filas.size());
+    state.counters["heads"] = double(inf.cabezas);
+}
+BENCHMARK(BM_CargarRecorrida)->Unit(benchmark::kMillisecond);
+
+// The window opened and "Cargar" pressed: its recipes, the rows into the grid, the columns chosen.
+void BM_FrmRecorridaCargar(benchmark::State& state)
+{
+    db::Connection& c = conRecetas();
+    QTemporaryDir dir;
+    session().dataFolder = dir.path();
+    for (auto _ : state) {
+        bunks::ui::FrmRecorrida w(c);
+        w.Cargar();
+        benchmark::DoNotOptimize(w.report()->model().rowCount());
+    }
+}
+BENCHMARK(BM_FrmRecorridaCargar)->Unit(benchmark::kMillisecond);
+
+void BM_ImprimirRecorrida(benchmark::State& state)
+{
+    db::Connection& c = conRecetas();
+    QTemporaryDir dir;
+    session().dataFolder = dir.path();
+    bunks::ui::FrmRecorrida w(c);
+    w.Cargar();
+    int paginas = 0;
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        paginas = renderGrid(w.report()->model(), &pdf, w.opcionesImpresion(QStringLiteral("Informe Recorrida - ")));
+    }
+    state.counters["pages"] = paginas;
+}
+BENCHMARK(BM_ImprimirRecorrida)->Unit(benchmark::kMillisecond);
+
+void BM_ExcelRecorrida(benchmark::State& state)
+{
+    db::Connection& c = conRecetas();
+    QTemporaryDir dir;
+    session().dataFolder = dir.path();
+    bunks::ui::FrmRecorrida w(c);
+    w.Cargar();
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        benchmark::DoNotOptimize(spreadsheet::Planilla_Reporte(grid::toExportTable(w.report()->model()), out));
+    }
+}
+BENCHMARK(BM_ExcelRecorrida)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the report window
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Weighing on the large sample feedlot: the load of the pen with the most batch lines with
 // their last weighings, the save of that pen's weighing with the recount, and the evolution
 // sheet of one year over every pen with the estimate.
+#include "weighing/ConsultaRegistros.h"
 #include "weighing/EvolucionPeso.h"
 #include "weighing/FilaPesada.h"
 #include "weighing/GrabarPesada.h"
@@ -96,6 +97,27 @@ void BM_EvolucionAnual(benchmark::State& state)
     state.counters["corrales"] = double(corrales);
 }
 BENCHMARK(BM_EvolucionAnual)->Unit(benchmark::kMillisecond);
+
+// The movement query with every kind ticked, every pen and person, over the last month and over
+// the whole five years.
+void BM_ConsultarRegistros(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    weighing::FiltroRegistros f;
+    f.ingresos = f.remitosCompra = f.liquidacionesCompra = true;
+    f.egresos = f.remitosVenta = f.muertes = f.liquidacionesVenta = true;
+    f.pesadas = f.tratamientos = f.cambiosCorral = f.cambiosCategoria = true;
+    f.hasta = sample().lastDay;
+    f.desde = state.range(0) == 0 ? f.hasta.addYears(-5) : f.hasta.addDays(1 - state.range(0));
+    size_t movimientos = 0;
+    for (auto _ : state) {
+        const auto m = weighing::consultarRegistros(c, f);
+        movimientos = m.size();
+        benchmark::DoNotOptimize(m.data());
+    }
+    state.counters["movimientos"] = double(movimientos);
+}
+BENCHMARK(BM_ConsultarRegistros)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

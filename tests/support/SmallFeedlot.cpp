@@ -31,6 +31,7 @@
 
 #include "readings/LecturaViaje.h"
 #include "stock/ComprobanteStock.h"
+#include "weighing/GrabarPesada.h"
 
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
@@ -510,6 +511,26 @@ void SmallFeedlot::addPrecioCategoria(qint64 categoria, const QDate& fecha, doub
         QStringLiteral("price per category"));
 }
 
+qint64 SmallFeedlot::addPesada(const Pesada& p)
+{
+    return schema::insert(conn(), QStringLiteral("Pesadas"),
+        { { QStringLiteral("Fecha"), p.fecha }, { QStringLiteral("Cab_Tot"), p.cabezas },
+            { QStringLiteral("Id_Corr"), p.rodeo }, { QStringLiteral("Id_Cat"), p.categoria },
+            { QStringLiteral("Cabezas"), p.cabezas }, { QStringLiteral("Kg_Cab"), p.kgCab },
+            { QStringLiteral("Kg_Tot"), p.kgCab * double(p.cabezas) }, { QStringLiteral("N_tropa"), p.tropa },
+            { QStringLiteral("Engorde_D"), p.engorde }, { QStringLiteral("Nue_Cat"), p.categoria } });
+}
+
+qint64 SmallFeedlot::addCambioCategoria(const CambioCategoria& x)
+{
+    return schema::insert(conn(), QStringLiteral("Cambio_categoria"),
+        { { QStringLiteral("fecha"), x.fecha }, { QStringLiteral("N_Tropa"), x.tropa },
+            { QStringLiteral("id_cor"), x.rodeo }, { QStringLiteral("id_hac"), 0 },
+            { QStringLiteral("id_cat_ant"), x.anterior }, { QStringLiteral("id_cat_new"), x.nueva },
+            { QStringLiteral("Usuario"), QStringLiteral("admin") }, { QStringLiteral("Cabezas"), x.cabezas },
+            { QStringLiteral("kg_cab"), x.kgCab }, { QStringLiteral("Engorde_D"), x.engorde } });
+}
+
 void SmallFeedlot::addPrecioEstadia(const QDate& fecha, double precio)
 {
     require(commercial::Grabar_Precios_Estadia(conn(), { { {}, fecha, precio } }), QStringLiteral("price per stay"));
@@ -638,6 +659,23 @@ std::vector<DistributionLine> SmallFeedlot::addRodeo(const Rodeo& r)
         = pens::Guardar_Rodeo(c, pens::ModoRodeo::Agregar, QStringLiteral("0"), f, escenarios(), lineas, recetas, kDia);
     require(saved.outcome(), r.nombre);
     return lineas;
+}
+
+void SmallFeedlot::addPesada(qint64 idDet, const QDate& fecha, double kgCab)
+{
+    db::Connection& c = conn();
+    const QString pen
+        = c.scalar(QStringLiteral("select Id_Hac from detalle_rodeos where ID_det = ?"), { idDet }).toString();
+    std::vector<weighing::FilaPesada> grupos;
+    for (weighing::FilaPesada x : weighing::Cargar_detalle_corral(c, pen, fecha))
+        if (x.idDet == idDet) {
+            x.kgCab = kgCab;
+            x.kgTot = kgCab * double(x.cabezas);
+            x.corral = pen;
+            grupos.push_back(x);
+        }
+    require(weighing::grabarPesada(c, grupos, { .fecha = fecha, .usuario = QStringLiteral("Admin"), .hoy = fecha }),
+        QStringLiteral("pesada"));
 }
 
 qint64 SmallFeedlot::addLote(const Lote& l)

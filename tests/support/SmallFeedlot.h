@@ -53,7 +53,8 @@ namespace vf::test {
 //           boarded cattle, no locality), the owner of T-104; FRIGORIFICO RAFAELA S.A. (buyer
 //           only, Rafaela); ESTANCIA LA PAZ (supplier and owner, Rio Cuarto), numbered in that
 //           order. No delivery notes: addRemitoCompra writes one through the intake's save
-//           (addRemitoEgreso a sale or death, addCambioCorral a pen change).
+//           (addRemitoEgreso a sale or death, addCambioCorral a pen change); no weighings
+//           (addPesada weighs a batch).
 // prices    per kilo: Novillo 1,500 from 01/02/2024 and 1,650 from 01/03/2024, Ternero 1,900
 //           from 01/03/2024; a day's stay 320 from 01/02/2024 and 350 from 01/03/2024; no milk price.
 // readings  of kDia, without a prescription, through the readings' writers; suggested / real kilos:
@@ -76,6 +77,7 @@ namespace vf::test {
 //           15/03 pen 3 Ivermectina   T-104           30 head   3.600,00
 // vouchers  none: addComprobante stores one through the voucher save.
 // snapshots none: addPrescripcion writes a planner's, addPrescripcionEgreso a feed exit's.
+// weighings and category changes: none; addPesada and addCambioCategoria write one.
 //
 // A later subsystem adds what it needs with the builders below, or, for what every test of
 // it wants, a step of the constructor (tests/support/README.md).
@@ -325,6 +327,29 @@ public:
         std::vector<LineaEgreso> lineas {};
     };
     qint64 addRemitoEgreso(const RemitoEgreso& r);
+    // A weighing of part of a batch (written by column name until the weighing's save exists).
+    struct Pesada {
+        QDate fecha = kDia;
+        QString tropa {};
+        qint64 categoria = 0;
+        qint64 cabezas = 0;
+        double kgCab = 0;
+        double engorde = 0;
+        QString rodeo {};
+    };
+    qint64 addPesada(const Pesada& p);
+    // A category change of part of a batch, as the re-categorisation and the pen change record
+    // it in Cambio_categoria (written by column name): heads, kilos a head and gain at the change.
+    struct CambioCategoria {
+        QDate fecha = kDia;
+        QString tropa {};
+        qint64 anterior = 0, nueva = 0;
+        qint64 cabezas = 0;
+        double kgCab = 0;
+        double engorde = 0;
+        QString rodeo {};
+    };
+    qint64 addCambioCategoria(const CambioCategoria& c);
     // A pen change through its save, then the recount: `cabezas` heads of the batch (ID_det)
     // into the pen `destino`. Returns the intake half's ID (the exit half's is one less).
     struct CambioCorral {
@@ -334,6 +359,9 @@ public:
         QDate fecha = kDia;
     };
     qint64 addCambioCorral(const CambioCorral& m);
+    // A weighing of a whole batch (ID_det) through the weighing save, dated and saved on `fecha`,
+    // so the batch takes the weighed kilos a head.
+    void addPesada(qint64 idDet, const QDate& fecha, double kgCab);
     // A dated price through the price screens' save.
     void addPrecioCategoria(qint64 categoria, const QDate& fecha, double precio);
     void addPrecioEstadia(const QDate& fecha, double precio);

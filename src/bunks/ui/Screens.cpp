@@ -2,6 +2,7 @@
 
 #include "bunks/ui/FrmBonif.h"
 #include "bunks/ui/FrmComederos.h"
+#include "bunks/ui/FrmRecorrida.h"
 #include "bunks/ui/FrmSobrantes.h"
 
 #include "core/startup/ScreenRegistry.h"
@@ -12,4 +13,5 @@ void vf::bunks::registerScreens(vf::ScreenRegistry& r)
     r.add(QStringLiteral("FrmComederos"), vf::ui::dialogOpener<ui::FrmComederos>());
     r.add(QStringLiteral("FrmSobrantes"), vf::ui::dialogOpener<ui::FrmSobrantes>());
     r.add(QStringLiteral("FrmBonif"), vf::ui::dialogOpener<ui::FrmBonif>());
+    r.add(QStringLiteral("FrmRecorrida"), vf::ui::dialogOpener<ui::FrmRecorrida>());
 }

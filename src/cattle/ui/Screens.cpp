@@ -12,7 +12,17 @@ namespace vf::cattle {
 
 void registerScreens(ScreenRegistry& r)
 {
-    r.add(QStringLiteral("FrmIngresoC"), vf::ui::dialogOpener<ui::FrmIngresoC>());
+    // With a record id: the modify mode of that note (the caller sets Modo_Remito).
+    r.add(QStringLiteral("FrmIngresoC"), [nueva = vf::ui::dialogOpener<ui::FrmIngresoC>()](const ScreenRequest& q) {
+        if (q.recordId == 0 || !q.modal) {
+            nueva(q);
+            return;
+        }
+        ui::FrmIngresoC w(*q.connection, q.recordId, qobject_cast<QWidget*>(q.owner));
+        if (q.windowIcon > 0)
+            w.setWindowIcon(vf::ui::icons::menuIcon(q.windowIcon));
+        w.exec();
+    });
     r.add(QStringLiteral("FrmEgresoC"), vf::ui::dialogOpener<ui::FrmEgresoC>());
     r.add(QStringLiteral("frmEgXM"), vf::ui::dialogOpener<ui::frmEgXM>());
     r.add(QStringLiteral("frmCambCorr"), vf::ui::dialogOpener<ui::frmCambCorr>());

@@ -385,7 +385,7 @@ void addUpgradeTables(std::vector<TableDef>& v)
         { counter("ID"), date("Fecha"), lng0("Cab_Tot"), txt("Id_Corr"), lng0("Id_hac"), lng0("Id_Cat"), txt("Sexo"),
             txt("Raza"), lng0("Cabezas"), cur("Kg_Cab"), cur("Kg_Tot"), txt("N_tropa").longUntil(6), lng0("ID_Ingreso"),
             lng0("Hotelero"), cur("Engorde_D"), lng0("Nue_Cat"), cur("Engorde_Real") },
-        {}, { idx({ "Fecha" }), idx({ "Id_hac" }) }));
+        {}, { idx({ "Fecha" }), idx({ "Id_hac" }), idx({ "N_tropa", "Id_Cat", "Fecha" }) }));
     v.push_back(tbl("Productos", "health", 3, { counter("ID"), txt("Descripcion"), txt("Dosis"), cur("PreDos") }));
     // The schema check also adds person 0.
     v.push_back(tbl("Proveedores", "commercial", 3,
@@ -419,7 +419,7 @@ void addUpgradeTables(std::vector<TableDef>& v)
         { counter("Id"), date("fecha"), txt("N_Tropa"), txt("id_cor"), lng("id_hac"), lng("id_cat_ant"),
             lng("id_cat_new"), txt("Usuario"), i16("Cabezas").addedByStep(22), cur("kg_cab").addedByStep(23),
             cur("Engorde_D").addedByStep(23) },
-        {}, { idx({ "fecha" }), idx({ "id_hac" }) }));
+        {}, { idx({ "fecha" }), idx({ "id_hac" }), idx({ "N_Tropa" }) }));
     v.push_back(tbl("Liberaciones", "admin", 18, { counter("Id"), txt("Fecha"), memo("Ruta") }));
     // The price in force at a date is read by category and date.
     v.push_back(tbl("Precio_x_Categoria", "commercial", 21,

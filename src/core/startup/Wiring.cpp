@@ -11,7 +11,8 @@ std::vector<WiredCall> describe(const SubsystemCalls& c)
         call("darViajesAutomaticos", "feeding_plan/ViajesAutomaticos.h", bool(c.darViajesAutomaticos)),
         call("sincronizarLecturas", "readings/SincronizarLecturas.h", bool(c.sincronizarLecturas)),
         call("descargaAlIniciar", "readings/ui/DescargaAlIniciar.h", bool(c.descargaAlIniciar)),
-        call("subirRecorridaAuto", "bunks/ui/FrmRecorrida.h", bool(c.subirRecorridaAuto)),
+        // Provided by the report's upload, which comes after the report window.
+        call("subirRecorridaAuto", "bunks/SubirRecorrida.h", bool(c.subirRecorridaAuto)),
         call("verificarActualizaciones", "admin/VerificarActualizaciones.h", bool(c.verificarActualizaciones)),
         call("versionArchivo", "admin/VerificarActualizaciones.h", bool(c.versionArchivo)),
         call("respaldarBase", "admin/RealizarBackup.h", bool(c.respaldarBase)),

@@ -1,5 +1,6 @@
 #include "weighing/ui/Screens.h"
 
+#include "weighing/ui/FrmConsReg.h"
 #include "weighing/ui/FrmEvo.h"
 #include "weighing/ui/FrmPesada.h"
 
@@ -12,6 +13,7 @@ void registerScreens(ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmPesada"), vf::ui::dialogOpener<ui::FrmPesada>());
     r.add(QStringLiteral("FrmEvo"), vf::ui::dialogOpener<ui::FrmEvo>());
+    r.add(QStringLiteral("FrmConsReg"), vf::ui::dialogOpener<ui::FrmConsReg>());
 }
 
 } // namespace vf::weighing

@@ -66,7 +66,8 @@ public:
     int run()
     {
         c_.setOrientation(o_.landscape ? pr::Orientation::Landscape : pr::Orientation::Portrait);
-        page_ = QRectF(0, 0, c_.scaleWidth(), c_.scaleHeight()).adjusted(8 * kMm, 8 * kMm, -8 * kMm, -8 * kMm);
+        page_ = QRectF(0, 0, c_.scaleWidth(), c_.scaleHeight())
+                    .adjusted(o_.marginMm * kMm, o_.marginMm * kMm, -o_.marginMm * kMm, -o_.marginMm * kMm);
         baseRow_ = lineHeight(body_) + kRowGap;
         checkSize_ = baseRow_ * 0.55;
         layoutColumns();

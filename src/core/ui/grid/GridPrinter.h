@@ -24,6 +24,8 @@ struct PrintOptions {
     // Page footer: one or two texts (the first at the left, the second at the right).
     QStringList footer;
     bool landscape = false;
+    // The four page margins, in millimetres inside the printable area.
+    double marginMm = 8;
 
     static QFont defaultHeaderFont()
     {

@@ -424,6 +424,9 @@ void GridView::measureColumns()
                 w += view_->indentation() * (r->level() + (view_->rootIsDecorated() ? 1 : 0));
             f.cells = std::max(f.cells, w);
         }
+        // A footer total is never cut either.
+        if (grid_->isFooterVisible() && !c->footerText().isEmpty())
+            f.cells = std::max(f.cells, boldFm.horizontalAdvance(c->footerText()) + margin);
         // The caption with room for the sort mark and the column's icon.
         const int caption = headerFm.horizontalAdvance(c->caption()) + margin + 16 + (c->icon() ? 20 : 0);
         f.cells = std::max(f.cells, 1);
