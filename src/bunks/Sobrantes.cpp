@@ -44,7 +44,7 @@ std::vector<Sobrante> Cargar_Sobrantes(db::Connection& c)
     return out;
 }
 
-std::vector<CorralSobrante> Cargar_Rodeos(db::Connection& c)
+std::vector<CorralSobrante> Cargar_Rodeos_Sobrantes(db::Connection& c)
 {
     std::vector<CorralSobrante> out;
     for (const db::Row& r : c.query(QStringLiteral("select id, descripcion from Rodeos order by val(id)")).rows())

@@ -31,8 +31,8 @@ struct Sobrante {
 
 // Cargar_DATOS: every leftover by id, each with its pens by VAL(id).
 std::vector<Sobrante> Cargar_Sobrantes(db::Connection& c);
-// Cargar_Rodeos: every pen by VAL(id).
-std::vector<CorralSobrante> Cargar_Rodeos(db::Connection& c);
+// Cargar_Rodeos of the leftovers window: every pen by VAL(id).
+std::vector<CorralSobrante> Cargar_Rodeos_Sobrantes(db::Connection& c);
 
 // Uno_Nuevo: a new row, "999", "" and dry matter 1.
 Sobrante Uno_Nuevo();

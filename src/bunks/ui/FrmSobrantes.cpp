@@ -245,7 +245,7 @@ void FrmSobrantes::Cargar_Rodeos()
     for (const CorralSobrante& c : m_filas[size_t(m_filaSobrante)].corrales)
         actuales.insert(c.id);
     try {
-        for (const CorralSobrante& c : bunks::Cargar_Rodeos(m_conn)) {
+        for (const CorralSobrante& c : bunks::Cargar_Rodeos_Sobrantes(m_conn)) {
             grid::Record& r = g.addRecord();
             r.set(0, c.id).setCheckbox(true).setChecked(actuales.contains(c.id));
             r.set(1, c.descripcion);
