@@ -1,13 +1,19 @@
 // The trip audit on the large sample feedlot: the trip view of its last week and last month,
 // the group totals of a month grouped by date, the load, discharge and batch views of a week
-// and a month, and the comparative chart's data of a month grouped by date.
+// and a month, the comparative chart's data of a month grouped by date, the duplicate search
+// over a year of trips, one correction and the relink of 50 trips.
+#include "audit/AccionesAuditoria.h"
+#include "audit/CargarCargas.h"
 #include "audit/CargarDescargas.h"
 #include "audit/CargarViajes.h"
+#include "audit/Correcciones.h"
+#include "audit/Duplicados.h"
 #include "audit/GraficoComparativo.h"
 #include "audit/TotalGrupal.h"
 #include "audit/ViajesFaltantes.h"
 
 #include "core/db/Connection.h"
+#include "core/db/Recordset.h"
 #include "core/grid/GridModel.h"
 
 #include "SampleDb.h"
@@ -169,6 +175,72 @@ void BM_MissingTrips(benchmark::State& state)
     state.counters["filas"] = filas;
 }
 BENCHMARK(BM_MissingTrips)->Arg(7)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The duplicate search over a year of trips (the view loaded once, outside the timing).
+void BM_DuplicateSearchYear(benchmark::State& state)
+{
+    grid::GridModel g;
+    audit::Cargar_Viajes(*sample().conn, g, periodo(365));
+    int marcados = 0;
+    for (auto _ : state)
+        marcados = audit::Buscar_Duplicados(g);
+    state.counters["viajes"] = double(g.records().size());
+    state.counters["marcados"] = marcados;
+}
+BENCHMARK(BM_DuplicateSearchYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One typed correction of a load's real kilos: the line, its history row and the trip total.
+void BM_OneCorrection(benchmark::State& state)
+{
+    grid::GridModel g;
+    audit::Cargas(*sample().conn, g, periodo(7));
+    grid::Record* linea = nullptr;
+    for (const auto& r : g.records())
+        if (audit::esLineaLectura(*r, audit::VistaLinea::Cargas)) {
+            linea = r.get();
+            break;
+        }
+    if (!linea) {
+        state.SkipWithError("no load line");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const Outcome o = audit::Corregir_Linea(*sample().conn, *linea, audit::VistaLinea::Cargas, audit::CKgReales,
+            QString::number(500 + (i++ % 7)), audit::limitesPorDefecto());
+        if (!o.isOk())
+            state.SkipWithError("the correction failed");
+    }
+}
+BENCHMARK(BM_OneCorrection)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 50 trips of the last month relinked to another prescription, with the completion after it.
+void BM_Relink50Trips(benchmark::State& state)
+{
+    grid::GridModel g;
+    audit::Cargar_Viajes(*sample().conn, g, periodo(30));
+    std::vector<grid::Row*> filas;
+    for (grid::Row* row : g.allRows()) {
+        if (!row->isGroupRow() && row->record() && audit::esRegistroViaje(*row->record()))
+            filas.push_back(row);
+        if (filas.size() == 50)
+            break;
+    }
+    g.setSelectedRows(filas);
+    const db::Recordset ps = sample().conn->query(QStringLiteral("select max(id) from Prescripcion"));
+    const qint64 pres = ps.rowCount() ? ps.row(0)[0].toInt() : 0;
+    int viajes = 0;
+    for (auto _ : state) {
+        const Result<int> r = audit::Guardar_Modif(*sample().conn, g, pres);
+        if (!r.isOk()) {
+            state.SkipWithError("the relink failed");
+            return;
+        }
+        viajes = r.value();
+    }
+    state.counters["viajes"] = viajes;
+}
+BENCHMARK(BM_Relink50Trips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "audit/Duplicados.h"
 
+#include "audit/AccionesAuditoria.h"
 #include "audit/CargarViajes.h"
 #include "audit/TotalGrupal.h"
 
@@ -15,12 +16,6 @@ namespace vf::audit {
 namespace {
 
 constexpr grid::Color kRojo = grid::Color::rgb(255, 0, 0);
-
-bool esViaje(const grid::Record& r)
-{
-    return r.parent() == nullptr && r.value(VIdViaje).toLongLong() > 0 && r.text(VIdViaje) != kTotalGrupal
-        && r.text(VFecha) != kTotalGrupal;
-}
 
 bool esRojo(const grid::Record& r)
 {
@@ -38,7 +33,7 @@ int Buscar_Duplicados(grid::GridModel& g, const vf::Progress& progress)
     int marcados = 0;
     for (int i = 0; i < total; ++i) {
         grid::Record& r = *g.records()[std::size_t(i)];
-        if (esViaje(r)) {
+        if (esRegistroViaje(r)) {
             QStringList clave;
             for (int item = VFecha; item <= VKgDescarga; ++item)
                 clave << r.text(item);
@@ -63,7 +58,7 @@ std::vector<qint64> viajesDuplicados(const grid::GridModel& g)
     std::vector<qint64> rojos;
     QSet<qint64> yaRojos;
     for (const auto& r : g.records()) {
-        if (!esViaje(*r))
+        if (!esRegistroViaje(*r))
             continue;
         const qint64 id = r->value(VIdViaje).toLongLong();
         if (!esRojo(*r))
@@ -104,7 +99,7 @@ Result<int> Eliminar_Seleccion(db::Connection& c, const grid::GridModel& g)
             if (idMod > 0)
                 borrar.emplace_back(
                     tipo == kCarga ? QStringLiteral("lectura_carga") : QStringLiteral("lectura_descarga"), idMod);
-        } else if (esViaje(*r)) {
+        } else if (esRegistroViaje(*r)) {
             borrar.emplace_back(QString(), r->value(VIdViaje).toLongLong());
         }
     }

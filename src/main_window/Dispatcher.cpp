@@ -168,6 +168,8 @@ const std::vector<InnerScreen>& innerScreens()
         { u"FrmProductos"_s, u"health"_s, { u"trata"_s } },
         // The weight evolution sheet opens from the weighing screen ("evo" is the bunk round).
         { u"FrmEvo"_s, u"weighing"_s, { u"pes"_s } },
+        // The history of a corrected reading (trip audit) or of a batch line (re-categorisation).
+        { u"FrmHistorialModif"_s, u"audit"_s, { u"consprop"_s, u"cambcat"_s } },
     };
     return v;
 }

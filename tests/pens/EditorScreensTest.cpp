@@ -288,6 +288,15 @@ TEST_F(EditorScreens, RecategorisationAsksThenRecordsTheChosenLines)
     EXPECT_EQ(column(QStringLiteral("select Usuario from cambio_categoria")).first(), QStringLiteral("Ana"));
     EXPECT_EQ(f.itemOf(lines[0])->text(pens::ui::FrmCambioCat::ColActual), QStringLiteral("Novillo"));
     EXPECT_EQ(f.itemOf(lines[0])->text(pens::ui::FrmCambioCat::ColNueva), QStringLiteral("Seleccione"));
+
+    // A line's history opens the history window, in its re-categorisation mode, under this command.
+    ScreenRequest pedido;
+    screens().add(QStringLiteral("FrmHistorialModif"), [&](const ScreenRequest& r) { pedido = r; });
+    emit tree->itemClicked(f.itemOf(lines[0]), pens::ui::FrmCambioCat::ColHistorial);
+    screens().remove(QStringLiteral("FrmHistorialModif"));
+    EXPECT_EQ(pedido.option, QStringLiteral("cambio_categoria"));
+    EXPECT_EQ(pedido.recordId, lines[0]);
+    EXPECT_EQ(pedido.key, QStringLiteral("cambcat"));
 }
 
 } // namespace

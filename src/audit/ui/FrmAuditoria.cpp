@@ -6,7 +6,14 @@
 #include "audit/Duplicados.h"
 #include "audit/TotalGrupal.h"
 
+#include "prescriptions/ui/FrmVerPres.h"
+#include "readings/ui/FrmNuevaCarga.h"
+#include "readings/ui/FrmNuevaDescarga.h"
+#include "readings/ui/FrmNuevoViaje.h"
+
 #include "core/db/Connection.h"
+#include "core/export/SpreadsheetExport.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/GridModel.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Outcome.h"
@@ -239,7 +246,6 @@ void FrmAuditoria::buildUi()
     foot->addStretch(1);
     CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
     CmdExportar = dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdExportar->setEnabled(false); // the export comes with the drill-down actions
     CmdSalir = dialogButton(QStringLiteral("CmdSalir"), QStringLiteral("Salir"), this);
     foot->addWidget(CmdImprimir);
     foot->addWidget(CmdExportar);
@@ -250,20 +256,19 @@ void FrmAuditoria::buildUi()
     T1->setObjectName(QStringLiteral("T1"));
     T1->setSingleShot(true);
     T1->setInterval(300);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, &FrmAuditoria::Timer1_Timer);
+    connect(Report, &grid::GridView::buttonClicked, this,
+        [this](grid::Row* row, int item, int) { Report_ButtonClick(row, item); });
+    connect(CmdExportar, &QPushButton::clicked, this, &FrmAuditoria::CmdExportar_Click);
 
     connect(T1, &QTimer::timeout, this, &FrmAuditoria::T1_Timer);
     connect(CmdCargar, &QPushButton::clicked, this, &FrmAuditoria::CmdCargar_Click);
     connect(CmdSalir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CmdImprimir, &QPushButton::clicked, this, [this] {
-        grid::PrintOptions o;
-        o.header = windowTitle();
-        o.footer = { vf::ui::companyLine(), programTitle() };
-        try {
-            Report->printPreview(o);
-        } catch (const std::exception& e) {
-            errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
-        }
-    });
+    connect(CmdImprimir, &QPushButton::clicked, this, &FrmAuditoria::CmdImprimir_Click);
     for (QComboBox* c : { CmbReceta, CmbTurno, CmbEscenario })
         connect(c, &QComboBox::activated, this, &FrmAuditoria::recargar);
     connect(CmbOperario, &QComboBox::activated, this, [this] {
@@ -679,7 +684,8 @@ bool FrmAuditoria::eventFilter(QObject* o, QEvent* e)
             mostrarFiltroViaje(true);
             return true;
         }
-        if (key == Qt::Key_Escape && (o == CmdCargar || o == TxtViaje) && !FrViaje->isHidden()) {
+        if (key == Qt::Key_Escape && (o == CmdCargar || o == TxtViaje || o == Report->treeView())
+            && !FrViaje->isHidden()) {
             mostrarFiltroViaje(false);
             return true;
         }
@@ -713,6 +719,12 @@ void FrmAuditoria::menuHerramientas(const QPoint& pos)
     } else if (m_vista == Vista::Viajes) {
         menu.addAction(QStringLiteral("Buscar Duplicados"), this, &FrmAuditoria::mnubus_Click);
         menu.addAction(QStringLiteral("Eliminar Duplicados"), this, &FrmAuditoria::elimDup_Click);
+        QMenu* nuevos = menu.addMenu(QStringLiteral("Nuevos Datos"));
+        nuevos->setObjectName(QStringLiteral("mnund"));
+        nuevos->addAction(QStringLiteral("Nuevo Viaje"), this, &FrmAuditoria::mnunv_Click);
+        nuevos->addAction(QStringLiteral("Nueva Carga"), this, &FrmAuditoria::mnunc_Click);
+        nuevos->addAction(QStringLiteral("Nueva Descarga"), this, &FrmAuditoria::mnundes_Click);
+        menu.addAction(QStringLiteral("Ver / Modificar Prescripcion"), this, &FrmAuditoria::mnupres_Click);
     } else {
         return;
     }
@@ -764,6 +776,184 @@ void FrmAuditoria::CmdEliminar_Click()
     showOutcome(Eliminar_Seleccion(m_conn, grilla()).outcome(), { QStringLiteral("CmdEliminar_Click"), kVentana });
     m_columnaGrupo = 100;
     CmdCargar_Click();
+}
+
+readings::ui::FrmNuevaCarga* FrmAuditoria::nuevaCarga()
+{
+    if (!m_nuevaCarga)
+        m_nuevaCarga = new readings::ui::FrmNuevaCarga(m_conn, this);
+    return m_nuevaCarga;
+}
+
+readings::ui::FrmNuevaDescarga* FrmAuditoria::nuevaDescarga()
+{
+    if (!m_nuevaDescarga)
+        m_nuevaDescarga = new readings::ui::FrmNuevaDescarga(m_conn, this);
+    return m_nuevaDescarga;
+}
+
+prescriptions::ui::FrmVerPres* FrmAuditoria::verPres()
+{
+    if (!m_verPres)
+        m_verPres = new prescriptions::ui::FrmVerPres(m_conn, this);
+    return m_verPres;
+}
+
+void FrmAuditoria::nuevasLineas(readings::ui::FrmNuevaCarga* dlg)
+{
+    bool haySeleccion = false;
+    const std::optional<qint64> viaje = Viaje_Seleccionado(grilla(), &haySeleccion);
+    if (haySeleccion && !viaje) {
+        warn(kNoEsViaje);
+        return;
+    }
+    if (viaje) {
+        dlg->setDestinoGuardado(QStringLiteral("ambas"));
+        dlg->setViajeActual(QString::number(*viaje));
+    }
+    dlg->exec();
+    if (dlg->viajeActual() == QLatin1String("cargar"))
+        CmdCargar_Click();
+}
+
+void FrmAuditoria::mnunc_Click()
+{
+    if (m_vista == Vista::Viajes)
+        nuevasLineas(nuevaCarga());
+}
+
+void FrmAuditoria::mnundes_Click()
+{
+    if (m_vista == Vista::Viajes)
+        nuevasLineas(nuevaDescarga());
+}
+
+void FrmAuditoria::mnunv_Click()
+{
+    if (m_vista != Vista::Viajes)
+        return;
+    readings::ui::FrmNuevoViaje dlg(m_conn, nuevaCarga(), nuevaDescarga(), this);
+    dlg.exec();
+    // Only a local save of the loads screen leaves "cargar"; the trip screen saves in the cloud.
+    if (nuevaCarga()->viajeActual() == QLatin1String("cargar"))
+        CmdCargar_Click();
+}
+
+void FrmAuditoria::mnupres_Click()
+{
+    if (m_vista != Vista::Viajes)
+        return;
+    const std::optional<qint64> viaje = Viaje_Seleccionado(grilla());
+    if (!viaje)
+        return;
+    std::optional<qint64> pres;
+    try {
+        pres = Prescripcion_Del_Viaje(m_conn, *viaje);
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("mnupres_Click"), kVentana);
+        return;
+    }
+    if (!pres)
+        return;
+    prescriptions::ui::FrmVerPres* v = verPres();
+    v->setId_Lectura_Ver(*viaje);
+    v->setId_Prescripcion_Ver(*pres);
+    v->exec();
+    if (v->Prescripcion_Cambiada() == 1)
+        Guardar_Modif(v->Id_Prescripcion_Ver());
+}
+
+void FrmAuditoria::Guardar_Modif(qint64 idPres)
+{
+    FrEspere->setText(QStringLiteral("Modificando prescripcion actual"));
+    FrEspere->setValue(0);
+    FrEspere->showOver();
+    const Result<int> r = audit::Guardar_Modif(m_conn, grilla(), idPres, FrEspere->progressWithoutEvents());
+    FrEspere->hide();
+    if (!showOutcome(r.outcome(), { QStringLiteral("Guardar_Modif"), kVentana }))
+        return;
+    msgBox(QStringLiteral("Proceso ejecutado correctamente"), MsgIcon::Information);
+    CmdCargar_Click();
+}
+
+void FrmAuditoria::Report_ButtonClick(grid::Row* row, int item)
+{
+    grid::Record* r = row && !row->isGroupRow() ? row->record() : nullptr;
+    if (!r)
+        return;
+    if (item == columnaGps(m_vista)) {
+        const std::optional<QUrl> url = Direccion_Gps(r->text(item));
+        if (!url) {
+            warn(kSinPosicion);
+            return;
+        }
+        services().desktop->open(url->toString(QUrl::FullyEncoded));
+        return;
+    }
+    if (item != columnaEstado(m_vista))
+        return;
+    const QString estado = r->text(item).trimmed();
+    if (estado == kModif) {
+        const std::optional<DestinoHistorial> h = Historial_De_Fila(*r, m_vista);
+        if (!h)
+            return;
+        // Shown once the button's click is over.
+        m_historial = *h;
+        Timer1->start(300);
+        return;
+    }
+    QString motivo;
+    if (estado == QLatin1String("I") && (m_vista == Vista::Descargas || m_vista == Vista::Abierta)) {
+        try {
+            motivo = Motivo_Ignorado(m_conn, r->value(DIdMod).toLongLong());
+        } catch (const std::exception& e) {
+            errors::report(e, QStringLiteral("Report_ItemButtonClick"), kVentana);
+            return;
+        }
+    }
+    const QString texto = Texto_Estado(estado, m_vista, motivo);
+    if (!texto.isEmpty())
+        msgBox(texto, MsgIcon::Information);
+}
+
+void FrmAuditoria::Timer1_Timer()
+{
+    Timer1->stop();
+    if (m_historial.id <= 0)
+        return;
+    ScreenRequest req;
+    req.owner = this;
+    req.key = QStringLiteral("consprop");
+    req.connection = &m_conn;
+    req.option = m_historial.tabla;
+    req.recordId = m_historial.id;
+    screens().open(QStringLiteral("FrmHistorialModif"), req);
+}
+
+void FrmAuditoria::CmdExportar_Click()
+{
+    try {
+        spreadsheet::exportGridWithDialog(grid::toExportTable(grilla()), QStringLiteral("Auditoria.xlsx"));
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("CmdExportar_Click"), kVentana);
+    }
+}
+
+grid::PrintOptions FrmAuditoria::opcionesImpresion() const
+{
+    grid::PrintOptions o;
+    o.header = QStringLiteral("Auditoria");
+    o.footer = vf::ui::companyFooter();
+    return o;
+}
+
+void FrmAuditoria::CmdImprimir_Click()
+{
+    try {
+        Report->printPreview(opcionesImpresion());
+    } catch (const std::exception& e) {
+        errors::report(e, QStringLiteral("CmdImprimir_Click"), kVentana);
+    }
 }
 
 } // namespace vf::audit::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/AccionesAuditoria.h"
 #include "audit/FiltrosAuditoria.h"
 #include "audit/GraficoComparativo.h"
 #include "audit/TotalGrupal.h"
@@ -25,7 +26,16 @@ namespace vf::grid {
 class Column;
 class GridModel;
 class GridView;
+class Row;
+struct PrintOptions;
 } // namespace vf::grid
+namespace vf::prescriptions::ui {
+class FrmVerPres;
+}
+namespace vf::readings::ui {
+class FrmNuevaCarga;
+class FrmNuevaDescarga;
+} // namespace vf::readings::ui
 namespace vf::ui {
 class ChartView;
 class WaitingPanel;
@@ -70,6 +80,26 @@ public:
     void mnubus_Click();
     void elimDup_Click();
     void CmdEliminar_Click();
+    // The trip view's "Nuevos Datos" and "Ver / Modificar Prescripcion".
+    void mnunc_Click();
+    void mnundes_Click();
+    void mnunv_Click();
+    void mnupres_Click();
+    // Guardar_Modif: the selected trips relinked to the prescription, then the view again.
+    void Guardar_Modif(qint64 idPres);
+    // The buttons of the grid's cells: the position on the map, the state's meaning, and for a
+    // "modif" state its history (Timer1, 300 ms later).
+    void Report_ButtonClick(grid::Row* row, int item);
+    void Timer1_Timer();
+    QTimer* timerHistorial() const { return Timer1; }
+    const DestinoHistorial& historialPendiente() const { return m_historial; }
+    void CmdExportar_Click();
+    grid::PrintOptions opcionesImpresion() const;
+    void CmdImprimir_Click();
+    // The lines screens, made once and reused (their values stay between openings).
+    readings::ui::FrmNuevaCarga* nuevaCarga();
+    readings::ui::FrmNuevaDescarga* nuevaDescarga();
+    prescriptions::ui::FrmVerPres* verPres();
     Vista vista() const { return m_vista; }
     vf::ui::ChartView* grafico() const { return Chart; }
 
@@ -94,6 +124,7 @@ private:
     void llenarAgrupar();
     void recargar();
     void CmbPic_Change();
+    void nuevasLineas(readings::ui::FrmNuevaCarga* dlg);
     void mostrarFiltroViaje(bool on);
     void aplicarFiltroViaje();
     FiltrosAuditoria filtros() const;
@@ -106,6 +137,10 @@ private:
     bool m_cargando = false;
     LimitesPuntaje m_limites;
     Vista m_vista = Vista::Viajes;
+    DestinoHistorial m_historial;
+    readings::ui::FrmNuevaCarga* m_nuevaCarga = nullptr;
+    readings::ui::FrmNuevaDescarga* m_nuevaDescarga = nullptr;
+    prescriptions::ui::FrmVerPres* m_verPres = nullptr;
 
     QDateEdit *DTdesde = nullptr, *DThasta = nullptr;
     QGroupBox *FrRodeo = nullptr, *FrReceta = nullptr, *FrTurno = nullptr, *FrEscenario = nullptr,
@@ -124,6 +159,7 @@ private:
     QLineEdit* TxtViaje = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
     QTimer* T1 = nullptr;
+    QTimer* Timer1 = nullptr;
 };
 
 } // namespace vf::audit::ui

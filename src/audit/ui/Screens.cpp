@@ -1,6 +1,7 @@
 #include "audit/ui/Screens.h"
 
 #include "audit/ui/FrmAuditoria.h"
+#include "audit/ui/FrmHistorialModif.h"
 #include "audit/ui/FrmViaFalt.h"
 
 #include "core/services/Services.h"
@@ -39,11 +40,21 @@ void abrir(const ScreenRequest& request)
     dlg.exec();
 }
 
+// The history of one record: the request's option names the table, its record id the record.
+void historial(const ScreenRequest& request)
+{
+    ui::FrmHistorialModif dlg(*request.connection, qobject_cast<QWidget*>(request.owner));
+    dlg.setTabla_Historial(request.option);
+    dlg.setId_Registro_Historial(request.recordId);
+    dlg.exec();
+}
+
 } // namespace
 
 void registerScreens(ScreenRegistry& r)
 {
     r.add(QStringLiteral("FrmAuditoria"), &abrir);
+    r.add(QStringLiteral("FrmHistorialModif"), &historial);
     r.add(QStringLiteral("FrmViaFalt"), vf::ui::dialogOpener<ui::FrmViaFalt>());
 }
 

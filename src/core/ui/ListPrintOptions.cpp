@@ -15,6 +15,11 @@ QString companyLine()
         .join(QStringLiteral(" - "));
 }
 
+QStringList companyFooter()
+{
+    return { companyLine(), programTitle() + QStringLiteral(" - ") + today().toString(QStringLiteral("dd/MM/yyyy")) };
+}
+
 grid::PrintOptions listPrintOptions(const QString& title)
 {
     grid::PrintOptions o;

@@ -4,6 +4,7 @@
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
+#include "core/startup/ScreenRegistry.h"
 #include "core/ui/ChoiceListDelegate.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/PlaceWindow.h"
@@ -13,7 +14,6 @@
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -25,34 +25,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("FrmCambioCat");
 constexpr int kRowRole = Qt::UserRole + 1; // index into the rows, -1 on a group
-
-// A line's category history ("cambio_categoria"), newest first.
-void mostrarHistorial(db::Connection& c, qint64 idDet, QWidget* parent)
-{
-    QDialog dlg(parent);
-    dlg.setObjectName(QStringLiteral("FrmHistorialModif"));
-    dlg.setWindowTitle(QStringLiteral("Historial de Modificaciones"));
-    auto* lay = new QVBoxLayout(&dlg);
-    auto* t = new QTableWidget(&dlg);
-    t->setObjectName(QStringLiteral("Report"));
-    t->setColumnCount(5);
-    t->setHorizontalHeaderLabels({ QStringLiteral("Fecha / Hora"), QStringLiteral("Usuario"), QStringLiteral("Tropa"),
-        QStringLiteral("Valor Anterior"), QStringLiteral("Valor Insertado") });
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const auto rows = historialCategoria(c, idDet);
-    t->setRowCount(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const auto& h = rows[size_t(i)];
-        const QString cells[] = { h.fecha, h.usuario, h.tropa, h.anterior, h.nuevo };
-        for (int col = 0; col < 5; ++col)
-            t->setItem(i, col, new QTableWidgetItem(cells[col]));
-    }
-    lay->addWidget(t);
-    dlg.resize(560, 320);
-    dlg.exec();
-}
 
 } // namespace
 
@@ -205,11 +177,14 @@ void FrmCambioCat::Historial(QTreeWidgetItem* item, int column)
 {
     if (!item || column != ColHistorial || item->data(ColNueva, kRowRole).toInt() < 0)
         return;
-    try {
-        mostrarHistorial(m_conn, item->text(ColIdDet).toLongLong(), this);
-    } catch (const std::exception& e) {
-        errors::report(e, QStringLiteral("Report_ItemButtonClick"), kWindow);
-    }
+    // The history window of the batch line, in its re-categorisation mode.
+    ScreenRequest req;
+    req.owner = this;
+    req.key = QStringLiteral("cambcat");
+    req.connection = &m_conn;
+    req.option = QStringLiteral("cambio_categoria");
+    req.recordId = item->text(ColIdDet).toLongLong();
+    screens().open(QStringLiteral("FrmHistorialModif"), req);
 }
 
 void FrmCambioCat::grabar()
