@@ -1,7 +1,9 @@
 // Users and profiles on the large sample feedlot: the rights and the ribbon of a profile with 150
 // restrictions, its search, "Ver Todos" over 1,000 users, and the replacement of 200 operators
 // (the backup before it apart); the backup at close; the settings dialog's opening and its "Grabar";
-// the notes window over 10,000 notes: the filter at a key release and the default range's load.
+// the notes window over 10,000 notes: the filter at a key release and the default range's load;
+// the maintenance window's cabinet of the database file with and without its progress count,
+// and the restore of that file into the database's folder (extraction, check, rename, reopen).
 // The archive of all but the sample's last year: the ".ZL" copy and its decompression, the
 // carry-over voucher, the purge, the compaction, and the opening of a copy.
 #include "admin/Archivar.h"
@@ -9,9 +11,11 @@
 #include "admin/BackupAlCerrar.h"
 #include "admin/Compactar.h"
 #include "admin/ImportarOperarios.h"
+#include "admin/Mantenimiento.h"
 #include "admin/Notas.h"
 #include "admin/Perfiles.h"
 #include "admin/RealizarBackup.h"
+#include "admin/RespaldoCab.h"
 #include "admin/Tablero.h"
 #include "admin/Usuarios.h"
 #include "admin/ui/FrmNotas.h"
@@ -376,6 +380,64 @@ void BM_AbrirArchivo(benchmark::State& state)
 BENCHMARK(BM_AbrirArchivo)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
+
+// The cabinet of the sample's database file, its whole-percent progress counted or not.
+void BM_ManualBackupCabinet(benchmark::State& state)
+{
+    static bench::SampleCopy copy(QStringLiteral("manual.db"));
+    const bool counted = state.range(0) != 0;
+    const QString cab = copy.dir.filePath(QStringLiteral("manual.cab"));
+    qint64 bytes = 0;
+    int reports = 0;
+    for (auto _ : state) {
+        admin::CabOpciones o;
+        o.contarProgreso = counted;
+        const admin::CabEscrito r = admin::Comprimir_Cab(
+            { copy.path }, cab,
+            [&reports](int, int, const QString&) {
+                ++reports;
+                return true;
+            },
+            o);
+        if (!r.outcome)
+            state.SkipWithError("the cabinet failed");
+        bytes += r.totalACompactar;
+        state.counters["cab_MB"] = double(r.totalCompactado) / 1e6;
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["reports"] = double(reports) / double(state.iterations());
+}
+BENCHMARK(BM_ManualBackupCabinet)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// "Recuperar Back Up" of the database file into its own folder on the shared connection.
+void BM_RestoreDatabaseFile(benchmark::State& state)
+{
+    static bench::SampleCopy copy(QStringLiteral("restaurar.db"));
+    const QString cab = copy.dir.filePath(QStringLiteral("restaurar.cab"));
+    copy.conn.reset();
+    if (!admin::Comprimir_Cab({ copy.path }, cab).outcome)
+        state.SkipWithError("the cabinet failed");
+    session().rutaBase = copy.path;
+    session().dataFolder = copy.dir.path();
+    db::OpenOptions oo;
+    oo.key = bench::kSampleKey;
+    session().setConexionBase(db::Connection::open(copy.path, oo));
+    const qint64 size = QFileInfo(copy.path).size();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const admin::Recuperacion r
+            = admin::Recuperar_Back_Up(session(), cab, { 1 }, QFileInfo(copy.path).absolutePath());
+        if (!r.outcome || !r.baseReemplazada)
+            state.SkipWithError("the restore failed");
+        state.PauseTiming();
+        QFile::remove(r.copiaAnterior);
+        state.ResumeTiming();
+        bytes += size;
+    }
+    state.SetBytesProcessed(bytes);
+    copy.conn = session().takeConexionBase();
+}
+BENCHMARK(BM_RestoreDatabaseFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 int main(int argc, char** argv)
 {

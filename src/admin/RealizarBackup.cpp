@@ -30,6 +30,11 @@ QString Aviso_Backup(bool respaldoOk, bool reparacionOk)
         + QStringLiteral("la Reparación de la Base de Datos.");
 }
 
+bool avisoFallido(bool respaldoOk, bool compactada, bool reparacionOk)
+{
+    return !respaldoOk || (compactada && !reparacionOk);
+}
+
 QString avisoRespaldoSinReparacion()
 {
     return QStringLiteral("El archivo de BackUp de la Base ") + kCrLf + QStringLiteral("de Datos se ha realizado ")
@@ -102,6 +107,7 @@ BackupRealizado Realizar_Backup(Session& s, const SharedSettings& settings, cons
     b.outcome = r.outcome;
     const bool ok = r.resultadoBackup == QLatin1String("ok");
     b.aviso = r.aviso;
+    b.avisoFallo = avisoFallido(ok, r.compactada, r.reparada);
     if (settings.Sin_Reparacion) {
         if (ok)
             b.aviso = avisoRespaldoSinReparacion();

@@ -21,6 +21,8 @@ namespace vf::admin {
 
 // The result text kept for the main window's popup (Aviso_Backup / Mensaje_Respaldo).
 QString Aviso_Backup(bool respaldoOk, bool reparacionOk);
+// Whether the notice of a backup tells a failure: the cabinet, or the repair when it ran.
+bool avisoFallido(bool respaldoOk, bool compactada, bool reparacionOk);
 // The text of a good backup made without repair.
 QString avisoRespaldoSinReparacion();
 
@@ -59,6 +61,7 @@ struct BackupRealizado {
     Outcome outcome;
     bool respaldoOk = false; // the cabinet was written and `proximo_bk` moved
     QString aviso; // Aviso_Backup, for the main window's popup ("" when there is none)
+    bool avisoFallo = false; // the notice tells a failed cabinet or repair
     // To be shown at once, after the busy window: the failed cabinet without repair
     // ("BackUp No finalizado"); ok when there is nothing to show.
     Outcome mensaje;

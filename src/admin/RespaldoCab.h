@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/services/Outcome.h"
+#include "core/services/Progress.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,5 +30,51 @@ QStringList Extraer_Cab(const QString& cabPath, const QString& folder, QString* 
 
 // The plain names of the files a cabinet holds (empty when it cannot be read).
 QStringList Contenido_Cab(const QString& cabPath, QString* error = nullptr);
+
+// What one cabinet holds uncompressed at most: 65,535 blocks of 32 KiB.
+constexpr qint64 kLimiteCab = 2147450880;
+
+struct CabOpciones {
+    qint64 limite = kLimiteCab;
+    // Count the bytes read for the percentage; off only to measure what the counting costs.
+    bool contarProgreso = true;
+};
+
+struct CabEscrito {
+    // Refused: the total is above the limit (nothing was written). Failed: a file is missing or
+    // the cabinet could not be written (an earlier cabinet of that name is kept).
+    Outcome outcome;
+    qint64 totalACompactar = 0; // bytes of the files added
+    qint64 totalCompactado = 0; // bytes of the written cabinet
+};
+
+// Comprimir: the files into cabPath under their plain names, owner-only, written aside and
+// renamed in when complete. Progress: the whole percentage of the bytes read, of 100, rising
+// only; the answer is not taken.
+CabEscrito Comprimir_Cab(
+    const QStringList& files, const QString& cabPath, const Progress& progreso = {}, const CabOpciones& opciones = {});
+
+// The refusal of a total above the limit (the check the cabinet makes before writing).
+Outcome limiteCab(qint64 total, qint64 limite = kLimiteCab);
+
+// One file of a cabinet: its 1-based position, its name as stored and its size.
+struct EntradaCab {
+    int posicion = 0;
+    QString nombre;
+    qint64 tamano = 0;
+};
+
+// The files of a cabinet in order; failed when it cannot be read.
+Result<QList<EntradaCab>> Listar_Cab(const QString& cabPath);
+
+// Extracts the files at the marked 1-based positions into `folder` under their plain names (a
+// name with folders or ".." stays inside it), owner-only, replacing files of the same name.
+// Gives the plain names written. Progress: the whole percentage of the marked bytes done, of
+// 100, with the file's name; the answer is not taken.
+Result<QStringList> Extraer_Cab(
+    const QString& cabPath, const QList<int>& posiciones, const QString& folder, const Progress& progreso = {});
+
+// The plain name a stored name is extracted under (empty: none).
+QString nombrePlano(const QString& stored);
 
 } // namespace vf::admin

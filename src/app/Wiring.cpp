@@ -58,7 +58,7 @@ void wireSubsystems(SubsystemCalls& calls)
         if (r.outcome.isRefused())
             showOutcome(r.outcome, place);
         showOutcome(r.mensaje, place);
-        return r.aviso;
+        return AvisoRespaldo { r.aviso, r.avisoFallo };
     };
     // After the screens have closed, before the shared connection closes for good; what it
     // tells never stops the close.

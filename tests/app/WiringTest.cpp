@@ -298,7 +298,7 @@ TEST(Wiring, CrearBdTmpMakesTheBackupNow)
     EXPECT_EQ(action->toolTip(), QStringLiteral("Crea un backup en la carpeta seleccionada para backup automaticos"));
     ASSERT_TRUE(action->isEnabled());
     action->click();
-    EXPECT_EQ(b.w->mensajeRespaldo, admin::Aviso_Backup(true, true));
+    EXPECT_FALSE(b.w->mensajeRespaldo.pendiente()) << "shown once";
     auto* popup = b.w->findChild<QLabel*>(QStringLiteral("PopupText"));
     ASSERT_NE(popup, nullptr) << "told at once";
     EXPECT_EQ(popup->text(), QStringLiteral("\n") + admin::Aviso_Backup(true, true));

@@ -272,7 +272,7 @@ TEST(MainWindowUi, StartupRunShowsTheBackupNoticeAndThePenAlarm)
     mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
     ASSERT_TRUE(w.load());
     w.show();
-    w.mensajeRespaldo = QStringLiteral("Fallo el archivo de BackUp, ...");
+    w.mensajeRespaldo.guardar({ QStringLiteral("Fallo el archivo de BackUp, ..."), true });
     env.scripted.clock->advanceSecs(2);
     w.pollTimers();
     QLabel* icon = nullptr;

@@ -47,7 +47,14 @@ public:
         opened << p;
         return true;
     }
+    bool launch(const QString& program, const QStringList& arguments) override
+    {
+        launched.push_back(QStringList { program } + arguments);
+        return launchResult;
+    }
     QStringList opened;
+    std::vector<QStringList> launched; // each: the program, then its arguments
+    bool launchResult = true;
 };
 
 // Input boxes answered from a script (nothing: cancelled); every prompt asked is kept.

@@ -37,6 +37,14 @@ public:
     virtual ~DesktopService() = default;
     // Opens a document or an address with the desktop's default program.
     virtual bool open(const QString& pathOrUrl) = 0;
+    // Starts a desktop program with its arguments, no shell between; false when it cannot be
+    // started or reports a failure.
+    virtual bool launch(const QString& program, const QStringList& arguments)
+    {
+        Q_UNUSED(program);
+        Q_UNUSED(arguments);
+        return false;
+    }
 };
 
 class InputService {

@@ -24,6 +24,13 @@ class WaitingPanel;
 
 namespace vf {
 
+// A backup's result for the main window's notice (Mensaje_Respaldo): its text ("" none) and
+// whether the cabinet or the repair failed, which chooses the notice's icon.
+struct AvisoRespaldo {
+    QString texto;
+    bool fallo = false;
+};
+
 // Calls between subsystems that cannot link each other. The main window sits below every
 // business subsystem: it calls up into them through SubsystemCalls, and they reach the open
 // main window through MainWindowCalls. The program fills both in one place (src/app,
@@ -45,9 +52,9 @@ struct SubsystemCalls {
     std::function<void(QObject* owner, const QString& producto)> verificarActualizaciones;
     // Administration: Version_Archivo, the file version of an executable ("Falso" without one).
     std::function<QString(const QString& path)> versionArchivo;
-    // Administration: the backup with repair (command 3); gives the text for Mensaje_Respaldo.
+    // Administration: the backup with repair (command 3); gives the notice for Mensaje_Respaldo.
     // It closes and opens the shared connection again.
-    std::function<QString(QObject* owner)> respaldarBase;
+    std::function<AvisoRespaldo(QObject* owner)> respaldarBase;
     // Administration: what the main window's close does once its screens have closed and before
     // the shared connection closes for good (the automatic backup when due). Never stops the close.
     std::function<void(QObject* owner)> alCerrar;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTranslator>
 #include <QUrl>
@@ -144,6 +145,24 @@ bool WidgetDesktopService::open(const QString& pathOrUrl)
 {
     const QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool WidgetDesktopService::launch(const QString& program, const QStringList& arguments)
+{
+    // Launchers such as xdg-email hand over to the mail program and end; one that keeps
+    // running is left to it and counts as started.
+    auto* p = new QProcess;
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    QObject::connect(p, &QProcess::errorOccurred, p, [p](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            p->deleteLater();
+    });
+    p->start(program, arguments);
+    if (!p->waitForStarted(10000))
+        return false;
+    if (!p->waitForFinished(15000))
+        return p->state() != QProcess::NotRunning || p->exitCode() == 0;
+    return p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
 }
 
 bool installQtTranslations()

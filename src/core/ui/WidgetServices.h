@@ -29,6 +29,7 @@ public:
 class WidgetDesktopService : public DesktopService {
 public:
     bool open(const QString& pathOrUrl) override;
+    bool launch(const QString& program, const QStringList& arguments) override;
 };
 
 // File-dialog filters as Qt reads them: "Excel (*.xls)|*.xls|Todos|*.*" (description

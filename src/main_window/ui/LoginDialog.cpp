@@ -275,7 +275,8 @@ void LoginDialog::recuperar()
     req.key = QStringLiteral("recback");
     req.option = QStringLiteral("chkRecuperar");
     sharedSettings().Modo_Mantenimiento = 1;
-    screens().open(QStringLiteral("frmMantenimiento"), req);
+    if (screens().open(QStringLiteral("frmMantenimiento"), req))
+        abrirBase(); // a restored database brings its own company and users
 }
 
 void LoginDialog::done(int r)

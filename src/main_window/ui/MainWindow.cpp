@@ -455,8 +455,8 @@ void MainWindow::runStartupWork()
         Cargar_Grafico();
     if (sharedSettings().Comprobar_Actualizaciones)
         checkUpdates();
-    if (!mensajeRespaldo.isEmpty())
-        showPopup(mensajeRespaldo);
+    if (const auto aviso = mensajeRespaldo.tomar())
+        showPopup(aviso->texto, aviso->imagen);
     Comprobar_Corrales();
 }
 
@@ -638,13 +638,13 @@ void MainWindow::respaldarBase()
     {
         // The backup lets events run with the database closed: the window's own work waits.
         const QScopedValueRollback respaldando(m_respaldando, true);
-        mensajeRespaldo = subsystemCalls().respaldarBase(this);
+        mensajeRespaldo.guardar(subsystemCalls().respaldarBase(this));
     }
     if (!session().conexionBase() || !session().conexionBase()->isOpen())
         openConnection();
     // Told now: the start-up run that shows it otherwise comes only after some screens.
-    if (!mensajeRespaldo.isEmpty())
-        showPopup(mensajeRespaldo);
+    if (const auto aviso = mensajeRespaldo.tomar())
+        showPopup(aviso->texto, aviso->imagen);
 }
 
 void MainWindow::changeUser()

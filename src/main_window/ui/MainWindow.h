@@ -3,6 +3,7 @@
 #include "core/startup/Rights.h"
 #include "main_window/Dispatcher.h"
 #include "main_window/MainTimers.h"
+#include "main_window/MensajeRespaldo.h"
 #include "main_window/RibbonModel.h"
 
 #include <QMainWindow>
@@ -42,7 +43,7 @@ public:
     HomeArea* home() const { return m_home; }
     const RibbonModel& ribbonModel() const { return m_model; }
     MainTimers& timers() { return m_timers; }
-    QString mensajeRespaldo; // Mensaje_Respaldo: the last backup's result text
+    MensajeRespaldo mensajeRespaldo; // Mensaje_Respaldo: the last backup's notice, shown once
     QString updateHost; // the update server's host, tested before the update check
     int modoFondo() const { return m_modoFondo; }
 
