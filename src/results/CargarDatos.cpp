@@ -1,8 +1,11 @@
 #include "results/CargarDatos.h"
 
 #include "results/CargaTropa.h"
+#include "results/ConsumoTropa.h"
 #include "results/ExistenciaTropa.h"
+#include "results/IngresosTropa.h"
 #include "results/ResultadoTropa.h"
+#include "results/SalidasTropa.h"
 
 #include "core/db/Connection.h"
 
@@ -18,6 +21,12 @@ namespace {
 void secciones(CargaTropa& carga)
 {
     Existencia_Inicial(carga);
+    Ingresos_Tropa(carga);
+    Sanidad_Tropa(carga);
+    Mortandad_Tropa(carga);
+    Consumo_Tropa(carga);
+    Hoteleria_Tropa(carga);
+    Salidas_Tropa(carga);
     Existencia_Final(carga);
 }
 

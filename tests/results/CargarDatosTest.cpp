@@ -317,7 +317,9 @@ TEST_F(Tropas, ADatabaseErrorEndsTheRunKeepingItsRows)
     const ReporteTropa r = cargar(QStringLiteral("0012"), dia(10, 3));
     ASSERT_TRUE(r.outcome.isFailed());
     EXPECT_FALSE(r.outcome.error().description.isEmpty());
-    // The blank row and the title of the final herd were written before the first weighing looked up.
-    ASSERT_EQ(r.filas.size(), 2u);
-    EXPECT_EQ(r.filas[1].celdas[0].texto, "EX.FINAL");
+    // The period's sections, then the blank row and the title of the final herd were written
+    // before the first weighing looked up.
+    ASSERT_GT(r.filas.size(), 2u);
+    EXPECT_EQ(r.filas.front().celdas[0].texto, "INGRESOS");
+    EXPECT_EQ(r.filas.back().celdas[0].texto, "EX.FINAL");
 }

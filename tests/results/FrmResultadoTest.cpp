@@ -91,9 +91,13 @@ TEST_F(ResultScreen, TheRunFromCargar)
     const int filas = m.recordCount();
     EXPECT_GT(filas, 8);
     // The title row is shaded, the total row bold.
-    EXPECT_EQ(m.record(1)->text(0), "EX.FINAL");
-    EXPECT_EQ(m.record(1)->cellAt(3)->background(), grid::Color::hex(0xE0E0E0));
-    EXPECT_TRUE(m.record(3)->cellAt(0)->isBold());
+    EXPECT_EQ(m.record(0)->text(0), "INGRESOS");
+    EXPECT_EQ(m.record(0)->cellAt(3)->background(), grid::Color::hex(0xE0E0E0));
+    int total = 0;
+    while (total < filas && m.record(total)->text(0) != "Total")
+        ++total;
+    ASSERT_LT(total, filas);
+    EXPECT_TRUE(m.record(total)->cellAt(0)->isBold());
 
     // A to-date after today keeps the grid as it was.
     hasta->setDate(SmallFeedlot::kDia.addDays(1));
@@ -176,7 +180,10 @@ TEST_F(ResultScreen, ADatabaseErrorShowsItsProcedure)
     EXPECT_TRUE(s.messages->last().text.endsWith(" en Procedimiento Cargar_Datos"));
     EXPECT_TRUE(s.messages->last().title.startsWith("Error Numero "));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Critical);
-    EXPECT_EQ(w.report()->model().recordCount(), 2);
+    // The rows up to the final herd's title stay.
+    const grid::GridModel& m = w.report()->model();
+    ASSERT_GT(m.recordCount(), 2);
+    EXPECT_EQ(m.record(m.recordCount() - 1)->text(0), "EX.FINAL");
 }
 
 TEST_F(ResultScreen, IsRegistered)

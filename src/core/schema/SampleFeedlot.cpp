@@ -818,7 +818,7 @@ SampleOptions smallSample()
 QString cachedSampleFile(const SampleOptions& o, const QString& key)
 {
     // Bump when the generator writes other rows.
-    constexpr int kGeneratorVersion = 7;
+    constexpr int kGeneratorVersion = 8;
     QCryptographicHash h(QCryptographicHash::Sha1);
     const QString fields = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                .arg(kGeneratorVersion)

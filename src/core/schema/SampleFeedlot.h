@@ -28,7 +28,7 @@ struct SampleOptions {
     int minTripsPerDay = 40;
     int maxTripsPerDay = 60;
     int prescriptionDays = 120; // the last days that keep their prescription snapshot
-    int batchShareDays = 60; // the last days whose discharges are split per batch
+    int batchShareDays = 5 * 366; // the last days whose discharges are split per batch (all)
     int unsettledDays = 10; // the last days whose purchase and sale notes are not settled yet
     int persons = 3000; // proveedores rows, person 0 included
     int localities = 5000; // localidades rows, a few of them blocked

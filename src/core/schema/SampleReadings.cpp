@@ -340,8 +340,9 @@ void addFeeding(World& w)
                             QStringLiteral("Corral %1").arg(p.id), round2(ks / p.head), ks });
                     if (day >= sharesFrom)
                         for (const BatchLine* b : byPen[size_t(p.id - 1)])
-                            fw.shares.add({ mod, b->id, b->category, b->sexo, b->raza, b->head, b->tropa, b->intake,
-                                b->owner, b->gain, b->entry, day });
+                            if (b->entry <= day) // a batch eats from its intake on
+                                fw.shares.add({ mod, b->id, b->category, b->sexo, b->raza, b->head, b->tropa, b->intake,
+                                    b->owner, b->gain, b->entry, day });
                 }
             }
         }

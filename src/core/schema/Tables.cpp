@@ -241,11 +241,14 @@ void addBaseTables(std::vector<TableDef>& v)
         const QByteArray fkName = "fk_" + QByteArray(name).toLower() + "_prescripcion";
         const bool porViaje = cols.front().name == QLatin1String("id_viaje");
         const bool porRodeo = cols.front().name == QLatin1String("id");
+        // A snapshot's price of one feed is looked up by the result's feed consumption.
+        const bool porAlimento = cols.front().name == QLatin1String("id_alim");
         v.push_back(tbl(name, "prescriptions", kBase, std::move(all),
             { fk(fkName.constData(), "id_prescripcion", "Prescripcion", "id", false) },
-            { porViaje         ? widening({ "id_prescripcion", "id_viaje" }, 1)
-                    : porRodeo ? widening({ "id_prescripcion", "id" }, 1)
-                               : idx({ "id_prescripcion" }) }));
+            { porViaje            ? widening({ "id_prescripcion", "id_viaje" }, 1)
+                    : porRodeo    ? widening({ "id_prescripcion", "id" }, 1)
+                    : porAlimento ? widening({ "id_prescripcion", "id_alim" }, 1)
+                                  : idx({ "id_prescripcion" }) }));
     };
     child("Prescripcion_Viajes",
         { lng("id_viaje"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"),
@@ -407,7 +410,9 @@ void addUpgradeTables(std::vector<TableDef>& v)
         { lng("Id_mod"), lng0("ID_det"), lng0("id_cat"), txt("sexo"), txt("raza"), lng0("cabezas"),
             txt("N_tropa").longUntil(6), lng0("id_ingreso"), lng0("Hotelero"), cur("Engorde_D"), date("Ingreso"),
             date("Actualizado") },
-        { fk("Relation25", "Id_mod", "lectura_descarga", "id_mod") }, { idx({ "Id_mod" }), idx({ "ID_det" }) }));
+        // The result per batch starts from a tropa's splits.
+        { fk("Relation25", "Id_mod", "lectura_descarga", "id_mod") },
+        { idx({ "Id_mod" }), idx({ "ID_det" }), idx({ "N_tropa", "Id_mod" }) }));
 
     // Written through the pens' lookup-table editor.
     v.push_back(tbl("opciones_ignorar", "pens", 7, { counter("ID"), txt("Descripcion") }));
