@@ -46,7 +46,7 @@ TEST(EliminarReporte, TheWholeSubtreeWithItsDetailRowsAndNothingElse)
     ASSERT_TRUE(Eliminar_Reporte(f.conn(), t.raiz).isOk());
     for (const qint64 id : t.ids())
         EXPECT_EQ(test::filasDe(f.conn(), id), QList<qint64>({ 0, 0, 0, 0, 0 })) << id;
-    EXPECT_EQ(test::todasLasFilas(f.conn()), otras);
+    EXPECT_TRUE(test::todasLasFilas(f.conn()) == otras);
 
     // A sub-report alone leaves its parent and sibling.
     const Arbol u(f);
@@ -59,7 +59,7 @@ TEST(EliminarReporte, TheWholeSubtreeWithItsDetailRowsAndNothingElse)
     const QStringList antes = test::todasLasFilas(f.conn());
     EXPECT_TRUE(Eliminar_Reporte(f.conn(), t.raiz).isRefused());
     EXPECT_TRUE(Eliminar_Reporte(f.conn(), 0).isRefused());
-    EXPECT_EQ(test::todasLasFilas(f.conn()), antes);
+    EXPECT_TRUE(test::todasLasFilas(f.conn()) == antes);
 }
 
 TEST(EliminarReporte, AFailureLeavesEverythingAsItWas)
@@ -72,7 +72,7 @@ TEST(EliminarReporte, AFailureLeavesEverythingAsItWas)
                                           "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END")
                                .arg(t.nieto));
     EXPECT_TRUE(Eliminar_Reporte(f.conn(), t.raiz).isFailed());
-    EXPECT_EQ(test::todasLasFilas(f.conn()), antes);
+    EXPECT_TRUE(test::todasLasFilas(f.conn()) == antes);
 }
 
 // A parent loop (written by hand: no screen makes one) ends.

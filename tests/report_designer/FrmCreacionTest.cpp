@@ -30,9 +30,9 @@ namespace {
 struct Disenador {
     test::ScriptedServicesScope scripted;
     test::SmallFeedlot f;
-    std::unique_ptr<ui::FrmCreacion> w;
+    std::unique_ptr<vf::report_designer::ui::FrmCreacion> w;
 
-    void abrir() { w = std::make_unique<ui::FrmCreacion>(f.conn()); }
+    void abrir() { w = std::make_unique<vf::report_designer::ui::FrmCreacion>(f.conn()); }
     template <class T> T* find(const QString& name) const { return w->findChild<T*>(name); }
     grid::GridModel& arbol() const { return w->arbol()->model(); }
     grid::Row* fila(qint64 id) const
@@ -51,7 +51,7 @@ struct Disenador {
     }
     bool enEditor() const { return find<QGroupBox>(QStringLiteral("FrAdd"))->isVisibleTo(w.get()); }
     bool habilitado(const char* name) const { return find<QPushButton>(QString::fromLatin1(name))->isEnabled(); }
-    qint64 hijosDe(qint64 id) const
+    qint64 hijosDe(qint64 id)
     {
         return f.conn().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Hijo = ?"), { id }).toInt();
     }
@@ -222,10 +222,11 @@ TEST(FrmCreacion, CopyAndPasteFromThePopup)
 
     // Onto a sub-report: refused, nothing stored.
     const QStringList antes = test::todasLasFilas(d.f.conn());
+    d.arbol().setExpanded(d.fila(recetas), true);
     d.arbol().selectOnly(d.fila(d.f.ids().repRecetasDia));
     d.w->MnuPegar_Click();
     EXPECT_TRUE(d.scripted.messages->last().text.contains(QStringLiteral("sub-reporte")));
-    EXPECT_EQ(test::todasLasFilas(d.f.conn()), antes);
+    EXPECT_TRUE(test::todasLasFilas(d.f.conn()) == antes);
 
     // The marked definition deleted: told so, nothing stored.
     d.seleccionar(descargas);
@@ -234,5 +235,5 @@ TEST(FrmCreacion, CopyAndPasteFromThePopup)
     const QStringList sinDescargas = test::todasLasFilas(d.f.conn());
     d.w->MnuPegarN_Click();
     EXPECT_TRUE(d.scripted.messages->last().text.startsWith(QStringLiteral("El reporte copiado ya no existe")));
-    EXPECT_EQ(test::todasLasFilas(d.f.conn()), sinDescargas);
+    EXPECT_TRUE(test::todasLasFilas(d.f.conn()) == sinDescargas);
 }

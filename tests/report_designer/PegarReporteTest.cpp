@@ -57,11 +57,11 @@ TEST(PegarReporte, RefusalsAndFailuresStoreNothing)
     EXPECT_TRUE(enSub.isRefused());
     EXPECT_TRUE(enSub.outcome().text().contains(QStringLiteral("sub-reporte")));
     EXPECT_TRUE(Pegar(f.conn(), f.ids().repDescargas, gone).isRefused());
-    EXPECT_EQ(test::todasLasFilas(f.conn()), antes);
+    EXPECT_TRUE(test::todasLasFilas(f.conn()) == antes);
 
     // A detail row the database refuses midway: neither the new row nor any detail row stays.
     f.conn().executeNative(QStringLiteral(
         "CREATE TRIGGER no_graficos BEFORE INSERT ON detalle_reporte_grafico BEGIN SELECT RAISE(ABORT, 'x'); END"));
     EXPECT_TRUE(Pegar(f.conn(), f.ids().repDescargas, 0).isFailed());
-    EXPECT_EQ(test::todasLasFilas(f.conn()), antes);
+    EXPECT_TRUE(test::todasLasFilas(f.conn()) == antes);
 }
