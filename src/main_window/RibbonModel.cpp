@@ -43,6 +43,7 @@ RibbonItem reportItem(const db::Row& r)
     RibbonItem i = button(0, r[1].toString(), QStringLiteral("reportes"));
     i.reportId = r[0].toInt();
     i.icon = int(r[2].toInt());
+    i.reportPicture = true;
     return i;
 }
 
@@ -61,6 +62,7 @@ void addReports(db::Connection& conn, RibbonTab& tab, Counters& c)
         count(c.dropDowns);
         RibbonItem dd = button(0, root[1].toString());
         dd.icon = int(root[2].toInt());
+        dd.reportPicture = true;
         dd.type = ItemType::DropDownButton;
         dd.entries.push_back(reportItem(root));
         for (const db::Row& k : kids.rows())

@@ -27,6 +27,7 @@ struct RibbonItem {
     qint64 reportId = 0;
     int icon = -1; // the picture when it is not the id's
     int picture() const { return icon >= 0 ? icon : id; }
+    bool reportPicture = false; // `icon` is a picture of the report definitions' set
     bool restricted = false; // the profile may not use it
     bool beginGroup = false; // a separator line before it (application menu)
     std::vector<RibbonItem> entries;

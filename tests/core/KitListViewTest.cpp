@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -136,6 +137,16 @@ TEST(KitIcons, EveryNumberTheScreensUseHasAPicture)
         EXPECT_FALSE(icons::icon(icons::Set::StockAlarm, n).isNull());
     for (int n : { 1, 3, 5, 6, 7, 8 })
         EXPECT_FALSE(icons::icon(icons::Set::GridButtons, n).isNull());
+    // The report set: 81 distinct 32-pixel pictures, none outside 1 to 81.
+    QSet<QByteArray> reportPictures;
+    for (int n = 1; n <= icons::kReportIcons; ++n) {
+        const QImage img = icons::icon(icons::Set::Report, n).pixmap(32, 32).toImage();
+        ASSERT_EQ(img.size(), QSize(32, 32)) << n;
+        reportPictures.insert(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()));
+    }
+    EXPECT_EQ(reportPictures.size(), 81);
+    EXPECT_TRUE(icons::icon(icons::Set::Report, 0).isNull());
+    EXPECT_TRUE(icons::icon(icons::Set::Report, 82).isNull());
     const auto logo = icons::logoPicture();
     EXPECT_EQ(logo.pixels(), QSize(32, 32));
 }

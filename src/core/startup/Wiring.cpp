@@ -19,6 +19,8 @@ std::vector<WiredCall> describe(const SubsystemCalls& c)
         call("alCerrar", "admin/BackupAlCerrar.h", bool(c.alCerrar)),
         call("calcularEngordeDiario", "pens/ConteoStockCarne.h", bool(c.calcularEngordeDiario)),
         call("enviarPrescripcion", "prescriptions/ui/EnviarKX.h", bool(c.enviarPrescripcion)),
+        call("subirReporte", "report_sharing/ui/FrReportes.h", bool(c.subirReporte)),
+        call("mostrarReportesServidor", "report_sharing/ui/FrReportes.h", bool(c.mostrarReportesServidor)),
     };
 }
 

@@ -65,6 +65,14 @@ struct SubsystemCalls {
     std::function<void(QWidget* ventana, db::Connection&, const grid::GridModel& report, const QList<qint64>& sinKilos,
         bool completa, ui::WaitingPanel* panel)>
         enviarPrescripcion;
+    // Report sharing, in the report designer's window: the upload (CmdSubir_Click) of the
+    // definition `idReporteActual` with its sub-reports; it shows its own messages.
+    std::function<void(QWidget* disenador, db::Connection&, qint64 idReporteActual)> subirReporte;
+    // Report sharing: "Servidor" (CmdEnviar_Click), the library frame FrReportes over the designer,
+    // drawn with the report icon set (icons::Set::Report); after a download it runs `recargar`,
+    // the designer's tree reload.
+    std::function<void(QWidget* disenador, db::Connection&, const std::function<void()>& recargar)>
+        mostrarReportesServidor;
 };
 
 // One call of SubsystemCalls: its name, the header of the procedure that provides it, and

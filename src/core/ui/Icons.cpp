@@ -130,6 +130,91 @@ constexpr std::array<const char*, 24> kCycle = {
     "system-search",
 };
 
+// The report set, picture n at n - 1: 81 distinct pictures.
+constexpr std::array<const char*, kReportIcons> kReport = {
+    "x-office-document",
+    "edit-find-replace",
+    "x-office-spreadsheet",
+    "x-office-presentation",
+    "x-office-calendar",
+    "x-office-address-book",
+    "x-office-drawing",
+    "text-x-generic",
+    "document-new",
+    "document-open",
+    "go-up",
+    "document-save",
+    "document-print",
+    "document-print-preview",
+    "document-properties",
+    "accessories-calculator",
+    "applications-office",
+    "applications-graphics",
+    "utilities-system-monitor",
+    "system-search",
+    "edit-find",
+    "edit-copy",
+    "edit-paste",
+    "edit-cut",
+    "format-justify-fill",
+    "list-add",
+    "list-remove",
+    "go-home",
+    "go-next",
+    "go-previous",
+    "go-down",
+    "go-first",
+    "go-last",
+    "package-x-generic",
+    "folder",
+    "folder-new",
+    "folder-remote",
+    "computer",
+    "drive-harddisk",
+    "network-server",
+    "network-wired",
+    "network-wireless",
+    "network-transmit-receive",
+    "internet-web-browser",
+    "accessories-text-editor",
+    "mail-message-new",
+    "mail-send-receive",
+    "appointment-new",
+    "office-calendar",
+    "system-users",
+    "contact-new",
+    "user-home",
+    "applications-accessories",
+    "applications-system",
+    "preferences-system",
+    "emblem-system",
+    "emblem-favorite",
+    "emblem-important",
+    "emblem-photos",
+    "weather-clear",
+    "weather-few-clouds",
+    "weather-showers",
+    "weather-storm",
+    "media-playback-start",
+    "media-playback-stop",
+    "view-refresh",
+    "edit-undo",
+    "edit-redo",
+    "software-update-available",
+    "dialog-information",
+    "dialog-warning",
+    "bookmark-new",
+    "camera-photo",
+    "image-x-generic",
+    "printer",
+    "edit-delete",
+    "process-stop",
+    "help-browser",
+    "start-here",
+    "x-office-spreadsheet-template",
+    "face-smile",
+};
+
 // Unavailable: grey and faded, whatever the style and the skin's colours make of a picture.
 QPixmap disabledPixmap(const QString& file)
 {
@@ -241,6 +326,10 @@ QIcon icon(Set set, int number)
             return {};
         return fromName(QString::fromLatin1(names[number]));
     }
+    case Set::Report:
+        if (number < 1 || number > kReportIcons)
+            return {};
+        return fromName(QString::fromLatin1(kReport[size_t(number - 1)]));
     }
     return {};
 }

@@ -31,7 +31,11 @@ enum class Set {
     // 8 no position; reading states 9 free mode or automatic, 10 GRABAR, 11 held GRABAR,
     // 12 IGNORAR, 13 a discharge in free mode, 14 made here
     Audit,
+    // The report definitions' pictures 1 to kReportIcons (designer, ribbon, runner); the
+    // designer's cell buttons use 2 replacement text, 11 upload, 45 filter SQL, 76 delete.
+    Report,
 };
+inline constexpr int kReportIcons = 81;
 QIcon icon(Set set, int number);
 
 // Named pictures: the program's logo (busy window, top of printed lists) and the

@@ -1,5 +1,7 @@
 #include "main_window/ui/RibbonBar.h"
 
+#include "core/ui/Icons.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -76,9 +78,16 @@ RibbonBar::RibbonBar(IconFor icons, OnCommand onCommand, QWidget* parent)
     m_tabs->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
+QIcon RibbonBar::pictureOf(const RibbonItem& item) const
+{
+    if (item.reportPicture)
+        return vf::ui::icons::icon(vf::ui::icons::Set::Report, item.icon);
+    return m_icons(item.picture());
+}
+
 QAction* RibbonBar::makeAction(const RibbonItem& item, const Availability& available, QObject* parent)
 {
-    auto* a = new QAction(m_icons(item.picture()), plain(item.caption), parent);
+    auto* a = new QAction(pictureOf(item), plain(item.caption), parent);
     a->setEnabled(available(item));
     a->setData(item.id);
     RibbonItem command = item;
@@ -109,7 +118,7 @@ QToolButton* RibbonBar::makeButton(const RibbonItem& item, const Availability& a
     }
     b->setText(twoLines(item.caption));
     b->setToolTip(plain(item.caption));
-    b->setIcon(m_icons(item.picture()));
+    b->setIcon(pictureOf(item));
     b->setMenu(menu);
     b->setPopupMode(QToolButton::InstantPopup);
     // Nothing in it can be chosen: drawn unavailable like the commands it holds.

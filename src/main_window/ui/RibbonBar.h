@@ -34,6 +34,7 @@ public:
 
 private:
     QToolButton* makeButton(const RibbonItem& item, const Availability& available, QWidget* parent);
+    QIcon pictureOf(const RibbonItem& item) const;
     QAction* makeAction(const RibbonItem& item, const Availability& available, QObject* parent);
 
     IconFor m_icons;

@@ -13,7 +13,7 @@ void registerScreens(ScreenRegistry& r)
     r.add(QStringLiteral("FrmReportes"), [](const ScreenRequest& q) {
         ui::FrmReportes dlg(*q.connection, q.recordId, q.caption, qobject_cast<QWidget*>(q.owner));
         if (q.windowIcon > 0)
-            dlg.setWindowIcon(vf::ui::icons::menuIcon(q.windowIcon));
+            dlg.setWindowIcon(vf::ui::icons::icon(vf::ui::icons::Set::Report, q.windowIcon));
         dlg.exec();
     });
 }

@@ -1,0 +1,608 @@
+#include "report_designer/ui/FrmCreacion.h"
+
+#include "core/db/Connection.h"
+#include "core/grid/GridModel.h"
+#include "core/services/Services.h"
+#include "core/startup/Wiring.h"
+#include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
+#include "core/ui/Icons.h"
+#include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridView.h"
+#include "report_designer/CargarReportes.h"
+#include "report_designer/EliminarReporte.h"
+#include "report_designer/PegarReporte.h"
+#include "report_designer/SetearGrillaFiltros.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vf::report_designer::ui {
+
+namespace {
+
+const QString kVentana = QStringLiteral("FrmCreacion");
+constexpr int kTwip = 15; // twips a pixel
+
+int px(int twips)
+{
+    return twips / kTwip;
+}
+
+// The chart and totals grid's items.
+enum ItemY : int { kYSeleccion = 0, kYCampo = 1, kYCalculo = 2 };
+
+QIcon reportIcon(int n)
+{
+    using namespace vf::ui::icons;
+    if (n == kIconoSubirNoDisponible)
+        return QIcon(icon(Set::Report, kIconoSubir).pixmap(32, QIcon::Disabled));
+    return icon(Set::Report, n);
+}
+
+// The buttons' serif face, as the ribbon toolkit's buttons had.
+QFont serifFont(const QFont& base)
+{
+    QFont f = base;
+    f.setFamilies({ QStringLiteral("P052"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif") });
+    f.setStyleHint(QFont::Serif);
+    return f;
+}
+
+grid::GridView* reportGrid(const QString& name, QWidget* parent)
+{
+    auto* g = new grid::GridView(parent);
+    g->setObjectName(name);
+    g->setIconProvider(&reportIcon);
+    g->setGroupBoxVisible(false);
+    return g;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    QPushButton* b = vf::ui::dialogButton(name, caption, parent);
+    b->setFont(serifFont(b->font()));
+    return b;
+}
+
+QLineEdit* flatEdit(const QString& name, QWidget* parent)
+{
+    QLineEdit* e = vf::ui::lineEdit(name, parent);
+    vf::ui::markFlatEdit(e);
+    return e;
+}
+
+QString indexed(const char* name, int i)
+{
+    return QString::fromLatin1(name) + QString::number(i);
+}
+
+} // namespace
+
+FrmCreacion::FrmCreacion(db::Connection& conn, QWidget* parent)
+    : QDialog(parent)
+    , m_conn(conn)
+{
+    setObjectName(kVentana);
+    setWindowTitle(QStringLiteral("Crear Reportes"));
+    setSizeGripEnabled(true);
+    buildUi();
+    resize(px(15555), px(10485));
+    // Form_Load: the editor hidden, the tree loaded.
+    mostrarEditor(false);
+    actualizarBotones();
+    Cargar_Reportes();
+}
+
+void FrmCreacion::buildUi()
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(px(120), px(60), px(120), px(60));
+    m_caras = new QStackedWidget(this);
+    m_caras->addWidget(buildListFace());
+    m_caras->addWidget(buildEditorFace());
+    v->addWidget(m_caras);
+
+    FrReemp = new QFrame(this);
+    FrReemp->setObjectName(QStringLiteral("FrReemp"));
+    FrReemp->setFrameShape(QFrame::StyledPanel);
+    FrReemp->setAutoFillBackground(true);
+    auto* rv = new QVBoxLayout(FrReemp);
+    auto* rh = new QHBoxLayout;
+    rh->addWidget(new QLabel(QStringLiteral("Seleccione el texto a reemplazar por este filtro"), FrReemp), 1);
+    auto* cerrar = vf::ui::iconButton(
+        QStringLiteral("PushButton2"), QStringLiteral("process-stop"), QStringLiteral("Cerrar"), FrReemp);
+    connect(cerrar, &QPushButton::clicked, FrReemp, &QWidget::hide);
+    rh->addWidget(cerrar);
+    rv->addLayout(rh);
+    TxtSql = new QPlainTextEdit(FrReemp);
+    TxtSql->setObjectName(QStringLiteral("TxtSql"));
+    rv->addWidget(TxtSql, 1);
+    auto* sel = button(QStringLiteral("CmdSel"), QStringLiteral("Seleccionar"), FrReemp);
+    sel->setEnabled(false); // the filter tools come with the filter rows
+    rv->addWidget(sel, 0, Qt::AlignRight);
+    FrReemp->setGeometry(px(1290), px(3690), px(5415), px(4215));
+    FrReemp->hide();
+
+    FrEspere = new vf::ui::WaitingPanel(this);
+    FrEspere->setObjectName(QStringLiteral("FrEspere"));
+    FrEspere->setText(QStringLiteral("Cargando... Espere!!!"));
+    vf::ui::tabOrderFromLayout(this);
+}
+
+QWidget* FrmCreacion::buildListFace()
+{
+    auto* face = new QWidget;
+    auto* v = new QVBoxLayout(face);
+    v->setContentsMargins(0, 0, 0, 0);
+    FrTodos = new QGroupBox(QStringLiteral("Listado de reportes creados"), face);
+    FrTodos->setObjectName(QStringLiteral("FrTodos"));
+    auto* tv = new QVBoxLayout(FrTodos);
+    Report = reportGrid(QStringLiteral("Report"), FrTodos);
+    tv->addWidget(Report, 1);
+    auto* bottom = new QHBoxLayout;
+    auto* grupo = new QGroupBox(FrTodos);
+    auto* gh = new QHBoxLayout(grupo);
+    cmdagregar = button(QStringLiteral("cmdagregar"), QStringLiteral("Nuevo"), grupo);
+    cmdborrar = button(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), grupo);
+    CmdModificar = button(QStringLiteral("CmdModificar"), QStringLiteral("Modificar"), grupo);
+    CmdSub = button(QStringLiteral("CmdSub"), QStringLiteral("Sub- Reporte"), grupo);
+    for (QPushButton* b : { cmdagregar, cmdborrar, CmdModificar, CmdSub })
+        gh->addWidget(b);
+    grupo->setFixedWidth(px(6225));
+    bottom->addWidget(grupo);
+    bottom->addStretch(1);
+    CmdEnviar = button(QStringLiteral("CmdEnviar"), QStringLiteral("Servidor"), FrTodos);
+    CmdImpo = button(QStringLiteral("CmdImpo"), QStringLiteral("Importar"), FrTodos);
+    CmdExpor = button(QStringLiteral("CmdExpor"), QStringLiteral("Exportar"), FrTodos);
+    // Text files of definitions come with their own screen work.
+    CmdImpo->setEnabled(false);
+    CmdExpor->setEnabled(false);
+    // The cloud library is report sharing's: without it, "Servidor" is unavailable.
+    CmdEnviar->setEnabled(bool(subsystemCalls().mostrarReportesServidor));
+    for (QPushButton* b : { CmdEnviar, CmdImpo, CmdExpor })
+        bottom->addWidget(b, 0, Qt::AlignBottom);
+    tv->addLayout(bottom);
+    v->addWidget(FrTodos, 1);
+    auto* salirRow = new QHBoxLayout;
+    salirRow->addStretch(1);
+    cmdsalir = button(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), face);
+    salirRow->addWidget(cmdsalir);
+    v->addLayout(salirRow);
+
+    connect(cmdagregar, &QPushButton::clicked, this, &FrmCreacion::cmdagregar_Click);
+    connect(cmdborrar, &QPushButton::clicked, this, &FrmCreacion::cmdborrar_Click);
+    connect(CmdModificar, &QPushButton::clicked, this, &FrmCreacion::CmdModificar_Click);
+    connect(CmdSub, &QPushButton::clicked, this, &FrmCreacion::CmdSub_Click);
+    connect(CmdEnviar, &QPushButton::clicked, this, &FrmCreacion::CmdEnviar_Click);
+    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+
+    Mnu = new QMenu(QStringLiteral("Cortar y Pegar"), this);
+    Mnu->setObjectName(QStringLiteral("Mnu"));
+    mnuCopiar = Mnu->addAction(QStringLiteral("Copiar"));
+    mnuCopiar->setObjectName(QStringLiteral("mnuCopiar"));
+    MnuPegar = Mnu->addAction(QStringLiteral("Pegar"));
+    MnuPegar->setObjectName(QStringLiteral("MnuPegar"));
+    MnuPegarN = Mnu->addAction(QStringLiteral("Pegar como nuevo reporte"));
+    MnuPegarN->setObjectName(QStringLiteral("MnuPegarN"));
+    connect(mnuCopiar, &QAction::triggered, this, &FrmCreacion::mnuCopiar_Click);
+    connect(MnuPegar, &QAction::triggered, this, &FrmCreacion::MnuPegar_Click);
+    connect(MnuPegarN, &QAction::triggered, this, &FrmCreacion::MnuPegarN_Click);
+
+    connect(
+        Report, &grid::GridView::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&) {
+            if (b == Qt::RightButton)
+                Mnu->popup(QCursor::pos());
+        });
+    connect(Report, &grid::GridView::mouseReleased, this, [this] { Click(); });
+    connect(Report, &grid::GridView::keyReleased, this, [this] { Click(); });
+    connect(Report, &grid::GridView::buttonClicked, this,
+        [this](grid::Row* row, int item, int) { Report_ItemButtonClick(row, item); });
+    return face;
+}
+
+QWidget* FrmCreacion::buildEditorFace()
+{
+    FrAdd = new QGroupBox(QStringLiteral("Nuevo Reporte"));
+    FrAdd->setObjectName(QStringLiteral("FrAdd"));
+    auto* v = new QVBoxLayout(FrAdd);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Nombre del Reporte:"), FrAdd));
+    TxtNombre = flatEdit(QStringLiteral("TxtNombre"), FrAdd);
+    TxtNombre->setFixedWidth(px(3705));
+    top->addWidget(TxtNombre);
+    top->addSpacing(px(285));
+    auto* fr2 = new QGroupBox(QStringLiteral("Icono del Reporte"), FrAdd);
+    fr2->setObjectName(QStringLiteral("Fr2"));
+    fr2->setFixedSize(px(1515), px(1185));
+    auto* fv = new QVBoxLayout(fr2);
+    PicIco = new QLabel(fr2);
+    PicIco->setObjectName(QStringLiteral("PicIco"));
+    PicIco->setFixedSize(32, 32);
+    fv->addWidget(PicIco, 0, Qt::AlignHCenter);
+    Scrol = new QScrollBar(Qt::Horizontal, fr2);
+    Scrol->setObjectName(QStringLiteral("Scrol"));
+    Scrol->setRange(0, kScrolMaximo);
+    Scrol->setSingleStep(1);
+    Scrol->setPageStep(10);
+    fv->addWidget(Scrol);
+    connect(Scrol, &QScrollBar::valueChanged, this, &FrmCreacion::Scrol_Change);
+    top->addWidget(fr2);
+    top->addStretch(1);
+    v->addLayout(top);
+
+    TabControl1 = new QTabWidget(FrAdd);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    for (int i = 0; i < kOptions; ++i)
+        TabControl1->addTab(buildOption(i), QStringLiteral("Opcion %1").arg(i + 1));
+    v->addWidget(TabControl1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    cmdcancelar = button(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), FrAdd);
+    CmdGrabar = button(QStringLiteral("CmdGrabar"), QStringLiteral("Guardar Reporte"), FrAdd);
+    CmdGrabar->setEnabled(false); // the save comes with the SQL test window
+    bottom->addWidget(cmdcancelar);
+    bottom->addWidget(CmdGrabar);
+    v->addLayout(bottom);
+    connect(cmdcancelar, &QPushButton::clicked, this, &FrmCreacion::cmdcancelar_Click);
+    return FrAdd;
+}
+
+QWidget* FrmCreacion::buildOption(int i)
+{
+    const size_t k = size_t(i);
+    auto* page = new QWidget;
+    auto* pv = new QVBoxLayout(page);
+    auto* op = new QGroupBox(QStringLiteral("Opcion %1").arg(i + 1), page);
+    op->setObjectName(indexed("Op1_", i));
+    pv->addWidget(op);
+    auto* g = new QGridLayout(op);
+
+    // Left: name, SQL and filters.
+    auto* left = new QVBoxLayout;
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Nombre de Opcion:"), op));
+    TxtNomOp[k] = flatEdit(indexed("TxtNomOp", i), op);
+    TxtNomOp[k]->setFixedWidth(px(2805));
+    nameRow->addWidget(TxtNomOp[k]);
+    nameRow->addStretch(1);
+    left->addLayout(nameRow);
+    auto* sqlRow = new QHBoxLayout;
+    sqlRow->addWidget(new QLabel(QStringLiteral("Conulta SQL de la Opcion"), op));
+    CmdProbar1[k] = vf::ui::iconButton(
+        indexed("CmdProbar1_", i), QStringLiteral("accessories-text-editor"), QStringLiteral("Consulta SQL"), op);
+    CmdProbar1[k]->setFixedSize(px(465), px(465));
+    CmdProbar1[k]->setEnabled(false); // the SQL test window comes with its own work
+    sqlRow->addWidget(CmdProbar1[k]);
+    sqlRow->addStretch(1);
+    left->addLayout(sqlRow);
+    auto* filtros = new QGroupBox(QStringLiteral("Filtros"), op);
+    filtros->setObjectName(indexed("GroupBox2_", i));
+    auto* fh = new QHBoxLayout(filtros);
+    ReportF1[k] = reportGrid(indexed("ReportF1_", i), filtros);
+    fh->addWidget(ReportF1[k], 1);
+    auto* updown = new QVBoxLayout;
+    CmdUp[k]
+        = vf::ui::iconButton(indexed("CmdUp", i), QStringLiteral("go-up"), QStringLiteral("Subir filtro"), filtros);
+    CmdDown[k]
+        = vf::ui::iconButton(indexed("CmdDown", i), QStringLiteral("go-down"), QStringLiteral("Bajar filtro"), filtros);
+    for (QPushButton* b : { CmdUp[k], CmdDown[k] }) {
+        b->setFixedSize(px(285), px(555));
+        b->setEnabled(false); // moving filter rows comes with the filter tools
+        updown->addWidget(b);
+    }
+    updown->addStretch(1);
+    fh->addLayout(updown);
+    left->addWidget(filtros, 1);
+    g->addLayout(left, 0, 0, 2, 1);
+    g->setColumnStretch(0, 4845);
+
+    // Right, top: grouping.
+    auto* agrupa = new QGroupBox(QStringLiteral("Agrupar filas cuando se repitan las siguientes columnas:"), op);
+    agrupa->setObjectName(indexed("GroupBox1_", i));
+    agrupa->setFixedHeight(px(1785));
+    auto* av = new QVBoxLayout(agrupa);
+    CHAgru[k] = new QCheckBox(agrupa);
+    CHAgru[k]->setObjectName(indexed("CHAgru", i));
+    av->addWidget(CHAgru[k]);
+    ReportA[k] = reportGrid(indexed("ReportA_", i), agrupa);
+    av->addWidget(ReportA[k], 1);
+    ReportA[k]->model().onItemChecked = [this, i](const grid::ItemChecked&) { ReportA_ItemCheck(i); };
+    g->addWidget(agrupa, 0, 1, 1, 2);
+    g->setColumnStretch(1, 5595);
+    g->setColumnStretch(2, 3705);
+
+    // Right, below: chart and totals, and the sub-query.
+    auto* tot = new QGroupBox(QStringLiteral("Totalizar Automaticamente:"), op);
+    tot->setObjectName(indexed("GroupBox4_", i));
+    auto* tg = new QGridLayout(tot);
+    tg->addWidget(new QLabel(QStringLiteral("Columna X:"), tot), 0, 0);
+    CmbOrd[k] = new QComboBox(tot);
+    CmbOrd[k]->setObjectName(indexed("CmbOrd", i));
+    CmbOrd[k]->setEditable(true);
+    tg->addWidget(CmbOrd[k], 0, 1);
+    tg->addWidget(new QLabel(QStringLiteral("Columna Y:"), tot), 1, 0, 1, 2);
+    ReportY[k] = reportGrid(indexed("ReportY_", i), tot);
+    tg->addWidget(ReportY[k], 2, 0, 1, 2);
+    vaciarGraficoTotales(i);
+    auto* graf = new QGroupBox(QStringLiteral("Graficar por las columnas seleccionadas"), tot);
+    graf->setObjectName(indexed("GroupBox3_", i));
+    auto* gl = new QHBoxLayout(graf);
+    gl->addWidget(new QLabel(QStringLiteral("Tipo de Grafico:"), graf));
+    CmbTipo[k] = new QComboBox(graf);
+    CmbTipo[k]->setObjectName(indexed("CmbTipo", i));
+    CmbTipo[k]->addItems({ QStringLiteral("Lineas"), QStringLiteral("Barras"), QStringLiteral("Torta") });
+    CmbTipo[k]->setCurrentIndex(-1);
+    gl->addWidget(CmbTipo[k], 1);
+    tg->addWidget(graf, 3, 0, 1, 2);
+    g->addWidget(tot, 1, 1);
+
+    auto* subq = new QGroupBox(QStringLiteral("Sub Consulta"), op);
+    subq->setObjectName(indexed("GroupBox", 5 + i));
+    auto* sv = new QVBoxLayout(subq);
+    auto* texto = new QLabel(QStringLiteral("Al hacer doble clic sobre un ítem de la grilla, se mostrarán registros "
+                                            "anidados a esta a través de la siguiente consulta SQL a proporcionar"),
+        subq);
+    texto->setWordWrap(true);
+    sv->addWidget(texto);
+    auto* subRow = new QHBoxLayout;
+    subRow->addWidget(new QLabel(QStringLiteral("Conulta SQL de la Opcion"), subq));
+    CmdProbar2[k] = vf::ui::iconButton(
+        indexed("CmdProbar2_", i), QStringLiteral("accessories-text-editor"), QStringLiteral("Sub consulta SQL"), subq);
+    CmdProbar2[k]->setFixedSize(px(465), px(465));
+    CmdProbar2[k]->setEnabled(false); // the SQL test window comes with its own work
+    subRow->addWidget(CmdProbar2[k]);
+    subRow->addStretch(1);
+    sv->addLayout(subRow);
+    sv->addStretch(1);
+    g->addWidget(subq, 1, 2);
+    return page;
+}
+
+void FrmCreacion::mostrarEditor(bool on)
+{
+    m_caras->setCurrentIndex(on ? 1 : 0);
+}
+
+void FrmCreacion::actualizarBotones()
+{
+    const bool cargado = m_estado.hayCargado();
+    CmdModificar->setEnabled(cargado);
+    CmdSub->setEnabled(cargado);
+    cmdborrar->setEnabled(cargado);
+    MnuPegar->setEnabled(m_estado.puedePegar());
+    MnuPegarN->setEnabled(m_estado.puedePegar());
+}
+
+void FrmCreacion::Scrol_Change(int value)
+{
+    const int v = report_designer::Scrol_Change(value, vf::ui::icons::kReportIcons);
+    if (v != value) {
+        Scrol->setValue(v);
+        return;
+    }
+    PicIco->setPixmap(vf::ui::icons::icon(vf::ui::icons::Set::Report, v).pixmap(32, 32));
+}
+
+void FrmCreacion::vaciarGraficoTotales(int i)
+{
+    grid::GridModel& y = ReportY[size_t(i)]->model();
+    y.removeAllRecords();
+    y.removeAllColumns();
+    y.addColumn(kYSeleccion, QStringLiteral("Seleccion"), 10).setEditable(true);
+    y.addColumn(kYCampo, QStringLiteral("Campo"), 50).setEditable(false);
+    y.addColumn(kYCalculo, QStringLiteral("Calculo"), 50).setEditable(true);
+    y.setAllowEdit(true);
+    y.populate();
+}
+
+void FrmCreacion::ReportA_ItemCheck(int i)
+{
+    CHAgru[size_t(i)]->setChecked(true);
+}
+
+void FrmCreacion::Cargar_Reportes()
+{
+    FrEspere->setValue(0);
+    FrEspere->showOver();
+    const auto rows = leerArbolReportes(m_conn, FrEspere->progressWithoutEvents());
+    FrEspere->hide();
+    if (!rows) {
+        showOutcome(rows.outcome(), { QStringLiteral("Cargar_Reportes"), kVentana });
+        return;
+    }
+    llenarArbol(Report->model(), rows.value(), bool(subsystemCalls().subirReporte));
+}
+
+void FrmCreacion::llenarOpcion(const ReportOption& o)
+{
+    const size_t k = size_t(o.opcion);
+    TxtNomOp[k]->setText(o.nombre);
+    CmdProbar1[k]->setProperty("Tag", o.sql);
+    CmdProbar2[k]->setProperty("Tag", o.subSql);
+    grid::GridModel& f = ReportF1[k]->model();
+    Setear_Grilla_Filtros(f, kFilasFiltro);
+    for (int r = 0; r < kFilterSlots; ++r) {
+        const FilterSlot& s = o.filtros[size_t(r)];
+        grid::Record* rec = f.record(r);
+        rec->set(kFiltroNombre, s.nombre);
+        rec->set(kFiltroTipo, s.tipo);
+        rec->set(kFiltroReemplazo, s.reemplazo);
+        rec->set(kFiltroSql, s.sql);
+    }
+    f.populate();
+}
+
+void FrmCreacion::Click()
+{
+    grid::GridModel& tree = Report->model();
+    if (tree.rowCount() == 0) {
+        vf::ui::Limpiar(this);
+        m_estado.descargado();
+        actualizarBotones();
+        return;
+    }
+    for (int i = 0; i < kOptions; ++i) {
+        vaciarGraficoTotales(i);
+        ReportF1[size_t(i)]->model().removeAllRecords();
+        ReportF1[size_t(i)]->model().removeAllColumns();
+        CmdProbar1[size_t(i)]->setProperty("Tag", QString());
+        CmdProbar2[size_t(i)]->setProperty("Tag", QString());
+    }
+    vf::ui::Limpiar(this);
+    grid::Row* row = tree.firstSelectedRecordRow();
+    if (row) {
+        const qint64 id = idDeFila(row);
+        TxtNombre->setText(row->record()->cell(kArbolNombre).text());
+        Scrol->setValue(int(row->record()->cell(kArbolIco).value().toInt()));
+        try {
+            if (const std::optional<ReportDefinition> d = readReport(m_conn, id))
+                for (const ReportOption& o : d->opciones)
+                    if (o.opcion >= 0 && o.opcion < kOptions)
+                        llenarOpcion(o);
+        } catch (const std::exception& e) {
+            showOutcome(Outcome::failed(e), { QStringLiteral("Click"), kVentana });
+        }
+        m_estado.cargado(id, esRaiz(row));
+    }
+    // The option's columns, chart, totals and grouping are listed by running its SQL, with the
+    // SQL test window's column listing.
+    for (int i = 0; i < kOptions; ++i)
+        if (ReportF1[size_t(i)]->model().recordCount() == 0)
+            Setear_Grilla_Filtros(ReportF1[size_t(i)]->model(), kFilasFiltro);
+    actualizarBotones();
+}
+
+void FrmCreacion::cmdagregar_Click()
+{
+    vf::ui::Limpiar(this);
+    mostrarEditor(true);
+    for (int i = 0; i < kOptions; ++i) {
+        const size_t k = size_t(i);
+        Setear_Grilla_Filtros(ReportF1[k]->model(), kFilasFiltro);
+        CmdProbar1[k]->setProperty("Tag", QString());
+        CmdProbar2[k]->setProperty("Tag", QString());
+        // A new definition starts without the chart, totals and grouping of the one loaded last.
+        CmbOrd[k]->clear();
+        CmbOrd[k]->setEditText(QString());
+        CmbTipo[k]->setCurrentIndex(-1);
+        vaciarGraficoTotales(i);
+        ReportA[k]->model().removeAllRecords();
+        ReportA[k]->model().removeAllColumns();
+        ReportA[k]->model().populate();
+        CHAgru[k]->setChecked(false);
+    }
+    m_estado.nuevo();
+    TxtNombre->setFocus();
+}
+
+void FrmCreacion::CmdModificar_Click()
+{
+    if (!showOutcome(m_estado.modificar(), { QStringLiteral("CmdModificar_Click"), kVentana }))
+        return;
+    mostrarEditor(true);
+}
+
+void FrmCreacion::CmdSub_Click()
+{
+    if (!showOutcome(m_estado.sub(), { QStringLiteral("CmdSub_Click"), kVentana }))
+        return;
+    mostrarEditor(true);
+}
+
+void FrmCreacion::cmdcancelar_Click()
+{
+    mostrarEditor(false);
+    m_estado.cancelar();
+}
+
+void FrmCreacion::cmdborrar_Click()
+{
+    const qint64 id = idDeFila(Report->model().firstSelectedRecordRow());
+    if (id == 0) {
+        showOutcome(Outcome::refused(QStringLiteral("Seleccione el reporte a eliminar.")),
+            { QStringLiteral("cmdborrar_Click"), kVentana });
+        return;
+    }
+    if (msgBox(QStringLiteral("Desea eliminar el registro actual"), MsgIcon::Question, MsgButtons::YesNo,
+            QStringLiteral("Eliminar"))
+        != MsgResult::Yes)
+        return;
+    if (!showOutcome(Eliminar_Reporte(m_conn, id), { QStringLiteral("cmdborrar_Click"), kVentana }))
+        return;
+    m_estado.descargado();
+    actualizarBotones();
+    Cargar_Reportes();
+}
+
+void FrmCreacion::mnuCopiar_Click()
+{
+    const qint64 id = idDeFila(Report->model().firstSelectedRecordRow());
+    if (id == 0)
+        return;
+    m_estado.copiar(id);
+    actualizarBotones();
+}
+
+void FrmCreacion::MnuPegar_Click()
+{
+    if (const qint64 id = idDeFila(Report->model().firstSelectedRecordRow()); id != 0)
+        m_estado.Reporte_Destino = id;
+    Pegar(m_estado.Reporte_Destino);
+}
+
+void FrmCreacion::MnuPegarN_Click()
+{
+    Pegar(0);
+}
+
+void FrmCreacion::Pegar(qint64 destino)
+{
+    const Result<qint64> r = report_designer::Pegar(m_conn, m_estado.Reporte_Copiado, destino);
+    if (!showOutcome(r.outcome(), { QStringLiteral("Pegar"), kVentana }))
+        return;
+    msgBox(mensajePegado(), MsgIcon::Information);
+    Cargar_Reportes();
+}
+
+void FrmCreacion::Report_ItemButtonClick(grid::Row* row, int item)
+{
+    const qint64 id = idDeFila(row);
+    if (id == 0)
+        return;
+    if (item == kArbolId) {
+        Report->model().selectOnly(row);
+        Click();
+        CmdModificar_Click();
+    } else if (item == kArbolSubir) {
+        const auto& subir = subsystemCalls().subirReporte;
+        if (!subir)
+            return;
+        m_estado.subir(id);
+        subir(this, m_conn, id);
+    }
+}
+
+void FrmCreacion::CmdEnviar_Click()
+{
+    if (const auto& servidor = subsystemCalls().mostrarReportesServidor)
+        servidor(this, m_conn, [this] { Cargar_Reportes(); });
+}
+
+} // namespace vf::report_designer::ui

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "report_designer/DesignerState.h"
+#include "report_designer/ReportDefinition.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QStackedWidget;
+class QTabWidget;
+
+namespace vf::db {
+class Connection;
+}
+namespace vf::grid {
+class GridView;
+class Row;
+} // namespace vf::grid
+namespace vf::ui {
+class WaitingPanel;
+}
+
+namespace vf::report_designer::ui {
+
+// "Crear Reportes": the report designer. Its list face holds the tree of definitions and the
+// buttons that act on it; its editor face (`FrAdd`) one tab per option.
+class FrmCreacion : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmCreacion(db::Connection& conn, QWidget* parent = nullptr);
+
+    // The window's values (Id_Reporte, Modo_Reporte, Id_Padre, the copy marks).
+    const DesignerState& estado() const { return m_estado; }
+    // Sql_Prueba: the SQL handed to and back from the SQL test window.
+    const QString& Sql_Prueba() const { return m_sqlPrueba; }
+    void setSql_Prueba(const QString& s) { m_sqlPrueba = s; }
+
+    // Cargar_Reportes: the tree rebuilt from the store.
+    void Cargar_Reportes();
+    // The loader: the selected tree row into the editor.
+    void Click();
+    void cmdagregar_Click();
+    void CmdModificar_Click();
+    void CmdSub_Click();
+    void cmdcancelar_Click();
+    void cmdborrar_Click();
+    void mnuCopiar_Click();
+    void MnuPegar_Click();
+    void MnuPegarN_Click();
+    void Report_ItemButtonClick(grid::Row* row, int item);
+    void CmdEnviar_Click();
+
+    grid::GridView* arbol() const { return Report; }
+    grid::GridView* filtros(int opcion) const { return ReportF1[size_t(opcion)]; }
+    grid::GridView* graficoTotales(int opcion) const { return ReportY[size_t(opcion)]; }
+    grid::GridView* agrupa(int opcion) const { return ReportA[size_t(opcion)]; }
+    QMenu* menuArbol() const { return Mnu; }
+
+private:
+    void buildUi();
+    QWidget* buildListFace();
+    QWidget* buildEditorFace();
+    QWidget* buildOption(int i);
+    void mostrarEditor(bool on);
+    void actualizarBotones();
+    void Scrol_Change(int value);
+    void llenarOpcion(const ReportOption& o);
+    void vaciarGraficoTotales(int i);
+    void ReportA_ItemCheck(int i);
+    void Pegar(qint64 destino);
+
+    db::Connection& m_conn;
+    DesignerState m_estado;
+    QString m_sqlPrueba;
+
+    QStackedWidget* m_caras = nullptr;
+    // List face.
+    QGroupBox* FrTodos = nullptr;
+    grid::GridView* Report = nullptr;
+    QPushButton* CmdEnviar = nullptr;
+    QPushButton* CmdImpo = nullptr;
+    QPushButton* CmdExpor = nullptr;
+    QPushButton* cmdagregar = nullptr;
+    QPushButton* cmdborrar = nullptr;
+    QPushButton* CmdModificar = nullptr;
+    QPushButton* CmdSub = nullptr;
+    QPushButton* cmdsalir = nullptr;
+    QMenu* Mnu = nullptr;
+    QAction* mnuCopiar = nullptr;
+    QAction* MnuPegar = nullptr;
+    QAction* MnuPegarN = nullptr;
+    // Editor face.
+    QGroupBox* FrAdd = nullptr;
+    QLineEdit* TxtNombre = nullptr;
+    QScrollBar* Scrol = nullptr;
+    QLabel* PicIco = nullptr;
+    QTabWidget* TabControl1 = nullptr;
+    QPushButton* CmdGrabar = nullptr;
+    QPushButton* cmdcancelar = nullptr;
+    std::array<QLineEdit*, kOptions> TxtNomOp {};
+    std::array<QPushButton*, kOptions> CmdProbar1 {};
+    std::array<QPushButton*, kOptions> CmdProbar2 {};
+    std::array<grid::GridView*, kOptions> ReportF1 {};
+    std::array<QPushButton*, kOptions> CmdUp {};
+    std::array<QPushButton*, kOptions> CmdDown {};
+    std::array<QCheckBox*, kOptions> CHAgru {};
+    std::array<grid::GridView*, kOptions> ReportA {};
+    std::array<QComboBox*, kOptions> CmbOrd {};
+    std::array<grid::GridView*, kOptions> ReportY {};
+    std::array<QComboBox*, kOptions> CmbTipo {};
+    // Overlays.
+    QFrame* FrReemp = nullptr;
+    QPlainTextEdit* TxtSql = nullptr;
+    vf::ui::WaitingPanel* FrEspere = nullptr;
+};
+
+} // namespace vf::report_designer::ui

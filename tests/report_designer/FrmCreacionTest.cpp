@@ -1,0 +1,239 @@
+#include "report_designer/ui/FrmCreacion.h"
+
+#include "DesignerFixture.h"
+#include "support/ScriptedServices.h"
+
+#include "report_designer/CargarReportes.h"
+#include "report_designer/PegarReporte.h"
+#include "report_designer/SetearGrillaFiltros.h"
+
+#include "core/grid/GridModel.h"
+#include "core/startup/Wiring.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace vf;
+using namespace vf::report_designer;
+
+namespace {
+
+struct Disenador {
+    test::ScriptedServicesScope scripted;
+    test::SmallFeedlot f;
+    std::unique_ptr<vf::report_designer::ui::FrmCreacion> w;
+
+    void abrir() { w = std::make_unique<vf::report_designer::ui::FrmCreacion>(f.conn()); }
+    template <class T> T* find(const QString& name) const { return w->findChild<T*>(name); }
+    grid::GridModel& arbol() const { return w->arbol()->model(); }
+    grid::Row* fila(qint64 id) const
+    {
+        for (grid::Row* r : arbol().allRows())
+            if (idDeFila(r) == id)
+                return r;
+        return nullptr;
+    }
+    void seleccionar(qint64 id) const
+    {
+        grid::Row* r = fila(id);
+        ASSERT_TRUE(r) << id;
+        arbol().selectOnly(r);
+        w->Click();
+    }
+    bool enEditor() const { return find<QGroupBox>(QStringLiteral("FrAdd"))->isVisibleTo(w.get()); }
+    bool habilitado(const char* name) const { return find<QPushButton>(QString::fromLatin1(name))->isEnabled(); }
+    qint64 hijosDe(qint64 id)
+    {
+        return f.conn().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Hijo = ?"), { id }).toInt();
+    }
+};
+
+} // namespace
+
+TEST(FrmCreacion, OpensOnTheTreeWithTheEditButtonsDisabled)
+{
+    Disenador d;
+    d.abrir();
+    EXPECT_EQ(d.w->windowTitle(), QStringLiteral("Crear Reportes"));
+    EXPECT_FALSE(d.enEditor());
+    EXPECT_EQ(d.arbol().rowCount(), 2); // "Descargas", "Recetas"
+    EXPECT_TRUE(d.habilitado("cmdagregar"));
+    for (const char* b : { "CmdModificar", "CmdSub", "cmdborrar", "CmdEnviar" })
+        EXPECT_FALSE(d.habilitado(b)) << b;
+    EXPECT_FALSE(d.find<QAction>(QStringLiteral("MnuPegar"))->isEnabled());
+    EXPECT_FALSE(d.find<QAction>(QStringLiteral("MnuPegarN"))->isEnabled());
+    EXPECT_EQ(d.find<QScrollBar>(QStringLiteral("Scrol"))->value(), 0);
+    EXPECT_EQ(d.w->filtros(0)->model().columnCount(), 0) << "no columns until Nuevo or a load";
+
+    // Clicking a row loads it and enables them.
+    d.seleccionar(d.f.ids().repDescargas);
+    EXPECT_EQ(d.w->estado().Id_Reporte, d.f.ids().repDescargas);
+    for (const char* b : { "CmdModificar", "CmdSub", "cmdborrar" })
+        EXPECT_TRUE(d.habilitado(b)) << b;
+    EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNombre"))->text(), QStringLiteral("Descargas"));
+    EXPECT_EQ(d.find<QScrollBar>(QStringLiteral("Scrol"))->value(), 3);
+    EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNomOp1"))->text(), QStringLiteral("Por Dia"));
+    EXPECT_EQ(d.w->filtros(0)->model().record(1)->cell(kFiltroNombre).text(), QStringLiteral("Corral:"));
+    EXPECT_EQ(d.w->filtros(2)->model().recordCount(), 10) << "an option it does not have";
+}
+
+// "Nuevo" after a load empties the texts and filters and, unlike before, the chart, totals and
+// grouping controls too; the icon stays.
+TEST(FrmCreacion, NuevoStartsEmptyAndCancelarKeepsTheEditor)
+{
+    Disenador d;
+    d.abrir();
+    d.seleccionar(d.f.ids().repDescargas);
+    // What the column listing would have put there.
+    for (int i = 0; i < 3; ++i) {
+        d.find<QComboBox>(QStringLiteral("CmbOrd%1").arg(i))->addItem(QStringLiteral("Fecha"));
+        d.find<QComboBox>(QStringLiteral("CmbTipo%1").arg(i))->setCurrentIndex(1);
+        grid::GridModel& y = d.w->graficoTotales(i)->model();
+        y.addRecord().set(1, QStringLiteral("Kg'"));
+        grid::GridModel& a = d.w->agrupa(i)->model();
+        a.addColumn(0, QStringLiteral("Fecha"));
+        a.addRecord().cell(0).setCheckbox(true);
+        a.populate();
+        // Ticking a grouping cell ticks the option's box; unticking leaves it ticked.
+        a.toggleCheck(a.row(0), 0);
+        EXPECT_TRUE(d.find<QCheckBox>(QStringLiteral("CHAgru%1").arg(i))->isChecked());
+        a.toggleCheck(a.row(0), 0);
+        EXPECT_TRUE(d.find<QCheckBox>(QStringLiteral("CHAgru%1").arg(i))->isChecked());
+    }
+
+    d.find<QPushButton>(QStringLiteral("cmdagregar"))->click();
+    EXPECT_TRUE(d.enEditor());
+    EXPECT_EQ(d.w->estado().Modo_Reporte, QStringLiteral("agregar"));
+    EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNombre"))->text(), QString());
+    EXPECT_EQ(d.find<QScrollBar>(QStringLiteral("Scrol"))->value(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNomOp%1").arg(i))->text(), QString());
+        const grid::GridModel& f = d.w->filtros(i)->model();
+        ASSERT_EQ(f.recordCount(), 10);
+        for (int r = 0; r < 10; ++r) {
+            EXPECT_EQ(f.record(r)->cell(kFiltroOrden).value().toInt(), r + 1);
+            EXPECT_EQ(f.record(r)->cell(kFiltroNombre).text(), QString());
+        }
+        EXPECT_EQ(d.find<QComboBox>(QStringLiteral("CmbOrd%1").arg(i))->count(), 0);
+        EXPECT_EQ(d.find<QComboBox>(QStringLiteral("CmbTipo%1").arg(i))->currentText(), QString());
+        EXPECT_EQ(d.w->graficoTotales(i)->model().recordCount(), 0);
+        EXPECT_EQ(d.w->graficoTotales(i)->model().columnCount(), 3);
+        EXPECT_EQ(d.w->agrupa(i)->model().columnCount(), 0);
+        EXPECT_FALSE(d.find<QCheckBox>(QStringLiteral("CHAgru%1").arg(i))->isChecked());
+        EXPECT_EQ(d.find<QPushButton>(QStringLiteral("CmdProbar1_%1").arg(i))->property("Tag").toString(), QString());
+    }
+
+    // "Cancelar" and "Modificar": the editor as it was left.
+    d.find<QLineEdit>(QStringLiteral("TxtNomOp1"))->setText(QStringLiteral("Escrito"));
+    d.find<QPushButton>(QStringLiteral("cmdcancelar"))->click();
+    EXPECT_FALSE(d.enEditor());
+    EXPECT_EQ(d.w->estado().Modo_Reporte, QString());
+    d.find<QPushButton>(QStringLiteral("CmdModificar"))->click();
+    EXPECT_TRUE(d.enEditor());
+    EXPECT_EQ(d.w->estado().Modo_Reporte, QStringLiteral("modificar"));
+    EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNomOp1"))->text(), QStringLiteral("Escrito"));
+    d.w->cmdcancelar_Click();
+
+    // "Sub- Reporte" of the loaded root.
+    d.seleccionar(d.f.ids().repRecetas);
+    d.find<QPushButton>(QStringLiteral("CmdSub"))->click();
+    EXPECT_EQ(d.w->estado().Id_Padre, d.f.ids().repRecetas);
+    EXPECT_EQ(d.w->estado().Modo_Reporte, QStringLiteral("sub"));
+    EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNombre"))->text(), QStringLiteral("Recetas"));
+}
+
+TEST(FrmCreacion, IconPickerClampsAndShowsThePicture)
+{
+    Disenador d;
+    d.abrir();
+    QScrollBar* s = d.find<QScrollBar>(QStringLiteral("Scrol"));
+    EXPECT_EQ(s->maximum(), 100);
+    for (const auto& [set, shown] : std::vector<std::pair<int, int>> { { 5, 5 }, { 0, 1 }, { 95, 81 } }) {
+        s->setValue(set);
+        EXPECT_EQ(s->value(), shown) << set;
+    }
+    EXPECT_FALSE(d.find<QLabel>(QStringLiteral("PicIco"))->pixmap().isNull());
+}
+
+// "Eliminar" takes the selected row, whatever "Subir" was pressed on; No changes nothing.
+TEST(FrmCreacion, EliminarTakesTheSelectedRow)
+{
+    Disenador d;
+    std::vector<qint64> subidos;
+    subsystemCalls().subirReporte = [&](QWidget*, db::Connection&, qint64 id) { subidos.push_back(id); };
+    d.abrir();
+    const qint64 descargas = d.f.ids().repDescargas, recetas = d.f.ids().repRecetas;
+    EXPECT_EQ(d.fila(recetas)->record()->cell(kArbolSubir).buttons()[0].icon, kIconoSubir);
+    d.seleccionar(recetas);
+    d.w->Report_ItemButtonClick(d.fila(descargas), kArbolSubir);
+    EXPECT_EQ(subidos, std::vector<qint64>({ descargas }));
+    EXPECT_EQ(d.w->estado().Id_Reporte, descargas);
+
+    d.scripted.messages->answer(MsgResult::No);
+    d.find<QPushButton>(QStringLiteral("cmdborrar"))->click();
+    EXPECT_EQ(d.scripted.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
+    EXPECT_EQ(d.scripted.messages->last().title, QStringLiteral("Eliminar"));
+    EXPECT_EQ(test::filasDe(d.f.conn(), recetas)[0], 1);
+
+    d.scripted.messages->answer(MsgResult::Yes);
+    d.find<QPushButton>(QStringLiteral("cmdborrar"))->click();
+    EXPECT_EQ(test::filasDe(d.f.conn(), recetas)[0], 0);
+    EXPECT_EQ(test::filasDe(d.f.conn(), d.f.ids().repRecetasDia)[0], 0);
+    EXPECT_EQ(test::filasDe(d.f.conn(), descargas)[0], 1);
+    EXPECT_EQ(d.arbol().rowCount(), 1);
+    for (const char* b : { "CmdModificar", "CmdSub", "cmdborrar" })
+        EXPECT_FALSE(d.habilitado(b)) << b;
+    subsystemCalls() = {};
+}
+
+TEST(FrmCreacion, CopyAndPasteFromThePopup)
+{
+    Disenador d;
+    d.abrir();
+    const qint64 descargas = d.f.ids().repDescargas, recetas = d.f.ids().repRecetas;
+    d.seleccionar(descargas);
+    d.w->mnuCopiar_Click();
+    EXPECT_TRUE(d.find<QAction>(QStringLiteral("MnuPegar"))->isEnabled());
+
+    // Under the selected root, then again under it with nothing selected.
+    d.seleccionar(recetas);
+    d.w->MnuPegar_Click();
+    EXPECT_EQ(d.scripted.messages->last().text, mensajePegado());
+    EXPECT_EQ(d.hijosDe(recetas), 2);
+    d.arbol().clearSelection();
+    d.w->MnuPegar_Click();
+    EXPECT_EQ(d.hijosDe(recetas), 3);
+    ASSERT_TRUE(d.fila(recetas));
+    EXPECT_EQ(d.fila(recetas)->childRows().size(), 3u) << "the tree shows the copies";
+
+    // As a new root, whatever is selected.
+    d.w->MnuPegarN_Click();
+    EXPECT_EQ(d.arbol().rowCount(), 3);
+
+    // Onto a sub-report: refused, nothing stored.
+    const QStringList antes = test::todasLasFilas(d.f.conn());
+    d.arbol().setExpanded(d.fila(recetas), true);
+    d.arbol().selectOnly(d.fila(d.f.ids().repRecetasDia));
+    d.w->MnuPegar_Click();
+    EXPECT_TRUE(d.scripted.messages->last().text.contains(QStringLiteral("sub-reporte")));
+    EXPECT_TRUE(test::todasLasFilas(d.f.conn()) == antes);
+
+    // The marked definition deleted: told so, nothing stored.
+    d.seleccionar(descargas);
+    d.scripted.messages->answer(MsgResult::Yes);
+    d.w->cmdborrar_Click();
+    const QStringList sinDescargas = test::todasLasFilas(d.f.conn());
+    d.w->MnuPegarN_Click();
+    EXPECT_TRUE(d.scripted.messages->last().text.startsWith(QStringLiteral("El reporte copiado ya no existe")));
+    EXPECT_TRUE(test::todasLasFilas(d.f.conn()) == sinDescargas);
+}
