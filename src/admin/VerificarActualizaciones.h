@@ -3,9 +3,9 @@
 #include "admin/ClassFTP.h"
 
 #include "core/startup/InstallSettings.h"
+#include "core/startup/Wiring.h"
 
 #include <QList>
-#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -54,14 +54,8 @@ struct VerificacionActualizacion {
 VerificacionActualizacion Verificar_Actualizaciones(const QString& producto, const QString& servidor,
     const startup::UpdateSettings& ajustes, const QString& versionPrograma, const ClassFTP::Ocupado& ocupado = {});
 
-// A popup's item: its area, text, number, icon number (0 none) and link look.
-struct ItemAviso {
-    QRect area;
-    QString texto;
-    int numero = 0;
-    int icono = 0;
-    bool enlace = false;
-};
+// An item of the update popups.
+using ItemAviso = ItemPopup;
 // The items of Popup2 (program) or Popup1 (synchronisation tool) for a version text.
 QList<ItemAviso> itemsAviso(RamaActualizacion rama, const QString& version);
 

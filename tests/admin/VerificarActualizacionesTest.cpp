@@ -110,22 +110,12 @@ class UpdateCheck : public ::testing::Test {
 protected:
     UpdateCheck()
     {
-        ajustes.Usuario_Actualizaciones = QStringLiteral("velmor");
-        ajustes.Clave_Actualizaciones = QStringLiteral("clave");
-        ajustes.Carpeta_Actualizaciones = QStringLiteral("/pub/velmor");
-        ajustes.Codigo_Actualizacion = QStringLiteral("VF");
-        ajustes.Codigo_Actualizacion_Dulsar = QStringLiteral("DS");
-        ajustes.Direccion_Actualizaciones = QStringLiteral("https://www.velmor.com.ar/actualizaciones/");
-        ajustes.Pagina_Descarga = QStringLiteral("https://www.velmor.com.ar/descargas");
-        ajustes.Sitio_Fabricante = QStringLiteral("https://www.velmor.com.ar");
-        ajustes.connectSeconds = 1;
-        ajustes.transferSeconds = 2;
         for (const char* n : { "VF2105.ex_", "VF2106.ex_", "VF2110.ex_", "vf2120.ex_", "DS125.ex_", "DS126.ex_" })
             ftp.addFile(QStringLiteral("/pub/velmor"), QString::fromUtf8(n), 4096);
     }
     test::ScriptedServicesScope scripted;
     test::FtpDouble ftp;
-    startup::UpdateSettings ajustes;
+    startup::UpdateSettings ajustes = ftp.updateSettings(QStringLiteral("/pub/velmor"));
 };
 
 TEST_F(UpdateCheck, TheProgramAndTheSynchronisationToolOnTheServer)

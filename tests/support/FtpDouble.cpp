@@ -376,6 +376,25 @@ QString FtpDouble::host() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
+startup::UpdateSettings FtpDouble::updateSettings(const QString& folder) const
+{
+    startup::UpdateSettings u;
+    {
+        QMutexLocker lock(&m_state->mutex);
+        u.Usuario_Actualizaciones = m_state->user;
+        u.Clave_Actualizaciones = m_state->password;
+    }
+    u.Carpeta_Actualizaciones = folder;
+    u.Codigo_Actualizacion = QStringLiteral("VF");
+    u.Codigo_Actualizacion_Dulsar = QStringLiteral("DS");
+    u.Direccion_Actualizaciones = QStringLiteral("https://www.velmor.com.ar/actualizaciones/");
+    u.Pagina_Descarga = QStringLiteral("https://www.velmor.com.ar/descargas");
+    u.Sitio_Fabricante = QStringLiteral("https://www.velmor.com.ar");
+    u.connectSeconds = 1;
+    u.transferSeconds = 2;
+    return u;
+}
+
 void FtpDouble::setAccount(const QString& user, const QString& password)
 {
     QMutexLocker lock(&m_state->mutex);

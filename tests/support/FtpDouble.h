@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/startup/InstallSettings.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMap>
@@ -34,6 +36,10 @@ public:
     quint16 port() const { return m_port; }
     // "127.0.0.1:<port>", what the client takes as its server.
     QString host() const;
+
+    // The update check's settings for this server's account: the update folder, the codes "VF"
+    // (program) and "DS" (synchronisation tool), the maker's https addresses and short time-outs.
+    startup::UpdateSettings updateSettings(const QString& folder) const;
 
     // The account; a login with anything else is refused (530).
     void setAccount(const QString& user, const QString& password);
