@@ -2,7 +2,9 @@
 
 #include "admin/BackupAlCerrar.h"
 #include "admin/RealizarBackup.h"
+#include "admin/VerificarActualizaciones.h"
 #include "feeding_plan/ViajesAutomaticos.h"
+#include "main_window/MainStart.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
 #include "prescriptions/ui/EnviarKX.h"
@@ -12,10 +14,14 @@
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
+#include "core/startup/InstallSettings.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
 #include "core/startup/Wiring.h"
 #include "core/ui/BusyWindow.h"
+
+#include <QPointer>
+#include <QTimer>
 
 #include <optional>
 
@@ -37,7 +43,48 @@ template <class Work> auto withBusyWindow(Work work)
     return work(progress);
 }
 
+// Verificar_Actualizaciones from the start-up timer: the newer files as popups, oldest first, so
+// the one left is the newest; Yes on the program's notice closes the main window.
+void verificarActualizaciones(QObject* owner, const QString& producto)
+{
+    QPointer<QWidget> window = qobject_cast<QWidget*>(owner);
+    auto* main = qobject_cast<mw::MainWindow*>(owner);
+    const QString host = main ? main->updateHost : QString();
+    const admin::VerificacionActualizacion r
+        = admin::Verificar_Actualizaciones(producto, host, updateSettings(), mw::programVersion(), [window](bool on) {
+              if (window && on)
+                  window->setCursor(Qt::WaitCursor);
+              else if (window)
+                  window->unsetCursor();
+          });
+    const bool programa = r.rama == admin::RamaActualizacion::Programa;
+    for (const admin::AvisoActualizacion& aviso : r.avisos) {
+        if (!mainWindowCalls().mostrarPopup)
+            return;
+        mainWindowCalls().mostrarPopup(programa ? QStringLiteral("Popup2") : QStringLiteral("Popup1"),
+            admin::itemsAviso(r.rama, aviso.version),
+            [window, programa, archivo = aviso.archivo](const ItemPopup& item) {
+                if (!programa) {
+                    admin::Popup1_ItemClick(item, archivo, updateSettings());
+                    return;
+                }
+                // The close after the click has returned: it closes the popup that was clicked.
+                if (admin::Popup2_ItemClick(item, archivo, updateSettings()) && window)
+                    QTimer::singleShot(0, window, [window] {
+                        if (window)
+                            window->close();
+                    });
+            });
+    }
+}
+
 } // namespace
+
+startup::UpdateSettings& updateSettings()
+{
+    static startup::UpdateSettings s;
+    return s;
+}
 
 void wireSubsystems(SubsystemCalls& calls)
 {
@@ -51,6 +98,8 @@ void wireSubsystems(SubsystemCalls& calls)
             { QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure });
     };
     calls.enviarPrescripcion = &prescriptions::ui::CmdEnviar_Click;
+    calls.verificarActualizaciones = &verificarActualizaciones;
+    calls.versionArchivo = [](const QString& path) { return admin::Version_Archivo(path, 0); };
     calls.respaldarBase = [](QObject*) {
         const admin::BackupRealizado r
             = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });
@@ -77,6 +126,10 @@ void wireMainWindow(mw::MainWindow& w)
         m.actualizarBarraEstado = [&w] { w.Actualizar_Barra_Estado(); };
         m.aplicarPaneles = [&w] { w.aplicarPaneles(); };
         m.mostrarAviso = [&w](const QString& text, int icon) { w.mostrarAviso(text, icon); };
+        m.mostrarPopup
+            = [&w](const QString& nombre, const QList<ItemPopup>& items, std::function<void(const ItemPopup&)> alClic) {
+                  w.mostrarPopup(nombre, items, std::move(alClic));
+              };
     });
     QObject::connect(&w, &mw::MainWindow::closing, &w, [] { mainWindowCalls() = {}; });
     QObject::connect(&w, &QObject::destroyed, [] { mainWindowCalls() = {}; });

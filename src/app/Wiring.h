@@ -1,6 +1,9 @@
 #pragma once
 
 namespace vf {
+namespace startup {
+struct UpdateSettings;
+}
 class ScreenRegistry;
 struct SubsystemCalls;
 namespace mw {
@@ -21,6 +24,9 @@ void registerScreens(ScreenRegistry& r);
 // The calls the main window offers the others: set once it has loaded, cleared when it
 // starts to close or is destroyed.
 void wireMainWindow(mw::MainWindow& w);
+
+// The update check's account and addresses, from the installation settings.
+startup::UpdateSettings& updateSettings();
 
 // All of the above that does not need the main window, as the program starts.
 void wireProgram();

@@ -105,6 +105,7 @@ int main(int argc, char** argv)
         auto* main = new mw::MainWindow(install.databasePassword(), install.supportContact);
         app::wireMainWindow(*main);
         main->updateHost = install.updateHost;
+        app::updateSettings() = install.updates;
         main->setAttribute(Qt::WA_DeleteOnClose);
         if (!main->load()) {
             delete main;

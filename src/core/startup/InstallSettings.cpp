@@ -46,6 +46,42 @@ bool writeOwnerOnly(const QString& path, const QByteArray& bytes)
         return false;
     return QFile::setPermissions(path, kOwnerOnly);
 }
+void readUpdates(const QSettings& ini, UpdateSettings& u)
+{
+    const auto text = [&ini](const char* key) {
+        return ini.value(QStringLiteral("Actualizaciones/") + QLatin1String(key)).toString().trimmed();
+    };
+    const auto number = [&ini](const char* key, int low, int high, int fallback) {
+        bool ok = false;
+        const int v = ini.value(QStringLiteral("Actualizaciones/") + QLatin1String(key)).toInt(&ok);
+        return ok && v >= low && v <= high ? v : fallback;
+    };
+    u.Usuario_Actualizaciones = text("Usuario_Actualizaciones");
+    u.Clave_Actualizaciones = text("Clave_Actualizaciones");
+    u.Carpeta_Actualizaciones = text("Carpeta_Actualizaciones");
+    u.Codigo_Actualizacion = text("Codigo_Actualizacion");
+    u.Codigo_Actualizacion_Dulsar = text("Codigo_Actualizacion_Dulsar");
+    u.Direccion_Actualizaciones = text("Direccion_Actualizaciones");
+    u.Pagina_Descarga = text("Pagina_Descarga");
+    u.Sitio_Fabricante = text("Sitio_Fabricante");
+    u.ftps = text("FTPS") != QLatin1String("0");
+    u.connectSeconds = number("Segundos_Conexion", 1, 300, 15);
+    u.transferSeconds = number("Segundos_Transferencia", 1, 3600, 60);
+}
+
+QString updatesText(const UpdateSettings& u)
+{
+    return QStringLiteral("[Actualizaciones]\nUsuario_Actualizaciones=%1\nClave_Actualizaciones=%2\n"
+                          "Carpeta_Actualizaciones=%3\nCodigo_Actualizacion=%4\nCodigo_Actualizacion_Dulsar=%5\n"
+                          "Direccion_Actualizaciones=%6\nPagina_Descarga=%7\nSitio_Fabricante=%8\nFTPS=%9\n")
+               .arg(iniText(u.Usuario_Actualizaciones), iniText(u.Clave_Actualizaciones),
+                   iniText(u.Carpeta_Actualizaciones), iniText(u.Codigo_Actualizacion),
+                   iniText(u.Codigo_Actualizacion_Dulsar), iniText(u.Direccion_Actualizaciones),
+                   iniText(u.Pagina_Descarga), iniText(u.Sitio_Fabricante),
+                   u.ftps ? QStringLiteral("1") : QStringLiteral("0"))
+        + QStringLiteral("Segundos_Conexion=%1\nSegundos_Transferencia=%2\n\n")
+              .arg(QString::number(u.connectSeconds), QString::number(u.transferSeconds));
+}
 } // namespace
 
 QString generateDatabasePassword()
@@ -113,6 +149,7 @@ InstallSettings InstallSettings::load(const QString& folder)
         if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
             s.mapService = mapa;
         bool ok = false;
+        readUpdates(ini, s.updates);
         const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
         if (ok && cache >= kMinCacheMb && cache <= maxCacheMb())
             s.cacheMb = cache;
@@ -132,7 +169,8 @@ InstallSettings InstallSettings::load(const QString& folder)
             s.m_databasePassword.clear();
             return s; // never written over: the database needs the key it held
         }
-        dirty = dirty || !ini.contains(QStringLiteral("Soporte/Contacto"));
+        dirty = dirty || !ini.contains(QStringLiteral("Soporte/Contacto"))
+            || !ini.contains(QStringLiteral("Actualizaciones/Segundos_Conexion"));
     }
     if (!exists) {
         s.m_databasePassword = generateDatabasePassword();
@@ -159,6 +197,7 @@ bool InstallSettings::save() const
                     QString::number(userQuerySeconds));
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\nNube=%2\nDescargas=%3\nMapa=%4\n\n")
                 .arg(updateHost, iniText(cloudHost), iniText(downloadLocation), iniText(mapService));
+    text += updatesText(updates);
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text += QStringLiteral("[Soporte]\nContacto=\"%1\"\n").arg(contact.replace(QLatin1Char('"'), QLatin1Char('\'')));

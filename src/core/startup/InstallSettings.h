@@ -4,6 +4,22 @@
 
 namespace vf::startup {
 
+// The update check's account and addresses ("[Actualizaciones]"); nothing is built in.
+// Owner-only like the rest of the file: never shown or logged.
+struct UpdateSettings {
+    QString Usuario_Actualizaciones;
+    QString Clave_Actualizaciones;
+    QString Carpeta_Actualizaciones;
+    QString Codigo_Actualizacion;
+    QString Codigo_Actualizacion_Dulsar;
+    QString Direccion_Actualizaciones;
+    QString Pagina_Descarga;
+    QString Sitio_Fabricante;
+    bool ftps = true; // the login goes over TLS when the server offers it
+    int connectSeconds = 15; // 1 to 300
+    int transferSeconds = 60; // 1 to 3600
+};
+
 // Settings of the installation, kept outside the program's shared files in a file that
 // only its owner can read: the database password (generated at the first start) and the
 // hosts and contact texts of the deployment. Never shown or logged.
@@ -27,6 +43,7 @@ public:
 
     const QString& databasePassword() const { return m_databasePassword; }
     QString updateHost; // the host the update check tests first
+    UpdateSettings updates;
     // The cloud service's host, whose "/zadevizo.php" is the default service address of the
     // settings dialog ("Servidores/Nube"), and the web folder the installers are offered from
     // ("Servidores/Descargas"). Empty unless the installation names them.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +101,16 @@ struct AlarmTable {
     QList<Row> rows;
 };
 
+// An item of a popup notice: its area in the popup, text, number, icon (a menu icon number,
+// 0 none) and link look. A click on it hands it back to whoever showed the popup.
+struct ItemPopup {
+    QRect area;
+    QString texto;
+    int numero = 0;
+    int icono = 0;
+    bool enlace = false;
+};
+
 // What the main window offers the other subsystems while it is open; each is empty
 // before it loads and after it closes.
 struct MainWindowCalls {
@@ -113,6 +124,11 @@ struct MainWindowCalls {
     // A popup notice at the stacking position, which then moves up (update notices);
     // `icon` is an image number of the menu icons.
     std::function<void(const QString& text, int icon)> mostrarAviso;
+    // The update popups by name ("Popup2" the program's, "Popup1" the synchronisation tool's),
+    // one each: shown again with new items, the click handed to `alClic`.
+    std::function<void(
+        const QString& nombre, const QList<ItemPopup>& items, std::function<void(const ItemPopup&)> alClic)>
+        mostrarPopup;
 };
 
 SubsystemCalls& subsystemCalls();

@@ -6,6 +6,7 @@
 #include "main_window/StatusBar.h"
 #include "main_window/ui/HomeArea.h"
 #include "main_window/ui/LoginDialog.h"
+#include "main_window/ui/PopupAviso.h"
 #include "main_window/ui/RibbonBar.h"
 #include "main_window/ui/Skins.h"
 
@@ -41,6 +42,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vf::mw {
 
@@ -164,6 +167,36 @@ void MainWindow::aplicarPaneles()
 void MainWindow::mostrarAviso(const QString& text, int icon)
 {
     showPopup(text, icon);
+}
+
+void MainWindow::mostrarPopup(
+    const QString& nombre, const QList<ItemPopup>& items, std::function<void(const ItemPopup&)> alClic)
+{
+    // One popup of each name: a new notice takes the place of the last one.
+    std::optional<QPoint> before;
+    if (auto* old = findChild<PopupAviso*>(nombre, Qt::FindDirectChildrenOnly)) {
+        before = old->pos();
+        old->setObjectName({});
+        old->close();
+    }
+    auto* popup = new PopupAviso(this, nombre, items, std::move(alClic));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int left = (screen ? screen->availableGeometry().right() : 800) - 300;
+    int top = m_posicionPopup - 120;
+    if (nombre == QLatin1String("Popup1")) {
+        QCoreApplication::processEvents();
+        const QWidget* backup = findChild<QWidget*>(QStringLiteral("Popup"), Qt::FindDirectChildrenOnly);
+        if (backup && backup->isVisible())
+            top = backup->y() - 120;
+        else if (before)
+            top = before->y();
+    } else {
+        m_posicionPopup -= 120;
+    }
+    popup->move(left, top);
+    popup->show();
+    QTimer::singleShot(30000, popup, &QWidget::close);
+    QCoreApplication::processEvents();
 }
 
 void MainWindow::buildMessageBar()

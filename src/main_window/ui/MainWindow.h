@@ -6,6 +6,8 @@
 #include "main_window/MensajeRespaldo.h"
 #include "main_window/RibbonModel.h"
 
+#include "core/startup/Wiring.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -63,6 +65,10 @@ public:
     void mostrarAlarmaStock(const AlarmTable& t);
     void aplicarPaneles();
     void mostrarAviso(const QString& text, int icon);
+    // The update popups Popup2 (at the stacking position, which moves up) and Popup1 (above the
+    // backup notice while that shows, else where it was).
+    void mostrarPopup(
+        const QString& nombre, const QList<ItemPopup>& items, std::function<void(const ItemPopup&)> alClic);
 
     QLabel* userPane() const { return m_userPane; }
     QLabel* realDataPane() const { return m_realDataPane; }
