@@ -1,5 +1,7 @@
 #include "feed_exit/ViajesAutomaticos.h"
 
+#include "feeds/Concentrados.h"
+
 #include "core/db/Connection.h"
 #include "core/services/ErrorText.h"
 
@@ -38,18 +40,32 @@ std::vector<ViajeAutomatico> leer(db::Connection& c, const std::optional<qint64>
         pos.insert(v.id, out.size());
         out.push_back(std::move(v));
     }
+    QHash<qint64, double> precios;
+    auto precio = [&c, &precios](qint64 id) {
+        if (!precios.contains(id)) {
+            double v = 0;
+            try {
+                v = feeds::Buscar_Precio_C(c, id);
+            } catch (const AppError&) {
+                // proportions that add up to 0: no price
+            }
+            precios.insert(id, v);
+        }
+        return precios.value(id);
+    };
     // Lines in the order they were written.
-    for (const db::Row& r : c.queryNative(QStringLiteral("select id_viaje, hora, descripcion, porc, kg_real from "
-                                                         "cargas_automaticos")
+    for (const db::Row& r : c.queryNative(QStringLiteral("select id_viaje, hora, descripcion, porc, kg_real, id_alim "
+                                                         "from cargas_automaticos")
                                      + dondeLinea + QStringLiteral(" order by id_viaje, rowid"),
                                  p)
                                 .rows()) {
         const auto it = pos.constFind(r[0].toInt());
         if (it != pos.constEnd())
-            out[*it].cargas.push_back({ hora(r[1]), r[2].toString(), r[3].toDouble(), r[4].toDouble() });
+            out[*it].cargas.push_back(
+                { hora(r[1]), r[2].toString(), precio(r[5].toInt()), r[3].toDouble(), r[4].toDouble() });
     }
     for (const db::Row& r :
-        c.queryNative(QStringLiteral("select id_viaje, id_rodeo, descripcion, cabezas, kg_real, hora "
+        c.queryNative(QStringLiteral("select id_viaje, id_rodeo, descripcion, cabezas, kg_real, hora, kg_sug "
                                      "from descargas_automaticos")
                  + dondeLinea + QStringLiteral(" order by id_viaje, rowid"),
              p)
@@ -62,7 +78,8 @@ std::vector<ViajeAutomatico> leer(db::Connection& c, const std::optional<qint64>
         d.descripcion = r[2].toString();
         d.cabezas = r[3].toInt();
         d.kilos = r[4].toDouble();
-        d.kgCab = d.cabezas == 0 ? 0 : d.kilos / double(d.cabezas);
+        // A template written without its kilos still has the kilos a head the daily reading uses.
+        d.kgCab = d.cabezas == 0 || d.kilos == 0 ? r[6].toDouble() : d.kilos / double(d.cabezas);
         d.hora = hora(r[5]);
         out[*it].descargas.push_back(std::move(d));
     }

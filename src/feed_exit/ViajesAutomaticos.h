@@ -19,6 +19,7 @@ namespace vf::feed_exit {
 struct CargaAutomatica {
     QString hora; // "HH:mm"
     QString alimento;
+    double precio = 0; // the feed's price now (Buscar_Precio_C)
     double porcentaje = 0;
     double kilos = 0;
 };
@@ -26,7 +27,7 @@ struct DescargaAutomatica {
     qint64 rodeo = 0;
     QString descripcion;
     qint64 cabezas = 0;
-    double kgCab = 0; // Kg_Real / Cabezas when saved (0 without heads)
+    double kgCab = 0; // Kg_Real / Cabezas when saved; without them the stored kilos a head
     double kilos = 0; // Kg_Real
     QString hora;
 };

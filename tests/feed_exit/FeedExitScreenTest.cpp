@@ -39,7 +39,9 @@ protected:
     void check(grid::GridView* g, grid::Record* r)
     {
         g->model().populate();
-        ASSERT_TRUE(g->model().toggleCheck(g->model().rowOf(r), 0));
+        grid::Row* row = g->model().rowOf(r);
+        ASSERT_TRUE(g->model().isEditable(row, 0)) << "the widget ticks only editable boxes";
+        ASSERT_TRUE(g->model().toggleCheck(row, 0));
     }
     int shown(grid::GridView* g)
     {
@@ -99,7 +101,7 @@ TEST_F(FeedExitScreen, DecliningTheSaveInModifyModeKeepsReplacingTheTemplate)
     t.descargas = { { QStringLiteral("1"), 10 } };
     t.cargas = { { f.ids().silo, 100 } };
     const qint64 id = f.addViajeAutomatico(t);
-    f.conn().execute(QStringLiteral("update descargas_automaticos set cabezas = 100, kg_real = 1000"));
+    // Written without heads or kilos: the modification falls back on the stored kilos a head.
 
     FrmEgresoxAlim s(f.conn());
     s.automaticos()->model().populate();

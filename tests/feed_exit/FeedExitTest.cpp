@@ -350,6 +350,7 @@ TEST_F(FeedExit, AutomatedExitsBecomeDailyReadings)
     EXPECT_EQ(r.at(0, 1).toDateTime().date(), kHoy);
 
     // Modify: the kilos a head come back from Kg_Real / Cabezas; Actualizado carries over.
+    f.conn().execute(QStringLiteral("update descargas_automaticos set kg_sug = 99"));
     const std::optional<ViajeAutomatico> m = Cargar_Viaje_Automatico(f.conn(), id);
     ASSERT_TRUE(m);
     ASSERT_EQ(m->descargas.size(), 1u);

@@ -124,6 +124,7 @@ void FrmEgresoxAlim::buildUi()
     ReportR = new grid::GridView(FrViajes);
     ReportR->setObjectName(QStringLiteral("ReportR"));
     ReportR->setSortOnHeaderClick(false);
+    ReportR->model().setAllowEdit(true);
     col1->addWidget(ChRe);
     col1->addWidget(ReportR, 1);
     auto* col2 = new QVBoxLayout;
@@ -205,16 +206,18 @@ void FrmEgresoxAlim::Cargar_Viajes_Automaticos()
             r.set(3, v.cabezas, f0(double(v.cabezas)));
             r.set(4, v.kilos, f2(v.kilos));
             cabecera(r.addChild(),
-                { QString(), QStringLiteral("HORA"), QStringLiteral("ALIMENTO"), QStringLiteral("PRECIO") }, kVerde);
+                { QString(), QStringLiteral("HORA"), QStringLiteral("ALIMENTO"), QStringLiteral("PRECIO"),
+                    QStringLiteral("% CARGA") },
+                kVerde);
             for (const CargaAutomatica& k : v.cargas) {
                 grid::Record& h = r.addChild();
                 h.set(1, k.hora);
                 h.set(2, k.alimento);
-                h.set(3, k.porcentaje, f2(k.porcentaje) + QStringLiteral(" %"));
-                h.set(4, k.kilos, f0(k.kilos));
+                h.set(3, k.precio, f2(k.precio));
+                h.set(4, k.porcentaje, f2(k.porcentaje));
             }
             cabecera(r.addChild(),
-                { QString(), QStringLiteral("RODEOS"), QStringLiteral("Cabezas"), QStringLiteral("Kg/Cab"),
+                { QString(), QStringLiteral("RODEOS"), QStringLiteral("Descripción"), QStringLiteral("Kg/Cab"),
                     QStringLiteral("Kg") },
                 kRojo);
             for (const DescargaAutomatica& d : v.descargas) {
@@ -251,7 +254,7 @@ void FrmEgresoxAlim::Cargar_Recetas()
     grid::GridModel& g = ReportR->model();
     g.removeAllRecords();
     g.removeAllColumns();
-    g.addColumn(0, QStringLiteral("ID"), 18);
+    g.addColumn(0, QStringLiteral("ID"), 18).setEditable(true); // its tick box
     g.addColumn(1, QStringLiteral("Nombre"), 100);
     g.addColumn(2, QStringLiteral("Fecha/TC-Cab"), 60);
     g.addColumn(3, QStringLiteral("MS-Cab"), 60);
@@ -312,7 +315,7 @@ void FrmEgresoxAlim::Cargar_Rodeo()
     grid::GridModel& g = ReportC->model();
     g.removeAllRecords();
     g.removeAllColumns();
-    g.addColumn(0, QStringLiteral("ID_Rodeo"), 18);
+    g.addColumn(0, QStringLiteral("ID_Rodeo"), 18).setEditable(true);
     g.addColumn(1, QStringLiteral("Descripción"), 70);
     g.addColumn(2, QStringLiteral("Cabezas"), 40).setAlignment(Qt::AlignRight);
     g.addColumn(3, QStringLiteral("Kg/Cab Final"), 40).setVisible(false);
@@ -559,6 +562,7 @@ void FrmEgresoxAlim::cmdagregar_Click()
     ChAuto->setChecked(false);
     ChAuto->setEnabled(true);
     DT->setDate(today());
+    DtHora->setTime(now().time());
     Setear_Viajes();
     Cargar_Recetas();
     Cargar_Rodeo();
@@ -691,9 +695,12 @@ void FrmEgresoxAlim::cmdborrar_Click()
     if (!askYesNo(QStringLiteral("Desea eliminar los registros seleccionados"), QStringLiteral("Eliminar")))
         return;
     std::vector<qint64> ids;
+    // A selected load or discharge stands for its exit.
     for (grid::Row* row : Report->model().selectedRows()) {
         grid::Record* r = row->record();
-        if (r && !r->parent())
+        while (r && r->parent())
+            r = r->parent();
+        if (r && std::find(ids.begin(), ids.end(), r->value(0).toLongLong()) == ids.end())
             ids.push_back(r->value(0).toLongLong());
     }
     const Result<int> n = Eliminar_Viajes_Automaticos(m_conn, ids);
