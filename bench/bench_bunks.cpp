@@ -3,12 +3,15 @@
 // switch and "Actualizar KGMS" over every pen; the consumption window's herd and operator lists,
 // its load for 200 herds over 30 days and for 10 herds over a year; the feeding-times load of one
 // herd over a year and that window's redraw. The bunk-round report over every batch (with 150
-// recipes more): its rows, the window's load, its print and its spreadsheet.
+// recipes more): its rows, the window's load, its print and its spreadsheet. The leftovers
+// window's load and the operators' bonus of one operator over 30 days and over a year.
+#include "bunks/Bonificacion.h"
 #include "bunks/CargarConsumo.h"
 #include "bunks/CargarHorarios.h"
 #include "bunks/InformeRecorrida.h"
 #include "bunks/LecturaComederos.h"
 #include "bunks/LecturaReal.h"
+#include "bunks/Sobrantes.h"
 #include "bunks/ui/FrmGrafHor.h"
 #include "bunks/ui/FrmRecorrida.h"
 
@@ -192,6 +195,34 @@ void BM_HorariosRedibujo(benchmark::State& state)
     state.counters["draws"] = double(w.dibujos());
 }
 BENCHMARK(BM_HorariosRedibujo)->Unit(benchmark::kMillisecond);
+
+// The leftovers window: every leftover with its pens.
+void BM_CargarSobrantes(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Cargar_Sobrantes(c));
+}
+BENCHMARK(BM_CargarSobrantes)->Unit(benchmark::kMillisecond);
+
+// The bonus of the operator with the most discharges, over the days ending on the newest one.
+void BM_Bonificacion(benchmark::State& state)
+{
+    db::Connection& c = *sample().conn;
+    static const qint64 operario
+        = c.scalar(QStringLiteral("select top 1 operario from lectura_descarga group by operario "
+                                  "order by count(*) desc"))
+              .toInt();
+    const QDate hasta = sample().lastDay;
+    const QDate desde = hasta.addDays(-int(state.range(0)) + 1);
+    qint64 lecturas = 0;
+    for (auto _ : state) {
+        const Bonificacion b = Calcular_Bonificacion(c, operario, desde, hasta, LimitesBonificacion {});
+        lecturas = b.cargas.total() + b.descargas.total();
+    }
+    state.counters["lecturas"] = double(lecturas);
+}
+BENCHMARK(BM_Bonificacion)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond);
 
 // The sample with 150 recipes more (copies of its own, lines included), and the day after its
 // last readings as Fecha_Datos_Reales.
