@@ -91,32 +91,49 @@ AlimentosPrescripcion Alimentos_Prescripcion(db::Connection& c, const QDate& hoy
     return out;
 }
 
-QStringList Copiar_Maestros(db::Connection& c, qint64 id, const QDate& hoy)
+void Copiar_Concentrados(db::Connection& c, qint64 id)
 {
     c.execute(QStringLiteral("insert into prescripcion_detalle_concentrado (id_prescripcion, id_con, id_ali, prop, "
                              "orden) select ?, d.id_con, d.id_ali, d.prop, d.orden from detalle_concentrado d "
                              "inner join alimentos a on a.id = d.id_ali"),
         { id });
+}
 
-    AlimentosPrescripcion alimentos = Alimentos_Prescripcion(c, hoy);
-    for (const AlimentoPrescripcion& a : alimentos.filas)
-        c.execute(QStringLiteral("insert into prescripcion_alimentos (id_prescripcion, id_alim, nombre, Tipo, precio, "
-                                 "ms) values (?, ?, ?, ?, ?, ?)"),
-            { id, a.id, a.nombre, a.tipo, a.precio, a.ms });
-
-    // Copies by position are written for SQLite. Pens: the first ten columns, in the numeric
-    // order of their ids.
+// Copies by position are written for SQLite.
+void Copiar_Rodeos(db::Connection& c, qint64 id, bool ordenNumerico)
+{
     c.executeNative(copiaPorPosicion(c, QStringLiteral("prescripcion_rodeos"), QStringLiteral("rodeos"), 10, 1)
-            + QStringLiteral(" order by val(o.\"id\"), o.\"id\""),
+            + (ordenNumerico ? QStringLiteral(" order by val(o.\"id\"), o.\"id\"") : QString()),
         { id });
+}
+
+void Copiar_Lotes(db::Connection& c, qint64 id)
+{
     c.executeNative(
         copiaPorPosicion(c, QStringLiteral("Prescripcion_detalle_rodeos"), QStringLiteral("detalle_rodeos"), 14, 1),
         { id });
+}
+
+void Copiar_Comederos(db::Connection& c, qint64 id)
+{
     // kgcab_final = kgcab x porc / 100.
     c.executeNative(
         copiaPorPosicion(c, QStringLiteral("prescripcion_Lectura_Comederos"), QStringLiteral("lectura_comederos"), 4, 1,
             [](const QStringList& o) { return o[2] + QStringLiteral(" * ") + o[3] + QStringLiteral(" / 100"); }),
         { id });
+}
+
+QStringList Copiar_Maestros(db::Connection& c, qint64 id, const QDate& hoy)
+{
+    Copiar_Concentrados(c, id);
+    AlimentosPrescripcion alimentos = Alimentos_Prescripcion(c, hoy);
+    for (const AlimentoPrescripcion& a : alimentos.filas)
+        c.execute(QStringLiteral("insert into prescripcion_alimentos (id_prescripcion, id_alim, nombre, Tipo, precio, "
+                                 "ms) values (?, ?, ?, ?, ?, ?)"),
+            { id, a.id, a.nombre, a.tipo, a.precio, a.ms });
+    Copiar_Rodeos(c, id, true);
+    Copiar_Lotes(c, id);
+    Copiar_Comederos(c, id);
     return alimentos.sinPrecio;
 }
 

@@ -39,6 +39,14 @@ struct AlimentosPrescripcion {
 // flags Alimento, Concentrado or Mezcla, Sobrante; a feed without flags is an "Alimento".
 AlimentosPrescripcion Alimentos_Prescripcion(db::Connection& c, const QDate& hoy);
 
+// The snapshot's copies of the master tables, each in the caller's transaction: the concentrate
+// lines whose component exists; the pens (in the numeric order of their ids, or in table
+// order); the batches; the bunk readings with their final kilos a head.
+void Copiar_Concentrados(db::Connection& c, qint64 idPrescripcion);
+void Copiar_Rodeos(db::Connection& c, qint64 idPrescripcion, bool ordenNumerico);
+void Copiar_Lotes(db::Connection& c, qint64 idPrescripcion);
+void Copiar_Comederos(db::Connection& c, qint64 idPrescripcion);
+
 // The master copies of snapshot `id`: concentrate lines whose component exists, every feed with
 // its type and price, the pens in numeric order, the batches and the bunk readings. Runs in the
 // caller's transaction; database errors propagate. Returns the concentrates priced 0.
