@@ -2,6 +2,7 @@
 
 #include "admin/BackupAlCerrar.h"
 #include "admin/RealizarBackup.h"
+#include "bunks/SubirRecorrida.h"
 #include "feeding_plan/ViajesAutomaticos.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
@@ -9,6 +10,7 @@
 #include "readings/SincronizarLecturas.h"
 #include "readings/ui/DescargaAlIniciar.h"
 
+#include "core/cloud/Ajustes.h"
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
@@ -51,6 +53,14 @@ void wireSubsystems(SubsystemCalls& calls)
             { QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure });
     };
     calls.enviarPrescripcion = &prescriptions::ui::CmdEnviar_Click;
+    // After the readings' save has committed: what goes wrong is told, never thrown back.
+    calls.subirRecorridaAuto = [](QObject*, db::Connection& c) {
+        const Outcome o = withBusyWindow([&c](const Progress& p) {
+            return bunks::recorrida::Subir_Recorrida_Auto(
+                c, cloud::ajustesEnVigor(), today(), session().fechaDatosReales, p);
+        });
+        showOutcome(o, ErrorPlace(bunks::recorrida::procedimientoSubir(), bunks::recorrida::ventanaRecorrida()));
+    };
     calls.respaldarBase = [](QObject*) {
         const admin::BackupRealizado r
             = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });
