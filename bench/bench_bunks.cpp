@@ -376,7 +376,7 @@ void BM_PdfRecorrida(benchmark::State& state)
     recorrida::OpcionesPdf o { {}, sample().lastDay, {}, { QStringLiteral("PESO AL INGRESO: Kgs/Cab") } };
     bool ok = true;
     for (auto _ : state) {
-        auto doc = ui::print::createPdf(path);
+        auto doc = vf::ui::print::createPdf(path);
         ok = ok && doc && recorrida::Exporta_PDF(*doc, g, o);
     }
     state.counters["rows"] = double(g.recordCount());

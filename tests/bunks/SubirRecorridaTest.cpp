@@ -204,6 +204,20 @@ TEST_P(SubidaAmbosModos, EmptyReportOnlyDeletesRefusedAccountChangesNothing)
     EXPECT_TRUE(services.messages->shown.empty());
 }
 
+TEST_F(Subida, AnyReplyWithABraceIsNoAccount)
+{
+    cargarInforme();
+    CloudDouble::Falla otra;
+    otra.patron = QStringLiteral("^select \\* from clientes");
+    otra.respuesta = QStringLiteral("[{\"id\":\"8\",\"password\":\"clave\"}]");
+    nube.fallas({ otra });
+    const Outcome o = Subir_Recorrida(g, ajustes(Modo::Web));
+    ASSERT_TRUE(o.isRefused());
+    EXPECT_EQ(o.text(), QStringLiteral("Los datos de usuario o password remotos, no son correctos"));
+    EXPECT_EQ(cuerpos().size(), 1);
+    EXPECT_EQ(remotas(), 1);
+}
+
 TEST_P(SubidaAmbosModos, FailedInsertSaysWhatTheCloudCopyHolds)
 {
     cargarInforme();

@@ -108,7 +108,7 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     FrFiltro = panel("FrFiltro", this);
-    FrFiltro->setFixedWidth(230);
+    FrFiltro->setFixedWidth(260);
     auto* filtro = new QVBoxLayout(FrFiltro);
     auto* campos = new QFormLayout;
     CmbFiltro = new QComboBox(FrFiltro);
