@@ -4,14 +4,19 @@
 // its load for 200 herds over 30 days and for 10 herds over a year; the feeding-times load of one
 // herd over a year and that window's redraw. The bunk-round report over every batch (with 150
 // recipes more): its rows, the window's load, its print and its spreadsheet. The leftovers
-// window's load and the operators' bonus of one operator over 30 days and over a year.
+// window's load and the operators' bonus of one operator over 30 days and over a year. The
+// report grouped by owner with its group totals, its PDF, the upload's INSERT and the upload to
+// the cloud double on loopback.
 #include "bunks/Bonificacion.h"
 #include "bunks/CargarConsumo.h"
 #include "bunks/CargarHorarios.h"
+#include "bunks/ExportaPdf.h"
+#include "bunks/GrupoRecorrida.h"
 #include "bunks/InformeRecorrida.h"
 #include "bunks/LecturaComederos.h"
 #include "bunks/LecturaReal.h"
 #include "bunks/Sobrantes.h"
+#include "bunks/SubirRecorrida.h"
 #include "bunks/ui/FrmGrafHor.h"
 #include "bunks/ui/FrmRecorrida.h"
 
@@ -21,9 +26,15 @@
 #include "core/grid/GridModel.h"
 #include "core/services/Session.h"
 #include "core/ui/grid/GridView.h"
+#include "core/ui/print/PdfWriter.h"
+
+#ifdef VF_BENCH_CLOUD
+#include "support/cloud/CloudDouble.h"
+#endif
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
@@ -326,6 +337,92 @@ void BM_ExcelRecorrida(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExcelRecorrida)->Unit(benchmark::kMillisecond);
+
+// The report's rows in a grid, once.
+const recorrida::Informe& informe()
+{
+    static const recorrida::Informe inf = [] {
+        db::Connection& c = conRecetas();
+        return recorrida::Cargar(c, recorrida::Matriz_Dietas(c), opciones());
+    }();
+    return inf;
+}
+
+void BM_TotalesRecorridaPorDueno(benchmark::State& state)
+{
+    grid::GridModel g;
+    int totales = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        recorrida::Llenar_Grilla(g, informe());
+        g.addGroupColumn(recorrida::CDueno);
+        g.populate();
+        g.rowCount();
+        state.ResumeTiming();
+        totales = recorrida::Totales_Agrupados(g);
+    }
+    state.counters["rows"] = double(informe().filas.size());
+    state.counters["totals"] = totales;
+}
+BENCHMARK(BM_TotalesRecorridaPorDueno)->Unit(benchmark::kMillisecond);
+
+void BM_PdfRecorrida(benchmark::State& state)
+{
+    grid::GridModel g;
+    recorrida::Llenar_Grilla(g, informe());
+    g.rowCount();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(recorrida::archivoPdf());
+    recorrida::OpcionesPdf o { {}, sample().lastDay, {}, { QStringLiteral("PESO AL INGRESO: Kgs/Cab") } };
+    bool ok = true;
+    for (auto _ : state) {
+        auto doc = vf::ui::print::createPdf(path);
+        ok = ok && doc && recorrida::Exporta_PDF(*doc, g, o);
+    }
+    state.counters["rows"] = double(g.recordCount());
+    state.counters["bytes"] = double(QFileInfo(path).size());
+    state.counters["ok"] = ok ? 1 : 0;
+}
+BENCHMARK(BM_PdfRecorrida)->Unit(benchmark::kMillisecond);
+
+// The literals of every row and the statement's length as the exchange writes it.
+void BM_InsertRecorrida(benchmark::State& state)
+{
+    grid::GridModel g;
+    recorrida::Llenar_Grilla(g, informe());
+    g.rowCount();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const std::vector<QStringList> filas = recorrida::Valores_Recorrida(g, QStringLiteral("7"));
+        QString sql = QStringLiteral("INSERT INTO inf_recorrida (") + recorrida::Columnas_Recorrida()
+            + QStringLiteral(") values ");
+        for (const QStringList& f : filas)
+            sql += QLatin1Char('(') + f.join(QLatin1Char(',')) + QStringLiteral("),");
+        bytes = sql.toUtf8().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = double(g.recordCount());
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_InsertRecorrida)->Unit(benchmark::kMillisecond);
+
+#ifdef VF_BENCH_CLOUD
+void BM_SubirRecorridaWeb(benchmark::State& state)
+{
+    grid::GridModel g;
+    recorrida::Llenar_Grilla(g, informe());
+    g.rowCount();
+    test::CloudDouble nube;
+    nube.agregarCuenta(7, QStringLiteral("clave"));
+    const cloud::Ajustes_Nube a = nube.ajustesWeb(7, QStringLiteral("clave"));
+    bool ok = true;
+    for (auto _ : state)
+        ok = ok && recorrida::Subir_Recorrida(g, a).isOk();
+    state.counters["rows"] = double(nube.contar(QStringLiteral("inf_recorrida")));
+    state.counters["ok"] = ok ? 1 : 0;
+}
+BENCHMARK(BM_SubirRecorridaWeb)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 } // namespace
 

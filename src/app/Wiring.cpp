@@ -3,6 +3,7 @@
 #include "admin/BackupAlCerrar.h"
 #include "admin/RealizarBackup.h"
 #include "admin/VerificarActualizaciones.h"
+#include "bunks/SubirRecorrida.h"
 #include "feeding_plan/ViajesAutomaticos.h"
 #include "main_window/MainStart.h"
 #include "main_window/ui/MainWindow.h"
@@ -11,6 +12,7 @@
 #include "readings/SincronizarLecturas.h"
 #include "readings/ui/DescargaAlIniciar.h"
 
+#include "core/cloud/Ajustes.h"
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
@@ -100,6 +102,14 @@ void wireSubsystems(SubsystemCalls& calls)
     calls.enviarPrescripcion = &prescriptions::ui::CmdEnviar_Click;
     calls.verificarActualizaciones = &verificarActualizaciones;
     calls.versionArchivo = [](const QString& path) { return admin::Version_Archivo(path, 0); };
+    // After the readings' save has committed: what goes wrong is told, never thrown back.
+    calls.subirRecorridaAuto = [](QObject*, db::Connection& c) {
+        const Outcome o = withBusyWindow([&c](const Progress& p) {
+            return bunks::recorrida::Subir_Recorrida_Auto(
+                c, cloud::ajustesEnVigor(), today(), session().fechaDatosReales, p);
+        });
+        showOutcome(o, ErrorPlace(bunks::recorrida::procedimientoSubir(), bunks::recorrida::ventanaRecorrida()));
+    };
     calls.respaldarBase = [](QObject*) {
         const admin::BackupRealizado r
             = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });

@@ -1,9 +1,13 @@
 // The bunk-round report window offscreen, with a temporary data folder for its settings files.
 #include "bunks/ui/FrmRecorrida.h"
 
+#include "bunks/GrupoRecorrida.h"
+
 #include "support/ScriptedServices.h"
 #include "support/SmallFeedlot.h"
+#include "support/cloud/CloudDouble.h"
 
+#include "core/cloud/Ajustes.h"
 #include "core/grid/GridModel.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
@@ -11,13 +15,17 @@
 #include "core/ui/print/PrintJobs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +78,33 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // Picks a combo entry as the user does.
+    static void elegir(FrmRecorrida& w, const QString& texto)
+    {
+        auto* box = w.findChild<QComboBox*>(QStringLiteral("CmbColum"));
+        const int i = box->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    // Lets the grouping's timer fire.
+    static void esperarTotales(FrmRecorrida& w)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (w.temporizador()->isActive() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(w.temporizador()->isActive());
+    }
+    // The total records' texts of one item, in record order.
+    static QStringList totales(FrmRecorrida& w, int item)
+    {
+        QStringList out;
+        for (const auto& r : w.report()->model().records())
+            if (bunks::recorrida::esTotalAgrupado(*r))
+                out << r->text(item);
+        return out;
     }
     static QStringList captions()
     {
@@ -208,6 +243,162 @@ TEST_F(VentanaRecorrida, ExcelWritesTheWorkbookChosen)
     const size_t shown = svc.messages->shown.size();
     w->findChild<QAction*>(QStringLiteral("excel"))->trigger();
     EXPECT_EQ(svc.messages->shown.size(), shown);
+}
+
+TEST_F(VentanaRecorrida, ComboGroupsTotalsFollowTheTimerAndTheChoiceIsKept)
+{
+    auto w = abrir();
+    grid::GridModel& g = w->report()->model();
+    elegir(*w, QStringLiteral("Corral"));
+    EXPECT_EQ(leer(FrmRecorrida::archivoGrupo()), QByteArray("1"));
+    EXPECT_TRUE(g.isGroupedBy(1));
+    EXPECT_FALSE(g.column(1)->isVisible());
+    EXPECT_TRUE(totales(*w, 5).isEmpty()) << "not before the timer";
+    EXPECT_TRUE(w->temporizador()->isActive());
+    EXPECT_EQ(w->temporizador()->interval(), 300);
+    esperarTotales(*w);
+    // Pen 1: T-101 60 x 350 and T-102 40 x 320.
+    EXPECT_EQ(totales(*w, 5), QStringList({ "100", "50", "30" }));
+    EXPECT_EQ(totales(*w, 10).front(), QStringLiteral("338,0"));
+    EXPECT_EQ(totales(*w, 0).front(), QStringLiteral("TOTAL AGRUPADO"));
+    EXPECT_EQ(g.recordCount(), 7);
+
+    // Regrouping from the combo first removes the pens' totals.
+    elegir(*w, QStringLiteral("Categoria"));
+    esperarTotales(*w);
+    EXPECT_EQ(totales(*w, 5).size(), 2);
+    EXPECT_TRUE(g.column(1)->isVisible());
+
+    // The next window groups again from the file.
+    elegir(*w, QStringLiteral("Dueño"));
+    EXPECT_EQ(leer(FrmRecorrida::archivoGrupo()), QByteArray("0"));
+    {
+        auto otra = abrir();
+        EXPECT_TRUE(otra->report()->model().isGroupedBy(0));
+        EXPECT_EQ(otra->findChild<QComboBox*>(QStringLiteral("CmbColum"))->currentText(), QStringLiteral("Dueño"));
+        // Hidden by the grouping, not unticked.
+        EXPECT_EQ(entrada(*otra, QStringLiteral("Dueño"))->checkState(), Qt::Checked);
+    }
+    elegir(*w, QStringLiteral("Sin Agrupar"));
+    EXPECT_EQ(leer(FrmRecorrida::archivoGrupo()), QByteArray("-1"));
+    EXPECT_FALSE(g.isGrouped());
+    EXPECT_EQ(g.recordCount(), 4);
+}
+
+TEST_F(VentanaRecorrida, UnreadableGroupFileMeansNoGrouping)
+{
+    for (const char* texto : { "", "abc", "-3" }) {
+        SCOPED_TRACE(texto);
+        QFile file(FrmRecorrida::archivoGrupo());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(texto);
+        file.close();
+        auto w = abrir();
+        EXPECT_FALSE(w->report()->model().isGrouped());
+        EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("CmbColum"))->currentIndex(), -1);
+        EXPECT_FALSE(w->temporizador()->isActive());
+    }
+}
+
+TEST_F(VentanaRecorrida, DraggedHeaderGivesTheComboTotalsAndWritesTheFile)
+{
+    auto porCombo = abrir();
+    elegir(*porCombo, QStringLiteral("Corral"));
+    esperarTotales(*porCombo);
+    const QStringList esperado = totales(*porCombo, 10);
+    ASSERT_EQ(esperado.size(), 3);
+    porCombo.reset();
+
+    QFile::remove(FrmRecorrida::archivoGrupo());
+    auto w = abrir();
+    ASSERT_FALSE(w->report()->model().isGrouped());
+    w->report()->model().addGroupColumnByUser(1);
+    EXPECT_EQ(leer(FrmRecorrida::archivoGrupo()), QByteArray("1"));
+    EXPECT_FALSE(w->report()->model().column(1)->isVisible());
+    EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("CmbColum"))->currentText(), QStringLiteral("Corral"));
+    esperarTotales(*w);
+    EXPECT_EQ(totales(*w, 10), esperado);
+    // The grouping column stays ticked in the chooser: it is hidden by the grouping only.
+    EXPECT_EQ(entrada(*w, QStringLiteral("Corral"))->checkState(), Qt::Checked);
+    entrada(*w, QStringLiteral("Lectura"))->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(leer(FrmRecorrida::archivoSeteos()), QByteArray("Lectura\r\n"));
+    EXPECT_FALSE(w->report()->model().column(1)->isVisible());
+}
+
+TEST_F(VentanaRecorrida, SummaryShowsOneBoldLinePerGroup)
+{
+    auto w = abrir();
+    auto* ch = w->findChild<QCheckBox*>(QStringLiteral("Ch"));
+    grid::GridModel& g = w->report()->model();
+    ch->click(); // nothing to sum up yet
+    EXPECT_EQ(g.recordCount(), 4);
+    elegir(*w, QStringLiteral("Categoria"));
+    esperarTotales(*w);
+    EXPECT_FALSE(g.isGrouped());
+    ASSERT_EQ(g.recordCount(), 2);
+    for (const auto& r : g.records())
+        EXPECT_TRUE(bunks::recorrida::esTotalAgrupado(*r));
+    EXPECT_TRUE(g.column(3)->isVisible());
+    EXPECT_FALSE(g.column(2)->isVisible());
+
+    elegir(*w, QStringLiteral("Tropa"));
+    esperarTotales(*w);
+    EXPECT_EQ(g.recordCount(), 4);
+    EXPECT_TRUE(g.column(2)->isVisible());
+
+    ch->click();
+    EXPECT_TRUE(g.isGroupedBy(2));
+    esperarTotales(*w);
+    EXPECT_EQ(g.recordCount(), 8);
+}
+
+TEST_F(VentanaRecorrida, PdfOfTheGroupedReportIsWrittenAndOpened)
+{
+    auto w = abrir();
+    entrada(*w, QStringLiteral("Lectura"))->setCheckState(Qt::Unchecked);
+    elegir(*w, QStringLiteral("Corral"));
+    esperarTotales(*w);
+    w->findChild<QAction*>(QStringLiteral("pdf"))->trigger();
+    ASSERT_TRUE(QFile::exists(FrmRecorrida::archivoPdf()));
+    EXPECT_EQ(svc.desktop->opened, QStringList { FrmRecorrida::archivoPdf() });
+    EXPECT_TRUE(svc.messages->shown.empty());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-raw"), FrmRecorrida::archivoPdf(), QStringLiteral("-") });
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Informe Recorrida"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Corral: 001 - Corral 1")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("TOTAL AGRUPADO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("EXISTENCIA FINAL")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Hoja: 1")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Lectura\n"))) << "a hidden column";
+    EXPECT_FALSE(texto.contains(QStringLiteral("Hotelero:")));
+}
+
+TEST_F(VentanaRecorrida, SubirReplacesTheCloudRowsAndTellsARefusal)
+{
+    test::CloudDouble nube;
+    ASSERT_TRUE(nube.ok()) << nube.error().toStdString();
+    nube.agregarCuenta(7, QStringLiteral("clave"));
+    const cloud::Ajustes_Nube a = nube.ajustesWeb(7, QStringLiteral("clave"));
+    cloud::ajustesNube() = a;
+    sharedSettings().Modo_Nube = a.Modo_Nube;
+    sharedSettings().Servidor_Nube = a.Servidor_Nube;
+    sharedSettings().Cliente_Nube = a.Cliente_Nube;
+    sharedSettings().Clave_Nube = a.Clave_Nube;
+    auto w = abrir();
+    click(*w, "CmdSubir");
+    EXPECT_TRUE(svc.messages->shown.empty()) << svc.messages->texts().join(' ').toStdString();
+    EXPECT_EQ(nube.contar(QStringLiteral("inf_recorrida")), 4);
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("FrEspere"))->isVisible());
+
+    sharedSettings().Clave_Nube = QStringLiteral("mala");
+    click(*w, "CmdSubir");
+    ASSERT_EQ(svc.messages->shown.size(), 1u);
+    EXPECT_EQ(svc.messages->last().text, QStringLiteral("Los datos de usuario o password remotos, no son correctos"));
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("FrEspere"))->isVisible());
+    EXPECT_EQ(nube.contar(QStringLiteral("inf_recorrida")), 4);
+    cloud::ajustesNube() = {};
 }
 
 } // namespace

@@ -1,18 +1,27 @@
 #include "bunks/ui/FrmRecorrida.h"
 
+#include "bunks/ExportaPdf.h"
+#include "bunks/GrupoRecorrida.h"
+#include "bunks/SubirRecorrida.h"
+
+#include "core/cloud/Ajustes.h"
+
 #include "core/export/SpreadsheetExport.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridModel.h"
 #include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/settings/SettingsFile.h"
 #include "core/ui/DialogButton.h"
+#include "core/ui/Icons.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
+#include "core/ui/print/PdfWriter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,19 +66,6 @@ const char* const kReferencias[] = {
     "U.P.: Ultima Pesada. ",
     "Fec U.P.: Fecha Ultima Pesada. ",
 };
-
-Qt::Alignment alineacion(Alineacion a)
-{
-    switch (a) {
-    case Alineacion::Derecha:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case Alineacion::Izquierda:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    case Alineacion::Defecto:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
 
 QFrame* panel(const char* name, QWidget* parent)
 {
@@ -111,22 +108,19 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     FrFiltro = panel("FrFiltro", this);
-    FrFiltro->setFixedWidth(230);
+    FrFiltro->setFixedWidth(260);
     auto* filtro = new QVBoxLayout(FrFiltro);
     auto* campos = new QFormLayout;
     CmbFiltro = new QComboBox(FrFiltro);
     CmbFiltro->setObjectName(QStringLiteral("CmbFiltro"));
     CmbFiltro->setMinimumContentsLength(12);
     campos->addRow(QStringLiteral("Hotelero:"), CmbFiltro);
-    // The grouping and the summary view come with the group totals.
     CmbColum = new QComboBox(FrFiltro);
     CmbColum->setObjectName(QStringLiteral("CmbColum"));
-    CmbColum->setEnabled(false);
     campos->addRow(QStringLiteral("Agrupado Por:"), CmbColum);
     filtro->addLayout(campos);
     Ch = new QCheckBox(QStringLiteral("Resumido"), FrFiltro);
     Ch->setObjectName(QStringLiteral("Ch"));
-    Ch->setEnabled(false);
     filtro->addWidget(Ch);
     CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFiltro);
     CmdDef = vf::ui::dialogButton(QStringLiteral("CmdDef"), QStringLiteral("Vista por Defecto"), FrFiltro);
@@ -177,12 +171,10 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     exportar->setObjectName(QStringLiteral("Exportar"));
     QAction* pdf = exportar->addAction(QStringLiteral("PDF"));
     pdf->setObjectName(QStringLiteral("pdf"));
-    pdf->setEnabled(false); // the report's PDF comes with its own step
     QAction* excel = exportar->addAction(QStringLiteral("Excel"));
     excel->setObjectName(QStringLiteral("excel"));
     CmdExportar->setMenu(exportar);
     CmdSubir = vf::ui::dialogButton(QStringLiteral("CmdSubir"), QStringLiteral("Subir"), this);
-    CmdSubir->setEnabled(false); // the upload comes with its own step
     CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
     cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
 
@@ -207,6 +199,12 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     v->addLayout(centro, 1);
     v->addLayout(abajo);
     FrEspere = new vf::ui::WaitingPanel(this);
+    FrEspere->setObjectName(QStringLiteral("FrEspere"));
+    FrEspere->hide();
+    T1 = new QTimer(this);
+    T1->setObjectName(QStringLiteral("T1"));
+    T1->setSingleShot(true);
+    T1->setInterval(300);
 
     connect(cmdcer, &QPushButton::clicked, this, [this] {
         // The panel closes and opens; the grid takes the freed width.
@@ -225,10 +223,16 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     });
     connect(CmdCerrar, &QPushButton::clicked, FrColum, &QWidget::hide);
     connect(List, &QListWidget::itemChanged, this, &FrmRecorrida::columnaTildada);
-    connect(Report, &grid::GridView::columnOrderChanged, this, [this](grid::Column*, int reason) {
+    connect(Report, &grid::GridView::columnOrderChanged, this, [this](grid::Column* c, int reason) {
         if (reason == grid::ColumnMoved && !m_cargando)
             Guardar_Seteos_Orden();
+        if (reason == grid::ColumnAddedToGroup && c)
+            grupoAgregado(c);
+        Report->model().redraw();
     });
+    connect(CmbColum, &QComboBox::activated, this, &FrmRecorrida::CmbColum_Click);
+    connect(Ch, &QCheckBox::clicked, this, &FrmRecorrida::Ch_Click);
+    connect(T1, &QTimer::timeout, this, &FrmRecorrida::T1_Timer);
     connect(CmdPreg, &QPushButton::clicked, this, [this] {
         FrRefe->move(std::max(0, (width() - FrRefe->width()) / 2), std::max(0, (height() - FrRefe->height()) / 2));
         FrRefe->show();
@@ -238,6 +242,8 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     connect(CmdImpRef, &QPushButton::clicked, this, &FrmRecorrida::CmdImpRef_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmRecorrida::CmdImprimir_Click);
     connect(excel, &QAction::triggered, this, &FrmRecorrida::excel_Click);
+    connect(pdf, &QAction::triggered, this, &FrmRecorrida::Exporta_PDF);
+    connect(CmdSubir, &QPushButton::clicked, this, &FrmRecorrida::CmdSubir_Click);
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
 
     Cargar_Hoteleros();
@@ -245,7 +251,8 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     m_recetas = Matriz_Dietas(m_conn);
     if (!m_recetas.avisos.isEmpty())
         msgBox(m_recetas.avisos.join(QLatin1Char('\n')), MsgIcon::Critical);
-    armarColumnas();
+    recorrida::Llenar_Grilla(Report->model(), {});
+    Abrir_Seteos_Grupo();
     vf::ui::tabOrderFromLayout(this);
     const QScreen* s = screen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1400, 800);
@@ -269,6 +276,11 @@ QString FrmRecorrida::archivoGrupo()
     return settings::settingsPath(QStringLiteral("Seteos_Recorrida_Grupo.ini"));
 }
 
+QString FrmRecorrida::archivoPdf()
+{
+    return settings::settingsPath(recorrida::archivoPdf());
+}
+
 void FrmRecorrida::Cargar_Hoteleros()
 {
     const QSignalBlocker llenando(CmbFiltro);
@@ -290,24 +302,12 @@ void FrmRecorrida::Cargar_Referencias()
     g.populate();
 }
 
-void FrmRecorrida::armarColumnas()
-{
-    grid::GridModel& g = Report->model();
-    g.removeAllRecords();
-    g.removeAllColumns();
-    const auto& defs = columnas();
-    for (int i = 0; i < kColumnas; ++i) {
-        const DefColumna& d = defs[size_t(i)];
-        g.addColumn(i, d.caption, d.ancho, true).setEditable(false).setAlignment(alineacion(d.alineacion));
-    }
-    g.setFooterVisible(true);
-}
-
 void FrmRecorrida::Cargar()
 {
     m_cargando = true;
-    armarColumnas();
+    T1->stop();
     grid::GridModel& g = Report->model();
+    recorrida::Llenar_Grilla(g, {});
     recorrida::Opciones o;
     o.hoy = today();
     o.fechaDatosReales = session().fechaDatosReales;
@@ -326,16 +326,13 @@ void FrmRecorrida::Cargar()
             QString::number(i.number));
         return;
     }
-    for (const recorrida::Fila& f : m_informe.filas) {
-        grid::Record& r = g.addRecord();
-        for (int i = 0; i < kColumnas; ++i) {
-            const recorrida::Item& it = f.items[size_t(i)];
-            r.set(i, it.valor, it.texto);
-        }
+    recorrida::Llenar_Grilla(g, m_informe);
+
+    Abrir_Seteos_Grupo();
+    if (m_grupo != -1) {
+        g.addGroupColumn(m_grupo, true);
+        grupoAgregado(g.column(m_grupo));
     }
-    for (int i = 0; i < kColumnas; ++i)
-        g.setFooterText(i, m_informe.pie[size_t(i)], Qt::AlignRight | Qt::AlignVCenter);
-    g.populate();
 
     if (List->count() == 0)
         llenarSelector();
@@ -357,9 +354,10 @@ void FrmRecorrida::llenarSelector()
     for (int i = 0; i < List->count(); ++i) {
         QListWidgetItem* item = List->item(i);
         bool visible = true;
+        // The grouping column is hidden by the grouping, not by the user's choice.
         for (const grid::Column* c : Report->model().columns())
             if (c->caption() == item->text())
-                visible = c->isVisible();
+                visible = c->isVisible() || Report->model().isGroupedBy(c->item());
         item->setCheckState(visible ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -369,7 +367,7 @@ void FrmRecorrida::columnaTildada(QListWidgetItem*)
     for (int i = 0; i < List->count(); ++i) {
         const QListWidgetItem* item = List->item(i);
         for (grid::Column* c : Report->model().columns())
-            if (c->caption() == item->text())
+            if (c->caption() == item->text() && !Report->model().isGroupedBy(c->item()))
                 c->setVisible(item->checkState() == Qt::Checked);
     }
     Guardar_Seteos();
@@ -469,6 +467,123 @@ void FrmRecorrida::CmdImpRef_Click()
 void FrmRecorrida::excel_Click()
 {
     spreadsheet::exportGridWithDialog(grid::toExportTable(Report->model()), QString());
+}
+
+void FrmRecorrida::Abrir_Seteos_Grupo()
+{
+    const QString path = archivoGrupo();
+    if (!settings::ensureFile(path, QString()))
+        msgBox(
+            QStringLiteral("Error No se puede crear ") + path + QStringLiteral(" en procedimiento Abrir_Seteos_Grupo"),
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" Error 75"));
+    m_grupo = recorrida::Leer_Grupo(settings::readText(path));
+    const QSignalBlocker llenando(CmbColum);
+    CmbColum->clear();
+    CmbColum->addItem(QStringLiteral("Sin Agrupar"));
+    for (const DefColumna& d : columnas())
+        CmbColum->addItem(d.caption);
+    CmbColum->setCurrentIndex(m_grupo == -1 ? -1 : m_grupo + 1);
+}
+
+void FrmRecorrida::Guardar_Seteos_Grupo(int grupo)
+{
+    if (!settings::writeText(archivoGrupo(), QString::number(grupo)))
+        msgBox(QStringLiteral("No se puede escribir ") + archivoGrupo()
+                + QStringLiteral(") en procedimiento Guardar_Seteos_Grupo "),
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error 75"));
+}
+
+void FrmRecorrida::CmbColum_Click(int index)
+{
+    m_grupo = index <= 0 ? -1 : index - 1;
+    Guardar_Seteos_Grupo(m_grupo);
+    Cargar();
+}
+
+void FrmRecorrida::grupoAgregado(grid::Column* c)
+{
+    grid::GridModel& g = Report->model();
+    m_grupo = c->item();
+    c->setVisible(false);
+    {
+        const QSignalBlocker poniendo(CmbColum);
+        CmbColum->setCurrentIndex(m_grupo + 1);
+    }
+    recorrida::Quitar_Totales(g);
+    g.populate();
+    T1->start();
+    Guardar_Seteos_Grupo(m_grupo);
+}
+
+void FrmRecorrida::T1_Timer()
+{
+    T1->stop();
+    grid::GridModel& g = Report->model();
+    g.populate();
+    if (!g.isGrouped())
+        return;
+    try {
+        vf::ui::showWaitingQuietly(*FrEspere, int(g.allRows().size()));
+        recorrida::Totales_Agrupados(g, FrEspere->progressWithoutEvents());
+        FrEspere->hide();
+    } catch (const std::exception& e) {
+        FrEspere->hide();
+        showOutcome(Outcome::failed(e), ErrorPlace(QStringLiteral("T1_Timer"), kVentana));
+        return;
+    }
+    if (Ch->isChecked())
+        Ch_Click();
+    g.redraw();
+}
+
+void FrmRecorrida::Ch_Click()
+{
+    grid::GridModel& g = Report->model();
+    if (!Ch->isChecked()) {
+        Cargar();
+        return;
+    }
+    // Without totals there is nothing to sum up yet: the next grouping makes the summary.
+    const bool hayTotales = std::any_of(g.records().begin(), g.records().end(),
+        [](const std::unique_ptr<grid::Record>& r) { return recorrida::esTotalAgrupado(*r); });
+    if (hayTotales)
+        recorrida::Resumir(g, m_grupo);
+}
+
+void FrmRecorrida::Exporta_PDF()
+{
+    const QString path = archivoPdf();
+    const auto fallo = [&path] {
+        msgBox(QStringLiteral("Error 75 (No se puede escribir ") + path
+            + QStringLiteral(") in procedure Exporta_PDF of Formulario FrmRecorrida"));
+    };
+    std::unique_ptr<vf::print::PdfDocument> doc = vf::ui::print::createPdf(path);
+    if (!doc) {
+        fallo();
+        return;
+    }
+    recorrida::OpcionesPdf o;
+    o.hotelero = CmbFiltro->currentText();
+    o.hoy = today();
+    o.logo = vf::ui::icons::logoPicture().path();
+    for (const char* t : kReferencias)
+        o.referencias << QString::fromUtf8(t);
+    if (!recorrida::Exporta_PDF(*doc, Report->model(), o)) {
+        fallo();
+        return;
+    }
+    services().desktop->open(path);
+}
+
+void FrmRecorrida::CmdSubir_Click()
+{
+    Outcome o;
+    {
+        const vf::ui::WaitingScope espera(
+            *FrEspere, QStringLiteral("Iniciando conexion con el servidor"), Report->model().recordCount());
+        o = recorrida::Subir_Recorrida(Report->model(), cloud::ajustesEnVigor(), FrEspere->progressWithoutEvents());
+    }
+    showOutcome(o, ErrorPlace(recorrida::procedimientoSubir(), kVentana));
 }
 
 } // namespace vf::bunks::ui
