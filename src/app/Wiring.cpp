@@ -2,6 +2,7 @@
 
 #include "admin/BackupAlCerrar.h"
 #include "admin/RealizarBackup.h"
+#include "audit/ui/Screens.h"
 #include "feeding_plan/ViajesAutomaticos.h"
 #include "main_window/ui/MainWindow.h"
 #include "pens/ConteoStockCarne.h"
@@ -51,6 +52,7 @@ void wireSubsystems(SubsystemCalls& calls)
             { QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure });
     };
     calls.enviarPrescripcion = &prescriptions::ui::CmdEnviar_Click;
+    calls.auditoriaDelDia = &audit::auditoriaDelDia;
     calls.respaldarBase = [](QObject*) {
         const admin::BackupRealizado r
             = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });

@@ -19,6 +19,7 @@ std::vector<WiredCall> describe(const SubsystemCalls& c)
         call("alCerrar", "admin/BackupAlCerrar.h", bool(c.alCerrar)),
         call("calcularEngordeDiario", "pens/ConteoStockCarne.h", bool(c.calcularEngordeDiario)),
         call("enviarPrescripcion", "prescriptions/ui/EnviarKX.h", bool(c.enviarPrescripcion)),
+        call("auditoriaDelDia", "audit/ui/Screens.h", bool(c.auditoriaDelDia)),
     };
 }
 
