@@ -15,6 +15,7 @@
 #include "core/ui/grid/GridView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -132,6 +133,26 @@ TEST_F(Runner, GroupingRebuildsTheTotalsAfterTheTimer)
     w->T1_Timer();
     EXPECT_EQ(totales(), 0);
     EXPECT_EQ(agrupado()->currentText(), QStringLiteral("Sin Agrupar"));
+    EXPECT_TRUE(svc.messages->shown.empty()) << svc.messages->texts().join('\n').toStdString();
+}
+
+TEST_F(Runner, GroupingByAMarkedFieldKeepsAgrupadoPorUsable)
+{
+    // The entries keep the field names' markers ("Kg'"): the one with the column's index is chosen.
+    listarPor(QStringLiteral("Sin Agrupar"));
+    m().addGroupColumnByUser(2);
+    EXPECT_EQ(agrupado()->currentText(), QStringLiteral("Kg'"));
+    EXPECT_EQ(agrupado()->currentData().toInt(), 2);
+    w->CmdVer_Click();
+    EXPECT_TRUE(m().isGroupedBy(2));
+    EXPECT_EQ(w->columnaAgrupada(), 2);
+
+    // "Resumido" ticked: the recomputation leaves one line per group.
+    w->findChild<QCheckBox*>(QStringLiteral("Ch"))->setChecked(true);
+    w->T1_Timer();
+    EXPECT_FALSE(m().isGrouped());
+    ASSERT_GT(m().recordCount(), 0);
+    EXPECT_EQ(totales(), m().recordCount());
     EXPECT_TRUE(svc.messages->shown.empty()) << svc.messages->texts().join('\n').toStdString();
 }
 

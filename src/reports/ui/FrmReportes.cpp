@@ -150,6 +150,7 @@ void FrmReportes::buildUi()
     Report->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::ReportHeader, n); });
     // A header click only makes the column current: a sort would move the total records.
     Report->setSortOnHeaderClick(false);
+    Report->setGroupBoxVisible(true); // columns are dragged there to regroup
     dv->addWidget(Report);
     connect(Report, &grid::GridView::headerClicked, this, &FrmReportes::Report_ColumnClick);
     connect(Report, &grid::GridView::rowClicked, this, &FrmReportes::Report_RowClick);
