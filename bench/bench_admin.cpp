@@ -2,7 +2,12 @@
 // restrictions, its search, "Ver Todos" over 1,000 users, and the replacement of 200 operators
 // (the backup before it apart); the backup at close; the settings dialog's opening and its "Grabar";
 // the notes window over 10,000 notes: the filter at a key release and the default range's load.
+// The archive of all but the sample's last year: the ".ZL" copy and its decompression, the
+// carry-over voucher, the purge, the compaction, and the opening of a copy.
+#include "admin/Archivar.h"
+#include "admin/ArchivoZL.h"
 #include "admin/BackupAlCerrar.h"
+#include "admin/Compactar.h"
 #include "admin/ImportarOperarios.h"
 #include "admin/Notas.h"
 #include "admin/Perfiles.h"
@@ -21,11 +26,14 @@
 #include "core/services/Session.h"
 #include "core/startup/Rights.h"
 #include "core/startup/SharedSettings.h"
+#include "stock/ComprobanteStock.h"
 
 #include "SampleDb.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -261,6 +269,111 @@ void BM_NotasConsulta(benchmark::State& state)
         benchmark::DoNotOptimize(admin::Cargar_Notas(c, r.desde, r.hasta));
 }
 BENCHMARK(BM_NotasConsulta)->Unit(benchmark::kMillisecond);
+
+// The archive of all but the last year, on a copy of its own.
+bench::SampleCopy& archivo()
+{
+    static bench::SampleCopy s(QStringLiteral("archivo.db"));
+    return s;
+}
+QDate hastaArchivo()
+{
+    return archivo().lastDay.addYears(-1);
+}
+
+void BM_ComprimirZL(benchmark::State& state)
+{
+    archivo().conn->closeFile();
+    const qint64 bytes = QFileInfo(archivo().path).size();
+    for (auto _ : state)
+        if (!admin::Comprimir_Archivo(archivo().path, archivo().path + admin::kExtensionZL))
+            state.SkipWithError("the copy failed");
+    state.SetBytesProcessed(state.iterations() * bytes);
+    archivo().conn->reopen();
+}
+BENCHMARK(BM_ComprimirZL)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_DescomprimirZL(benchmark::State& state)
+{
+    const QString zl = archivo().path + admin::kExtensionZL;
+    if (!QFileInfo::exists(zl))
+        admin::Comprimir_Archivo(archivo().path, zl);
+    const QString destino = archivo().dir.filePath(QStringLiteral("abierta.db"));
+    for (auto _ : state)
+        if (!admin::Descomprimir_Archivo(zl, destino))
+            state.SkipWithError("the decompression failed");
+    state.SetBytesProcessed(state.iterations() * QFileInfo(destino).size());
+    QFile::remove(destino);
+}
+BENCHMARK(BM_DescomprimirZL)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The voucher and the purge inside the archive's transaction, rolled back after the timing.
+void BM_AjusteArchivado(benchmark::State& state)
+{
+    db::Connection& c = *archivo().conn;
+    const stock::StockOptions o = archivo().stockOptions();
+    for (auto _ : state) {
+        db::Transaction t(c);
+        const Result<qint64> r = stock::Registrar_Ajuste_Archivado(c, hastaArchivo(), o);
+        state.PauseTiming();
+        if (!r)
+            state.SkipWithError("the voucher was not saved");
+        t.rollback();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AjusteArchivado)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PurgarPeriodo(benchmark::State& state)
+{
+    db::Connection& c = *archivo().conn;
+    qint64 viajes = 0;
+    for (auto _ : state) {
+        db::Transaction t(c);
+        admin::Purgar_Periodo(c, hastaArchivo());
+        state.PauseTiming();
+        viajes = c.scalar(QStringLiteral("select count(*) from lectura_viajes")).toInt();
+        t.rollback();
+        state.ResumeTiming();
+    }
+    state.counters["viajes_quedan"] = double(viajes);
+}
+BENCHMARK(BM_PurgarPeriodo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CompactarArchivo(benchmark::State& state)
+{
+    db::Connection& c = *archivo().conn;
+    const QString carpeta = archivo().dir.path();
+    for (auto _ : state) {
+        c.closeFile();
+        if (!admin::Compactar(archivo().path, bench::kSampleKey, carpeta))
+            state.SkipWithError("the compaction failed");
+        c.reopen();
+    }
+}
+BENCHMARK(BM_CompactarArchivo)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// An archived copy opened as the working database: decompressed, opened and checked.
+void BM_AbrirArchivo(benchmark::State& state)
+{
+    const QString zl = archivo().dir.filePath(QStringLiteral("Base_hasta.mdb.ZL"));
+    admin::Comprimir_Archivo(archivo().path, zl);
+    resetSession();
+    session().rutaBase = archivo().path;
+    session().setConexionBase(std::move(archivo().conn));
+    SharedSettings settings;
+    for (auto _ : state) {
+        if (!admin::Abrir_Archivo(session(), settings, zl))
+            state.SkipWithError("the copy did not open");
+        state.PauseTiming();
+        session().db().reopen(archivo().path);
+        QFile::remove(settings.Ruta_Base_Archivada);
+        settings.Ruta_Base_Archivada.clear();
+        state.ResumeTiming();
+    }
+    archivo().conn = session().takeConexionBase();
+}
+BENCHMARK(BM_AbrirArchivo)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

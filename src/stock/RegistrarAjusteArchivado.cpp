@@ -22,12 +22,13 @@ Result<qint64> Registrar_Ajuste_Archivado(db::Connection& c, const QDate& fecha,
             StockRequest r;
             r.idAlimento = a.at(0).toInt();
             r.fechaHasta = dia;
-            const QString kg = fmt::Format(Comprobar_Stock(c, r, options).stock, QStringLiteral("#,##0"));
-            // A stock that shows as no whole kilo carries nothing over.
-            if (fmt::CDbl(kg) == 0)
+            // Whole kilos, as a plain number: a stock that rounds to no kilo carries nothing over.
+            const double kg = fmt::roundHalfAway(Comprobar_Stock(c, r, options).stock, 0);
+            if (kg == 0)
                 continue;
             const QString cero = fmt::Format(0.0, QStringLiteral("#,##0.00"));
-            v.lineas.push_back({ kg, a.at(1).toString(), cero, cero, QString::number(r.idAlimento) });
+            v.lineas.push_back(
+                { QString::number(qint64(kg)), a.at(1).toString(), cero, cero, QString::number(r.idAlimento) });
         }
         if (v.lineas.empty())
             return qint64(0);

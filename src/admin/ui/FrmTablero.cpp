@@ -12,12 +12,16 @@
 #include "core/startup/Wiring.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
+#include "core/ui/Icons.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridView.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -104,6 +108,9 @@ FrmTablero::FrmTablero(db::Connection& c, QWidget* parent)
         showOutcome(Outcome::failed(e), ErrorPlace(QStringLiteral("Form_Load"), kVentana));
     }
     aplicarReglas();
+    Pic = new vf::ui::WaitingPanel(this);
+    Pic->setObjectName(QStringLiteral("Pic"));
+    Cargar_liberaciones();
 }
 
 void FrmTablero::buildUi()
@@ -229,9 +236,34 @@ QWidget* FrmTablero::paginaBackup()
     f->addRow(QStringLiteral("Ruta del Backup:"), withButton(TxtRuta, cmdExaminarBackUp));
     f->addRow(ChRep);
     v->addWidget(GroupBox5);
-    // The archive of old periods and the list of archived databases take the rest of the tab.
-    v->addStretch();
+
+    FrArchivar = group(
+        QStringLiteral("FrArchivar"), QStringLiteral("Archivar registros por fecha para liberar espacio "), page);
+    auto* a = new QHBoxLayout(FrArchivar);
+    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrArchivar);
+    DThasta->setDate(hastaPropuesto(vf::today()));
+    CmdProceder = vf::ui::dialogButton(QStringLiteral("CmdProceder"), QStringLiteral("Proceder"), FrArchivar);
+    a->addWidget(new QLabel(QStringLiteral("Hasta:"), FrArchivar));
+    a->addWidget(DThasta);
+    a->addWidget(CmdProceder);
+    a->addStretch();
+    v->addWidget(FrArchivar);
+
+    FrArchivadas = group(QStringLiteral("FrArchivadas"), QStringLiteral("Bases de Datos Archivadas"), page);
+    auto* b = new QVBoxLayout(FrArchivadas);
+    ReportBkp = new grid::GridView(FrArchivadas);
+    ReportBkp->setObjectName(QStringLiteral("ReportBkp"));
+    ReportBkp->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::GridButtons, n); });
+    ReportBkp->setMinimumHeight(120);
+    b->addWidget(ReportBkp);
+    v->addWidget(FrArchivadas, 1);
+
     connect(cmdExaminarBackUp, &QPushButton::clicked, this, &FrmTablero::cmdExaminarBackUp_Click);
+    connect(CmdProceder, &QPushButton::clicked, this, &FrmTablero::CmdProceder_Click);
+    connect(ReportBkp, &grid::GridView::buttonClicked, this, [this](grid::Row* row, int item, int boton) {
+        if (item == ItLibAbrir && boton == 0)
+            ReportBkp_ItemButtonClick(row);
+    });
     return page;
 }
 
@@ -646,6 +678,74 @@ void FrmTablero::cmdCuenta_Click()
     CuentaRemotaDialog d(m_cuentaNueva.value_or(cloud::ajustesNube()), this);
     if (d.exec() == QDialog::Accepted)
         m_cuentaNueva = d.ajustes();
+}
+
+void FrmTablero::reglasArchivo()
+{
+    // Archiving works on the working file: not while a copy is the database.
+    const bool trabajo = sharedSettings().Ruta_Base_Archivada.isEmpty();
+    CmdProceder->setEnabled(trabajo);
+    DThasta->setEnabled(trabajo);
+}
+
+void FrmTablero::Cargar_liberaciones()
+{
+    reglasArchivo();
+    try {
+        Mostrar_Liberaciones(
+            ReportBkp->model(), admin::Cargar_liberaciones(m_conn), sharedSettings().Ruta_Base_Archivada.isEmpty());
+    } catch (const std::exception& e) {
+        showOutcome(
+            Outcome::failed(e), ErrorPlace(QStringLiteral("Cargar_liberaciones"), kVentana, ErrorWording::InProcedure));
+    }
+    ReportBkp->refresh();
+}
+
+void FrmTablero::CmdProceder_Click()
+{
+    const QDate hasta = DThasta->date();
+    if (msgBox(preguntaArchivar(hasta), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    Result<Archivado> r = Outcome::cancelled();
+    {
+        const vf::ui::WaitingScope espera(*Pic, kTextoArchivando, 0);
+        Pic->setCursor(Qt::WaitCursor);
+        // The file is closed meanwhile: the panel only repaints, so no timer reaches the database.
+        r = Archivar_Periodo(
+            session(), sharedSettings(), hasta, vf::now(), m_opcionesArchivo, Pic->progressWithoutEvents());
+        Pic->unsetCursor();
+    }
+    Cargar_liberaciones();
+    if (!r) {
+        showOutcome(r.outcome(),
+            ErrorPlace(QStringLiteral("CmdProceder_Click"), kVentana, ErrorWording::InProcedure,
+                QStringLiteral(" error ") + kCaption + QStringLiteral(" ")));
+        return;
+    }
+    msgBox(textoArchivado(r.value()), MsgIcon::Information, MsgButtons::Ok);
+}
+
+void FrmTablero::ReportBkp_ItemButtonClick(grid::Row* row)
+{
+    if (!row || !row->record())
+        return;
+    if (msgBox(QStringLiteral("¿desea conectarse a este backup?"), MsgIcon::Question, MsgButtons::YesNo,
+            QStringLiteral("Abrir backup"))
+        != MsgResult::Yes)
+        return;
+    const QString ruta = row->record()->value(ItLibRuta).toString();
+    Outcome o;
+    {
+        const vf::ui::WaitingScope espera(
+            *Pic, QStringLiteral("Abriendo la base de datos archivada... Por Favor Espere"), 0);
+        o = Abrir_Archivo(session(), sharedSettings(), ruta, Pic->progressWithoutEvents());
+    }
+    if (!showOutcome(o, ErrorPlace(QStringLiteral("ReportBkp_ItemButtonClick"), kVentana, ErrorWording::InProcedure))) {
+        Cargar_liberaciones();
+        return;
+    }
+    msgBox(textoConectado(sharedSettings().Ruta_Base_Archivada), MsgIcon::Information, MsgButtons::Ok);
+    accept();
 }
 
 } // namespace vf::admin::ui

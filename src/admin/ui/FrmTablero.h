@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/Archivar.h"
 #include "admin/Tablero.h"
 
 #include "core/cloud/Ajustes.h"
@@ -9,6 +10,7 @@
 #include <optional>
 
 class QCheckBox;
+class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +20,13 @@ class QTabWidget;
 
 namespace vf::db {
 class Connection;
+}
+namespace vf::grid {
+class GridView;
+class Row;
+} // namespace vf::grid
+namespace vf::ui {
+class WaitingPanel;
 }
 
 namespace vf::admin::ui {
@@ -44,6 +53,13 @@ public:
     // The cloud client's settings the next "Grabar" stores, when they were changed.
     const std::optional<cloud::Ajustes_Nube>& cuentaNueva() const { return m_cuentaNueva; }
 
+    // The archive of old periods ("Proceder") and the archived copies ("Bases de Datos Archivadas").
+    void CmdProceder_Click();
+    void Cargar_liberaciones();
+    void ReportBkp_ItemButtonClick(grid::Row* row);
+    // What the archiving runs with (tests replace the carry-over or break the copy).
+    void setOpcionesArchivo(const OpcionesArchivo& o) { m_opcionesArchivo = o; }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -59,10 +75,12 @@ private:
     void aplicarReglas();
     void enfocar(const QString& campo);
     bool guardarCuenta();
+    void reglasArchivo();
 
     db::Connection& m_conn;
     bool m_claveGuardada = false;
     std::optional<cloud::Ajustes_Nube> m_cuentaNueva;
+    OpcionesArchivo m_opcionesArchivo;
 
     QTabWidget* TabControl1 = nullptr;
     QLineEdit *TxtDen = nullptr, *TxtDir = nullptr, *TxtTel = nullptr, *TxtMail = nullptr;
@@ -75,6 +93,11 @@ private:
     QLineEdit *txtdias = nullptr, *TxtRuta = nullptr;
     QPushButton* cmdExaminarBackUp = nullptr;
     QCheckBox* ChRep = nullptr;
+    QGroupBox *FrArchivar = nullptr, *FrArchivadas = nullptr;
+    QDateEdit* DThasta = nullptr;
+    QPushButton* CmdProceder = nullptr;
+    grid::GridView* ReportBkp = nullptr;
+    vf::ui::WaitingPanel* Pic = nullptr;
     QCheckBox *ChPunt1 = nullptr, *ChPunt2 = nullptr, *ChOpe = nullptr, *CHAlaStk = nullptr, *ChSuc = nullptr;
     QGroupBox* FrPunt = nullptr;
     QLineEdit *TxtBien = nullptr, *TxtReg1 = nullptr, *TxtReg2 = nullptr, *TxtMal = nullptr;

@@ -674,6 +674,7 @@ void MainWindow::showSupport()
 void MainWindow::beforeSettings()
 {
     m_menuHaciendaBefore = sharedSettings().Usar_Menu_Hacienda;
+    m_archivadaBefore = sharedSettings().Ruta_Base_Archivada;
 }
 
 void MainWindow::afterSettings()
@@ -683,6 +684,9 @@ void MainWindow::afterSettings()
     armDownloadTimer();
     projection();
     scores();
+    // An archived copy opened from the dialog: the home chart shows its days.
+    if (sharedSettings().Ruta_Base_Archivada != m_archivadaBefore)
+        Cargar_Grafico();
 }
 
 void MainWindow::setTablaAgregar(const QString& t)

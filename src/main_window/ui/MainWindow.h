@@ -149,6 +149,7 @@ private:
     bool m_loaded = false;
     bool m_inActivate = false;
     bool m_menuHaciendaBefore = false;
+    QString m_archivadaBefore; // the archived copy open before the settings dialog
 };
 
 } // namespace vf::mw
