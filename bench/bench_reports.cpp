@@ -1,11 +1,21 @@
 // Report runner on the large sample feedlot: opening a report to its columns and an option
 // change, over the discharges of five years (prepared, never run); the listing of a month and a
 // year of discharges grouped by date, of records with a sub-query each, and the group-total walk.
+// The window: the recomputation after grouping a year by date, "Graficar" over five years of
+// days, and a row's double click to the trip audit of its day.
 #include "reports/CargarReporte.h"
 #include "reports/ListarReporte.h"
 #include "reports/ReportColumn.h"
 #include "reports/TokenFiltro.h"
 #include "reports/TotalesGrupo.h"
+#include "reports/ui/FrmReportes.h"
+
+#include "audit/ui/Screens.h"
+#include "core/services/Session.h"
+#include "core/startup/ScreenRegistry.h"
+#include "core/startup/Wiring.h"
+#include "core/ui/ChartView.h"
+#include "core/ui/grid/GridView.h"
 
 #include "core/grid/GridModel.h"
 
@@ -14,6 +24,13 @@
 #include "core/db/Connection.h"
 
 #include "SampleDb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -214,6 +231,102 @@ void BM_GroupTotalsYear(benchmark::State& state)
 }
 BENCHMARK(BM_GroupTotalsYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The runner over a stored report of the sample, its columns built, dates on the last `dias`.
+struct Ventana {
+    Ventana(const QString& sql, int dias)
+    {
+        session().dataFolder = carpeta.path();
+        report_designer::ReportDefinition d;
+        d.nombre = QStringLiteral("Descargas %1").arg(dias);
+        d.opciones = { { .opcion = 0, .nombre = QStringLiteral("Todas"), .sql = sql } };
+        const qint64 id = report_designer::writeReport(*sample().copy.conn, d).value();
+        w = std::make_unique<reports::ui::FrmReportes>(*sample().copy.conn, id, d.nombre);
+        w->resize(1400, 900);
+        w->show();
+        w->Timer1_Timer();
+        w->findChild<QDateEdit*>(QStringLiteral("DTdesde"))->setDate(sample().copy.lastDay.addDays(1 - dias));
+        w->findChild<QDateEdit*>(QStringLiteral("DThasta"))->setDate(sample().copy.lastDay);
+        auto* y = w->findChild<QListWidget*>(QStringLiteral("ListY"));
+        for (int i = 0; i < y->count(); ++i)
+            y->item(i)->setSelected(true);
+    }
+    void listar(const QString& agrupado)
+    {
+        auto* c = w->findChild<QComboBox*>(QStringLiteral("CmbColum"));
+        c->setCurrentIndex(c->findText(agrupado));
+        w->CmdVer_Click();
+    }
+    QTemporaryDir carpeta;
+    std::unique_ptr<reports::ui::FrmReportes> w;
+};
+
+// "Agrupado Por:" Fecha over a year of discharges: the old totals out, then T1's walk, footers,
+// chart, with the waiting panel moving.
+void BM_RecomputeYearGroupedByDate(benchmark::State& state)
+{
+    Ventana v(descargas(365), 365);
+    v.listar(QStringLiteral("Fecha"));
+    grid::GridModel& m = v.w->grilla()->model();
+    for (auto _ : state) {
+        v.w->Report_ColumnOrderChanged(m.column(0), grid::ColumnAddedToGroup);
+        v.w->T1_Timer();
+    }
+    int totales = 0;
+    for (const auto& r : m.records())
+        totales += reports::esTotalGrupal(*r);
+    state.counters["groups"] = totales;
+    state.counters["records"] = m.recordCount();
+}
+BENCHMARK(BM_RecomputeYearGroupedByDate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "Graficar" in date mode over five years of days (ungrouped, column 0 the day), three series,
+// to the chart drawn.
+void BM_ChartFiveYearsOfDays(benchmark::State& state)
+{
+    const QDate hasta = sample().copy.lastDay;
+    const QString sql
+        = QStringLiteral("SELECT v.Fecha, Sum(d.Kg_Sug) AS [Kg Sug'], Sum(d.Kg_Real) AS [Kg Real'], Count(*) AS "
+                         "[Descargas'] FROM lectura_viajes v INNER JOIN lectura_descarga d ON d.id_viaje = v.id "
+                         "WHERE v.Fecha between #%1# and #%2# GROUP BY v.Fecha ORDER BY v.Fecha")
+              .arg(reports::fechaSql(hasta.addDays(-1825)), reports::fechaSql(hasta));
+    Ventana v(sql, 1826);
+    v.listar(QStringLiteral("Sin Agrupar"));
+    for (auto _ : state) {
+        v.w->Dibujar_Grafico();
+        const QImage img = v.w->grafico()->toImage(QSize(1200, 700));
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    const ui::ChartData& d = v.w->grafico()->data();
+    state.counters["positions"] = double(d.labels.size());
+    state.counters["series"] = double(d.lines.size());
+}
+BENCHMARK(BM_ChartFiveYearsOfDays)->Unit(benchmark::kMillisecond);
+
+// A row's double click to the audit window of its day shown (closed at once), its load included.
+void BM_DoubleClickToAudit(benchmark::State& state)
+{
+    Ventana v(descargas(30), 30);
+    v.listar(QStringLiteral("Sin Agrupar"));
+    audit::registerScreens(screens());
+    subsystemCalls().auditoriaDelDia = &audit::auditoriaDelDia;
+    grid::GridModel& m = v.w->grilla()->model();
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* a = QApplication::activeModalWidget())
+                a->close();
+        });
+        v.w->Report_RowDblClick(m.row(0), 1);
+    }
+}
+BENCHMARK(BM_DoubleClickToAudit)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv); // the runner window and the audit
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "admin/BackupAlCerrar.h"
 #include "admin/RealizarBackup.h"
 #include "admin/VerificarActualizaciones.h"
+#include "audit/ui/Screens.h"
 #include "bunks/SubirRecorrida.h"
 #include "feeding_plan/ViajesAutomaticos.h"
 #include "main_window/MainStart.h"
@@ -110,6 +111,7 @@ void wireSubsystems(SubsystemCalls& calls)
         });
         showOutcome(o, ErrorPlace(bunks::recorrida::procedimientoSubir(), bunks::recorrida::ventanaRecorrida()));
     };
+    calls.auditoriaDelDia = &audit::auditoriaDelDia;
     calls.respaldarBase = [](QObject*) {
         const admin::BackupRealizado r
             = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });

@@ -210,4 +210,23 @@ Result<bool> setTotalsFormula(db::Connection& c, qint64 id, int opcion, qint64 i
     }
 }
 
+Outcome storeTotalsFormula(db::Connection& c, qint64 id, const TotalsRow& row)
+{
+    try {
+        db::Transaction t(c);
+        const Result<bool> puesta = setTotalsFormula(c, id, row.opcion, row.idCampo, row.operacion);
+        if (!puesta)
+            return puesta.outcome();
+        if (!puesta.value() && !row.operacion.isEmpty())
+            schema::insert(c, QStringLiteral("detalle_reporte_totaliza"),
+                { { QStringLiteral("id"), id }, { QStringLiteral("opcion"), row.opcion },
+                    { QStringLiteral("id_campo"), row.idCampo }, { QStringLiteral("campo"), row.campo },
+                    { QStringLiteral("operacion"), row.operacion } });
+        t.commit();
+        return {};
+    } catch (const std::exception& e) {
+        return Outcome::failed(e);
+    }
+}
+
 } // namespace vf::report_designer

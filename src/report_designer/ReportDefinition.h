@@ -86,5 +86,8 @@ Outcome replaceReport(db::Connection& c, const ReportDefinition& d);
 // The runner's one write: the formula of a column's totals row (the first row of that
 // definition, option and column). False when there is no such row: the designer creates them.
 Result<bool> setTotalsFormula(db::Connection& c, qint64 id, int opcion, qint64 idCampo, const QString& formula);
+// The formula of a column's totals row, that row added (id, option, column, field name) when
+// there is none and the formula is not empty.
+Outcome storeTotalsFormula(db::Connection& c, qint64 id, const TotalsRow& row);
 
 } // namespace vf::report_designer

@@ -39,6 +39,8 @@ enum class Op {
 
 enum class Fn { Abs, Int, Fix, Round, Sqr, Sgn, CDbl, CInt, CLng };
 
+constexpr int kDivisionPorCero = 11;
+
 Outcome error(int number, const QString& description)
 {
     return Outcome::failed(errors::ErrorInfo { number, description });
@@ -559,7 +561,7 @@ private:
             if (!x || !y)
                 return std::nullopt;
             if ((op == Op::IntDiv || op == Op::Mod) && *y == 0)
-                return fail(11, QStringLiteral("División por cero"));
+                return fail(kDivisionPorCero, QStringLiteral("División por cero"));
             switch (op) {
             case Op::IntDiv:
                 return numero(double(*x / *y));
@@ -583,7 +585,7 @@ private:
             return numero(*x * *y);
         case Op::Div:
             if (*y == 0)
-                return fail(11, QStringLiteral("División por cero"));
+                return fail(kDivisionPorCero, QStringLiteral("División por cero"));
             return numero(*x / *y);
         case Op::Pow:
             if (*x < 0 && std::floor(*y) != *y)
@@ -740,7 +742,7 @@ std::vector<ColumnaFormula> prepararFormulas(
 }
 
 Outcome calcularFormulas(const std::vector<ColumnaFormula>& formulas, const std::function<QString(int)>& texto,
-    const std::function<void(int, double)>& poner, QChar separadorDecimal)
+    const std::function<void(int, double)>& poner, QChar separadorDecimal, bool ceroPorDivision)
 {
     for (size_t k = 0; k < formulas.size(); ++k) {
         const ColumnaFormula& cf = formulas[k];
@@ -759,9 +761,9 @@ Outcome calcularFormulas(const std::vector<ColumnaFormula>& formulas, const std:
                                   .arg(t));
         Result<double> v
             = cf.formula.value().evaluate([&](int i) { return normalizarNumero(texto(i), separadorDecimal); });
-        if (!v)
+        if (!v && !(ceroPorDivision && v.isFailed() && v.outcome().error().number == kDivisionPorCero))
             return v.outcome();
-        poner(cf.columna, v.value());
+        poner(cf.columna, v ? v.value() : 0.0);
     }
     return {};
 }

@@ -62,6 +62,6 @@ std::vector<ColumnaFormula> prepararFormulas(
 // `texto(i)`: the text of column i as the record shows it; `poner(i, v)`: the value of formula
 // column i. The first failure stops there.
 Outcome calcularFormulas(const std::vector<ColumnaFormula>& formulas, const std::function<QString(int)>& texto,
-    const std::function<void(int, double)>& poner, QChar separadorDecimal);
+    const std::function<void(int, double)>& poner, QChar separadorDecimal, bool ceroPorDivision = false);
 
 } // namespace vf::reports

@@ -113,6 +113,22 @@ Outcome totalDelGrupo(grid::GridModel& grid, const grid::Row& grupo, int marcado
     return {};
 }
 
+// The marker never goes into a grouping column (a nested grouping by column 0 or 1): the total
+// would leave its group at the next rebuild. It goes into the first column neither grouped nor
+// marked; with none, the record is a total by its tag alone.
+int columnaMarcador(const grid::GridModel& grid, int marcador)
+{
+    const grid::Column* c = grid.columnByIndex(marcador);
+    if (!c || !grid.isGroupedBy(c->item()))
+        return marcador;
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        const grid::Column* o = grid.columnByIndex(i);
+        if (!grid.isGroupedBy(o->item()) && !esValor(o->icon()) && o->icon() != kIconoCalculo)
+            return i;
+    }
+    return -1;
+}
+
 Outcome recorrer(grid::GridModel& grid, grid::Row* row, QString& resultado, int marcador)
 {
     if (!row || !row->isGroupRow()) {
@@ -167,21 +183,27 @@ void marcarTotalGrupal(grid::Record& r)
 
 Outcome Consultar_Child(grid::GridModel& grid, grid::Row* row, QString& resultado)
 {
-    return recorrer(grid, row, resultado, 0);
+    return recorrer(grid, row, resultado, columnaMarcador(grid, 0));
 }
 
 Outcome Consultar_Child_Primera(grid::GridModel& grid, grid::Row* row, QString& resultado)
 {
-    return recorrer(grid, row, resultado, 1);
+    return recorrer(grid, row, resultado, columnaMarcador(grid, 1));
 }
 
-WalkResult totalesGrupales(grid::GridModel& grid, int columnaAgrupada)
+WalkResult totalesGrupales(grid::GridModel& grid, int columnaAgrupada, const Progress& progress)
 {
     WalkResult w;
     const std::vector<grid::Row*> top = grid.topRows();
-    const int marcador = columnaAgrupada == 0 ? 1 : 0;
-    for (grid::Row* r : top)
+    const int filas = grid.rowCount();
+    const int marcador = columnaMarcador(grid, columnaAgrupada == 0 ? 1 : 0);
+    int hechas = 0;
+    for (grid::Row* r : top) {
         w.fallidos += contarFallidos(grid, r, marcador, w.outcome);
+        hechas += 1 + int(r->childCount());
+        if (progress)
+            progress(std::min(hechas, filas), filas, {});
+    }
     grid.populate();
     return w;
 }

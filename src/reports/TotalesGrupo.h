@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/Outcome.h"
+#include "core/services/Progress.h"
 
 #include <QString>
 
@@ -32,12 +33,13 @@ Outcome Consultar_Child(grid::GridModel& grid, grid::Row* row, QString& resultad
 Outcome Consultar_Child_Primera(grid::GridModel& grid, grid::Row* row, QString& resultado);
 
 // The recomputation's walk: every group row of the grid, with the walk that `columnaAgrupada`
-// calls for, then populate. The first failure, and how many groups failed.
+// calls for, then populate. The first failure, and how many groups failed. `progress` is told
+// the rows walked against the grid's rows.
 struct WalkResult {
     Outcome outcome;
     int fallidos = 0;
 };
-WalkResult totalesGrupales(grid::GridModel& grid, int columnaAgrupada);
+WalkResult totalesGrupales(grid::GridModel& grid, int columnaAgrupada, const Progress& progress = {});
 
 // Removes the group total records (a regrouping computes them again).
 void quitarTotalesGrupales(grid::GridModel& grid);

@@ -60,7 +60,7 @@ TEST(Wiring, EveryCallWhoseSubsystemIsBuiltIsFilled)
     SubsystemCalls calls;
     app::wireSubsystems(calls);
     const std::vector<WiredCall> described = describe(calls);
-    ASSERT_EQ(described.size(), 12u) << "a new call is described too";
+    ASSERT_EQ(described.size(), 13u) << "a new call is described too";
     for (const WiredCall& c : described) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(c.filled, QFile::exists(kSrc + c.provider)) << c.provider.toStdString();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,4 +186,30 @@ TEST_F(Pantalla, DrillDownOpensASecondInstanceForTheDay)
     EXPECT_EQ(svc.messages->last().icon, MsgIcon::Exclamation);
     // The menu's instance beside it stays empty until "Cargar".
     EXPECT_EQ(pantalla->grilla().rowCount(), 0);
+}
+
+TEST_F(Pantalla, DrillDownEntryLeavesTheTextToItsCaller)
+{
+    registerScreens(screens());
+    const QDate inicial = hijo<QDateEdit>("DTdesde")->date();
+    std::optional<DrillDown> segundo;
+    QDate desde;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* a = qobject_cast<Frm*>(top);
+            if (!a || !a->isVisible() || a == pantalla.get())
+                continue;
+            desde = a->findChild<QDateEdit*>(QStringLiteral("DTdesde"))->date();
+            segundo = auditoriaDelDia(nullptr, w.f.conn(), SmallFeedlot::kDia);
+            a->accept();
+        }
+    });
+    // Without a day the audit keeps the dates it opens with.
+    EXPECT_EQ(auditoriaDelDia(nullptr, w.f.conn(), QDate()), DrillDown::Shown);
+    EXPECT_EQ(desde, inicial);
+    // One on show: the caller is told and no text of the audit's own is shown.
+    EXPECT_EQ(segundo, DrillDown::AlreadyShown);
+    EXPECT_TRUE(svc.messages->shown.empty()) << svc.messages->texts().join('\n').toStdString();
+    screens().remove(QStringLiteral("FrmAuditoria"));
+    screens().remove(QStringLiteral("FrmViaFalt"));
 }

@@ -410,7 +410,8 @@ void FrmAuditoria::setPeriodo(const QDate& desde, const QDate& hasta)
 
 void FrmAuditoria::abrirDia(const QDate& dia)
 {
-    setPeriodo(dia, dia);
+    if (dia.isValid())
+        setPeriodo(dia, dia);
     m_origen = QStringLiteral("boton");
     m_limites = limitesDeCarga(sharedSettings());
     Cargar_Viajes();

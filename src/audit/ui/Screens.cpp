@@ -25,9 +25,12 @@ QPointer<ui::FrmAuditoria>& delDia()
 void abrir(const ScreenRequest& request)
 {
     QWidget* parent = qobject_cast<QWidget*>(request.owner);
-    const bool dia = request.day.isValid();
+    const bool dia = request.day.isValid() || request.drillDown;
     if (dia && delDia() && delDia()->isVisible()) {
-        msgBox(QStringLiteral("La Pantalla MAYOR ya esta abierto"), MsgIcon::Exclamation);
+        if (request.alreadyShown)
+            *request.alreadyShown = true;
+        else
+            msgBox(QStringLiteral("La Pantalla MAYOR ya esta abierto"), MsgIcon::Exclamation);
         return;
     }
     ui::FrmAuditoria dlg(*request.connection, parent);
@@ -50,6 +53,21 @@ void historial(const ScreenRequest& request)
 }
 
 } // namespace
+
+DrillDown auditoriaDelDia(QObject* owner, db::Connection& c, const QDate& dia)
+{
+    bool yaAbierta = false;
+    ScreenRequest q;
+    q.owner = owner;
+    q.key = QStringLiteral("consprop");
+    q.day = dia;
+    q.drillDown = true;
+    q.alreadyShown = &yaAbierta;
+    q.connection = &c;
+    if (!screens().open(QStringLiteral("FrmAuditoria"), q))
+        return DrillDown::Refused;
+    return yaAbierta ? DrillDown::AlreadyShown : DrillDown::Shown;
+}
 
 void registerScreens(ScreenRegistry& r)
 {

@@ -24,6 +24,10 @@ struct ScreenRequest {
     int windowIcon = 0; // image number of the menu icons; 0 none
     QString option; // a preset of the screen ("OptCompra", "OptRec", "OptProd")
     QDate day; // the day a screen opens on (the trip audit's drill-down)
+    // A drill-down window (the trip audit's second instance), also without a day. While one is
+    // on show another opens nothing: the screen sets *alreadyShown, or says so itself without it.
+    bool drillDown = false;
+    bool* alreadyShown = nullptr;
     // The connection the screen works on: the shared one unless the opener gives another.
     db::Connection* connection = nullptr;
     qint64 recordId = 0; // the record a screen opens on (the report runner's definition id, a stock voucher to modify)

@@ -21,6 +21,7 @@ std::vector<WiredCall> describe(const SubsystemCalls& c)
         call("enviarPrescripcion", "prescriptions/ui/EnviarKX.h", bool(c.enviarPrescripcion)),
         call("subirReporte", "report_sharing/ui/FrReportes.h", bool(c.subirReporte)),
         call("mostrarReportesServidor", "report_sharing/ui/FrReportes.h", bool(c.mostrarReportesServidor)),
+        call("auditoriaDelDia", "audit/ui/Screens.h", bool(c.auditoriaDelDia)),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/services/Outcome.h"
 
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -31,6 +32,10 @@ struct AvisoRespaldo {
     QString texto;
     bool fallo = false;
 };
+
+// How a drill-down into the trip audit went: its window shown and closed, not opened because
+// one is already on show (the caller says so in its own words), or refused (no right, said).
+enum class DrillDown { Shown, AlreadyShown, Refused };
 
 // Calls between subsystems that cannot link each other. The main window sits below every
 // business subsystem: it calls up into them through SubsystemCalls, and they reach the open
@@ -74,6 +79,9 @@ struct SubsystemCalls {
     // the designer's tree reload.
     std::function<void(QWidget* disenador, db::Connection&, const std::function<void()>& recargar)>
         mostrarReportesServidor;
+    // Trip audit: a second audit window over `owner` on one day (auditoriaDelDia), modal; an
+    // invalid day leaves the audit's dates as it opens them. The audit's right is checked.
+    std::function<DrillDown(QObject* owner, db::Connection&, const QDate& dia)> auditoriaDelDia;
 };
 
 // One call of SubsystemCalls: its name, the header of the procedure that provides it, and

@@ -94,6 +94,8 @@ void ChartView::setData(const ChartData& data)
     auto* chart = new QChart;
     chart->setTitle(data.title);
     QFont tf = chart->titleFont();
+    if (!data.titleFamily.isEmpty())
+        tf.setFamily(data.titleFamily);
     tf.setPointSize(15);
     tf.setBold(true);
     tf.setItalic(true);
@@ -105,6 +107,8 @@ void ChartView::setData(const ChartData& data)
     chart->setPlotAreaBackgroundVisible(true);
     chart->legend()->setAlignment(Qt::AlignTop);
     QFont lf = chart->legend()->font();
+    if (!data.labelFamily.isEmpty())
+        lf.setFamily(data.labelFamily);
     lf.setPointSize(9);
     lf.setBold(true);
     chart->legend()->setFont(lf);
@@ -124,6 +128,10 @@ void ChartView::setData(const ChartData& data)
         xAxis->setTitleText(data.xTitle);
     xAxis->setGridLineColor(QColor(0xCC, 0xCC, 0xCC));
     QFont axisFont = xAxis->labelsFont();
+    if (!data.labelFamily.isEmpty()) {
+        axisFont.setFamily(data.labelFamily);
+        axisFont.setBold(true);
+    }
     axisFont.setPointSize(8);
     xAxis->setLabelsFont(axisFont);
     xAxis->setTruncateLabels(false); // a day label is read whole or not at all
@@ -147,6 +155,7 @@ void ChartView::setData(const ChartData& data)
 
     if (!data.bars.empty()) {
         auto* bars = new QBarSeries;
+        bars->setBarWidth(data.barWidth);
         for (const ChartSeries& s : data.bars) {
             track(s);
             auto* set = new QBarSet(s.name);
@@ -249,7 +258,7 @@ std::optional<QPoint> ChartView::positionOf(const QString& series, int index) co
         // Side by side bars: each set takes its share of the category's width.
         const int n = int(m_data.bars.size());
         const int k = int(&s - &m_data.bars[0]);
-        const double width = 0.5; // QBarSeries default bar width
+        const double width = m_data.barWidth;
         const double x = index - width / 2 + width * (k + 0.5) / n;
         const double v = s.values[size_t(index)].value_or(0);
         const QPointF scene = chart()->mapToPosition(QPointF(x, v / 2), m_barSeries);
@@ -288,7 +297,8 @@ std::optional<ChartView::HotSpot> ChartView::hotSpotAt(const QPoint& viewPos) co
         const ChartSeries& s = m_data.bars[size_t(k)];
         for (size_t i = 0; i < s.values.size(); ++i) {
             const double v = s.values[i].value_or(0);
-            const double left = double(i) - 0.25 + 0.5 * k / n, right = left + 0.5 / n;
+            const double w = m_data.barWidth;
+            const double left = double(i) - w / 2 + w * k / n, right = left + w / n;
             const QPoint a = mapFromScene(chart()->mapToPosition(QPointF(left, 0), m_barSeries));
             const QPoint b = mapFromScene(chart()->mapToPosition(QPointF(right, v), m_barSeries));
             if (QRect(a, b).normalized().adjusted(-1, -1, 1, 1).contains(viewPos))

@@ -44,6 +44,9 @@ struct ChartData {
     // Placeholders {dataSetName}, {xLabel} and {value}.
     QString tooltip = QStringLiteral("[{dataSetName}] Día {xLabel}: {value}");
     QString valueFormat; // Format pattern of {value}; empty: the plain number
+    double barWidth = 0.5; // of a category's width, shared by the side-by-side bars
+    QString titleFamily; // font families; empty: the default
+    QString labelFamily; // legend and axes
 };
 
 // A line, bar and scatter chart over Qt Charts, with the hot spots of the old chart viewer:

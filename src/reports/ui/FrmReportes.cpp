@@ -1,13 +1,21 @@
 #include "reports/ui/FrmReportes.h"
 
+#include "core/format/VbFormat.h"
+#include "core/grid/GridModel.h"
 #include "core/services/Outcome.h"
 #include "core/services/Session.h"
+#include "core/startup/Wiring.h"
+#include "core/ui/ChartView.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
 #include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridView.h"
+#include "reports/Grafico.h"
 #include "reports/ListarReporte.h"
+#include "reports/MenuColumna.h"
+#include "reports/ReportColumn.h"
 #include "reports/TotalesGrupo.h"
 
 #include <QCheckBox>
@@ -17,12 +25,16 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vf::reports::ui {
@@ -30,6 +42,8 @@ namespace vf::reports::ui {
 namespace {
 
 const QString kVentana = QStringLiteral("FrmReportes");
+const QString kActualizar = QStringLiteral("¿Desea actualizar la grilla?");
+const QString kSinAgruparTexto = QStringLiteral("Sin Agrupar");
 constexpr int kTwip = 15; // twips a pixel
 constexpr int kPanelAncho = 2955;
 constexpr int kTabsIzquierda = 3120;
@@ -64,6 +78,11 @@ FrmReportes::FrmReportes(db::Connection& conn, qint64 idReporte, const QString& 
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &FrmReportes::Timer1_Timer);
     Timer1->start();
+    T1 = new QTimer(this);
+    T1->setObjectName(QStringLiteral("T1"));
+    T1->setSingleShot(true);
+    T1->setInterval(300);
+    connect(T1, &QTimer::timeout, this, &FrmReportes::T1_Timer);
 }
 
 void FrmReportes::buildUi()
@@ -115,6 +134,7 @@ void FrmReportes::buildUi()
     Ch = new QCheckBox(QStringLiteral("Resumido"), FrFiltro);
     Ch->setObjectName(QStringLiteral("Ch"));
     v->addWidget(Ch);
+    connect(Ch, &QCheckBox::clicked, this, &FrmReportes::Ch_Click);
     CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFiltro);
     connect(CmdVer, &QPushButton::clicked, this, &FrmReportes::CmdVer_Click);
     v->addWidget(CmdVer);
@@ -128,10 +148,46 @@ void FrmReportes::buildUi()
     Report = new grid::GridView(datos);
     Report->setObjectName(QStringLiteral("Report"));
     Report->setIconProvider([](int n) { return vf::ui::icons::icon(vf::ui::icons::Set::ReportHeader, n); });
+    // A header click only makes the column current: a sort would move the total records.
+    Report->setSortOnHeaderClick(false);
+    Report->setGroupBoxVisible(true); // columns are dragged there to regroup
     dv->addWidget(Report);
+    connect(Report, &grid::GridView::headerClicked, this, &FrmReportes::Report_ColumnClick);
+    connect(Report, &grid::GridView::rowClicked, this, &FrmReportes::Report_RowClick);
+    connect(Report, &grid::GridView::mouseReleased, this,
+        [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint& pos) { Report_MouseUp(b, pos); });
+    connect(Report, &grid::GridView::columnOrderChanged, this, &FrmReportes::Report_ColumnOrderChanged);
+    connect(Report, &grid::GridView::rowDoubleClicked, this, &FrmReportes::Report_RowDblClick);
+    QHeaderView* cabecera = Report->treeView()->header();
+    cabecera->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cabecera, &QHeaderView::customContextMenuRequested, this, [this, cabecera](const QPoint& p) {
+        if (const grid::Column* c = Report->itemModel()->columnAt(cabecera->logicalIndexAt(p)))
+            Report_ColumnClick(c->item());
+        Mnu->popup(cabecera->viewport()->mapToGlobal(p));
+    });
+
+    Mnu = new QMenu(QStringLiteral("Actuacion de Columna(Boton Derecho)"), this);
+    Mnu->setObjectName(QStringLiteral("Mnu"));
+    auto entrada = [this](QMenu* m, const char* name, const QString& caption, void (FrmReportes::*h)(), int icon) {
+        QAction* a = m->addAction(caption, this, h);
+        a->setObjectName(QLatin1String(name));
+        if (icon)
+            a->setIcon(vf::ui::icons::icon(vf::ui::icons::Set::ReportHeader, icon));
+        return a;
+    };
+    entrada(Mnu, "mnusum", QStringLiteral("Sumar"), &FrmReportes::mnusum_Click, kIconoSuma);
+    entrada(Mnu, "mnuprom", QStringLiteral("Promediar"), &FrmReportes::mnuprom_Click, kIconoPromedio);
+    entrada(Mnu, "mnuecu", QStringLiteral("Ecuación"), &FrmReportes::mnuecue_Click, kIconoCalculo);
+    QMenu* general = Mnu->addMenu(QStringLiteral("Total General"));
+    general->setObjectName(QStringLiteral("MnutotGen"));
+    entrada(general, "sum", QStringLiteral("Sumar"), &FrmReportes::sum_Click, 0);
+    entrada(general, "prom", QStringLiteral("Promediar"), &FrmReportes::prom_Click, 0);
+    entrada(general, "mnuelim", QStringLiteral("Limpiar"), &FrmReportes::mnuelim_Click, 0);
     Tabb->addTab(datos, QStringLiteral("Datos"));
     auto* grafico = new QWidget;
-    auto* gv = new QVBoxLayout(grafico);
+    auto* gh = new QHBoxLayout(grafico);
+    auto* gv = new QVBoxLayout;
+    gh->addLayout(gv);
     gv->addWidget(new QLabel(QStringLiteral("Tipo de Grafico:"), grafico));
     CmbTipo = new QComboBox(grafico);
     CmbTipo->setObjectName(QStringLiteral("CmbTipo"));
@@ -146,8 +202,22 @@ void FrmReportes::buildUi()
     ListY->setSelectionMode(QAbstractItemView::MultiSelection);
     gv->addWidget(ListY, 1);
     auto* graficar = vf::ui::dialogButton(QStringLiteral("CmdGraficar"), QStringLiteral("Graficar"), grafico);
-    graficar->setEnabled(false); // the chart comes with the chart issue
+    connect(graficar, &QPushButton::clicked, this, &FrmReportes::Dibujar_Grafico);
     gv->addWidget(graficar);
+    auto* cv = new QVBoxLayout;
+    LblGrafico = new QLabel(grafico);
+    LblGrafico->setObjectName(QStringLiteral("LblGrafico"));
+    LblGrafico->hide();
+    cv->addWidget(LblGrafico);
+    Chart = new vf::ui::ChartView(grafico);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    connect(Chart, &vf::ui::ChartView::hotSpotDoubleClicked, this,
+        [this](const vf::ui::ChartView::HotSpot& h) { Chart_DblClickHotSpot(h.label); });
+    cv->addWidget(Chart, 1);
+    gh->addLayout(cv, 1);
+    ListY->setMaximumWidth(px(3300));
+    CmbTipo->setMaximumWidth(px(3300));
+    l10->setMaximumWidth(px(3300));
     Tabb->addTab(grafico, QStringLiteral("Grafico"));
 
     cmdcer
@@ -177,9 +247,9 @@ void FrmReportes::buildUi()
     ev->addWidget(ReportY);
     auto* eb = new QHBoxLayout;
     auto* validar = vf::ui::dialogButton(QStringLiteral("CmdSel"), QStringLiteral("Validar"), FrEcu);
-    validar->setEnabled(false); // storing the formulas comes with the column menu
+    connect(validar, &QPushButton::clicked, this, &FrmReportes::CmdSel_Click);
     auto* cerrar = vf::ui::dialogButton(QStringLiteral("PushButton2"), QStringLiteral("Cerrar"), FrEcu);
-    connect(cerrar, &QPushButton::clicked, FrEcu, &QWidget::hide);
+    connect(cerrar, &QPushButton::clicked, this, &FrmReportes::PushButton2_Click);
     eb->addStretch(1);
     eb->addWidget(validar);
     eb->addWidget(cerrar);
@@ -360,7 +430,9 @@ void FrmReportes::construirColumnas()
     grid::GridModel& m = Report->model();
     m.removeAllColumns();
     m.removeAllRecords();
+    m_campos.clear();
     for (const ReportColumn& c : cols.value()) {
+        m_campos.push_back(c.campo);
         grid::Column& col = m.addColumn(c.index, c.caption, 50, true);
         col.setEditable(false);
         if (c.rightAligned)
@@ -432,13 +504,15 @@ void FrmReportes::Listar_Reporte(const QString& consulta, const QString& subCons
         m_columnaAgrupada = CmbColum->currentData().toInt();
         m.addGroupColumn(m_columnaAgrupada, true);
         m.populate();
-        // The group totals come from the grouping-change handler (the column menu's timer).
+        Report_ColumnOrderChanged(m.column(m_columnaAgrupada), grid::ColumnAddedToGroup);
     }
     if (ChExp->isChecked())
         for (const auto& rec : m.records())
             if (rec->childCount())
                 rec->setExpanded(true);
     m.populate();
+    if (!m.isGrouped() && !CmbTipo->currentText().isEmpty())
+        Dibujar_Grafico();
 }
 
 void FrmReportes::recalcularTotalesGrupo()
@@ -504,6 +578,276 @@ void FrmReportes::done(int r)
 {
     Guardar_Seteos();
     QDialog::done(r);
+}
+
+void FrmReportes::Report_ColumnClick(int item)
+{
+    m_columnaActual = item;
+}
+
+void FrmReportes::Report_RowClick(grid::Row*, int item)
+{
+    if (item >= 0)
+        m_columnaActual = item;
+}
+
+void FrmReportes::Report_MouseUp(Qt::MouseButton button, const QPoint& pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    QTreeView* v = Report->treeView();
+    if (const QModelIndex i = v->indexAt(pos); i.isValid())
+        if (const grid::Column* c = Report->itemModel()->columnAt(i.column()))
+            m_columnaActual = c->item();
+    Mnu->popup(v->viewport()->mapToGlobal(pos));
+}
+
+void FrmReportes::Report_ColumnOrderChanged(grid::Column* column, int reason)
+{
+    if (reason != grid::ColumnAddedToGroup && reason != grid::ColumnRemovedFromGroup)
+        return;
+    grid::GridModel& m = Report->model();
+    if (reason == grid::ColumnAddedToGroup && column)
+        m_columnaAgrupada = column->item();
+    else if (m.isGrouped())
+        m_columnaAgrupada = m.groupOrder().back().item;
+    else
+        m_columnaAgrupada = kSinAgrupar;
+    // The entry whose field index is the column: the entries keep the field names' markers.
+    const int entrada = m.isGrouped() ? CmbColum->findData(m_columnaAgrupada) : 0;
+    CmbColum->setCurrentIndex(std::max(entrada, 0));
+    quitarTotalesGrupales(m);
+    T1->start();
+}
+
+void FrmReportes::T1_Timer()
+{
+    T1->stop();
+    grid::GridModel& m = Report->model();
+    m.populate();
+    if (!m.isGrouped())
+        return;
+    const ErrorPlace enT1(QStringLiteral("T1_Timer"), kVentana);
+    try {
+        WalkResult w;
+        {
+            vf::ui::WaitingScope espera(*FrEspere, QStringLiteral("Calculando totales..."), m.rowCount());
+            FrEspere->pumpEvents();
+            const vf::Progress panel = FrEspere->progress();
+            QElapsedTimer reloj;
+            reloj.start();
+            qint64 ultimo = -1000;
+            w = totalesGrupales(m, m_columnaAgrupada, [&](int hechos, int total, const QString& t) {
+                if (reloj.elapsed() - ultimo < 250 && hechos < total)
+                    return true;
+                ultimo = reloj.elapsed();
+                return panel(hechos, total, t);
+            });
+        }
+        if (!w.outcome) {
+            // Grouped by column 0 the walk has no handler of its own: the recomputation ends.
+            if (m_columnaAgrupada == 0) {
+                showOutcome(w.outcome, enT1);
+                return;
+            }
+            showOutcome(w.outcome, { QStringLiteral("Consultar_Child"), kVentana, ErrorWording::InProcedure });
+        }
+        if (CmbColum->currentText() != kSinAgruparTexto) {
+            const Outcome o = piesRecalculados(m, m_totales, fmt::separators().decimal);
+            if (!showOutcome(o, enT1))
+                return;
+        }
+        Dibujar_Grafico();
+        if (Ch->isChecked())
+            Resumir_Listado(m, CmbColum->currentText());
+    } catch (const std::exception& e) {
+        showOutcome(Outcome::failed(e), enT1);
+    }
+}
+
+void FrmReportes::rellenarValoresY()
+{
+    QStringList elegidos;
+    for (const QListWidgetItem* it : ListY->selectedItems())
+        elegidos << it->text();
+    ListY->clear();
+    for (const ChartValue& cv : valoresMarcados(Report->model())) {
+        auto* it = new QListWidgetItem(cv.caption, ListY);
+        it->setData(Qt::UserRole, cv.index);
+        it->setSelected(elegidos.contains(cv.caption));
+    }
+}
+
+void FrmReportes::actualizarGrilla()
+{
+    if (askYesNo(kActualizar, programTitle()))
+        CmdVer_Click();
+}
+
+void FrmReportes::marcar(int marca, const QString& procedimiento)
+{
+    try {
+        if (!marcarColumna(Report->model(), m_columnaActual, marca))
+            return;
+        rellenarValoresY();
+        actualizarGrilla();
+    } catch (const std::exception& e) {
+        showOutcome(Outcome::failed(e), { procedimiento, kVentana, ErrorWording::InProcedure });
+    }
+}
+
+void FrmReportes::mnusum_Click()
+{
+    marcar(kIconoSuma, QStringLiteral("mnusum_Click"));
+}
+
+void FrmReportes::mnuprom_Click()
+{
+    marcar(kIconoPromedio, QStringLiteral("mnuprom_Click"));
+}
+
+void FrmReportes::totalGeneral(const QString& operacion)
+{
+    reports::totalGeneral(Report->model(), m_columnaActual, operacion, m_totales);
+}
+
+void FrmReportes::sum_Click()
+{
+    totalGeneral(kSuma);
+}
+
+void FrmReportes::prom_Click()
+{
+    totalGeneral(kPromedia);
+}
+
+void FrmReportes::mnuelim_Click()
+{
+    m_totales.clear();
+    actualizarGrilla();
+}
+
+void FrmReportes::CmdSel_Click()
+{
+    try {
+        FrEcu->hide();
+        grid::GridModel& m = Report->model();
+        if (grid::Column* c = m.column(m_columnaActual))
+            c->setIcon(kIconoCalculo);
+        const grid::GridModel& y = ReportY->model();
+        std::vector<FormulaColumna> formulas;
+        for (int i = 0; i < m.columnCount() && i < y.recordCount(); ++i) {
+            grid::Column* c = m.columnByIndex(i);
+            const QString t = y.record(i)->text(1);
+            c->setTag(t);
+            formulas.push_back(
+                { c->item(), size_t(c->index()) < m_campos.size() ? m_campos[size_t(c->index())] : c->caption(), t });
+        }
+        if (!showOutcome(Validar_Formulas(m_conn, m_load.idReporte, m_opcionActual, formulas),
+                { QStringLiteral("CmdSel_Click"), kVentana }))
+            return;
+        rellenarValoresY();
+        actualizarGrilla();
+    } catch (const std::exception& e) {
+        showOutcome(Outcome::failed(e), { QStringLiteral("CmdSel_Click"), kVentana });
+    }
+}
+
+void FrmReportes::PushButton2_Click()
+{
+    FrEcu->hide();
+}
+
+void FrmReportes::Ch_Click()
+{
+    if (Ch->isChecked())
+        Resumir_Listado(Report->model(), CmbColum->currentText());
+    else
+        CmdVer_Click();
+}
+
+void FrmReportes::Dibujar_Grafico()
+{
+    EntradaGrafico e;
+    e.tipo = CmbTipo->currentText();
+    e.agrupado = CmbColum->currentText();
+    e.columnaAgrupada = m_columnaAgrupada;
+    e.desde = DTdesde->date();
+    e.hasta = DThasta->date();
+    e.titulo = windowTitle();
+    for (int i = 0; i < ListY->count(); ++i)
+        if (ListY->item(i)->isSelected())
+            e.columnasY.push_back(ListY->item(i)->data(Qt::UserRole).toInt());
+    const DatosGrafico d = reports::Dibujar_Grafico(Report->model(), e);
+    FrEspere->hide();
+    if (d.tipo == DatosGrafico::Tipo::Ninguno)
+        return;
+    vf::ui::ChartData c;
+    c.title = d.titulo;
+    c.labels = d.etiquetas;
+    c.barWidth = 0.8; // a gap of 0.2 between the groups of bars
+    c.titleFamily = QStringLiteral("Liberation Serif");
+    c.labelFamily = QStringLiteral("Liberation Sans");
+    if (d.tipo != DatosGrafico::Tipo::Torta) {
+        c.yTitle = kTituloY;
+        c.xTitle = d.tituloX;
+        m_tituloAgrupado = d.tituloX;
+    }
+    auto* azar = QRandomGenerator::global();
+    for (const SerieGrafico& s : d.series) {
+        vf::ui::ChartSeries cs;
+        cs.name = s.nombre;
+        cs.color = QColor(azar->bounded(256), azar->bounded(256), azar->bounded(256));
+        cs.values = s.valores;
+        if (d.tipo == DatosGrafico::Tipo::Lineas)
+            c.lines.push_back(cs);
+        else if (d.tipo == DatosGrafico::Tipo::Barras)
+            c.bars.push_back(cs);
+        else
+            c.pie = cs;
+    }
+    if (!d.outcome) {
+        // Nothing of a previous chart may look current.
+        c.lines.clear();
+        c.bars.clear();
+        c.pie.reset();
+        c.labels.clear();
+    }
+    LblGrafico->setText(d.outcome ? QString() : d.outcome.text());
+    LblGrafico->setVisible(!d.outcome);
+    Chart->setData(c);
+}
+
+DrillDown FrmReportes::abrirAuditoria(const QDate& dia)
+{
+    const auto& abrir = subsystemCalls().auditoriaDelDia;
+    return abrir ? abrir(this, m_conn, dia) : DrillDown::Refused;
+}
+
+void FrmReportes::Report_RowDblClick(grid::Row* row, int)
+{
+    if (row && row->isGroupRow())
+        return; // a group row folds or unfolds
+    const Result<QDate> dia = fechaDeFila(Report->model(), row, today());
+    if (!dia) {
+        const errors::ErrorInfo& e = dia.outcome().error();
+        msgBox(QStringLiteral("Error %1 (%2) in procedure Report_RowDblClick of Formulario FrmReportes")
+                   .arg(e.number)
+                   .arg(e.description),
+            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
+        return;
+    }
+    if (abrirAuditoria(dia.value()) == DrillDown::AlreadyShown)
+        msgBox(
+            QStringLiteral("La Pantalla MAYOR ya esta abierta"), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+}
+
+void FrmReportes::Chart_DblClickHotSpot(const QString& etiqueta)
+{
+    const std::optional<QDate> dia = diaDelPunto(m_tituloAgrupado, etiqueta);
+    if (abrirAuditoria(dia.value_or(QDate())) == DrillDown::AlreadyShown)
+        msgBox(QStringLiteral("La Pantalla ANTERIOR ya esta abierto"), MsgIcon::Exclamation, MsgButtons::Ok,
+            programTitle());
 }
 
 } // namespace vf::reports::ui

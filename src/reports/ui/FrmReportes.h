@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <QDate>
+
 #include <array>
 
 class QCheckBox;
@@ -14,6 +16,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -23,10 +26,16 @@ namespace vf::db {
 class Connection;
 }
 namespace vf::grid {
+class Column;
 class GridView;
-}
+class Row;
+} // namespace vf::grid
 namespace vf::ui {
+class ChartView;
 class WaitingPanel;
+} // namespace vf::ui
+namespace vf {
+enum class DrillDown;
 }
 
 namespace vf::reports::ui {
@@ -52,6 +61,37 @@ public:
     void setColumnaActual(int c) { m_columnaActual = c; }
     // The group-total walk over the grouped grid (the recomputation timer's work).
     void recalcularTotalesGrupo();
+
+    // Grid events.
+    void Report_ColumnClick(int item);
+    void Report_RowClick(grid::Row* row, int item);
+    // The right button shows the column menu at `pos` (the grid's rows).
+    void Report_MouseUp(Qt::MouseButton button, const QPoint& pos);
+    // A change of the grouping (grid::ColumnAddedToGroup, also from the listing, or
+    // ColumnRemovedFromGroup): the old totals go and T1 recomputes them 300 ms later.
+    void Report_ColumnOrderChanged(grid::Column* column, int reason);
+    void Report_RowDblClick(grid::Row* row, int item);
+    // The column menu and the formula frame.
+    void mnusum_Click();
+    void mnuprom_Click();
+    void sum_Click();
+    void prom_Click();
+    void mnuelim_Click();
+    void CmdSel_Click();
+    void PushButton2_Click();
+    void Ch_Click();
+    // The recomputation after a grouping change: totals, footers, chart, summary view.
+    void T1_Timer();
+    void Dibujar_Grafico();
+    // A point's double click, with its X label.
+    void Chart_DblClickHotSpot(const QString& etiqueta);
+
+    int columnaActual() const { return m_columnaActual; }
+    QMenu* menuColumna() const { return Mnu; }
+    QTimer* temporizadorTotales() const { return T1; }
+    vf::ui::ChartView* grafico() const { return Chart; }
+    QLabel* avisoGrafico() const { return LblGrafico; }
+    const QString& tituloAgrupado() const { return m_tituloAgrupado; }
     grid::GridView* grilla() const { return Report; }
     grid::GridView* grillaEcuacion() const { return ReportY; }
     vf::ui::WaitingPanel* espera() const { return FrEspere; }
@@ -80,6 +120,11 @@ private:
     void construirColumnas();
     int opcionMarcada() const;
     void layoutTabs();
+    void marcar(int marca, const QString& procedimiento);
+    void totalGeneral(const QString& operacion);
+    void rellenarValoresY();
+    void actualizarGrilla();
+    DrillDown abrirAuditoria(const QDate& dia);
 
     db::Connection& m_conn;
     qint64 m_idPedido;
@@ -89,6 +134,8 @@ private:
     int m_columnaAgrupada = 0;
     int m_columnaActual = 0;
     std::vector<TotalGeneral> m_totales;
+    std::vector<QString> m_campos; // the columns' field names, markers included
+    QString m_tituloAgrupado;
     ComposedQuery m_ultima;
 
     QFrame* FrFiltro = nullptr;
@@ -111,6 +158,10 @@ private:
     vf::ui::WaitingPanel* FrEspere = nullptr;
     QFrame* FrEcu = nullptr;
     grid::GridView* ReportY = nullptr;
+    QMenu* Mnu = nullptr;
+    QTimer* T1 = nullptr;
+    vf::ui::ChartView* Chart = nullptr;
+    QLabel* LblGrafico = nullptr;
 };
 
 } // namespace vf::reports::ui
