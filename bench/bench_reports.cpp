@@ -2,7 +2,8 @@
 // change, over the discharges of five years (prepared, never run); the listing of a month and a
 // year of discharges grouped by date, of records with a sub-query each, and the group-total walk.
 // The window: the recomputation after grouping a year by date, "Graficar" over five years of
-// days, and a row's double click to the trip audit of its day.
+// days, and a row's double click to the trip audit of its day. Printing: the preview of a
+// year grouped by date, its export, and the tree printer with 10,000 nodes to a PDF.
 #include "reports/CargarReporte.h"
 #include "reports/ListarReporte.h"
 #include "reports/ReportColumn.h"
@@ -11,11 +12,15 @@
 #include "reports/ui/FrmReportes.h"
 
 #include "audit/ui/Screens.h"
+#include "core/export/SpreadsheetExport.h"
+#include "core/grid/GridExport.h"
+#include "core/print/TreePrint.h"
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/Wiring.h"
 #include "core/ui/ChartView.h"
 #include "core/ui/grid/GridView.h"
+#include "core/ui/print/PrintJobs.h"
 
 #include "core/grid/GridModel.h"
 
@@ -29,6 +34,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -319,6 +325,75 @@ void BM_DoubleClickToAudit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DoubleClickToAudit)->Unit(benchmark::kMillisecond);
+
+// "Imprimir" on a year of discharges grouped by date, the preview's whole document rendered to a
+// PDF (the preview itself draws the first page alone first).
+void BM_PreviewYearGroupedByDate(benchmark::State& state)
+{
+    Ventana v(descargas(365), 365);
+    v.listar(QStringLiteral("Fecha"));
+    v.w->T1_Timer();
+    const QString pdf = v.carpeta.filePath(QStringLiteral("vista.pdf"));
+    auto previous = ui::print::setPreviewHandler([&](const QString&, const ui::print::PreviewRender& render) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        render(&printer);
+    });
+    for (auto _ : state)
+        v.w->CmdImprimir_Click();
+    ui::print::setPreviewHandler(std::move(previous));
+    state.counters["records"] = v.w->grilla()->model().recordCount();
+}
+BENCHMARK(BM_PreviewYearGroupedByDate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "EXPORTAR" of the same grid: the sheet written to a workbook file.
+void BM_ExportYearGroupedByDate(benchmark::State& state)
+{
+    Ventana v(descargas(365), 365);
+    v.listar(QStringLiteral("Fecha"));
+    v.w->T1_Timer();
+    const QString file = v.carpeta.filePath(QStringLiteral("descargas.xlsx"));
+    for (auto _ : state)
+        if (!spreadsheet::ExportarReport_Excel(file, grid::toExportTable(v.w->grilla()->model())))
+            state.SkipWithError("export failed");
+    state.counters["records"] = v.w->grilla()->model().recordCount();
+}
+BENCHMARK(BM_ExportYearGroupedByDate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The tree printer with 10,000 nodes (100 roots, 10 children each, 9 grandchildren each) with
+// connector lines and the footer, to a PDF file.
+void BM_TreeTenThousandNodesToPdf(benchmark::State& state)
+{
+    print::TreeViewSource tree;
+    for (int a = 0; a < 100; ++a) {
+        const long root = tree.add(QStringLiteral("Corral %1").arg(a));
+        for (int b = 0; b < 10; ++b) {
+            const long lote = tree.add(QStringLiteral("Lote %1-%2").arg(a).arg(b), root);
+            for (int c = 0; c < 9; ++c)
+                tree.add(QStringLiteral("Tropa %1-%2-%3").arg(a).arg(b).arg(c), lote);
+        }
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("arbol.pdf"));
+    int paginas = 0;
+    for (auto _ : state) {
+        auto job = ui::print::pdfJob(pdf);
+        print::ClassImtree p;
+        p.Tvw = &tree;
+        p.PrintStyle = 1;
+        p.ConnectorStyle = 1;
+        p.FontSize = 9;
+        p.PrintFooter = true;
+        p.Title = QStringLiteral("Corrales");
+        p.TitleFontSize = 14;
+        p.AfterPrintNodes = [&](print::PrintCanvas& c) { paginas = c.page(); };
+        p.PrintTvw(job->canvas());
+    }
+    state.counters["nodes"] = double(tree.nodes.size());
+    state.counters["pages"] = paginas;
+}
+BENCHMARK(BM_TreeTenThousandNodesToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,7 +22,7 @@ bool esTexto(const FilterValue& f)
 
 bool nadaElegido(const FilterValue& f)
 {
-    return f.valor.isEmpty() || f.valor == QLatin1String("Seleccione...");
+    return sinElegir(f.valor);
 }
 
 QString neutro(const FilterValue& f)
@@ -31,6 +31,11 @@ QString neutro(const FilterValue& f)
 }
 
 } // namespace
+
+bool sinElegir(const QString& valor)
+{
+    return valor.isEmpty() || valor == QLatin1String("Seleccione...");
+}
 
 Result<QString> sustituirFiltros(const QString& s, const std::vector<FilterValue>& filtros)
 {

@@ -17,6 +17,9 @@ struct FilterValue {
     QString valor; // the combo's text: "Seleccione..." or empty is nothing chosen
 };
 
+// A combo text that chooses nothing: empty or "Seleccione...".
+bool sinElegir(const QString& valor);
+
 // Every "filtroK" of a shown filter replaced by its value: a text with its quotes doubled, a
 // number read as the user types it and written with a decimal point; nothing chosen gives "%"
 // for a text filter and "0" for a numeric one. A value that is not a number is refused.

@@ -34,10 +34,20 @@ public:
 class ScriptedFiles : public FileDialogService {
 public:
     QString openFile(const QString&, const QString&, const QString&) override { return next(); }
-    QString saveFile(const QString&, const QString&, const QString&) override { return next(); }
+    QString saveFile(const QString& caption, const QString& dir, const QString& filter) override
+    {
+        saved.push_back({ caption, dir, filter });
+        return next();
+    }
     QString folder(const QString&, const QString&) override { return next(); }
     QString next();
     std::deque<QString> answers;
+    struct SaveAsked {
+        QString caption;
+        QString dir;
+        QString filter;
+    };
+    std::vector<SaveAsked> saved; // the save dialogs shown
 };
 
 class RecordingDesktop : public DesktopService {

@@ -451,18 +451,27 @@ QString withWorkbookSuffix(const QString& path)
     return path + QStringLiteral(".xlsx");
 }
 
-bool exportGridWithDialog(const grid::ExportTable& table, const QString& defaultFileName)
+QString askExportFile(const QString& defaultFileName)
 {
     // Without a name the dialog opens on the folder alone.
     const QString start
         = defaultFileName.isEmpty() ? startFolder() : QDir(startFolder()).filePath(withWorkbookSuffix(defaultFileName));
-    QString file = services().files->saveFile(QStringLiteral("Seleccione la carpeta de destino"), start, fileFilter());
-    if (file.isEmpty())
-        return false;
-    file = withWorkbookSuffix(file);
-    if (!ExportarReport_Excel(file, table))
-        return false;
+    const QString file
+        = services().files->saveFile(QStringLiteral("Seleccione la carpeta de destino"), start, fileFilter());
+    return file.isEmpty() ? QString() : withWorkbookSuffix(file);
+}
+
+void confirmExport(const QString& file)
+{
     msgBox(QStringLiteral(" Datos exportados en ") + file, MsgIcon::Information);
+}
+
+bool exportGridWithDialog(const grid::ExportTable& table, const QString& defaultFileName)
+{
+    const QString file = askExportFile(defaultFileName);
+    if (file.isEmpty() || !ExportarReport_Excel(file, table))
+        return false;
+    confirmExport(file);
     return true;
 }
 

@@ -40,6 +40,12 @@ QString Exportar_Excel(const db::Recordset& rs, const QString& sheetName, const 
 // exports and confirms with " Datos exportados en " + the file. False when cancelled or failed.
 bool exportGridWithDialog(const grid::ExportTable& table, const QString& defaultFileName);
 
+// The export button's save dialog alone: the chosen file with the workbook's extension,
+// empty when cancelled (for a screen that shows its own busy state during the export).
+QString askExportFile(const QString& defaultFileName);
+// " Datos exportados en " + the file, with the information icon.
+void confirmExport(const QString& file);
+
 // The file dialog's filter for the exports.
 QString fileFilter();
 // A chosen name with the workbook's extension (".xls" and no extension become ".xlsx").

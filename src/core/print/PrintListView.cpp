@@ -109,26 +109,28 @@ void Llenar_Tabla_ListView(
     }
 }
 
-void PrintListView::Imprimir_Encabezados(PrintCanvas& printer, const QString& encabezado)
+void printHeadings(PrintCanvas& printer, const ListPrintSettings& s, const QString& instead)
 {
+    const QString& text1 = s.TextEncabezado1;
+    const QString& text2 = s.TextEncabezado2;
     printer.printEmptyLine();
-    if (encabezado.isEmpty()) {
-        if (!TextEncabezado1.isEmpty()) {
-            printer.setFontSize(sizeOr8(SizeEncabezado1));
-            printer.foreColor = Color::fromVb(ColorEncabezado1);
-            printer.print(TextEncabezado1);
+    if (instead.isEmpty()) {
+        if (!text1.isEmpty()) {
+            printer.setFontSize(sizeOr8(s.SizeEncabezado1));
+            printer.foreColor = Color::fromVb(s.ColorEncabezado1);
+            printer.print(text1);
         }
-        if (!TextEncabezado2.isEmpty()) {
-            printer.setFontSize(sizeOr8(SizeEncabezado2));
-            printer.foreColor = Color::fromVb(ColorEncabezado2);
-            printer.print(TextEncabezado2);
+        if (!text2.isEmpty()) {
+            printer.setFontSize(sizeOr8(s.SizeEncabezado2));
+            printer.foreColor = Color::fromVb(s.ColorEncabezado2);
+            printer.print(text2);
         }
     } else {
-        printer.setFontSize(sizeOr8(SizeEncabezado2));
-        printer.foreColor = Color::fromVb(ColorEncabezado2);
-        printer.print(encabezado);
+        printer.setFontSize(sizeOr8(s.SizeEncabezado2));
+        printer.foreColor = Color::fromVb(s.ColorEncabezado2);
+        printer.print(instead);
     }
-    if (!TextEncabezado1.isEmpty() || !TextEncabezado2.isEmpty())
+    if (!text1.isEmpty() || !text2.isEmpty())
         printer.currentY += 250;
 }
 
@@ -139,7 +141,7 @@ void PrintListView::ImprimirListView(
         clsTablePrintL tabla;
         // A missing logo leaves its place empty instead of stopping the print.
         printer.paintPicture(Logo, 10000, 20);
-        Imprimir_Encabezados(printer, encabezado);
+        printHeadings(printer, *this, encabezado);
         Llenar_Tabla_ListView(
             tabla, lista, AjustarColumnas ? printer.scaleWidth() - 1134 : -1, PrinterIconos, &printer);
         tabla.MarginBottom = 567;
@@ -160,6 +162,7 @@ void PrintListView::ImprimirListView(
         if (continuarDocumento.isEmpty())
             printer.endDoc();
     } catch (const PrintError& e) {
+        printer.killDoc();
         msgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
     }
 }

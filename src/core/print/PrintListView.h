@@ -38,10 +38,9 @@ struct ListViewSource {
 void Llenar_Tabla_ListView(
     clsTablePrintL& tabla, const ListViewSource& lista, double ancho, bool conIconos, PrintCanvas* measure = nullptr);
 
-// Prints a list as a ruled table: the logo at the top right of the first page, one or
-// two heading lines, the table over as many pages as needed, then the closing line.
-class PrintListView {
-public:
+// The settings the list printer and the table print wrapper share: the fit, the orientation,
+// two heading lines and the closing line.
+struct ListPrintSettings {
     bool AjustarColumnas = false;
     long Orientacion = 0; // kept only
     QString TextEncabezado1;
@@ -53,18 +52,26 @@ public:
     qint64 ColorPiePagina = 0;
     QString TextPiePagina;
     int SizePiePagina = 0;
+};
+
+// The heading lines of the list and table printers: an empty line, then each heading that is
+// not empty at its size (8 when 0) and colour, or `instead` alone at heading 2's size and
+// colour when it is not empty; 250 twips more when either heading is set.
+void printHeadings(PrintCanvas& printer, const ListPrintSettings& s, const QString& instead = {});
+
+// Prints a list as a ruled table: the logo at the top right of the first page, one or
+// two heading lines, the table over as many pages as needed, then the closing line.
+class PrintListView : public ListPrintSettings {
+public:
     bool PrinterIconos = false;
     // The program's logo (picture 5 of the main window's images).
     Picture Logo;
 
     // continuarDocumento empty: the job is ended when done; encabezado not empty:
     // printed instead of the two heading lines. Failures are shown in a message box
-    // titled "Error"; the job is then left as it is.
+    // titled "Error"; the job is then dropped, so no half-drawn page is sent.
     void ImprimirListView(PrintCanvas& printer, const ListViewSource& lista, const QString& continuarDocumento = {},
         const QString& encabezado = {});
-
-private:
-    void Imprimir_Encabezados(PrintCanvas& printer, const QString& encabezado);
 };
 
 } // namespace vf::print

@@ -10,6 +10,12 @@ RecordingBackend::Op RecordingBackend::make(Kind k) const
     return op;
 }
 
+void RecordingBackend::drawing()
+{
+    if (m_drawings++ == failAtDrawing)
+        throw PrintError(482, QStringLiteral("Error de impresora"));
+}
+
 void RecordingBackend::setOrientation(Orientation o)
 {
     m_orientation = o;
@@ -61,6 +67,7 @@ QSizeF RecordingBackend::measureText(const QString& text, const Font& font)
 void RecordingBackend::drawText(
     const QPointF& pos, const QString& text, const Font& font, Color color, const std::optional<QRectF>& clip)
 {
+    drawing();
     Op op = make(Kind::Text);
     op.pos = pos;
     op.text = text;
@@ -73,6 +80,7 @@ void RecordingBackend::drawText(
 
 void RecordingBackend::drawLine(const QPointF& from, const QPointF& to, Color color, double penPixels)
 {
+    drawing();
     Op op = make(Kind::Line);
     op.pos = from;
     op.to = to;
@@ -83,6 +91,7 @@ void RecordingBackend::drawLine(const QPointF& from, const QPointF& to, Color co
 
 void RecordingBackend::drawRect(const QRectF& rect, Color color, double penPixels, std::optional<Color>)
 {
+    drawing();
     Op op = make(Kind::Rect);
     op.rect = rect;
     op.color = color;
@@ -92,6 +101,7 @@ void RecordingBackend::drawRect(const QRectF& rect, Color color, double penPixel
 
 void RecordingBackend::drawPicture(const QRectF& target, const Picture& picture, const QRectF&)
 {
+    drawing();
     Op op = make(Kind::Picture);
     op.rect = target;
     op.text = picture.path();

@@ -48,6 +48,9 @@ public:
 
     std::vector<Op> ops;
     bool beginFails = false; // makes beginDocument throw, as a printer that is not there
+    // The drawing call (text, line, box or picture) with this 0-based number throws, as a
+    // device that fails in the middle of a page; below 0 nothing fails.
+    int failAtDrawing = -1;
 
     int pageCount() const { return m_pages; }
     bool ended() const { return m_ended; }
@@ -58,10 +61,12 @@ public:
 
 private:
     Op make(Kind k) const;
+    void drawing();
     QSizeF m_page;
     double m_dpi;
     Orientation m_orientation = Orientation::Portrait;
     int m_pages = 0;
+    int m_drawings = 0;
     bool m_ended = false;
     bool m_aborted = false;
 };

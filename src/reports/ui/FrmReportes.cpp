@@ -1,6 +1,8 @@
 #include "reports/ui/FrmReportes.h"
 
+#include "core/export/SpreadsheetExport.h"
 #include "core/format/VbFormat.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/GridModel.h"
 #include "core/services/Outcome.h"
 #include "core/services/Session.h"
@@ -9,10 +11,14 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
+#include "core/ui/ListPrintOptions.h"
+#include "core/ui/WaitCursor.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridView.h"
+#include "core/ui/print/PrintJobs.h"
 #include "reports/Grafico.h"
+#include "reports/Impresion.h"
 #include "reports/ListarReporte.h"
 #include "reports/MenuColumna.h"
 #include "reports/ReportColumn.h"
@@ -228,8 +234,8 @@ void FrmReportes::buildUi()
 
     auto* imprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
     auto* exportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    imprimir->setEnabled(false); // printing and export come with their issue
-    exportar->setEnabled(false);
+    connect(imprimir, &QPushButton::clicked, this, &FrmReportes::CmdImprimir_Click);
+    connect(exportar, &QPushButton::clicked, this, &FrmReportes::CmdExportar_Click);
     auto* salir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     connect(salir, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -848,6 +854,59 @@ void FrmReportes::Chart_DblClickHotSpot(const QString& etiqueta)
     if (abrirAuditoria(dia.value_or(QDate())) == DrillDown::AlreadyShown)
         msgBox(QStringLiteral("La Pantalla ANTERIOR ya esta abierto"), MsgIcon::Exclamation, MsgButtons::Ok,
             programTitle());
+}
+
+QString FrmReportes::tituloImpresion() const
+{
+    std::optional<Periodo> periodo;
+    if (FrFechas->isVisibleTo(this))
+        periodo = Periodo { DTdesde->date(), DThasta->date() };
+    std::vector<FiltroImpreso> filtros;
+    for (size_t i = 0; i < LblFiltro.size(); ++i)
+        if (LblFiltro[i]->isVisibleTo(this))
+            filtros.push_back({ LblFiltro[i]->text(), CmbFiltro[i]->currentText() });
+    return reports::tituloImpresion(windowTitle(), periodo, filtros);
+}
+
+void FrmReportes::CmdImprimir_Click()
+{
+    const ErrorPlace lugar(QStringLiteral("CmdImprimir_Click"), kVentana);
+    try {
+        if (Tabb->currentIndex() == 0) {
+            grid::PrintOptions o;
+            o.header = tituloImpresion();
+            o.footer = vf::ui::companyFooter();
+            Report->printPreview(o);
+            return;
+        }
+        // A cancelled printer dialog ends the print quietly.
+        auto job = vf::ui::print::printerDialogJob(this, windowTitle());
+        if (!job)
+            return;
+        showOutcome(
+            imprimirGrafico(job->canvas(), Chart->toPicture(Chart->size()), vf::ui::icons::logoPicture()), lugar);
+    } catch (const std::exception& e) {
+        showOutcome(Outcome::failed(e), lugar);
+    }
+}
+
+void FrmReportes::CmdExportar_Click()
+{
+    try {
+        // A cancelled save dialog ends the export quietly; a failed export has told its error.
+        const QString archivo = spreadsheet::askExportFile(QString());
+        if (archivo.isEmpty())
+            return;
+        bool escrito = false;
+        {
+            vf::ui::WaitCursor espera;
+            escrito = spreadsheet::ExportarReport_Excel(archivo, grid::toExportTable(Report->model()));
+        }
+        if (escrito)
+            spreadsheet::confirmExport(archivo);
+    } catch (const std::exception& e) {
+        showOutcome(Outcome::failed(e), { QStringLiteral("CmdExportar_Click"), kVentana });
+    }
 }
 
 } // namespace vf::reports::ui

@@ -85,6 +85,12 @@ public:
     void Dibujar_Grafico();
     // A point's double click, with its X label.
     void Chart_DblClickHotSpot(const QString& etiqueta);
+    // "Imprimir": the grid's preview on tab "Datos", the chart on the printer on "Grafico".
+    void CmdImprimir_Click();
+    // "EXPORTAR": the grid to a spreadsheet file.
+    void CmdExportar_Click();
+    // The grid print's page header: the name, the period and the chosen filters.
+    QString tituloImpresion() const;
 
     int columnaActual() const { return m_columnaActual; }
     QMenu* menuColumna() const { return Mnu; }

@@ -8,10 +8,34 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
+#include <QTreeWidget>
+
+#include <vector>
 
 namespace vf::ui::print {
 
 using namespace vf::print;
+
+TreeViewSource treeViewSource(const QTreeWidget& tree)
+{
+    TreeViewSource src;
+    QHash<const QTreeWidgetItem*, long> index;
+    // Preorder with an explicit stack: a deep tree does not nest calls.
+    std::vector<std::pair<const QTreeWidgetItem*, long>> pending; // item, parent node
+    for (int i = tree.topLevelItemCount() - 1; i >= 0; --i)
+        pending.emplace_back(tree.topLevelItem(i), -1);
+    while (!pending.empty()) {
+        const auto [item, parent] = pending.back();
+        pending.pop_back();
+        const long n = src.add(item->text(0), parent);
+        index.insert(item, n);
+        for (int c = item->childCount() - 1; c >= 0; --c)
+            pending.emplace_back(item->child(c), n);
+    }
+    if (const QTreeWidgetItem* cur = tree.currentItem())
+        src.selected = index.value(cur, -1);
+    return src;
+}
 
 ListViewSource listViewSource(const ListView& list)
 {
