@@ -12,6 +12,8 @@
 #include "prescriptions/ui/EnviarKX.h"
 #include "readings/SincronizarLecturas.h"
 #include "readings/ui/DescargaAlIniciar.h"
+#include "report_designer/ui/FrmCreacion.h"
+#include "report_sharing/ui/FrReportes.h"
 
 #include "core/cloud/Ajustes.h"
 #include "core/services/Outcome.h"
@@ -112,6 +114,13 @@ void wireSubsystems(SubsystemCalls& calls)
         showOutcome(o, ErrorPlace(bunks::recorrida::procedimientoSubir(), bunks::recorrida::ventanaRecorrida()));
     };
     calls.auditoriaDelDia = &audit::auditoriaDelDia;
+    calls.subirReporte = &report_sharing::ui::subirReporte;
+    // The designer's current report (Id_Reporte) is read when "Subir" is pressed on the frame.
+    calls.mostrarReportesServidor = [](QWidget* disenador, db::Connection& c, const std::function<void()>& recargar) {
+        QPointer<report_designer::ui::FrmCreacion> d = qobject_cast<report_designer::ui::FrmCreacion*>(disenador);
+        report_sharing::ui::mostrarReportesServidor(
+            disenador, c, [d]() -> qint64 { return d ? d->estado().Id_Reporte : 0; }, recargar);
+    };
     calls.respaldarBase = [](QObject*) {
         const admin::BackupRealizado r
             = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });

@@ -14,6 +14,7 @@
 #include "report_designer/EliminarReporte.h"
 #include "report_designer/PegarReporte.h"
 #include "report_designer/SetearGrillaFiltros.h"
+#include "report_designer/ui/FrmSQL.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,6 +101,11 @@ FrmCreacion::FrmCreacion(db::Connection& conn, QWidget* parent)
 {
     setObjectName(kVentana);
     setWindowTitle(QStringLiteral("Crear Reportes"));
+    editarSql = [this](const QString& sql) {
+        FrmSQL w(m_conn, sql, this);
+        w.exec();
+        return w.texto();
+    };
     setSizeGripEnabled(true);
     buildUi();
     resize(px(15555), px(10485));
@@ -256,7 +262,7 @@ QWidget* FrmCreacion::buildEditorFace()
     bottom->addStretch(1);
     cmdcancelar = button(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), FrAdd);
     CmdGrabar = button(QStringLiteral("CmdGrabar"), QStringLiteral("Guardar Reporte"), FrAdd);
-    CmdGrabar->setEnabled(false); // the save comes with the SQL test window
+    connect(CmdGrabar, &QPushButton::clicked, this, &FrmCreacion::cmdgrabar_Click);
     bottom->addWidget(cmdcancelar);
     bottom->addWidget(CmdGrabar);
     v->addLayout(bottom);
@@ -288,7 +294,7 @@ QWidget* FrmCreacion::buildOption(int i)
     CmdProbar1[k] = vf::ui::iconButton(
         indexed("CmdProbar1_", i), QStringLiteral("accessories-text-editor"), QStringLiteral("Consulta SQL"), op);
     CmdProbar1[k]->setFixedSize(px(465), px(465));
-    CmdProbar1[k]->setEnabled(false); // the SQL test window comes with its own work
+    connect(CmdProbar1[k], &QPushButton::clicked, this, [this, i] { CmdProbar1_Click(i); });
     sqlRow->addWidget(CmdProbar1[k]);
     sqlRow->addStretch(1);
     left->addLayout(sqlRow);
@@ -366,7 +372,7 @@ QWidget* FrmCreacion::buildOption(int i)
     CmdProbar2[k] = vf::ui::iconButton(
         indexed("CmdProbar2_", i), QStringLiteral("accessories-text-editor"), QStringLiteral("Sub consulta SQL"), subq);
     CmdProbar2[k]->setFixedSize(px(465), px(465));
-    CmdProbar2[k]->setEnabled(false); // the SQL test window comes with its own work
+    connect(CmdProbar2[k], &QPushButton::clicked, this, [this, i] { CmdProbar2_Click(i); });
     subRow->addWidget(CmdProbar2[k]);
     subRow->addStretch(1);
     sv->addLayout(subRow);
@@ -430,9 +436,53 @@ void FrmCreacion::Cargar_Reportes()
     llenarArbol(Report->model(), rows.value(), bool(subsystemCalls().subirReporte));
 }
 
-void FrmCreacion::llenarOpcion(const ReportOption& o)
+void FrmCreacion::mostrarColumnas(int i, const OpcionEditor& o)
 {
-    const size_t k = size_t(o.opcion);
+    const size_t k = size_t(i);
+    CmbOrd[k]->clear();
+    for (const ColumnaResultado& c : o.itemsOrd)
+        CmbOrd[k]->addItem(c.nombre, c.posicion);
+    CmbOrd[k]->setEditText(o.ord);
+    vaciarGraficoTotales(i);
+    grid::GridModel& y = ReportY[k]->model();
+    for (const SerieY& s : o.series) {
+        grid::Record& r = y.addRecord();
+        r.set(kYSeleccion, s.posicion).setCheckbox(true).setChecked(s.seleccion);
+        r.set(kYCampo, s.campo);
+        r.set(kYCalculo, s.calculo);
+    }
+    y.populate();
+    grid::GridModel& a = ReportA[k]->model();
+    a.removeAllRecords();
+    a.removeAllColumns();
+    for (size_t p = 0; p < o.agrupa.size(); ++p) {
+        const ColumnaA& c = o.agrupa[p];
+        grid::Column& col = a.addColumn(int(p), c.nombre, 50);
+        col.setEditable(true);
+        col.addEntry(QStringLiteral("Suma"), 1);
+        col.addEntry(QStringLiteral("Promedia"), 2);
+        col.setAcceptsTypedText(true);
+        if (c.derecha)
+            col.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        col.setVisible(!c.oculta);
+    }
+    a.setAllowEdit(true);
+    if (o.agrupa.empty()) { // an option without a query has no grouping rows
+        a.populate();
+        return;
+    }
+    grid::Record& ticks = a.addRecord();
+    grid::Record& ops = a.addRecord();
+    for (size_t p = 0; p < o.agrupa.size(); ++p) {
+        ticks.cell(int(p)).setCheckbox(true).setChecked(o.agrupa[p].agrupa);
+        ops.set(int(p), o.agrupa[p].operacion);
+    }
+    a.populate();
+}
+
+void FrmCreacion::mostrarOpcion(int i, const OpcionEditor& o)
+{
+    const size_t k = size_t(i);
     TxtNomOp[k]->setText(o.nombre);
     CmdProbar1[k]->setProperty("Tag", o.sql);
     CmdProbar2[k]->setProperty("Tag", o.subSql);
@@ -447,6 +497,56 @@ void FrmCreacion::llenarOpcion(const ReportOption& o)
         rec->set(kFiltroSql, s.sql);
     }
     f.populate();
+    mostrarColumnas(i, o);
+    CmbTipo[k]->setCurrentIndex(CmbTipo[k]->findText(o.tipo));
+    if (CmbTipo[k]->currentIndex() < 0 && CmbTipo[k]->isEditable())
+        CmbTipo[k]->setEditText(o.tipo);
+    CHAgru[k]->setChecked(o.agrupar);
+}
+
+EditorReporte FrmCreacion::editor() const
+{
+    EditorReporte e;
+    e.nombre = TxtNombre->text();
+    e.icono = Scrol->value();
+    for (int i = 0; i < kOptions; ++i) {
+        const size_t k = size_t(i);
+        OpcionEditor& o = e.opciones[k];
+        o.nombre = TxtNomOp[k]->text();
+        o.sql = CmdProbar1[k]->property("Tag").toString();
+        o.subSql = CmdProbar2[k]->property("Tag").toString();
+        // The filter rows in the order the grid shows them.
+        const grid::GridModel& f = ReportF1[k]->model();
+        int slot = 0;
+        for (grid::Row* row : f.allRows()) {
+            if (slot >= kFilterSlots || !row->record())
+                break;
+            grid::Record* r = row->record();
+            o.filtros[size_t(slot++)] = { r->cell(kFiltroNombre).text(), r->cell(kFiltroTipo).text(),
+                r->cell(kFiltroReemplazo).text(), r->cell(kFiltroSql).text() };
+        }
+        o.ord = CmbOrd[k]->currentText();
+        o.tipo = CmbTipo[k]->currentText();
+        // Series and grouping columns in the order they were added.
+        for (const auto& r : ReportY[k]->model().records())
+            o.series.push_back({ int(r->cell(kYSeleccion).value().toInt()), r->cell(kYCampo).text(),
+                r->cell(kYSeleccion).isChecked(), r->cell(kYCalculo).text() });
+        o.agrupar = CHAgru[k]->isChecked();
+        const grid::GridModel& a = ReportA[k]->model();
+        for (int p = 0; p < a.columnCount(); ++p) {
+            const grid::Column* col = a.columnByIndex(p);
+            if (!col)
+                continue;
+            ColumnaA c;
+            c.nombre = col->caption();
+            if (a.recordCount() > 0)
+                c.agrupa = a.record(0)->cell(col->item()).isChecked();
+            if (a.recordCount() > 1)
+                c.operacion = a.record(1)->cell(col->item()).text();
+            o.agrupa.push_back(c);
+        }
+    }
+    return e;
 }
 
 void FrmCreacion::Click()
@@ -458,35 +558,82 @@ void FrmCreacion::Click()
         actualizarBotones();
         return;
     }
-    for (int i = 0; i < kOptions; ++i) {
-        vaciarGraficoTotales(i);
-        ReportF1[size_t(i)]->model().removeAllRecords();
-        ReportF1[size_t(i)]->model().removeAllColumns();
-        CmdProbar1[size_t(i)]->setProperty("Tag", QString());
-        CmdProbar2[size_t(i)]->setProperty("Tag", QString());
-    }
-    vf::ui::Limpiar(this);
     grid::Row* row = tree.firstSelectedRecordRow();
+    // Only the stored definition shows: nothing of the one loaded before stays.
+    EditorReporte e;
+    QStringList avisos;
     if (row) {
         const qint64 id = idDeFila(row);
-        TxtNombre->setText(row->record()->cell(kArbolNombre).text());
-        Scrol->setValue(int(row->record()->cell(kArbolIco).value().toInt()));
-        try {
-            if (const std::optional<ReportDefinition> d = readReport(m_conn, id))
-                for (const ReportOption& o : d->opciones)
-                    if (o.opcion >= 0 && o.opcion < kOptions)
-                        llenarOpcion(o);
-        } catch (const std::exception& e) {
-            showOutcome(Outcome::failed(e), { QStringLiteral("Click"), kVentana });
+        const Result<CargaReporte> c = cargarEditor(m_conn, id);
+        if (!c) {
+            showOutcome(c.outcome(), { QStringLiteral("Click"), kVentana });
+        } else {
+            e = c->editor;
+            avisos = c->avisos;
         }
+        e.nombre = row->record()->cell(kArbolNombre).text();
+        e.icono = int(row->record()->cell(kArbolIco).value().toInt());
         m_estado.cargado(id, esRaiz(row));
     }
-    // The option's columns, chart, totals and grouping are listed by running its SQL, with the
-    // SQL test window's column listing.
+    vf::ui::Limpiar(this);
+    TxtNombre->setText(e.nombre);
+    if (row)
+        Scrol->setValue(e.icono);
     for (int i = 0; i < kOptions; ++i)
-        if (ReportF1[size_t(i)]->model().recordCount() == 0)
-            Setear_Grilla_Filtros(ReportF1[size_t(i)]->model(), kFilasFiltro);
+        mostrarOpcion(i, e.opciones[size_t(i)]);
     actualizarBotones();
+    if (!avisos.isEmpty())
+        msgBox(avisos.join(QLatin1Char('\n')), MsgIcon::Exclamation);
+}
+
+void FrmCreacion::CmdProbar1_Click(int index)
+{
+    const size_t k = size_t(index);
+    m_sqlPrueba = CmdProbar1[k]->property("Tag").toString();
+    m_sqlPrueba = editarSql ? editarSql(m_sqlPrueba) : m_sqlPrueba;
+    CmdProbar1[k]->setProperty("Tag", m_sqlPrueba);
+    if (m_sqlPrueba.trimmed().isEmpty())
+        return;
+    const Result<ListadoColumnas> l = Listar_Columnas(m_conn, m_sqlPrueba);
+    if (!showOutcome(l.outcome(), { QStringLiteral("CmdProbar1_Click"), kVentana }))
+        return;
+    OpcionEditor o = editor().opciones[k];
+    o.listar(l.value());
+    o.ord.clear();
+    mostrarColumnas(index, o);
+}
+
+void FrmCreacion::CmdProbar2_Click(int index)
+{
+    const size_t k = size_t(index);
+    m_sqlPrueba = CmdProbar2[k]->property("Tag").toString();
+    m_sqlPrueba = editarSql ? editarSql(m_sqlPrueba) : m_sqlPrueba;
+    CmdProbar2[k]->setProperty("Tag", m_sqlPrueba);
+}
+
+void FrmCreacion::cmdgrabar_Click()
+{
+    const EditorReporte e = editor();
+    if (e.nombre.isEmpty()) {
+        msgBox(kNombreNulo, MsgIcon::Information, MsgButtons::Ok, kGuardarTitulo);
+        TxtNombre->setFocus();
+        return;
+    }
+    const QString modo = m_estado.Modo_Reporte;
+    const bool modificar = modo == QLatin1String("modificar");
+    if (msgBox(modificar ? QStringLiteral("Desea modificar el reporte")
+                         : QStringLiteral("Desea Agregar el Reporte actual"),
+            MsgIcon::Question, MsgButtons::YesNo, modificar ? QStringLiteral("Modificar") : QStringLiteral("Agregar"))
+        != MsgResult::Yes)
+        return;
+    const qint64 sel = modificar ? m_estado.idCargado() : m_estado.Id_Padre;
+    const Result<qint64> r = guardarReporte(m_conn, e, modo, sel);
+    if (!showOutcome(r.outcome(), { QStringLiteral("cmdgrabar_Click"), kVentana }))
+        return; // the editor stays open with what was typed
+    m_estado.cancelar();
+    m_estado.Id_Reporte = r.value();
+    Cargar_Reportes();
+    mostrarEditor(false);
 }
 
 void FrmCreacion::cmdagregar_Click()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "report_designer/DesignerState.h"
+#include "report_designer/EditorReporte.h"
 #include "report_designer/ReportDefinition.h"
 
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -60,6 +62,15 @@ public:
     void MnuPegar_Click();
     void MnuPegarN_Click();
     void Report_ItemButtonClick(grid::Row* row, int item);
+    // "Guardar Reporte": the editor stored as its mode says, after the question.
+    void cmdgrabar_Click();
+    // The option's query (sub-query) edited in the SQL test window; the query's columns listed.
+    void CmdProbar1_Click(int index);
+    void CmdProbar2_Click(int index);
+    // Shows the SQL test window on a text and answers the text it was left with (tests script it).
+    std::function<QString(const QString&)> editarSql;
+    // The editor's contents as the save reads them.
+    EditorReporte editor() const;
     void CmdEnviar_Click();
 
     grid::GridView* arbol() const { return Report; }
@@ -76,7 +87,8 @@ private:
     void mostrarEditor(bool on);
     void actualizarBotones();
     void Scrol_Change(int value);
-    void llenarOpcion(const ReportOption& o);
+    void mostrarOpcion(int i, const OpcionEditor& o);
+    void mostrarColumnas(int i, const OpcionEditor& o);
     void vaciarGraficoTotales(int i);
     void ReportA_ItemCheck(int i);
     void Pegar(qint64 destino);

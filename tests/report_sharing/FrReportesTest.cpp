@@ -1,0 +1,114 @@
+// The library frame over a designer window: list, F5, deletion, download and upload.
+#include "report_sharing/ui/FrReportes.h"
+
+#include "SharingFixture.h"
+
+#include "core/cloud/Ajustes.h"
+#include "core/grid/GridModel.h"
+#include "core/startup/SharedSettings.h"
+#include "core/ui/grid/GridView.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+using namespace vf;
+using namespace vf::report_sharing;
+using namespace vf::report_sharing::ui;
+using namespace vf::test;
+
+namespace {
+
+class Frame : public SharingTest {
+protected:
+    void SetUp() override
+    {
+        SharingTest::SetUp();
+        const cloud::Ajustes_Nube a = ajustes();
+        guardados = cloud::ajustesNube();
+        cloud::ajustesNube() = a;
+        SharedSettings& s = sharedSettings();
+        viejos = s;
+        s.Modo_Nube = a.Modo_Nube;
+        s.Servidor_Nube = a.Servidor_Nube;
+        s.Cliente_Nube = a.Cliente_Nube;
+        s.Clave_Nube = a.Clave_Nube;
+        cargar(QStringLiteral("reportes"),
+            { { kCuenta, 12, QStringLiteral("Mío"), QStringLiteral("4"), QString() },
+                { kCuenta, 13, QStringLiteral("Sub"), QStringLiteral("4"), QStringLiteral("12") },
+                { kOtra, 12, QStringLiteral("Ajeno"), QStringLiteral("4"), QString() } });
+        cargar(QStringLiteral("detalle_reporte"),
+            { { kOtra, 12, 0, QStringLiteral("Todo"), QStringLiteral("SELECT 1") } });
+    }
+    void TearDown() override
+    {
+        cloud::ajustesNube() = guardados;
+        sharedSettings() = viejos;
+    }
+    FrReportes* abrir()
+    {
+        return mostrarReportesServidor(
+            &host, c(), [this] { return actual; }, [this] { ++recargas; });
+    }
+    grid::GridModel& g(FrReportes* fr) { return fr->reportWeb()->model(); }
+
+    QWidget host;
+    qint64 actual = 0;
+    int recargas = 0;
+    cloud::Ajustes_Nube guardados;
+    SharedSettings viejos;
+};
+INSTANTIATE_TEST_SUITE_P(Modos, Frame, ::testing::Values(false, true), modo);
+
+} // namespace
+
+TEST_P(Frame, ListsHidesElimUntilF5AndDeletesOnlyOnYes)
+{
+    host.resize(900, 600);
+    FrReportes* fr = abrir();
+    ASSERT_EQ(g(fr).records().size(), 2u);
+    EXPECT_EQ(g(fr).records()[0]->text(kWebCliente), QStringLiteral("Velmor SA"));
+    EXPECT_EQ(g(fr).records()[0]->childCount(), 1);
+    EXPECT_TRUE(g(fr).records()[0]->cell(kWebSel).hasCheckbox());
+    EXPECT_FALSE(g(fr).column(kWebElim)->isVisible());
+    fr->alternarElim();
+    EXPECT_TRUE(g(fr).column(kWebElim)->isVisible());
+    fr->alternarElim();
+    EXPECT_FALSE(g(fr).column(kWebElim)->isVisible());
+    fr->alternarElim();
+    EXPECT_EQ(abrir(), fr) << "one frame per designer";
+    EXPECT_FALSE(g(fr).column(kWebElim)->isVisible()) << "a reload hides it again";
+
+    nube.limpiarPeticiones();
+    fr->reportweb_ItemButtonClick(g(fr).row(0), kWebId);
+    scope.messages->answer(MsgResult::No);
+    fr->reportweb_ItemButtonClick(g(fr).row(0), kWebElim);
+    EXPECT_TRUE(nube.peticiones().empty());
+    EXPECT_EQ(remotas(QStringLiteral("reportes")), 3);
+    scope.messages->answer(MsgResult::Yes);
+    fr->reportweb_ItemButtonClick(g(fr).row(0), kWebElim);
+    EXPECT_EQ(remotas(QStringLiteral("reportes")), 2);
+    ASSERT_EQ(g(fr).records().size(), 1u) << "reloaded";
+    EXPECT_EQ(g(fr).records()[0]->text(kWebNombre), QStringLiteral("Ajeno"));
+}
+
+TEST_P(Frame, DownloadsTheTickedAndReloadsTheTree)
+{
+    FrReportes* fr = abrir();
+    fr->CmdDescargar_Click();
+    EXPECT_EQ(scope.messages->last().text, Mensaje_Sin_Marcados());
+    EXPECT_EQ(recargas, 1);
+    g(fr).records()[1]->cell(kWebSel).setChecked(true);
+    fr->CmdDescargar_Click();
+    EXPECT_EQ(recargas, 2);
+    EXPECT_EQ(
+        c().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Nombre = 'Ajeno (La Pampa SRL)'")).toInt(), 1);
+
+    // "Subir" takes the designer's current report; none is refused before anything is sent.
+    nube.limpiarPeticiones();
+    fr->CmdSubir_Click();
+    EXPECT_TRUE(nube.peticiones().empty());
+    actual = f.ids().repRecetas;
+    fr->CmdSubir_Click();
+    EXPECT_EQ(scope.messages->last().text, Mensaje_Subida());
+    EXPECT_EQ(remotas(QStringLiteral("reportes")), 5);
+}
