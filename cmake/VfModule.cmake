@@ -39,9 +39,11 @@ function(vf_add_test_dir name)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE vf_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
-  # Tests that use the cloud double wait for the run's double (tests/CMakeLists.txt).
+  # Tests that use the cloud double wait for the run's double (tests/CMakeLists.txt), also
+  # when they reach it through a header of their folder.
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
   set(fixture)
-  foreach(f IN LISTS srcs)
+  foreach(f IN LISTS srcs hdrs)
     file(STRINGS ${f} uses REGEX "support/cloud/CloudDouble.h")
     if(uses)
       set(fixture FIXTURES_REQUIRED cloud_double)
