@@ -8,11 +8,15 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/WaitCursor.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 #include "report_designer/CargarReportes.h"
+#include "report_designer/DefinicionReporteTxt.h"
 #include "report_designer/EliminarReporte.h"
+#include "report_designer/MoverFiltros.h"
 #include "report_designer/PegarReporte.h"
+#include "report_designer/ReemplazoFiltro.h"
 #include "report_designer/SetearGrillaFiltros.h"
 #include "report_designer/ui/FrmSQL.h"
 
@@ -31,6 +35,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace vf::report_designer::ui {
@@ -38,6 +43,7 @@ namespace vf::report_designer::ui {
 namespace {
 
 const QString kVentana = QStringLiteral("FrmCreacion");
+const QString kFiltroTxt = QStringLiteral("Archivos de Texto (*.txt)|*.txt");
 constexpr int kTwip = 15; // twips a pixel
 
 int px(int twips)
@@ -138,10 +144,12 @@ void FrmCreacion::buildUi()
     rv->addLayout(rh);
     TxtSql = new QPlainTextEdit(FrReemp);
     TxtSql->setObjectName(QStringLiteral("TxtSql"));
+    TxtSql->setReadOnly(true);
+    TxtSql->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rv->addWidget(TxtSql, 1);
-    auto* sel = button(QStringLiteral("CmdSel"), QStringLiteral("Seleccionar"), FrReemp);
-    sel->setEnabled(false); // the filter tools come with the filter rows
-    rv->addWidget(sel, 0, Qt::AlignRight);
+    CmdSel = button(QStringLiteral("CmdSel"), QStringLiteral("Seleccionar"), FrReemp);
+    connect(CmdSel, &QPushButton::clicked, this, &FrmCreacion::CmdSel_Click);
+    rv->addWidget(CmdSel, 0, Qt::AlignRight);
     FrReemp->setGeometry(px(1290), px(3690), px(5415), px(4215));
     FrReemp->hide();
 
@@ -176,9 +184,8 @@ QWidget* FrmCreacion::buildListFace()
     CmdEnviar = button(QStringLiteral("CmdEnviar"), QStringLiteral("Servidor"), FrTodos);
     CmdImpo = button(QStringLiteral("CmdImpo"), QStringLiteral("Importar"), FrTodos);
     CmdExpor = button(QStringLiteral("CmdExpor"), QStringLiteral("Exportar"), FrTodos);
-    // Text files of definitions come with their own screen work.
-    CmdImpo->setEnabled(false);
-    CmdExpor->setEnabled(false);
+    connect(CmdImpo, &QPushButton::clicked, this, &FrmCreacion::CmdImpo_Click);
+    connect(CmdExpor, &QPushButton::clicked, this, &FrmCreacion::CmdExpor_Click);
     // The cloud library is report sharing's: without it, "Servidor" is unavailable.
     CmdEnviar->setEnabled(bool(subsystemCalls().mostrarReportesServidor));
     for (QPushButton* b : { CmdEnviar, CmdImpo, CmdExpor })
@@ -310,9 +317,12 @@ QWidget* FrmCreacion::buildOption(int i)
         = vf::ui::iconButton(indexed("CmdDown", i), QStringLiteral("go-down"), QStringLiteral("Bajar filtro"), filtros);
     for (QPushButton* b : { CmdUp[k], CmdDown[k] }) {
         b->setFixedSize(px(285), px(555));
-        b->setEnabled(false); // moving filter rows comes with the filter tools
         updown->addWidget(b);
     }
+    connect(CmdUp[k], &QPushButton::clicked, this, [this, i] { CmdUp_Click(i); });
+    connect(CmdDown[k], &QPushButton::clicked, this, [this, i] { CmdDown_Click(i); });
+    connect(ReportF1[k], &grid::GridView::buttonClicked, this,
+        [this, i](grid::Row* row, int item, int) { ReportF1_ItemButtonClick(i, row, item); });
     updown->addStretch(1);
     fh->addLayout(updown);
     left->addWidget(filtros, 1);
@@ -487,6 +497,8 @@ void FrmCreacion::mostrarOpcion(int i, const OpcionEditor& o)
     CmdProbar1[k]->setProperty("Tag", o.sql);
     CmdProbar2[k]->setProperty("Tag", o.subSql);
     grid::GridModel& f = ReportF1[k]->model();
+    FrReemp->hide(); // its row goes with the grid rebuilt
+    m_registroFiltro = nullptr;
     Setear_Grilla_Filtros(f, kFilasFiltro);
     for (int r = 0; r < kFilterSlots; ++r) {
         const FilterSlot& s = o.filtros[size_t(r)];
@@ -639,6 +651,8 @@ void FrmCreacion::cmdgrabar_Click()
 void FrmCreacion::cmdagregar_Click()
 {
     vf::ui::Limpiar(this);
+    FrReemp->hide();
+    m_registroFiltro = nullptr;
     mostrarEditor(true);
     for (int i = 0; i < kOptions; ++i) {
         const size_t k = size_t(i);
@@ -750,6 +764,115 @@ void FrmCreacion::CmdEnviar_Click()
 {
     if (const auto& servidor = subsystemCalls().mostrarReportesServidor)
         servidor(this, m_conn, [this] { Cargar_Reportes(); });
+}
+
+void FrmCreacion::CmdUp_Click(int index)
+{
+    report_designer::CmdUp(ReportF1[size_t(index)]->model());
+}
+
+void FrmCreacion::CmdDown_Click(int index)
+{
+    report_designer::CmdDown(ReportF1[size_t(index)]->model());
+}
+
+void FrmCreacion::ReportF1_ItemButtonClick(int index, grid::Row* row, int item)
+{
+    const size_t k = size_t(index);
+    grid::GridModel& g = ReportF1[k]->model();
+    grid::Record* rec = row ? row->record() : nullptr;
+    if (!rec)
+        return;
+    if (item == kFiltroElim) {
+        if (rec == m_registroFiltro)
+            m_registroFiltro = nullptr;
+        g.removeRow(row);
+        g.redraw();
+    } else if (item == kFiltroSql) {
+        m_sqlPrueba = rec->cell(kFiltroSql).text();
+        m_sqlPrueba = editarSql ? editarSql(m_sqlPrueba) : m_sqlPrueba;
+        rec->set(kFiltroSql, m_sqlPrueba);
+        g.redraw();
+    } else if (item == kFiltroReemplazo) {
+        const std::optional<FrameReemplazo> fr
+            = abrirReemplazo(CmdProbar1[k]->property("Tag").toString(), rec->cell(kFiltroReemplazo).text());
+        if (!fr) {
+            msgBox(kSinWhere, MsgIcon::Exclamation);
+            return;
+        }
+        m_textoReemplazo = fr->texto;
+        const TextoEnCaja caja(m_textoReemplazo);
+        TxtSql->setPlainText(caja.visto);
+        FrReemp->show();
+        FrReemp->raise();
+        m_opcionFiltro = index;
+        m_registroFiltro = rec;
+        TxtSql->setFocus();
+        QTextCursor c(TxtSql->document());
+        if (fr->encontrado) {
+            c.setPosition(int(caja.enCaja(fr->inicio)));
+            c.setPosition(int(caja.enCaja(fr->inicio + fr->largo)), QTextCursor::KeepAnchor);
+        }
+        TxtSql->setTextCursor(c);
+        if (!fr->encontrado)
+            msgBox(kReemplazoNoEncontrado, MsgIcon::Exclamation, MsgButtons::Ok, kTituloReemplazo);
+    }
+}
+
+void FrmCreacion::CmdSel_Click()
+{
+    grid::GridModel& g = ReportF1[size_t(m_opcionFiltro)]->model();
+    const QTextCursor c = TxtSql->textCursor();
+    // The row the frame was opened for, wherever the arrows have moved it; none once removed.
+    grid::Record* rec = nullptr;
+    for (const auto& r : g.records())
+        if (r.get() == m_registroFiltro)
+            rec = r.get();
+    if (c.hasSelection() && rec) {
+        // Cut out of the query itself, so its own line ends stay in the fragment.
+        const TextoEnCaja caja(m_textoReemplazo);
+        const qsizetype a = caja.origen[size_t(c.selectionStart())];
+        const QString s = m_textoReemplazo.mid(a, caja.origen[size_t(c.selectionEnd())] - a);
+        rec->set(kFiltroTipo, tipoDeReemplazo(s));
+        rec->set(kFiltroReemplazo, s);
+    }
+    FrReemp->hide();
+    g.redraw();
+}
+
+void FrmCreacion::CmdExpor_Click()
+{
+    std::vector<qint64> ids;
+    for (grid::Row* r : Report->model().selectedRows())
+        if (const qint64 id = idDeFila(r); id != 0)
+            ids.push_back(id);
+    const QString ruta = services().files->saveFile({}, {}, kFiltroTxt);
+    if (ruta.isEmpty()) {
+        msgBox(QStringLiteral("No se selecciono el destino del archivo"), MsgIcon::Exclamation);
+        return;
+    }
+    Outcome o;
+    {
+        vf::ui::WaitCursor espera;
+        o = exportarDefiniciones(m_conn, ids, ruta);
+    }
+    if (showOutcome(o, { QStringLiteral("CmdExpor_Click"), kVentana }))
+        msgBox(QStringLiteral("El archivo se exportó correctamente"), MsgIcon::Information);
+}
+
+void FrmCreacion::CmdImpo_Click()
+{
+    const QString ruta = services().files->openFile({}, {}, kFiltroTxt);
+    if (ruta.isEmpty())
+        return;
+    Importacion r;
+    {
+        vf::ui::WaitCursor espera;
+        r = importarDefiniciones(m_conn, ruta);
+    }
+    // Those stored before an error stay: the tree shows them either way.
+    Cargar_Reportes();
+    showOutcome(r.outcome, { QStringLiteral("CmdImpo_Click"), kVentana, ErrorWording::ErrorEn });
 }
 
 } // namespace vf::report_designer::ui

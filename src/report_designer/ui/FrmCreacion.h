@@ -28,6 +28,7 @@ class Connection;
 }
 namespace vf::grid {
 class GridView;
+class Record;
 class Row;
 } // namespace vf::grid
 namespace vf::ui {
@@ -72,6 +73,15 @@ public:
     // The editor's contents as the save reads them.
     EditorReporte editor() const;
     void CmdEnviar_Click();
+    // The filter grid's arrows, its rows' buttons ("Texto de Reemplazo", "SQL de Carga", "Elim")
+    // and the picker's "Seleccionar".
+    void CmdUp_Click(int index);
+    void CmdDown_Click(int index);
+    void ReportF1_ItemButtonClick(int index, grid::Row* row, int item);
+    void CmdSel_Click();
+    // The selected definitions to a text file; a text file's definitions as new roots.
+    void CmdExpor_Click();
+    void CmdImpo_Click();
 
     grid::GridView* arbol() const { return Report; }
     grid::GridView* filtros(int opcion) const { return ReportF1[size_t(opcion)]; }
@@ -135,6 +145,11 @@ private:
     // Overlays.
     QFrame* FrReemp = nullptr;
     QPlainTextEdit* TxtSql = nullptr;
+    QPushButton* CmdSel = nullptr;
+    // Opcion_Filtro and the row the picker is open for (Fila_Filtro, followed as the row moves).
+    int m_opcionFiltro = 0;
+    grid::Record* m_registroFiltro = nullptr;
+    QString m_textoReemplazo; // what TxtSql shows, with the query's own line ends
     vf::ui::WaitingPanel* FrEspere = nullptr;
 };
 
