@@ -59,6 +59,18 @@ TEST(PruebaSql, FootersOfTheApostropheColumns)
     }
 }
 
+// A date column comes to the grid as a date (shown dd/MM/yyyy), not as its stored number.
+TEST(PruebaSql, DateColumnsComeAsDates)
+{
+    test::ScriptedServicesScope s;
+    test::SmallFeedlot f;
+    const Corrida c = correr(f.conn(), QStringLiteral("SELECT Fecha, cab_Tot AS [Cab'] FROM lectura_viajes"));
+    ASSERT_TRUE(c.r.isOk()) << c.r.outcome().error().description.toStdString();
+    ASSERT_FALSE(c.filas.empty());
+    for (const auto& fila : c.filas)
+        EXPECT_EQ(fila[0].typeId(), QMetaType::QDate) << fila[0].toString().toStdString();
+}
+
 TEST(PruebaSql, EmptyCellsAreSkippedAndTextThatIsNoNumberFails)
 {
     TotalesPrueba t({ QStringLiteral("Corral"), QStringLiteral("Kg'") });
