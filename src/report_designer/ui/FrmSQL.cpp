@@ -193,6 +193,14 @@ void FrmSQL::done(int r)
     QDialog::done(r);
 }
 
+void FrmSQL::resizeEvent(QResizeEvent* e)
+{
+    // A resize lays the window out again: the grid back under the SQL box.
+    if (cmdcer)
+        cmdcer->setChecked(false);
+    QDialog::resizeEvent(e);
+}
+
 void FrmSQL::CmdProbar_Click()
 {
     Listar_Reporte(texto());
