@@ -283,8 +283,10 @@ TEST(FrmCreacion, CmdProbar1ThroughTheTestWindow)
         s.reject(); // the close box hands the text back too
         return s.texto();
     };
+    d.find<QCheckBox>(QStringLiteral("CHAgru1"))->setChecked(true);
     d.w->CmdProbar1_Click(1);
     EXPECT_EQ(recibido, QString()) << "a new option starts on the empty text";
+    EXPECT_FALSE(d.find<QCheckBox>(QStringLiteral("CHAgru1"))->isChecked()) << "no grouping column is ticked";
     EXPECT_EQ(resultado, QStringLiteral("EXITOSA"));
     EXPECT_EQ(d.scripted.messages->last().text, QStringLiteral("FELICITACIONES LA PRUEBA CONCLUYO EXITOSAMENTE"));
     EXPECT_EQ(filas, int(d.f.conn().scalar(QStringLiteral("SELECT count(*) FROM lectura_viajes")).toInt()));

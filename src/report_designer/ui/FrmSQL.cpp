@@ -4,6 +4,7 @@
 #include "core/grid/GridModel.h"
 #include "core/services/Services.h"
 #include "core/ui/DialogButton.h"
+#include "core/ui/Icons.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -111,7 +112,7 @@ FrmSQL::FrmSQL(db::Connection& conn, const QString& sql, QWidget* parent)
     op->addWidget(CmbColF);
     fila->addWidget(FrOp);
     cmdcer = vf::ui::iconButton(
-        QStringLiteral("cmdcer"), QStringLiteral("view-fullscreen"), QStringLiteral("Ampliar la consulta"), this);
+        QStringLiteral("cmdcer"), QStringLiteral("go-down"), QStringLiteral("Ampliar la consulta"), this);
     cmdcer->setCheckable(true);
     fila->addWidget(cmdcer);
     fila->addStretch(1);
@@ -154,7 +155,11 @@ FrmSQL::FrmSQL(db::Connection& conn, const QString& sql, QWidget* parent)
     connect(CmbColF, &QComboBox::currentIndexChanged, this, [this] { aplicarColores(); });
     connect(CmdProbar, &QPushButton::clicked, this, &FrmSQL::CmdProbar_Click);
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdcer, &QPushButton::toggled, this, [this](bool on) { Report->setVisible(!on); });
+    connect(cmdcer, &QPushButton::toggled, this, [this](bool on) {
+        Report->setVisible(!on);
+        cmdcer->setIcon(
+            QIcon(vf::ui::icons::resourcePath(on ? QStringLiteral("go-up") : QStringLiteral("go-down"), 16)));
+    });
     TxtSql->setFocus();
 }
 
