@@ -99,6 +99,10 @@ TEST(PruebaSql, TheTextRunsOnTheReadOnlyPath)
         EXPECT_TRUE(c.r.isFailed());
     }
     EXPECT_EQ(correr(f.conn(), QString()).r.outcome().error().number, -2147217908);
+    for (const char* sql : { "DELETE FROM reportes", "ATTACH DATABASE 'otra.db' AS otra" })
+        EXPECT_EQ(correr(f.conn(), QString::fromLatin1(sql)).r.outcome().error().description,
+            QStringLiteral("Solo se permiten consultas de lectura."))
+            << sql;
     EXPECT_EQ(test::todasLasFilas(f.conn()), antes);
     EXPECT_EQ(f.conn().scalar(QStringLiteral("SELECT count(*) FROM lectura_descarga")).toInt(), descargas);
 

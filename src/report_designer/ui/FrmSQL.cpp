@@ -220,37 +220,40 @@ void FrmSQL::Listar_Reporte(const QString& consulta)
     m.removeAllRecords();
     m.removeAllColumns();
     m.populate();
-    vf::ui::WaitingScope espera(*FrEspere, QStringLiteral("Cargando... Espere!!!"), 0);
-    FrEspere->pumpEvents();
-    const vf::Progress panel = FrEspere->progressWithCancel();
-    QElapsedTimer reloj;
-    reloj.start();
-    qint64 filas = 0, ultimo = 0;
-    db::UserQueryLimits limites;
-    limites.cancelled = [&] { return !panel(int(filas), 0, {}); };
-    const Result<ListadoPrueba> r = report_designer::Listar_Reporte(
-        m_conn, consulta, limites,
-        [&](const QStringList& columnas) {
-            for (int i = 0; i < columnas.size(); ++i) {
-                grid::Column& col = m.addColumn(i, columnas[i], 100);
-                col.setEditable(false);
-                if (esNumerica(columnas[i]))
-                    col.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            m.populate();
-        },
-        [&](const std::vector<QVariant>& celdas) {
-            grid::Record& rec = m.addRecord();
-            for (size_t i = 0; i < celdas.size(); ++i)
-                rec.set(int(i), celdas[i]);
-            ++filas;
-            // The rows show as they arrive, a few times a second.
-            if (reloj.elapsed() - ultimo >= 250) {
-                ultimo = reloj.elapsed();
+    Result<ListadoPrueba> r = Outcome::refused(QString());
+    {
+        vf::ui::WaitingScope espera(*FrEspere, QStringLiteral("Cargando... Espere!!!"), 0);
+        FrEspere->pumpEvents();
+        const vf::Progress panel = FrEspere->progressWithCancel();
+        QElapsedTimer reloj;
+        reloj.start();
+        qint64 filas = 0, ultimo = 0;
+        db::UserQueryLimits limites;
+        limites.cancelled = [&] { return !panel(int(filas), 0, {}); };
+        r = report_designer::Listar_Reporte(
+            m_conn, consulta, limites,
+            [&](const QStringList& columnas) {
+                for (int i = 0; i < columnas.size(); ++i) {
+                    grid::Column& col = m.addColumn(i, columnas[i], 100);
+                    col.setEditable(false);
+                    if (esNumerica(columnas[i]))
+                        col.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                }
                 m.populate();
-                panel(int(filas), 0, QStringLiteral("Cargando %1 registros...").arg(filas));
-            }
-        });
+            },
+            [&](const std::vector<QVariant>& celdas) {
+                grid::Record& rec = m.addRecord();
+                for (size_t i = 0; i < celdas.size(); ++i)
+                    rec.set(int(i), celdas[i]);
+                ++filas;
+                // The rows show as they arrive, a few times a second.
+                if (reloj.elapsed() - ultimo >= 250) {
+                    ultimo = reloj.elapsed();
+                    m.populate();
+                    panel(int(filas), 0, QStringLiteral("Cargando %1 registros...").arg(filas));
+                }
+            });
+    } // the panel hides before any message
     m.populate();
     if (!r) {
         m_resultado = kErronea;
