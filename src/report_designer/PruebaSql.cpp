@@ -80,7 +80,7 @@ Result<ListadoPrueba> Listar_Reporte(db::Connection& c, const QString& consulta,
         c.readOnlyRows(consulta, {}, limites, [&](const std::vector<db::FieldInfo>&, const db::Row& fila) {
             celdas.clear();
             for (size_t i = 0; i < fila.size(); ++i)
-                celdas.push_back(fila[i].variant());
+                celdas.push_back(fila[i].typedVariant());
             if (alFila)
                 alFila(celdas);
             ++r.filas;

@@ -49,24 +49,9 @@ struct FalloListado : std::exception {
     throw FalloListado({ 13, QStringLiteral("No coinciden los tipos") });
 }
 
-// A field as the grid holds it: a date column's stored number as a date (with its time when
-// it has one), a yes/no column as a boolean.
-QVariant valorCampo(const db::Value& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.kind() == db::FieldKind::Date) {
-        const QDateTime t = v.toDateTime();
-        return t.time() == QTime(0, 0) ? QVariant(t.date()) : QVariant(t);
-    }
-    if (v.kind() == db::FieldKind::YesNo)
-        return v.toBool();
-    return v.variant();
-}
-
 double numeroCampo(const db::Value& v)
 {
-    const QVariant x = valorCampo(v);
+    const QVariant x = v.typedVariant();
     if (vacio(x))
         return 0;
     if (esNumero(x))
@@ -89,7 +74,7 @@ double numeroOCero(const grid::Record& r, int item)
 void agregarCeldas(grid::Record& r, const db::Row& fila)
 {
     for (const db::Value& v : fila)
-        r.add(valorCampo(v));
+        r.add(v.typedVariant());
 }
 
 // The grouping rows matched to the result's fields once.
@@ -138,7 +123,7 @@ public:
             agregarCeldas(r, f);
             for (Grupo& g : m_grupos)
                 for (int i : g.campos) {
-                    g.valor = valorCampo(f[size_t(i)]);
+                    g.valor = f[size_t(i)].typedVariant();
                     g.acumulado = 1;
                 }
             return;
@@ -172,7 +157,7 @@ private:
         for (const Grupo& g : m_grupos)
             if (g.agrupa)
                 for (int i : g.campos)
-                    if (valorCampo(f[size_t(i)]) != g.valor)
+                    if (f[size_t(i)].typedVariant() != g.valor)
                         return true;
         return false;
     }
@@ -246,7 +231,7 @@ Result<QString> Sub_Consulta(const QString& sub, const db::Row& fila)
         const int campo = sub[d].digitValue();
         if (size_t(campo) >= fila.size())
             return Outcome::failed(errors::ErrorInfo { 9, QStringLiteral("El subíndice está fuera del intervalo") });
-        const QVariant v = valorCampo(fila[size_t(campo)]);
+        const QVariant v = fila[size_t(campo)].typedVariant();
         switch (db::variantType(v)) {
         case db::VariantType::Null:
             return Outcome::failed(errors::ErrorInfo { 94, QStringLiteral("Uso no válido de Null") });

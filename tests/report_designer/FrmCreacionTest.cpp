@@ -1,4 +1,5 @@
 #include "report_designer/ui/FrmCreacion.h"
+#include "report_designer/ui/FrmSQL.h"
 
 #include "DesignerFixture.h"
 #include "support/ScriptedServices.h"
@@ -8,6 +9,8 @@
 #include "report_designer/SetearGrillaFiltros.h"
 
 #include "core/grid/GridModel.h"
+#include "core/services/Session.h"
+#include "core/settings/SettingsFile.h"
 #include "core/startup/Wiring.h"
 #include "core/ui/grid/GridView.h"
 
@@ -17,8 +20,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +184,9 @@ TEST(FrmCreacion, EliminarTakesTheSelectedRow)
     EXPECT_EQ(subidos, std::vector<qint64>({ descargas }));
     EXPECT_EQ(d.w->estado().Id_Reporte, descargas);
 
+    EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNombre"))->text(), QStringLiteral("Recetas"))
+        << "Subir leaves the editor as it was";
+
     d.scripted.messages->answer(MsgResult::No);
     d.find<QPushButton>(QStringLiteral("cmdborrar"))->click();
     EXPECT_EQ(d.scripted.messages->last().text, QStringLiteral("Desea eliminar el registro actual"));
@@ -236,4 +244,119 @@ TEST(FrmCreacion, CopyAndPasteFromThePopup)
     d.w->MnuPegarN_Click();
     EXPECT_TRUE(d.scripted.messages->last().text.startsWith(QStringLiteral("El reporte copiado ya no existe")));
     EXPECT_TRUE(test::todasLasFilas(d.f.conn()) == sinDescargas);
+}
+
+// The "ID" button of a row loads it and opens it for editing.
+TEST(FrmCreacion, IdButtonOpensTheRowInModificar)
+{
+    Disenador d;
+    d.abrir();
+    d.w->Report_ItemButtonClick(d.fila(d.f.ids().repRecetas), kArbolId);
+    EXPECT_TRUE(d.enEditor());
+    EXPECT_EQ(d.w->estado().Modo_Reporte, QStringLiteral("modificar"));
+    EXPECT_EQ(d.w->estado().Id_Reporte, d.f.ids().repRecetas);
+    EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNombre"))->text(), QStringLiteral("Recetas"));
+    EXPECT_EQ(d.find<QLineEdit>(QStringLiteral("TxtNomOp0"))->text(), QStringLiteral("Todas"));
+}
+
+// The option query goes to the test window, is tried there and comes back; its columns are
+// listed into the chart and grouping controls. The sub-query comes back and lists nothing.
+TEST(FrmCreacion, CmdProbar1ThroughTheTestWindow)
+{
+    Disenador d;
+    QTemporaryDir dir;
+    session().dataFolder = dir.path();
+    d.abrir();
+    d.w->cmdagregar_Click();
+    const QString consulta
+        = QStringLiteral("SELECT Fecha AS fecha, Kg_Tot_Real AS [kg'], cab_Tot AS [costo^], id AS [total~] "
+                         "FROM lectura_viajes");
+    QString recibido, resultado;
+    int filas = -1;
+    d.w->editarSql = [&](const QString& sql) {
+        vf::report_designer::ui::FrmSQL s(d.f.conn(), sql, d.w.get());
+        recibido = s.texto();
+        s.findChild<QPlainTextEdit*>(QStringLiteral("TxtSql"))->setPlainText(consulta);
+        s.findChild<QPushButton*>(QStringLiteral("CmdProbar"))->click();
+        resultado = s.Resultado_Prueba();
+        filas = s.grilla()->model().recordCount();
+        s.reject(); // the close box hands the text back too
+        return s.texto();
+    };
+    d.find<QCheckBox>(QStringLiteral("CHAgru1"))->setChecked(true);
+    d.w->CmdProbar1_Click(1);
+    EXPECT_EQ(recibido, QString()) << "a new option starts on the empty text";
+    EXPECT_FALSE(d.find<QCheckBox>(QStringLiteral("CHAgru1"))->isChecked()) << "no grouping column is ticked";
+    EXPECT_EQ(resultado, QStringLiteral("EXITOSA"));
+    EXPECT_EQ(d.scripted.messages->last().text, QStringLiteral("FELICITACIONES LA PRUEBA CONCLUYO EXITOSAMENTE"));
+    EXPECT_EQ(filas, int(d.f.conn().scalar(QStringLiteral("SELECT count(*) FROM lectura_viajes")).toInt()));
+    EXPECT_EQ(d.find<QPushButton>(QStringLiteral("CmdProbar1_1"))->property("Tag").toString(), consulta);
+
+    QComboBox* ord = d.find<QComboBox>(QStringLiteral("CmbOrd1"));
+    ASSERT_EQ(ord->count(), 1);
+    EXPECT_EQ(ord->itemText(0), QStringLiteral("fecha"));
+    EXPECT_EQ(ord->itemData(0).toInt(), 0);
+    EXPECT_EQ(d.w->graficoTotales(1)->model().recordCount(), 3);
+    const grid::GridModel& a = d.w->agrupa(1)->model();
+    ASSERT_EQ(a.columnCount(), 4);
+    EXPECT_EQ(a.recordCount(), 2);
+    EXPECT_FALSE(a.column(3)->isVisible()) << "total~ is hidden";
+    EXPECT_EQ(d.w->agrupa(0)->model().columnCount(), 0) << "the other options are untouched";
+    const QString seteos = settings::readText(rutaSeteosSql()).value_or(QString());
+    EXPECT_EQ(seteos.count(QStringLiteral("\r\n")), 3) << "closing writes the settings";
+
+    // The sub-query: stored back, the listing as it was.
+    d.w->editarSql = [&](const QString&) { return QStringLiteral("SELECT 1 AS x"); };
+    d.w->CmdProbar2_Click(1);
+    EXPECT_EQ(d.find<QPushButton>(QStringLiteral("CmdProbar2_1"))->property("Tag").toString(),
+        QStringLiteral("SELECT 1 AS x"));
+    EXPECT_EQ(ord->count(), 1);
+    EXPECT_EQ(d.w->agrupa(1)->model().columnCount(), 4);
+    resetSession();
+}
+
+// Loading B after A shows nothing of A, and saving B unchanged stores B's rows as they were; No
+// to the question stores nothing.
+TEST(FrmCreacion, SavingWhatWasLoadedAfterAnotherStoresItUnchanged)
+{
+    Disenador d;
+    d.abrir();
+    const auto filas = [&] {
+        QStringList l = test::todasLasFilas(d.f.conn());
+        l.sort();
+        return l;
+    };
+    const auto guardarRecetas = [&](MsgResult respuesta) {
+        d.seleccionar(d.f.ids().repRecetas);
+        d.find<QPushButton>(QStringLiteral("CmdModificar"))->click();
+        d.scripted.messages->answer(respuesta);
+        d.w->cmdgrabar_Click();
+        EXPECT_EQ(d.scripted.messages->last().text, QStringLiteral("Desea modificar el reporte"));
+    };
+    // Recetas as the designer stores it.
+    guardarRecetas(MsgResult::Yes);
+    const QStringList antes = filas();
+
+    d.seleccionar(d.f.ids().repDescargas);
+    EXPECT_TRUE(d.find<QCheckBox>(QStringLiteral("CHAgru1"))->isChecked());
+    EXPECT_GT(d.w->agrupa(1)->model().columnCount(), 0);
+    d.seleccionar(d.f.ids().repRecetas);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(d.find<QCheckBox>(QStringLiteral("CHAgru%1").arg(i))->isChecked());
+        EXPECT_EQ(d.find<QComboBox>(QStringLiteral("CmbTipo%1").arg(i))->currentText(), QString());
+        if (i > 0) {
+            EXPECT_EQ(d.find<QComboBox>(QStringLiteral("CmbOrd%1").arg(i))->count(), 0);
+            EXPECT_EQ(d.w->agrupa(i)->model().columnCount(), 0);
+        }
+    }
+    guardarRecetas(MsgResult::No);
+    EXPECT_TRUE(d.enEditor());
+    EXPECT_TRUE(filas() == antes);
+
+    d.seleccionar(d.f.ids().repDescargas);
+    guardarRecetas(MsgResult::Yes);
+    EXPECT_FALSE(d.enEditor());
+    const QStringList despues = filas();
+    EXPECT_TRUE(despues == antes) << (QStringList(despues) << QStringLiteral("--") << antes).join(u'\n').toStdString();
 }

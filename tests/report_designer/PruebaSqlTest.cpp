@@ -59,6 +59,18 @@ TEST(PruebaSql, FootersOfTheApostropheColumns)
     }
 }
 
+// A date column comes to the grid as a date (shown dd/MM/yyyy), not as its stored number.
+TEST(PruebaSql, DateColumnsComeAsDates)
+{
+    test::ScriptedServicesScope s;
+    test::SmallFeedlot f;
+    const Corrida c = correr(f.conn(), QStringLiteral("SELECT Fecha, cab_Tot AS [Cab'] FROM lectura_viajes"));
+    ASSERT_TRUE(c.r.isOk()) << c.r.outcome().error().description.toStdString();
+    ASSERT_FALSE(c.filas.empty());
+    for (const auto& fila : c.filas)
+        EXPECT_EQ(fila[0].typeId(), QMetaType::QDate) << fila[0].toString().toStdString();
+}
+
 TEST(PruebaSql, EmptyCellsAreSkippedAndTextThatIsNoNumberFails)
 {
     TotalesPrueba t({ QStringLiteral("Corral"), QStringLiteral("Kg'") });
@@ -87,6 +99,10 @@ TEST(PruebaSql, TheTextRunsOnTheReadOnlyPath)
         EXPECT_TRUE(c.r.isFailed());
     }
     EXPECT_EQ(correr(f.conn(), QString()).r.outcome().error().number, -2147217908);
+    for (const char* sql : { "DELETE FROM reportes", "ATTACH DATABASE 'otra.db' AS otra" })
+        EXPECT_EQ(correr(f.conn(), QString::fromLatin1(sql)).r.outcome().error().description,
+            QStringLiteral("Solo se permiten consultas de lectura."))
+            << sql;
     EXPECT_EQ(test::todasLasFilas(f.conn()), antes);
     EXPECT_EQ(f.conn().scalar(QStringLiteral("SELECT count(*) FROM lectura_descarga")).toInt(), descargas);
 

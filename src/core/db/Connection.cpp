@@ -453,6 +453,7 @@ struct UserQueryRun {
 constexpr int kUserMaxLength = 64 * 1024 * 1024;
 constexpr sqlite3_int64 kUserSoftHeap = sqlite3_int64(512) * 1024 * 1024;
 constexpr qsizetype kUserMaxRows = 2'000'000;
+const QString kSoloLectura = QStringLiteral("Solo se permiten consultas de lectura.");
 
 } // namespace
 
@@ -461,13 +462,16 @@ Statement Connection::prepareUserStatement(const QString& t)
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = t.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, nullptr);
+    // The read-only authorizer's refusal (a write, an attach, a forbidden function) says why.
+    if (rc == SQLITE_AUTH)
+        throw DbError(SQLITE_AUTH, kSoloLectura, ErrorCategory::Other, t);
     if (rc != SQLITE_OK)
         fail(rc, t);
     if (!stmt)
         throw DbError(SQLITE_MISUSE, QStringLiteral("Sentencia vacía"), ErrorCategory::Other, t);
     if (!sqlite3_stmt_readonly(stmt)) {
         sqlite3_finalize(stmt);
-        throw DbError(SQLITE_AUTH, QStringLiteral("Solo se permiten consultas de lectura."), ErrorCategory::Other, t);
+        throw DbError(SQLITE_AUTH, kSoloLectura, ErrorCategory::Other, t);
     }
     return Statement(this, stmt, false, t);
 }

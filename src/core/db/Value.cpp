@@ -248,6 +248,19 @@ QVariant Value::variant() const
     return *load<QVariant*>();
 }
 
+QVariant Value::typedVariant() const
+{
+    if (isNull())
+        return {};
+    if (m_kind == FieldKind::Date) {
+        const QDateTime t = toDateTime();
+        return t.time() == QTime(0, 0) ? QVariant(t.date()) : QVariant(t);
+    }
+    if (m_kind == FieldKind::YesNo)
+        return toBool();
+    return variant();
+}
+
 qint64 Value::toInt() const
 {
     switch (m_type) {

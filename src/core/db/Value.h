@@ -87,6 +87,9 @@ public:
     bool isNull() const;
     FieldKind kind() const { return m_kind; }
     QVariant variant() const;
+    // The value as a grid shows it: a date column's stored number as a date (with its time when
+    // it has one), a yes/no column as a boolean, anything else as variant().
+    QVariant typedVariant() const;
 
     // Null reads as 0, "" or false; text is read as VB's Val would.
     qint64 toInt() const;

@@ -613,6 +613,8 @@ void FrmCreacion::CmdProbar1_Click(int index)
     o.listar(l.value());
     o.ord.clear();
     mostrarColumnas(index, o);
+    // No grouping column is ticked after a listing; a ticked box with none would merge every row.
+    CHAgru[k]->setChecked(false);
 }
 
 void FrmCreacion::CmdProbar2_Click(int index)

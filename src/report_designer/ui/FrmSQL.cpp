@@ -4,6 +4,7 @@
 #include "core/grid/GridModel.h"
 #include "core/services/Services.h"
 #include "core/ui/DialogButton.h"
+#include "core/ui/Icons.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -111,7 +112,7 @@ FrmSQL::FrmSQL(db::Connection& conn, const QString& sql, QWidget* parent)
     op->addWidget(CmbColF);
     fila->addWidget(FrOp);
     cmdcer = vf::ui::iconButton(
-        QStringLiteral("cmdcer"), QStringLiteral("view-fullscreen"), QStringLiteral("Ampliar la consulta"), this);
+        QStringLiteral("cmdcer"), QStringLiteral("go-down"), QStringLiteral("Ampliar la consulta"), this);
     cmdcer->setCheckable(true);
     fila->addWidget(cmdcer);
     fila->addStretch(1);
@@ -154,7 +155,11 @@ FrmSQL::FrmSQL(db::Connection& conn, const QString& sql, QWidget* parent)
     connect(CmbColF, &QComboBox::currentIndexChanged, this, [this] { aplicarColores(); });
     connect(CmdProbar, &QPushButton::clicked, this, &FrmSQL::CmdProbar_Click);
     connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdcer, &QPushButton::toggled, this, [this](bool on) { Report->setVisible(!on); });
+    connect(cmdcer, &QPushButton::toggled, this, [this](bool on) {
+        Report->setVisible(!on);
+        cmdcer->setIcon(
+            QIcon(vf::ui::icons::resourcePath(on ? QStringLiteral("go-up") : QStringLiteral("go-down"), 16)));
+    });
     TxtSql->setFocus();
 }
 
@@ -193,6 +198,14 @@ void FrmSQL::done(int r)
     QDialog::done(r);
 }
 
+void FrmSQL::resizeEvent(QResizeEvent* e)
+{
+    // A resize lays the window out again: the grid back under the SQL box.
+    if (cmdcer)
+        cmdcer->setChecked(false);
+    QDialog::resizeEvent(e);
+}
+
 void FrmSQL::CmdProbar_Click()
 {
     Listar_Reporte(texto());
@@ -207,37 +220,40 @@ void FrmSQL::Listar_Reporte(const QString& consulta)
     m.removeAllRecords();
     m.removeAllColumns();
     m.populate();
-    vf::ui::WaitingScope espera(*FrEspere, QStringLiteral("Cargando... Espere!!!"), 0);
-    FrEspere->pumpEvents();
-    const vf::Progress panel = FrEspere->progressWithCancel();
-    QElapsedTimer reloj;
-    reloj.start();
-    qint64 filas = 0, ultimo = 0;
-    db::UserQueryLimits limites;
-    limites.cancelled = [&] { return !panel(int(filas), 0, {}); };
-    const Result<ListadoPrueba> r = report_designer::Listar_Reporte(
-        m_conn, consulta, limites,
-        [&](const QStringList& columnas) {
-            for (int i = 0; i < columnas.size(); ++i) {
-                grid::Column& col = m.addColumn(i, columnas[i], 100);
-                col.setEditable(false);
-                if (esNumerica(columnas[i]))
-                    col.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            m.populate();
-        },
-        [&](const std::vector<QVariant>& celdas) {
-            grid::Record& rec = m.addRecord();
-            for (size_t i = 0; i < celdas.size(); ++i)
-                rec.set(int(i), celdas[i]);
-            ++filas;
-            // The rows show as they arrive, a few times a second.
-            if (reloj.elapsed() - ultimo >= 250) {
-                ultimo = reloj.elapsed();
+    Result<ListadoPrueba> r = Outcome::refused(QString());
+    {
+        vf::ui::WaitingScope espera(*FrEspere, QStringLiteral("Cargando... Espere!!!"), 0);
+        FrEspere->pumpEvents();
+        const vf::Progress panel = FrEspere->progressWithCancel();
+        QElapsedTimer reloj;
+        reloj.start();
+        qint64 filas = 0, ultimo = 0;
+        db::UserQueryLimits limites;
+        limites.cancelled = [&] { return !panel(int(filas), 0, {}); };
+        r = report_designer::Listar_Reporte(
+            m_conn, consulta, limites,
+            [&](const QStringList& columnas) {
+                for (int i = 0; i < columnas.size(); ++i) {
+                    grid::Column& col = m.addColumn(i, columnas[i], 100);
+                    col.setEditable(false);
+                    if (esNumerica(columnas[i]))
+                        col.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                }
                 m.populate();
-                panel(int(filas), 0, QStringLiteral("Cargando %1 registros...").arg(filas));
-            }
-        });
+            },
+            [&](const std::vector<QVariant>& celdas) {
+                grid::Record& rec = m.addRecord();
+                for (size_t i = 0; i < celdas.size(); ++i)
+                    rec.set(int(i), celdas[i]);
+                ++filas;
+                // The rows show as they arrive, a few times a second.
+                if (reloj.elapsed() - ultimo >= 250) {
+                    ultimo = reloj.elapsed();
+                    m.populate();
+                    panel(int(filas), 0, QStringLiteral("Cargando %1 registros...").arg(filas));
+                }
+            });
+    } // the panel hides before any message
     m.populate();
     if (!r) {
         m_resultado = kErronea;

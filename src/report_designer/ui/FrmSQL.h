@@ -37,6 +37,7 @@ public:
 
 protected:
     void done(int r) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void aplicarFuente();
