@@ -20,7 +20,7 @@ namespace {
 ReportDefinition senal()
 {
     ReportDefinition d;
-    d.nombre = QStringLiteral("Señal");
+    d.nombre = QStringLiteral("Señal más");
     d.icono = 7;
     ReportOption o;
     o.opcion = 0;
@@ -77,7 +77,7 @@ TEST_F(Archivos, ExportWritesTheEmptyFirstLineAndNineKeyedLinesInWindows1252)
 {
     const qint64 id = guardar(senal());
     const QByteArray esperado = QByteArray("\r\nReporte: Se\xF1"
-                                           "al\r\nIcono: 7\r\nOpcion: 0\r\nNombre: Por d\xED"
+                                           "al m\xE1s\r\nIcono: 7\r\nOpcion: 0\r\nNombre: Por d\xED"
                                            "a\r\nSql: SELECT id, Descripcion FROM rodeos WHERE id = 1\r\n"
                                            "F0 Nom: N\xB0 Corral\r\nF0 Tipo: Numerico\r\nF0 Remp: id = 1\r\n"
                                            "F0 Sql: SELECT id FROM rodeos");
@@ -106,7 +106,7 @@ TEST_F(Archivos, ExportNumbersFiltersBySlotAndFollowsTheRowOrder)
     const qint64 idb = guardar(b);
     const QString t = text::fromWindows1252(exportar({ idb, 999999, ida }));
     EXPECT_TRUE(t.startsWith(QStringLiteral("\r\nReporte: Hijo\r\nIcono: 0\r\nOpcion: 2\r\nNombre: Tres\r\nSql: SELECT "
-                                            "2\r\nReporte: Señal\r\n")))
+                                            "2\r\nReporte: Señal más\r\n")))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("\r\nF0 Nom: Primero\r\n")));
     EXPECT_FALSE(t.contains(QStringLiteral("F1 ")));
@@ -249,8 +249,9 @@ TEST_F(Archivos, TheSameFileTwiceGivesTwoSetsWithNewIds)
     ASSERT_EQ(a.ids.size(), 1u);
     ASSERT_EQ(b.ids.size(), 1u);
     EXPECT_NE(a.ids[0], b.ids[0]);
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Nombre = ?"), { QStringLiteral("Señal") })
-                  .toInt(),
+    EXPECT_EQ(
+        c().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Nombre = ?"), { QStringLiteral("Señal más") })
+            .toInt(),
         3);
     // A file that cannot be opened.
     const Importacion sin = importarDefiniciones(c(), dir.filePath(QStringLiteral("no-esta.txt")));
