@@ -26,8 +26,11 @@ std::optional<QString> ScriptedInputs::text(const QString& prompt, const QString
     asked.push_back({ prompt, title, masked });
     if (answers.empty())
         return std::nullopt;
-    std::optional<QString> a = answers.front();
+    const bool cancelled = !answers.front().has_value();
+    const QString a = answers.front().value_or(QString());
     answers.pop_front();
+    if (cancelled)
+        return std::nullopt;
     return a;
 }
 
