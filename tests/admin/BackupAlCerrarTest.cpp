@@ -103,10 +103,11 @@ TEST(BackupAlCerrar, RunsOnlyWhenDue)
         ASSERT_NE(session().conexionBase(), nullptr);
         ASSERT_TRUE(session().conexionBase()->isOpen());
         EXPECT_EQ(f.imprimir(), k.corre ? 0 : 3);
-        if (k.corre)
+        if (k.corre) {
             EXPECT_EQ(f.proximo(), kHoy.addDays(7));
-        else if (k.fecha.isValid())
+        } else if (k.fecha.isValid()) {
             EXPECT_EQ(f.proximo(), k.fecha);
+        }
     }
 }
 

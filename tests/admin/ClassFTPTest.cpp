@@ -141,8 +141,9 @@ TEST_F(FtpClient, TheFolderArithmetic)
         SCOPED_TRACE(std::string(c.actual) + " " + c.nombre);
         const std::optional<QString> d = destinoCarpeta(QString::fromUtf8(c.actual), QString::fromUtf8(c.nombre));
         ASSERT_EQ(d.has_value(), c.destino != nullptr);
-        if (d)
+        if (d) {
             EXPECT_EQ(*d, QString::fromUtf8(c.destino));
+        }
     }
 }
 

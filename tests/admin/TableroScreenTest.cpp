@@ -121,8 +121,9 @@ TEST_F(TableroScreen, TheThreeEnablingRules)
             check(r.sw)->setChecked(on);
             EXPECT_EQ(get<QGroupBox>(r.group)->isEnabled(), on);
             for (const char* b : r.boxes)
-                if (b)
+                if (b) {
                     EXPECT_EQ(base(b), on ? fondo : QString::fromLatin1(r.grey)) << b;
+                }
         }
     }
 }

@@ -53,8 +53,9 @@ TEST(UpdateVersions, RunningAndFileNumbersAndTheirTexts)
     for (const auto& c : texts) {
         const std::optional<QString> t = textoVersion(c.numero);
         ASSERT_EQ(t.has_value(), c.texto != nullptr) << c.numero;
-        if (t)
+        if (t) {
             EXPECT_EQ(*t, QString::fromUtf8(c.texto));
+        }
     }
 
     EXPECT_EQ(Texto_Version((1u << 16) | 2u), QStringLiteral("1.2"));
@@ -217,8 +218,9 @@ TEST_F(UpdateCheck, ClicksOnTheNotices)
         const std::optional<QString> u
             = direccionDescarga(QString::fromUtf8(c.direccion), QString::fromUtf8(c.archivo));
         ASSERT_EQ(u.has_value(), c.url != nullptr) << c.archivo;
-        if (u)
+        if (u) {
             EXPECT_EQ(*u, QString::fromUtf8(c.url));
+        }
     }
 
     // The tool's notice asks its own question and never closes the program.

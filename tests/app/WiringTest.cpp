@@ -81,15 +81,17 @@ TEST(Wiring, EveryBuiltScreenIsRegisteredAndReachable)
         SCOPED_TRACE(route.key.toStdString());
         ASSERT_TRUE(QDir(kSrc + route.folder).exists() || !QFile::exists(kSrc + route.folder))
             << "route folder " << route.folder.toStdString();
-        if (screenClasses(route.folder).contains(route.screen))
+        if (screenClasses(route.folder).contains(route.screen)) {
             EXPECT_TRUE(r.has(route.screen)) << route.screen.toStdString();
+        }
     }
     for (const mw::FixedCommand& f : mw::fixedCommands())
         routed.insert(f.screen);
     for (const mw::InnerScreen& inner : mw::innerScreens()) {
         routed.insert(inner.screen);
-        if (screenClasses(inner.folder).contains(inner.screen))
+        if (screenClasses(inner.folder).contains(inner.screen)) {
             EXPECT_TRUE(r.has(inner.screen)) << inner.screen.toStdString();
+        }
         for (const QString& opener : inner.openers)
             EXPECT_TRUE(mw::findRoute(opener)) << "the opener " << opener.toStdString() << " is a command";
     }

@@ -70,8 +70,9 @@ TEST_F(LineViews, LoadViewCells)
         "5,00", "Ana, Gomez", nullptr, "X", "9,5", "10" };
     for (int i = 0; i < CColumnas; ++i) {
         SCOPED_TRACE(i);
-        if (celdas[i])
+        if (celdas[i]) {
             EXPECT_EQ(soja->text(i), QString::fromUtf8(celdas[i]));
+        }
     }
     EXPECT_GT(soja->value(CIdMod).toLongLong(), 0);
     EXPECT_EQ(soja->value(CDiferencia).toDouble(), 10.0);

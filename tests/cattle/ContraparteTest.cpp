@@ -101,8 +101,9 @@ TEST(ContraparteTest, TypedNamesAreTakenLiterally)
         EXPECT_EQ(p ? std::optional<qint64>(p->nro) : std::nullopt, k.found);
         const auto completed = completarPersona(c, kIngreso, typed);
         EXPECT_EQ(completed.has_value(), k.found.has_value());
-        if (completed)
+        if (completed) {
             EXPECT_TRUE(completed->startsWith(typed, Qt::CaseInsensitive)) << completed->toStdString();
+        }
     }
     EXPECT_EQ(completarPersona(c, kIngreso, QStringLiteral("hac")), QStringLiteral("HACIENDA DEL SUR S.A."));
     EXPECT_FALSE(completarPersona(c, kIngreso, QStringLiteral("Frig"))); // a buyer

@@ -113,8 +113,9 @@ TEST_F(Cambio, TheRecipeCheckCoversTheLastRowTaken)
         test::VentanaEgreso v(w);
         v.corral(QStringLiteral("Corral 1"));
         ASSERT_TRUE(elegir(v, k101, B::Col10, QString::fromLatin1(c.destino101)));
-        if (c.destino102)
+        if (c.destino102) {
             ASSERT_TRUE(elegir(v, k102, B::Col10, QString::fromLatin1(c.destino102)));
+        }
         v.click("CmdAdd");
         ASSERT_EQ(s.messages->shown.size(), c.aviso ? 1u : 0u) << c.destino101;
         if (c.aviso) {

@@ -68,8 +68,9 @@ public:
     // Ticks the batch with `cabezas` heads (all shown when 0) and takes it.
     void tomar(const QString& tropa, int cabezas = 0)
     {
-        if (cabezas > 0)
+        if (cabezas > 0) {
             EXPECT_TRUE(editar(tropa, cattle::ui::BloqueStockCorral::ColCabezas, QString::number(cabezas)));
+        }
         marcar(tropa);
         click("CmdAdd");
     }

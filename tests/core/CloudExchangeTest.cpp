@@ -163,8 +163,9 @@ TEST_P(CloudBothModes, LiteralsReachTheServiceUnchanged)
     nube.limpiarPeticiones();
     EXPECT_TRUE(
         c.Insertar_Filas(QStringLiteral("alimentos"), QStringLiteral("Cliente, Id, Descripcion, ms, precio"), {}));
-    if (GetParam() == Modo::Web)
+    if (GetParam() == Modo::Web) {
         EXPECT_TRUE(nube.peticiones().empty()) << "no rows, no statement";
+    }
     EXPECT_TRUE(
         c.Insertar_Filas(QStringLiteral("alimentos"), QStringLiteral("Cliente, Id, Descripcion, ms, precio"), rows));
 
@@ -209,8 +210,9 @@ TEST_P(CloudBothModes, BoundValuesAreWrittenAsTheirLiterals)
             QStringLiteral("select Id from alimentos where ") + QString::fromLatin1(k.condicion), { k.valor });
         const QString id = QString::fromLatin1(k.id);
         ASSERT_EQ(filas.size(), id.isEmpty() ? 0u : 1u);
-        if (!id.isEmpty())
+        if (!id.isEmpty()) {
             EXPECT_EQ(filas[0].texto(0), id);
+        }
         if (GetParam() == Modo::Web) {
             const auto log = nube.peticiones();
             ASSERT_EQ(log.size(), 1u);
@@ -353,8 +355,9 @@ TEST_P(CloudBothModes, SharedTargetReachesTheReportLibrary)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].texto(2), QStringLiteral("Consumo {diario}"));
     EXPECT_EQ(rows[0].texto(QStringLiteral("Empresa")), QString());
-    if (GetParam() == Modo::Web)
+    if (GetParam() == Modo::Web) {
         EXPECT_EQ(nube.peticiones().back().ruta, QStringLiteral("/vremoto.php"));
+    }
 }
 
 TEST_F(CloudExchange, DownloadExchangesOfferTheHttpAccount)

@@ -494,8 +494,9 @@ TEST(GridValueKeyTest, ReadsNumberAndDateTexts)
         SCOPED_TRACE(c.text);
         const ValueKey k = ValueKey::ofText(QString::fromUtf8(c.text));
         EXPECT_EQ(k.kind, c.kind);
-        if (c.kind == ValueKey::Number || c.kind == ValueKey::Date)
+        if (c.kind == ValueKey::Number || c.kind == ValueKey::Date) {
             EXPECT_DOUBLE_EQ(k.number, c.number);
+        }
     }
     EXPECT_EQ(displayText(QVariant(2.5)), "2,5");
     EXPECT_EQ(displayText(QVariant(3.0)), "3");

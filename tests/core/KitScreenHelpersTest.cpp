@@ -167,8 +167,9 @@ TEST(KitNumberFields, TypedKeyByKeyAndReadByTheFieldsKind)
         EXPECT_EQ(typedNumber(heads), k.heads);
         EXPECT_EQ(typedNumber(price), k.price);
         Q_EMIT price->editingFinished();
-        if (k.price)
+        if (k.price) {
             EXPECT_EQ(price->text(), fmt::Format(*k.price, QStringLiteral("#,##0.000")));
+        }
     }
     EXPECT_TRUE(s.messages->shown.empty());
     QTest::keyClicks(heads, QStringLiteral("1a"));

@@ -96,9 +96,10 @@ TEST(ClassImtree, OutlineLayoutsByStyle)
         for (int i = 0; i < c.texts.size(); ++i)
             EXPECT_DOUBLE_EQ(xOf(printed, c.texts[i]), c.xs[size_t(i)]) << c.texts[i].toStdString();
         EXPECT_EQ(rec.opsOf(Kind::Line).empty(), !c.lines);
-        if (c.connectorStyle == 0) // plain line spacing
+        if (c.connectorStyle == 0) { // plain line spacing
             for (size_t i = 0; i < printed.size(); ++i)
                 EXPECT_DOUBLE_EQ(printed[i].y, double(i) * kLine);
+        }
         EXPECT_TRUE(rec.ended());
     }
 }
@@ -200,8 +201,9 @@ TEST(ClassImtree, TitlesFooterEventsAndErrors)
         EXPECT_EQ(first.at(at - 1), QStringLiteral("Raiz"));
         EXPECT_EQ(first.at(at + 1), QStringLiteral("Nodo 0"));
         for (const auto& op : rec.opsOf(Kind::Text))
-            if (op.text.startsWith(QLatin1String("Nodo")))
+            if (op.text.startsWith(QLatin1String("Nodo"))) {
                 EXPECT_DOUBLE_EQ(op.font.size, 9); // the footers give the node lines' size back
+            }
     }
     {
         // Deeper than the old 16-bit positions allowed.

@@ -126,10 +126,11 @@ TEST_F(ViajesAutomaticos, WhichTemplatesAreDue)
                       .date(),
             c.queda)
             << c.nombre;
-        if (c.lecturas > 0)
+        if (c.lecturas > 0) {
             EXPECT_EQ(g.conn().scalar(QStringLiteral("select min(Fecha) from lectura_viajes where id < 0")).toDate(),
                 std::max(c.fecha, c.actualizado->addDays(1)))
                 << c.nombre;
+        }
     }
 }
 

@@ -145,8 +145,9 @@ TEST_P(FeedImport, AFailedRequestOrAMalformedReplyChangesNothing)
     nube.cargar(QStringLiteral("alimentos"), { { 7, 5, QStringLiteral("Maiz") } });
     const QStringList before = feeds();
     nube.fallas({ { .patron = QStringLiteral("from alimentos"), .estado = 500 } });
-    if (!odbc())
+    if (!odbc()) {
         EXPECT_ANY_THROW(run());
+    }
     nube.sinFallas();
     nube.cargar(QStringLiteral("alimentos"), { { 7, QVariant(), QStringLiteral("Sin id") } });
     EXPECT_EQ(run(), ResultadoImportacion::RespuestaInvalida);

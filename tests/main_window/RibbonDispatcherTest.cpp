@@ -175,8 +175,9 @@ TEST(Ribbon, CatalogueCommandsShowTheImagesOfTheirScreens)
             image.insert(r[0].toString().toLower(), r[1].toInt() + 1);
     }
     for (const CommandRoute& r : commandRoutes()) {
-        if (r.windowIcon > 0 && image.contains(r.key.toLower()))
+        if (r.windowIcon > 0 && image.contains(r.key.toLower())) {
             EXPECT_EQ(image.value(r.key.toLower()), r.windowIcon) << r.key.toStdString();
+        }
     }
     const std::pair<const char*, const char*> pictures[]
         = { { "carali", "package-x-generic" }, { "sal", "system-log-out" }, { "vifal", "dialog-warning" },
@@ -190,8 +191,9 @@ TEST(Ribbon, CatalogueCommandsShowTheImagesOfTheirScreens)
     // plug is "Cambiar Puerto": no other command shows them.
     for (auto it = image.cbegin(); it != image.cend(); ++it) {
         const QString name = ui::icons::menuIconName(it.value());
-        if (it.key() != QLatin1String("vifal"))
+        if (it.key() != QLatin1String("vifal")) {
             EXPECT_NE(name, QStringLiteral("dialog-warning")) << it.key().toStdString();
+        }
         EXPECT_NE(name, QStringLiteral("weather-clear")) << it.key().toStdString();
         EXPECT_NE(it.value(), 36) << it.key().toStdString();
     }

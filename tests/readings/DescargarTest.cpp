@@ -82,10 +82,11 @@ TEST_P(Descarga, TheDateRangeIncludesBothEnds)
     DescargaSucesos r = descargar({ Seleccion::EntreFechas, d.addDays(-1), d });
     ASSERT_TRUE(r.outcome.isOk());
     EXPECT_EQ(viajes(), (std::vector<qint64> { 2002, 2003 }));
-    if (!odbc())
+    if (!odbc()) {
         EXPECT_EQ(consultaViajes(nube),
             QStringLiteral("select * from lectura_viajes_feed where cliente = 7 and  fecha between '20240314' and "
                            "'20240315'  order by id_viaje"));
+    }
 
     for (const auto& [desde, hasta] : { std::pair { d, d.addDays(-1) }, std::pair { d.addDays(5), d.addDays(9) } }) {
         r = descargar({ Seleccion::EntreFechas, desde, hasta });
@@ -245,11 +246,13 @@ TEST_P(Descarga, CancellingEndsBeforeTheNextTrip)
         EXPECT_FALSE(r.hayViajesNuevos);
         EXPECT_TRUE(r.estado.startsWith(QStringLiteral("Inicio la descarga a: ")));
         EXPECT_EQ(g.recordCount(), cortar);
-        if (cortar)
+        if (cortar) {
             EXPECT_FALSE(Esta_Guardado(*g.record(0)));
+        }
         EXPECT_EQ(dicho.front(), QStringLiteral("0/2 Descargando datos... ESPERE"));
-        if (cortar)
+        if (cortar) {
             EXPECT_EQ(dicho.back(), QStringLiteral("1/2 Descargando 2024-03-15 - Engorde ... ESPERE"));
+        }
     }
 }
 

@@ -114,8 +114,9 @@ TEST_P(Pantalla, DownloadAndSaveThroughTheButtons)
     espiar.start(10);
     find<QPushButton>("CmdDescargar")->click();
     espiar.stop();
-    if (!odbc()) // the slow reply is the web endpoint's
+    if (!odbc()) { // the slow reply is the web endpoint's
         EXPECT_EQ(activos, (std::vector<bool> { false, false }));
+    }
     EXPECT_EQ(s.report()->model().recordCount(), 2);
     EXPECT_TRUE(s.hayViajesNuevos());
     EXPECT_EQ(find<QLabel>("LblEstado")->text(), QStringLiteral("se descargaron 2 viajes en 00:00:00"));

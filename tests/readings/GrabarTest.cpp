@@ -301,8 +301,9 @@ TEST_P(Grabado, ACancelOrAFailureLeavesTheReadingsAsTheyWere)
         EXPECT_TRUE(r.outcome.isCancelled());
         EXPECT_EQ(lecturas(), antes);
         EXPECT_EQ(dicho.front(), QStringLiteral("0/3 Guardando datos... ESPERE"));
-        if (cortar)
+        if (cortar) {
             EXPECT_EQ(dicho.at(1), QStringLiteral("1/3 Guardando viaje Engorde ... ESPERE"));
+        }
         EXPECT_FALSE(f.conn().inTransaction());
     }
     EXPECT_FALSE(Esta_Guardado(*g.record(0)));

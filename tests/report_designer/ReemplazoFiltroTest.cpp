@@ -70,8 +70,9 @@ TEST(ReemplazoFiltro, TypesThePickedTextAsTheRunnerReadsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seleccion.toStdString());
         EXPECT_EQ(tipoDeReemplazo(c.seleccion), QLatin1String(c.tipo));
-        if (!c.token.isEmpty())
+        if (!c.token.isEmpty()) {
             EXPECT_EQ(reports::Token_Filtro(tipoDeReemplazo(c.seleccion), c.seleccion, 2), c.token);
+        }
     }
 }
 

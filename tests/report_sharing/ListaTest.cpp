@@ -43,10 +43,11 @@ TEST_P(Lista, ListsEveryAccountsRootsWithTheirOwnChildren)
     EXPECT_EQ(filas(r.value()),
         (QStringList { "7|12|Kilos d'Ana|4|Velmor SA", "  7|101|A sub|6", "  7|100|Z sub|6",
             "8|12|Kilos {por} corral|4|La Pampa SRL", "  8|100|Detalle B|6" }));
-    if (!odbc())
+    if (!odbc()) {
         EXPECT_EQ(cuerpos().mid(1),
             (QStringList { Sentencia_Lista(), "select * from reportes where hijo = 12 and id_cli = 7 order by Nombre",
                 "select * from reportes where hijo = 12 and id_cli = 8 order by Nombre" }));
+    }
 }
 
 // No root: over the web the message, over ODBC an empty list; a refused account lists nothing.

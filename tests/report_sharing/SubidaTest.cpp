@@ -126,8 +126,9 @@ TEST_P(Subida, RefusesBeforeSending)
     const Outcome o = subir(id, kCuenta, QStringLiteral("mala"));
     EXPECT_EQ(o.text(), cloud::Mensaje_Cuenta_Rechazada());
     EXPECT_EQ(remotas(QStringLiteral("reportes")), 1);
-    if (!odbc())
+    if (!odbc()) {
         EXPECT_EQ(cuerpos().size(), 1);
+    }
 }
 
 // Web: an INSERT answered 500 gives its table's message (the totals the grouping's).

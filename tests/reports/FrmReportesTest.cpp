@@ -150,8 +150,9 @@ TEST(FrmReportes, CargarListsRowsWithTheirSubQueryAndTotals)
     int hijos = 0;
     for (const auto& r : m.records()) {
         hijos += r->childCount();
-        if (r->childCount())
+        if (r->childCount()) {
             EXPECT_TRUE(r->isExpanded());
+        }
     }
     EXPECT_EQ(hijos, env.f.conn().scalar(QStringLiteral("select count(*) from lectura_descarga")).toInt());
     EXPECT_EQ(m.column(0)->footerText(), QStringLiteral("TOTAL GENERAL"));

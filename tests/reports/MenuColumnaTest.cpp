@@ -161,8 +161,9 @@ TEST(ReportColumnMenu, RegroupingRemovesEveryOldTotal)
     d.agrupar({ 1, 0 });
     EXPECT_EQ(d.totales(), 3); // the old ones gone, one per day and pen
     for (const grid::Row* r : d.grid.allRows())
-        if (r->record() && esTotalGrupal(*r->record()))
+        if (r->record() && esTotalGrupal(*r->record())) {
             EXPECT_TRUE(r->parentRow() && r->parentRow()->parentRow()); // under the pen's group
+        }
     quitarTotalesGrupales(d.grid);
     d.grid.clearGroupOrder();
     d.grid.populate();
@@ -295,8 +296,9 @@ TEST(ReportDrillDown, TheDayOfARowAndOfAPoint)
         g.populate();
         const Result<QDate> d = fechaDeFila(g, g.row(0), hoy);
         EXPECT_EQ(d.isOk(), c.dia.has_value()) << c.caption;
-        if (d && c.dia)
+        if (d && c.dia) {
             EXPECT_EQ(d.value(), *c.dia) << c.caption;
+        }
     }
     EXPECT_EQ(diaDelPunto(QStringLiteral("FECHA"), QStringLiteral("15/03/2021")), QDate(2021, 3, 15));
     EXPECT_EQ(diaDelPunto(QStringLiteral("Fecha Carga"), QStringLiteral("15/03/2021")), std::nullopt);

@@ -206,6 +206,7 @@ TEST(TripLists, ConcentrateThatCannotBePricedCostsNothingAndIsToldOnce)
     ASSERT_EQ(l.avisos.size(), 1);
     EXPECT_TRUE(l.avisos[0].startsWith(QStringLiteral("Error 11 ")));
     for (const RecetaViaje& r : l.recetas)
-        if (r.descripcion == QLatin1String("R1") || r.descripcion == QLatin1String("R2"))
+        if (r.descripcion == QLatin1String("R1") || r.descripcion == QLatin1String("R2")) {
             EXPECT_DOUBLE_EQ(r.lineas.at(0).precio, 0);
+        }
 }

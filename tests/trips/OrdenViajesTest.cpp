@@ -133,8 +133,9 @@ TEST_F(TripOrder, OnAnExpandedGridTripsKeepTheirSections)
             return n;
         }());
     for (size_t i = 0; i < filas.size(); ++i)
-        if (filas[i]->record()->parent())
+        if (filas[i]->record()->parent()) {
             EXPECT_EQ(filas[i]->parentRow()->record(), filas[i]->record()->parent());
+        }
 }
 
 TEST_F(TripOrder, ChildRowsMoveWithinTheirSectionAndHeadersStop)

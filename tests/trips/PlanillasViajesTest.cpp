@@ -178,8 +178,9 @@ TEST_F(TripSheets, NoKilosAndNoHeadsGiveEmptyCells)
     const grid::Record* t = linea(QStringLiteral("09:00"));
     ASSERT_EQ(t->childCount(), 2);
     for (const grid::Column* c : via.columns())
-        if (c->item() >= celda_planilla::PrimerAlimento)
+        if (c->item() >= celda_planilla::PrimerAlimento) {
             EXPECT_TRUE(t->child(0)->text(c->item()).isEmpty()) << c->caption().toStdString();
+        }
     Imprimir_Planilla_Rodeos(via, rod);
     const grid::Record* p2 = totales(QStringLiteral("Corral 2"));
     ASSERT_NE(p2, nullptr);

@@ -217,8 +217,9 @@ TEST_F(SavedTrips, FiltersApplyWhileTheirBoxIsTickedAndNotAtTodos)
         ASSERT_TRUE(r.completa());
         EXPECT_EQ(int(viajesDe(report).size()), c.viajes);
         EXPECT_EQ(report.column(0)->footerText(), QString::number(c.viajes));
-        if (c.viajes == 0)
+        if (c.viajes == 0) {
             EXPECT_EQ(report.column(celda_viaje::KgViaje)->footerText(), QStringLiteral("0"));
+        }
     }
 }
 

@@ -39,8 +39,9 @@ TEST_F(Consulta, EveryKindHasItsTopRowAndChildren)
             EXPECT_EQ(m.hijos[0].col[1], k.col1Primero);
             EXPECT_TRUE(m.hijos[0].encabezado);
         }
-        if (!k.etiqueta.isEmpty())
+        if (!k.etiqueta.isEmpty()) {
             EXPECT_EQ(m.hijos.back().col[10], k.etiqueta + QString::number(lineaDe(k.id)));
+        }
     }
     EXPECT_EQ(deTipo(v, QStringLiteral("Trat. Sanitario")).size(), 5u);
     for (size_t i = 1; i < v.size(); ++i)
