@@ -170,11 +170,24 @@ void HttpListener::onConnection()
     }
 }
 
+HttpListener::~HttpListener()
+{
+    // The sockets go with the server, after the buffers: their last signals must not reach
+    // this listener any more.
+    for (QTcpSocket* s : m_server.findChildren<QTcpSocket*>())
+        s->disconnect(this);
+}
+
 void HttpListener::onData(QTcpSocket* s)
 {
-    QByteArray& buf = m_buffers[s];
-    buf += s->readAll();
+    m_buffers[s] += s->readAll();
     for (;;) {
+        // Looked up again for every request: a handler may close the socket (and drop its
+        // buffer), as a session's own "close" does.
+        const auto it = m_buffers.find(s);
+        if (it == m_buffers.end())
+            return;
+        QByteArray& buf = *it;
         const qsizetype end = buf.indexOf("\r\n\r\n");
         if (end < 0)
             return;

@@ -42,6 +42,7 @@ class HttpListener : public QObject {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
     HttpListener(Handler handler, QObject* parent = nullptr);
+    ~HttpListener() override;
     bool listen(quint16 port = 0);
     quint16 port() const { return m_server.serverPort(); }
     void close();
