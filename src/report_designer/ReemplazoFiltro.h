@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report_designer/ReportDefinition.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,9 +11,6 @@
 // query after "where" shown with the row's current replacement text selected, and the text the
 // user selects there typed as "Fecha", "Texto" or "Numerico".
 namespace vf::report_designer {
-
-// Delimitador_Fecha_Sql: what encloses a date literal in report SQL (the runner writes it too).
-inline constexpr char16_t kDelimitadorFechaSql = u'#';
 
 inline const QString kSinWhere = QStringLiteral("la consulta no posee filtros, agrege la clausula where a la misma");
 inline const QString kReemplazoNoEncontrado

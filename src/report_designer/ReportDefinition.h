@@ -18,6 +18,9 @@ namespace vf::report_designer {
 
 inline constexpr int kFilterSlots = 10; // Filtro1 .. Filtro10
 inline constexpr int kOptions = 3; // opcion 0, 1, 2
+// Delimitador_Fecha_Sql: what encloses a date literal in report SQL (the designer's filter
+// fragments and the runner's tokens).
+inline constexpr char16_t kDelimitadorFechaSql = u'#';
 
 struct FilterSlot {
     QString nombre; // FiltroN

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report_designer/ReportDefinition.h"
+
 #include <QDate>
 #include <QString>
 
@@ -7,7 +9,7 @@ namespace vf::reports {
 
 // The date delimiter and the format of dates written into report SQL (Delimitador_Fecha_Sql,
 // Formato_Fecha_Sql "mm dd yyyy").
-inline constexpr char16_t kDelimitadorFecha = u'#';
+inline constexpr char16_t kDelimitadorFecha = report_designer::kDelimitadorFechaSql;
 QString fechaSql(const QDate& d);
 
 // Token_Filtro: what a filter's replacement fragment `r` becomes in the option's query, for the

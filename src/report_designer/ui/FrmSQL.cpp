@@ -220,8 +220,8 @@ void FrmSQL::Listar_Reporte(const QString& consulta)
     m.removeAllRecords();
     m.removeAllColumns();
     m.populate();
-    Result<ListadoPrueba> r = Outcome::refused(QString());
-    {
+    // The panel hides (the scope ends) before any message.
+    const Result<ListadoPrueba> r = [&] {
         vf::ui::WaitingScope espera(*FrEspere, QStringLiteral("Cargando... Espere!!!"), 0);
         FrEspere->pumpEvents();
         const vf::Progress panel = FrEspere->progressWithCancel();
@@ -230,7 +230,7 @@ void FrmSQL::Listar_Reporte(const QString& consulta)
         qint64 filas = 0, ultimo = 0;
         db::UserQueryLimits limites;
         limites.cancelled = [&] { return !panel(int(filas), 0, {}); };
-        r = report_designer::Listar_Reporte(
+        return report_designer::Listar_Reporte(
             m_conn, consulta, limites,
             [&](const QStringList& columnas) {
                 for (int i = 0; i < columnas.size(); ++i) {
@@ -253,7 +253,7 @@ void FrmSQL::Listar_Reporte(const QString& consulta)
                     panel(int(filas), 0, QStringLiteral("Cargando %1 registros...").arg(filas));
                 }
             });
-    } // the panel hides before any message
+    }();
     m.populate();
     if (!r) {
         m_resultado = kErronea;
