@@ -115,7 +115,7 @@ std::vector<CategoriaPesada> categoriasPesada(db::Connection& c)
 }
 
 Outcome Report_ValueChanging(FilaPesada& f, CampoPesada campo, const QVariant& valor,
-    const std::vector<CategoriaPesada>& categorias, const QDate& fechaPesada)
+    const std::vector<CategoriaPesada>& categorias, const QDate& fechaPesada, const PlausibleLimits& limites)
 {
     switch (campo) {
     case CampoPesada::Cabezas: {
@@ -131,14 +131,13 @@ Outcome Report_ValueChanging(FilaPesada& f, CampoPesada campo, const QVariant& v
         const auto v = numero(valor, fmt::NumberKind::Decimal);
         if (!v || *v < 0)
             return Outcome::refused(QString::fromLatin1(cattle::kMsgSoloNumeros), MsgIcon::Exclamation);
-        if (campo == CampoPesada::KgCab) {
-            f.kgCab = *v;
-            f.kgTot = dosDecimales(*v * double(f.cabezas));
-        } else {
-            f.kgTot = *v;
-            if (f.cabezas > 0)
-                f.kgCab = dosDecimales(*v / double(f.cabezas));
-        }
+        const double kgCab = campo == CampoPesada::KgCab ? *v
+            : f.cabezas > 0                              ? dosDecimales(*v / double(f.cabezas))
+                                                         : f.kgCab;
+        if (Outcome o = comprobarKgCab(QStringLiteral("Kg * Cab."), kgCab, limites); !o)
+            return o;
+        f.kgCab = kgCab;
+        f.kgTot = campo == CampoPesada::KgCab ? dosDecimales(*v * double(f.cabezas)) : *v;
         break;
     }
     case CampoPesada::Categoria: {

@@ -209,6 +209,14 @@ TEST_F(Ingreso, KilosFollowTheTypedFieldsAndALineIsTakenIn)
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Especifique la cantidad de cabezas a ingresar"));
     ASSERT_EQ(w.lineas().size(), 2u);
     EXPECT_EQ(w.lineas()[1].linea.kgTot, 240000); // kept beside its text, never read back from "240.000"
+    // Kilos a head beyond what this installation allows.
+    session().limites.kgCabMaximo = 600;
+    escribir(w, "TxtCcab", QStringLiteral("2"));
+    escribir(w, "TxtKCab", QStringLiteral("650"));
+    click(w, "CmdAdd");
+    session().limites = {};
+    EXPECT_TRUE(s.messages->last().text.startsWith(QStringLiteral("Kg/ Cabezas: 650 Kg por cabeza")));
+    EXPECT_EQ(w.lineas().size(), 2u);
 }
 
 TEST_F(Ingreso, ADoubleClickedLineIsWrittenBackInPlace)

@@ -72,8 +72,12 @@ TEST(ValueChanging, TheEditOfEachColumn)
         { CampoPesada::Cabezas, QStringLiteral("41"), true, 40, 300, 12000, 1.2, 0, 0 },
         { CampoPesada::Cabezas, QStringLiteral("10"), false, 10, 300, 3000, 1.2, 0, 0 },
         { CampoPesada::KgCab, QStringLiteral("330"), false, 40, 330, 13200, 1.2, 1.5, 0 },
-        { CampoPesada::KgCab, QStringLiteral("12.5"), false, 40, 12.5, 500, 1.2, -14.38, 0 },
+        { CampoPesada::KgCab, QStringLiteral("312.5"), false, 40, 312.5, 12500, 1.2, 0.63, 0 },
         { CampoPesada::KgTot, 13000.0, false, 40, 325, 13000, 1.2, 1.25, 0 },
+        // Weights a head outside the limits, typed or following from a total.
+        { CampoPesada::KgCab, QStringLiteral("12.5"), true, 40, 300, 12000, 1.2, 0, 0 },
+        { CampoPesada::KgCab, 999'999'999'999.0, true, 40, 300, 12000, 1.2, 0, 0 },
+        { CampoPesada::KgTot, 40 * 1501.0, true, 40, 300, 12000, 1.2, 0, 0 },
         { CampoPesada::Categoria, QStringLiteral("Vaquillona"), false, 40, 300, 12000, 0.85, 0, 7 },
         { CampoPesada::Categoria, QStringLiteral("Otra"), false, 40, 300, 12000, 1.2, 0, 0 },
     };
@@ -82,9 +86,11 @@ TEST(ValueChanging, TheEditOfEachColumn)
         FilaPesada f = base;
         const Outcome o = Report_ValueChanging(f, c.campo, c.valor, cats, kHoy);
         EXPECT_EQ(o.isRefused(), c.rechazado);
-        if (c.rechazado) {
+        if (c.rechazado && c.campo == CampoPesada::Cabezas) {
             EXPECT_EQ(
                 o.text(), QStringLiteral("no puede ingresar un numero mayor al contenido y/o menor o igual a cero"));
+        } else if (c.rechazado) {
+            EXPECT_TRUE(o.text().startsWith(QStringLiteral("Kg * Cab.: "))) << o.text().toStdString();
         }
         EXPECT_EQ(f.cabezas, c.cabezas);
         EXPECT_DOUBLE_EQ(f.kgCab, c.kgCab);

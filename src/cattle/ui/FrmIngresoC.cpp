@@ -509,7 +509,7 @@ void FrmIngresoC::CmdAdd_Click()
     const ErrorPlace donde(QStringLiteral("CmdAdd_Click"), kWindow, ErrorWording::Descripcion);
     std::optional<Result<LineaIngreso>> leida;
     try {
-        leida = Ingresar(m_conn, campos());
+        leida = Ingresar(m_conn, campos(), session().limites);
     } catch (const std::exception& e) {
         showOutcome(Outcome::failed(e), donde);
         return;
