@@ -45,8 +45,10 @@ struct FilaPesada {
 inline constexpr const char* kFechaVacia = "0:00:00";
 QString textoUltimaPesada(const QDate& fecha);
 
-// Buscar_Ultimo_Peso: the latest weighing of the batch line; without one, the tropa's first
-// intake that is not a pen change (note date and the line's kilos per head); else none.
+// Buscar_Ultimo_Peso: the latest weighing of the batch line; without one, the line of the
+// purchase intake that made the batch (its pen, category, sex and heads matched best), else the
+// tropa's first intake that is not a pen change (note date and the line's kilos per head); else
+// none.
 struct UltimoPeso {
     QDate fecha;
     double kgCab = 0;

@@ -48,6 +48,34 @@ TEST(UltimoPeso, TheLatestWeighingThenTheFirstIntakeThenNone)
     EXPECT_EQ(filas[1].cabTot, 5);
 }
 
+TEST(UltimoPeso, EachBatchOfATropaShowsItsOwnLastWeight)
+{
+    test::SmallFeedlot f;
+    // One tropa bought in three lines: two categories in pen 4, and pen 3.
+    f.addRemitoCompra({ QStringLiteral("0001-00000030"), QDate(2024, 2, 1), f.ids().haciendaSur,
+        { { QStringLiteral("4"), QStringLiteral("T-600"), f.ids().ternero, 20, 210 },
+            { QStringLiteral("3"), QStringLiteral("T-600"), f.ids().novillo, 15, 260 },
+            { QStringLiteral("4"), QStringLiteral("T-600"), f.ids().novillo, 10, 280 } } });
+    const auto pesos = [&](const char* corral) {
+        std::vector<std::pair<QDate, double>> out;
+        for (const FilaPesada& r : Cargar_detalle_corral(f.conn(), QString::fromLatin1(corral), kHoy))
+            if (r.tropa == QStringLiteral("T-600"))
+                out.emplace_back(r.ultimaPesada, r.ultimoPeso);
+        return out;
+    };
+    const QDate compra(2024, 2, 1);
+    using P = std::vector<std::pair<QDate, double>>;
+    EXPECT_EQ(pesos("4"), (P { { compra, 210 }, { compra, 280 } }));
+    EXPECT_EQ(pesos("3"), (P { { compra, 260 } }));
+    // The first batch weighed: the second keeps its own intake weight.
+    const qint64 primera
+        = f.conn()
+              .scalar(QStringLiteral("select min(ID_det) from detalle_rodeos where N_tropa = 'T-600' and Id_Hac = '4'"))
+              .toInt();
+    test::insert(f.conn(), "Pesadas", { { "Fecha", QDate(2024, 3, 1) }, { "Id_hac", primera }, { "Kg_Cab", 240 } });
+    EXPECT_EQ(pesos("4"), (P { { QDate(2024, 3, 1), 240 }, { compra, 280 } }));
+}
+
 TEST(ValueChanging, TheEditOfEachColumn)
 {
     const std::vector<CategoriaPesada> cats { { 7, QStringLiteral("Vaquillona"), 0.85 } };
