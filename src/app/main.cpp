@@ -83,6 +83,7 @@ int main(int argc, char** argv)
     session().hostNube = install.cloudHost;
     session().descargas = install.downloadLocation;
     session().mapaWeb = install.mapService;
+    session().limites = install.limites;
     session().archivoNube = cloud::archivoAjustesNube();
     cloud::cargarAjustesNube(cloud::ajustesNube(), session().archivoNube);
 

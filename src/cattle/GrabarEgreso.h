@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cattle/GrabarIngreso.h"
 #include "cattle/RemitoCarne.h"
 #include "cattle/StockCorral.h"
 
@@ -21,8 +22,9 @@ inline constexpr const char* kTituloEgreso = "Egreso de Hacienda";
 inline constexpr const char* kDestinoInterno = "Sesion Interna";
 
 // The checks of a sale before anything is asked, under "Egreso de Hacienda": an activity
-// chosen but none found, then a number left untouched or "0000-00000000".
-Outcome comprobarGrabarEgreso(const QString& numero, bool esActividad, qint64 idActividad);
+// chosen but none found, a number left untouched or "0000-00000000", no buyer found, and a
+// note without pending lines (rows ticked but not taken with "Egreso Parcial" are none).
+Outcome comprobarGrabarEgreso(const RemitoAGrabar& r);
 
 // The destination frame of a sale as the user left it.
 struct DestinoVenta {

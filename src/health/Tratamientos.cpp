@@ -66,6 +66,15 @@ CostoLinea Recalcular(qint64 animales, const QString& dosis, const QString& cost
     return out;
 }
 
+Outcome comprobarCabezasTratadas(const QString& tropa, qint64 cabezas, qint64 cabezasLote)
+{
+    if (cabezas <= cabezasLote)
+        return Outcome::ok();
+    return Outcome::refused(QStringLiteral("La tropa %1 tiene %2 cabezas: no se pueden tratar %3")
+                                .arg(tropa, QString::number(cabezasLote), QString::number(cabezas)),
+        MsgIcon::Exclamation);
+}
+
 Result<LineaTratamiento> Ingresar(const EntradaLinea& e)
 {
     if (e.idProducto == 0)
@@ -79,6 +88,13 @@ Result<LineaTratamiento> Ingresar(const EntradaLinea& e)
         animales += l.cabezas;
     if (animales <= 0)
         return refusal("Ingrese la cantidad de animales a tratar");
+    for (const LoteTratado& l : e.lotes) {
+        if (!l.cabezasLote)
+            continue;
+        const Outcome o = comprobarCabezasTratadas(l.tropa, l.cabezas, *l.cabezasLote);
+        if (!o)
+            return Outcome::refused(o.text(), o.icon(), QString::fromUtf8(kTituloIngresar));
+    }
     LineaTratamiento l;
     l.idProducto = e.idProducto;
     l.descripcion = e.producto;

@@ -50,7 +50,11 @@ struct LoteTratado {
     QString categoria;
     QString raza;
     qint64 cabezas = 0;
+    std::optional<qint64> cabezasLote; // the heads the batch stood with when listed; none: not known
 };
+
+// The heads treated of a batch: refused, with the batch's heads, above what it holds.
+Outcome comprobarCabezasTratadas(const QString& tropa, qint64 cabezas, qint64 cabezasLote);
 
 // One product applied to batches of one pen: a `tratamientos_sanitarios` row with its
 // `detalle_trat_sanit` rows.
@@ -77,8 +81,8 @@ struct EntradaLinea {
 };
 // "Ingresar": the checks in order, each refused under "Ingresar datos" ("Debe seleccionar un
 // producto en descripcion", "Ingrese la dosis por animal", "Ingrese el costo por dosis", "Ingrese
-// la cantidad de animales a tratar"); a dose or cost that reads as no number counts as not
-// entered. Then the line with its cost.
+// la cantidad de animales a tratar", a batch treated with more heads than it holds); a dose or
+// cost that reads as no number counts as not entered. Then the line with its cost.
 Result<LineaTratamiento> Ingresar(const EntradaLinea& e);
 
 // "Antes de Grabar debe agregar un tratamiento a por lo menos un corral" when there is no line.

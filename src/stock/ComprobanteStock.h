@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/Outcome.h"
+#include "core/services/PlausibleLimits.h"
 #include "stock/ComprobarStock.h"
 
 #include <QDate>
@@ -46,6 +47,9 @@ struct Comprobante {
     QString totalPrecio;
     qint64 idModificar = 0; // the voucher a modification rewrites; 0 for a new one
     bool ajusteArchivado = false; // the archive's carried-over stock: no question at all
+    // The range of a typed line's quantity (up to kgStockMaximo); an archive adjustment's
+    // carried-over quantities are not typed and not checked.
+    PlausibleLimits limites;
 };
 
 // The footers of the quantity, unit price and total columns ("#,##0.00 Kg", "$ #,##0.00").
@@ -67,8 +71,23 @@ struct Verificacion {
 };
 // The checks before any question and before the transaction: some line filled ("Debe ingresar
 // los detalles de la compra"), a number, a description, and every filled line with a quantity
-// and unit price that are numbers and a feed that exists. Throws db::DbError.
+// and unit price that are numbers, a quantity within the limits, and a feed that exists.
+// Throws db::DbError.
 Verificacion Verificar_Comprobante(db::Connection& c, const Comprobante& v);
+
+// An exit's feed whose stock now (what its stock card shows, without the lines of the voucher
+// being modified) is below what the exit takes of it.
+struct StockInsuficiente {
+    qint64 idAlimento = 0;
+    QString descripcion;
+    double egreso = 0; // the exit's kilos of the feed, over all its lines
+    double stock = 0;
+};
+// Stock_Insuficiente: the exit's feeds above their stock, in the order of their first line;
+// none for an incoming voucher. Reconciles no layer. Throws db::DbError.
+std::vector<StockInsuficiente> Stock_Insuficiente(db::Connection& c, const Comprobante& v);
+// The question asked before such an exit is saved, naming each feed with its stock.
+QString preguntaStockInsuficiente(const std::vector<StockInsuficiente>& faltantes);
 
 // The voucher save: the checks above, then in one transaction the header (rewritten in place on
 // a modification, whose lines and layers it replaces), and per filled line the purchase layer or

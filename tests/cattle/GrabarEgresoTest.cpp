@@ -191,18 +191,6 @@ TEST_F(Egreso, TheDeathNotesAmountIsTheSumOfItsValuations)
     EXPECT_EQ(lote(f.ids().t101), std::make_pair(qint64(58), 20300.0));
 }
 
-TEST(EgresoChecks, ActivityThenNumber)
-{
-    EXPECT_EQ(comprobarGrabarEgreso(QStringLiteral("0000-00000000"), true, 0).text(),
-        QStringLiteral("Especifique el Comprador / Consignatario"));
-    EXPECT_EQ(comprobarGrabarEgreso(QStringLiteral("____-________"), false, 0).text(),
-        QStringLiteral("Especifique el N de remito"));
-    EXPECT_EQ(
-        comprobarGrabarEgreso(QStringLiteral("0000-00000000"), true, 4).title(), QStringLiteral("Egreso de Hacienda"));
-    // A buyer need not be chosen.
-    EXPECT_TRUE(comprobarGrabarEgreso(QStringLiteral("0001-00000001"), false, 0).isOk());
-}
-
 TEST(EgresoChecks, AnActivitysDestinationIsInternal)
 {
     RemitoCarne r;

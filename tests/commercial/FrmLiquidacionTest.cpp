@@ -282,7 +282,8 @@ TEST_F(Pantalla, TheCattleNotesQuestionOpensTheSettlement)
         w.show();
         auto* tropa = get<QLineEdit>(w, "TxtTrop");
         tropa->setText(QStringLiteral("T-500"));
-        for (const auto& [combo, texto] : { std::pair { "CmbCat", QStringLiteral("Novillo") },
+        for (const auto& [combo, texto] : { std::pair { "CmbCli", QStringLiteral("HACIENDA DEL SUR S.A.") },
+                 std::pair { "CmbCat", QStringLiteral("Novillo") },
                  std::pair { "CmbCorral", QStringLiteral("Corral 4") } }) {
             QComboBox* b = get<QComboBox>(w, combo);
             const int i = b->findText(texto);

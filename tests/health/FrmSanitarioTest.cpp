@@ -184,6 +184,15 @@ TEST_F(Sanitario, TheLineCountsTheTickedHeadsAndCostsDosesTimesTheCost)
         EXPECT_EQ(s.messages->last().icon, MsgIcon::Exclamation);
         EXPECT_EQ(lote("T-104")->record()->value(3).toInt(), 18);
     }
+    // No more heads than the batch holds, whatever the cell shows now.
+    s.messages->shown.clear();
+    EXPECT_FALSE(lotes().editValue(lote("T-104"), 3, QStringLiteral("31")));
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("La tropa T-104 tiene 30 cabezas: no se pueden tratar 31"));
+    EXPECT_EQ(lote("T-104")->record()->value(3).toInt(), 18);
+    EXPECT_EQ(text("TxtCant"), QStringLiteral("30"));
+    EXPECT_TRUE(lotes().editValue(lote("T-104"), 3, QStringLiteral("30")));
+    EXPECT_TRUE(lotes().editValue(lote("T-104"), 3, QStringLiteral("18")));
     s.messages->shown.clear();
     EXPECT_FALSE(lotes().editValue(lote("T-104"), 0, QStringLiteral("T-999")));
     EXPECT_EQ(lote("T-104")->record()->text(0), QStringLiteral("T-104"));

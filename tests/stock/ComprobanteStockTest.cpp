@@ -179,6 +179,15 @@ TEST(GrabarComprobante, LinesAreCheckedBeforeTheTransaction)
             "Elija de la lista el alimento de la línea 1", "Detalle Incorrecto" },
         { "a feed deleted since", { { QStringLiteral("5"), QStringLiteral("Avena"), QStringLiteral("1"), {}, "999" } },
             d, "El alimento de la línea 1 (Avena) acaba de ser eliminado", "Detalle Incorrecto" },
+        { "a quantity below 0", { { QStringLiteral("-5"), QStringLiteral("Maiz"), QStringLiteral("1"), {}, maiz } }, d,
+            "La cantidad de la línea 1 (Maiz): -5 Kg está fuera de lo posible (de 0 a 10.000.000 Kg).\nLos límites "
+            "se fijan en [Limites] de instalacion.ini.",
+            "Detalle Incorrecto" },
+        { "a quantity beyond the limit",
+            { buena, { QStringLiteral("99.999.999"), QStringLiteral("Maiz"), QStringLiteral("1"), {}, maiz } }, d,
+            "La cantidad de la línea 2 (Maiz): 99.999.999 Kg está fuera de lo posible (de 0 a 10.000.000 Kg).\nLos "
+            "límites se fijan en [Limites] de instalacion.ini.",
+            "Detalle Incorrecto" },
         { "empty lines are skipped", { vacia, buena, vacia }, d, nullptr, nullptr },
     };
     for (const Caso& k : casos) {
@@ -201,6 +210,56 @@ TEST(GrabarComprobante, LinesAreCheckedBeforeTheTransaction)
         EXPECT_EQ(r.outcome().title(), QString::fromUtf8(k.titulo));
         EXPECT_EQ(filas(c, QStringLiteral("select count(*) from Movimientos_stock")), 0);
     }
+}
+
+TEST(GrabarComprobante, TheLimitIsTheInstallationsAndAnArchiveAdjustmentIsNotTyped)
+{
+    Feedlot f;
+    Comprobante v = f.comprobante(
+        { Tipo::Recuento, QStringLiteral("00000001"), Feedlot::kDia, { { f.ids().maiz, 25'000'000, 0 } } });
+    EXPECT_TRUE(Verificar_Comprobante(f.conn(), v).outcome.isRefused());
+    v.limites.kgStockMaximo = 50'000'000;
+    EXPECT_TRUE(Verificar_Comprobante(f.conn(), v).outcome.isOk());
+    v.limites = {};
+    v.ajusteArchivado = true;
+    EXPECT_TRUE(Verificar_Comprobante(f.conn(), v).outcome.isOk());
+}
+
+TEST(StockInsuficiente, AnExitAboveItsFeedsStockIsFoundWithThatStock)
+{
+    Feedlot f;
+    db::Connection& c = f.conn();
+    const qint64 maiz = f.ids().maiz;
+    f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000001"), Feedlot::kDia, { { maiz, 1000, 10 } } });
+    const double antes = stockDe(c, maiz);
+    ASSERT_GT(antes, 0);
+    const auto egreso = [&](std::vector<std::pair<qint64, double>> lineas) {
+        std::vector<Feedlot::LineaStock> l;
+        for (const auto& [id, kg] : lineas)
+            l.push_back({ id, kg, 0 });
+        return f.comprobante({ Tipo::Egreso, QStringLiteral("00000001"), Feedlot::kDia, l });
+    };
+    EXPECT_TRUE(Stock_Insuficiente(c, egreso({ { maiz, antes } })).empty());
+    // Two lines of one feed count together.
+    const auto faltan = Stock_Insuficiente(c, egreso({ { maiz, antes / 2 }, { maiz, antes / 2 + 1 } }));
+    ASSERT_EQ(faltan.size(), 1u);
+    EXPECT_EQ(faltan[0].idAlimento, maiz);
+    EXPECT_DOUBLE_EQ(faltan[0].egreso, antes + 1);
+    EXPECT_DOUBLE_EQ(faltan[0].stock, antes);
+    EXPECT_TRUE(preguntaStockInsuficiente(faltan).contains(QStringLiteral(": egreso ")));
+    EXPECT_TRUE(preguntaStockInsuficiente(faltan).endsWith(QStringLiteral("¿Desea grabar el egreso de todos modos?")));
+    // An incoming voucher takes nothing out.
+    Comprobante compra = egreso({ { maiz, antes + 1 } });
+    compra.tipo = Tipo::Compra;
+    EXPECT_TRUE(Stock_Insuficiente(c, compra).empty());
+
+    // A stored exit being modified gives its own kilos back first.
+    const qint64 id
+        = f.addComprobante({ Tipo::Egreso, QStringLiteral("00000002"), Feedlot::kDia, { { maiz, 30, 0 } } });
+    Comprobante modificado = egreso({ { maiz, antes } });
+    EXPECT_EQ(Stock_Insuficiente(c, modificado).size(), 1u);
+    modificado.idModificar = id;
+    EXPECT_TRUE(Stock_Insuficiente(c, modificado).empty());
 }
 
 TEST(GrabarComprobante, EachKindWritesItsFlagsTotalsAndLines)

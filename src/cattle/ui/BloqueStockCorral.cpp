@@ -6,6 +6,7 @@
 #include "core/grid/GridModel.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
+#include "core/services/Session.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/ListView.h"
 #include "core/ui/grid/GridView.h"
@@ -295,7 +296,7 @@ void BloqueStockCorral::Report_ValueChanging(grid::ValueChanging& ev)
         : ev.item == ColKgCab                      ? CampoStock::KgCab
                                                    : CampoStock::KgTot;
     FilaStock f = m_filas[size_t(i)];
-    const Outcome o = editarFila(f, campo, ev.number);
+    const Outcome o = editarFila(f, campo, ev.number, session().limites);
     if (!o.isOk()) {
         msgBox(o.text(), MsgIcon::Exclamation, MsgButtons::Ok, QString());
         ev.cancel = true;

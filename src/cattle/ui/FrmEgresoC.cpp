@@ -172,8 +172,8 @@ void FrmEgresoC::CmdGrabar_Click()
 {
     const ErrorPlace donde(QStringLiteral("CmdGrabar_Click"), kWindow);
     Txtrem->setText(normalizarNumeroRemito(Txtrem->numero()));
-    const Outcome checks
-        = comprobarGrabarEgreso(Txtrem->numero(), Contraparte->esActividad(), Contraparte->idActividad());
+    const Outcome checks = comprobarGrabarEgreso(
+        { Txtrem->numero(), Contraparte->esActividad(), Contraparte->hayContraparte(), m_stock->pendientes().size() });
     if (!showOutcome(checks, donde)) {
         if (faltaNumero(Txtrem->numero()))
             Txtrem->setFocus();

@@ -509,7 +509,7 @@ void FrmIngresoC::CmdAdd_Click()
     const ErrorPlace donde(QStringLiteral("CmdAdd_Click"), kWindow, ErrorWording::Descripcion);
     std::optional<Result<LineaIngreso>> leida;
     try {
-        leida = Ingresar(m_conn, campos());
+        leida = Ingresar(m_conn, campos(), session().limites);
     } catch (const std::exception& e) {
         showOutcome(Outcome::failed(e), donde);
         return;
@@ -704,15 +704,15 @@ void FrmIngresoC::CmdGrabar_Click()
     const ErrorPlace donde(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion);
     // What was typed is read as leaving the field reads it.
     Txtrem->setText(normalizarNumeroRemito(Txtrem->numero()));
-    const Outcome checks
-        = comprobarGrabarIngreso(Txtrem->numero(), Contraparte->esActividad(), Contraparte->idActividad());
+    const std::vector<LineaIngreso> nota = lineas();
+    const Outcome checks = comprobarGrabarIngreso(
+        { Txtrem->numero(), Contraparte->esActividad(), Contraparte->hayContraparte(), nota.size() });
     if (!showOutcome(checks, donde)) {
         if (faltaNumero(Txtrem->numero()))
             Txtrem->setFocus();
         return;
     }
     const bool modificar = session().modoRemito == 1 && m_idRemModif != 0;
-    const std::vector<LineaIngreso> nota = lineas();
     try {
         if (modificar) {
             if (!askYesNo(QStringLiteral("Desea Modificar el Ingreso actual"), QStringLiteral("Agregar")))

@@ -69,6 +69,29 @@ void readUpdates(const QSettings& ini, UpdateSettings& u)
     u.transferSeconds = number("Segundos_Transferencia", 1, 3600, 60);
 }
 
+void readLimits(const QSettings& ini, PlausibleLimits& l)
+{
+    const PlausibleLimits d;
+    const auto number = [&ini](const char* key, double low, double high, double fallback) {
+        bool ok = false;
+        const double v = ini.value(QStringLiteral("Limites/") + QLatin1String(key)).toDouble(&ok);
+        return ok && v >= low && v <= high ? v : fallback;
+    };
+    l.kgCabMinimo = number("Kg_Cab_Minimo", l.kKgCabMinimoDesde, l.kKgCabMinimoHasta, d.kgCabMinimo);
+    l.kgCabMaximo = number("Kg_Cab_Maximo", l.kKgCabMaximoDesde, l.kKgCabMaximoHasta, d.kgCabMaximo);
+    if (l.kgCabMinimo >= l.kgCabMaximo) {
+        l.kgCabMinimo = d.kgCabMinimo;
+        l.kgCabMaximo = d.kgCabMaximo;
+    }
+    l.kgStockMaximo = number("Kg_Stock_Maximo", l.kKgStockMaximoDesde, l.kKgStockMaximoHasta, d.kgStockMaximo);
+}
+
+QString limitsText(const PlausibleLimits& l)
+{
+    return QStringLiteral("[Limites]\nKg_Cab_Minimo=%1\nKg_Cab_Maximo=%2\nKg_Stock_Maximo=%3\n\n")
+        .arg(QString::number(l.kgCabMinimo), QString::number(l.kgCabMaximo), QString::number(l.kgStockMaximo, 'f', 0));
+}
+
 QString updatesText(const UpdateSettings& u)
 {
     return QStringLiteral("[Actualizaciones]\nUsuario_Actualizaciones=%1\nClave_Actualizaciones=%2\n"
@@ -150,6 +173,7 @@ InstallSettings InstallSettings::load(const QString& folder)
             s.mapService = mapa;
         bool ok = false;
         readUpdates(ini, s.updates);
+        readLimits(ini, s.limites);
         const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
         if (ok && cache >= kMinCacheMb && cache <= maxCacheMb())
             s.cacheMb = cache;
@@ -170,7 +194,8 @@ InstallSettings InstallSettings::load(const QString& folder)
             return s; // never written over: the database needs the key it held
         }
         dirty = dirty || !ini.contains(QStringLiteral("Soporte/Contacto"))
-            || !ini.contains(QStringLiteral("Actualizaciones/Segundos_Conexion"));
+            || !ini.contains(QStringLiteral("Actualizaciones/Segundos_Conexion"))
+            || !ini.contains(QStringLiteral("Limites/Kg_Stock_Maximo"));
     }
     if (!exists) {
         s.m_databasePassword = generateDatabasePassword();
@@ -198,6 +223,7 @@ bool InstallSettings::save() const
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\nNube=%2\nDescargas=%3\nMapa=%4\n\n")
                 .arg(updateHost, iniText(cloudHost), iniText(downloadLocation), iniText(mapService));
     text += updatesText(updates);
+    text += limitsText(limites);
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text += QStringLiteral("[Soporte]\nContacto=\"%1\"\n").arg(contact.replace(QLatin1Char('"'), QLatin1Char('\'')));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/PlausibleLimits.h"
+
 #include <QString>
 
 namespace vf::startup {
@@ -53,6 +55,9 @@ public:
     QString mapService = defaultMapService();
     static QString defaultMapService();
     QString supportContact; // the maker's support contact (status bar, "Ayuda no Disponible")
+    // The ranges of typed weights and quantities ("[Limites]": Kg_Cab_Minimo, Kg_Cab_Maximo,
+    // Kg_Stock_Maximo), each read within its bounds, else its default.
+    PlausibleLimits limites;
     // Page cache of the database connections in MB ("Base/Cache_MB", between 2 and half the
     // machine's memory, else 256); load() makes it the connections' default.
     int cacheMb = 256;

@@ -608,11 +608,12 @@ void FrmEgresoxAlim::CmdModificar_Click()
                     const KilosRodeo k = Kilos_Por_Cabeza(
                         m_rodeos.at(std::size_t(rec->tag.toLongLong())).cabezas, fmt::roundHalfAway(d.kgCab, 2));
                     ponerKilos(*rec, k.kgCab, k.kgTotal);
-                    const QTime h = QTime::fromString(d.hora, QStringLiteral("HH:mm"));
-                    if (h.isValid())
-                        DtHora->setTime(h);
                     break;
                 }
+            // The trip's hour, which its loads keep when it is saved again.
+            const QTime h = QTime::fromString(v->hora, QStringLiteral("HH:mm"));
+            if (h.isValid())
+                DtHora->setTime(h);
         }
     } catch (const std::exception& e) {
         showOutcome(Outcome::failed(e), { QStringLiteral("CmdModificar_Click"), kVentana, ErrorWording::InProcedure });
@@ -666,7 +667,8 @@ void FrmEgresoxAlim::cmdgrabar_Click()
     const ErrorPlace lugar(QStringLiteral("cmdgrabar_Click"), kVentana, ErrorWording::InProcedure);
     if (!showOutcome(Puede_Grabar(m_viajes), lugar))
         return;
-    if (!askYesNo(QStringLiteral("Desea guardar los egresos?"), QStringLiteral("Agregar"))) {
+    if (!askYesNo(QStringLiteral("Desea guardar los egresos?"),
+            reemplaza ? QStringLiteral("Modificar") : QStringLiteral("Agregar"))) {
         volverAModificar();
         return;
     }

@@ -352,10 +352,13 @@ void FrmSanitario::Cargar_detalle_corral()
 {
     grid::GridModel& m = Report->model();
     m.removeAllRecords();
+    m_lotes.clear();
     try {
         if (!m_corralActual.isEmpty()) {
-            for (const LoteCorral& l : health::Cargar_detalle_corral(m_conn, m_corralActual)) {
+            m_lotes = health::Cargar_detalle_corral(m_conn, m_corralActual);
+            for (const LoteCorral& l : m_lotes) {
                 grid::Record& r = m.addRecord();
+                r.tag = qint64(&l - m_lotes.data());
                 r.set(lote::Tropa, l.tropa);
                 r.set(lote::Categoria, l.categoria);
                 r.set(lote::Raza, l.raza);
@@ -396,6 +399,13 @@ void FrmSanitario::Recalcular()
     TxtCostTot->setText(costo.costoTotal);
 }
 
+const LoteCorral* FrmSanitario::lote(const grid::Record& r) const
+{
+    bool ok = false;
+    const qint64 i = r.tag.toLongLong(&ok);
+    return ok && i >= 0 && i < qint64(m_lotes.size()) ? &m_lotes[std::size_t(i)] : nullptr;
+}
+
 void FrmSanitario::report_ValueChanging(grid::ValueChanging& ev)
 {
     if (ev.item != lote::Cabezas) {
@@ -405,6 +415,14 @@ void FrmSanitario::report_ValueChanging(grid::ValueChanging& ev)
     }
     // The column reads whole numbers: a fraction or a text that is none comes cancelled.
     if (ev.number && *ev.number >= 1) {
+        if (const LoteCorral* l = lote(*ev.row->record())) {
+            const Outcome o = comprobarCabezasTratadas(l->tropa, qint64(*ev.number), l->cabezas);
+            if (!o) {
+                ev.cancel = true;
+                msgBox(o.text(), o.icon());
+                return;
+            }
+        }
         ev.newValue = qint64(*ev.number);
         return;
     }
@@ -428,9 +446,11 @@ void FrmSanitario::CmdAdd_Click()
     e.corral = m_corralActual;
     for (const auto& r : Report->model().records()) {
         const grid::Cell* c = r->cellAt(lote::Tilde);
-        if (c && c->isChecked())
+        if (c && c->isChecked()) {
+            const LoteCorral* l = lote(*r);
             e.lotes.push_back({ r->text(lote::Tropa), r->text(lote::Categoria), r->text(lote::Raza),
-                r->value(lote::Cabezas).toLongLong() });
+                r->value(lote::Cabezas).toLongLong(), l ? std::optional<qint64>(l->cabezas) : std::nullopt });
+        }
     }
     Result<LineaTratamiento> linea = Ingresar(e);
     if (!showOutcome(linea.outcome(), ErrorPlace(QStringLiteral("CmdAdd_Click"), kWindow)))

@@ -8,6 +8,7 @@
 #include "core/grid/ValueKey.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
+#include "core/services/Session.h"
 #include "core/ui/CampoComprobante.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
@@ -288,6 +289,7 @@ Comprobante VentanaComprobante::comprobante() const
     v.totalPrecio = g.column(LTotal)->footerText();
     v.idModificar = m_modo == QLatin1String("modificar") ? m_idModif : 0;
     v.ajusteArchivado = ajusteArchivado();
+    v.limites = session().limites;
     return v;
 }
 
@@ -307,7 +309,12 @@ void VentanaComprobante::CmdGrabar_Click()
                 Report->setFocus();
             return;
         }
-        if (v.idModificar != 0) {
+        // An exit above a feed's stock is asked for on its own, in place of the usual question.
+        const std::vector<StockInsuficiente> faltantes = Stock_Insuficiente(m_conn, v);
+        if (!faltantes.empty()) {
+            if (!askYesNo(preguntaStockInsuficiente(faltantes), QStringLiteral("Grabar"), MsgIcon::Exclamation))
+                return;
+        } else if (v.idModificar != 0) {
             if (!askYesNo(QStringLiteral("¿Desea modificar los datos?"), QStringLiteral("Grabar")))
                 return;
         } else if (!v.ajusteArchivado && !confirmarAlta(v)) {

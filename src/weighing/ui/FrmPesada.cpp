@@ -298,7 +298,7 @@ void FrmPesada::Report_ValueChanging(grid::ValueChanging& ev)
     }
     FilaPesada f = m_filas[size_t(r->index())];
     const QVariant valor = ev.number ? QVariant(*ev.number) : ev.newValue;
-    const Outcome o = weighing::Report_ValueChanging(f, campo, valor, m_categorias, DT->date());
+    const Outcome o = weighing::Report_ValueChanging(f, campo, valor, m_categorias, DT->date(), session().limites);
     if (!o.isOk()) {
         msgBox(o.text(), o.icon(), MsgButtons::Ok, QString());
         ev.cancel = true;
