@@ -22,7 +22,7 @@ const QString& textoActualizando()
 
 namespace {
 
-constexpr int kStepCount = 29;
+constexpr int kStepCount = 30;
 
 // R: a probe the engine refuses while something is missing; the repair runs and the check
 //    starts again from step 0.
@@ -427,6 +427,20 @@ void step28(Run& r)
     addCommand(r, "Bonificacion Operarios", 85, "bonop");
 }
 
+// Trips keep the kilos typed as their total, and their order becomes the order of the list: the
+// places are first renumbered as the list showed them until then, by hour.
+void step29(Run& r)
+{
+    const TableDef& t = table(str("viajes"));
+    if (!r.c.columnExists(t.name, str("kg_viaje"))) {
+        const db::Recordset rs = r.c.queryNative(QStringLiteral("SELECT id FROM viajes ORDER BY hora, orden, id"));
+        qint64 n = 0;
+        for (const auto& row : rs.rows())
+            r.c.executeNative(QStringLiteral("UPDATE viajes SET orden = ? WHERE id = ?"), { ++n, row.at(0).variant() });
+    }
+    ensureColumn(r, "viajes", "kg_viaje");
+}
+
 const std::array<Step, kStepCount>& steps()
 {
     static const std::array<Step, kStepCount> s { {
@@ -459,6 +473,7 @@ const std::array<Step, kStepCount>& steps()
         { Kind::Repair, "select * from Viajes_Automaticos", nullptr, step26 },
         { Kind::Repair, "select Id_Prop from detalle_rem_carne", step27, nullptr },
         { Kind::MissingRow, "select * from detalle_menue where nombre = 'Bonificacion Operarios'", nullptr, step28 },
+        { Kind::Repair, "select kg_viaje from viajes", nullptr, step29 },
     } };
     return s;
 }
