@@ -124,9 +124,10 @@ FrmGrafHor::FrmGrafHor(db::Connection& c, QWidget* parent)
             T1->start();
     });
 
+    // The week up to the newest real data, which is the day after it: never after today.
     const QDate ultimo = session().fechaDatosReales.isValid() ? session().fechaDatosReales : today();
-    DTdesde->setDate(ultimo.addDays(-7));
-    DThasta->setDate(ultimo);
+    DTdesde->setDate(std::min(ultimo.addDays(-7), today()));
+    DThasta->setDate(std::min(ultimo, today()));
     m_desde = DTdesde->date();
     m_hasta = DThasta->date();
     Cargar_Rodeos();
@@ -193,8 +194,7 @@ void FrmGrafHor::Graficar()
             x.markerSize = 13;
             d.scatters.push_back(std::move(x));
         }
-        d.yMax = 2400; // a day in hhmm, in steps of six hours
-        d.groupedYLabels = false;
+        d.yHours = true;
         Chart->setData(d);
         ++m_dibujos;
     } catch (const std::exception& e) {

@@ -38,6 +38,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vf::readings::ui {
 
 using vf::ui::dialogButton;
@@ -55,8 +57,10 @@ FrmSucesos::FrmSucesos(db::Connection& c, QWidget* parent)
     setObjectName(kVentana);
     setWindowTitle(QStringLiteral("Sucesos"));
     buildUi();
+    // From the day after the newest real data, which is tomorrow once today's are in: never
+    // after today.
     const QDate datos = session().fechaDatosReales;
-    DTdesde->setDate(datos.isValid() ? datos : today());
+    DTdesde->setDate(datos.isValid() ? std::min(datos, today()) : today());
     DThasta->setDate(today());
     vf::ui::placeWindow(this);
 }
