@@ -87,7 +87,7 @@ TEST_F(VentanaHorarios, OpensEmptyWithTitleAndAxes)
     session().fechaDatosReales = test::SmallFeedlot::kDia.addDays(1);
     bunks::ui::FrmGrafHor manana(s.conn());
     session().fechaDatosReales = {};
-    EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DTdesde"))->date(), QDate(2024, 3, 9));
+    EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DTdesde"))->date(), QDate(2024, 3, 8));
     EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DThasta"))->date(), test::SmallFeedlot::kDia);
     EXPECT_EQ(w->report()->model().columnCount(), 3);
     EXPECT_TRUE(series().empty());

@@ -124,10 +124,9 @@ FrmGrafHor::FrmGrafHor(db::Connection& c, QWidget* parent)
             T1->start();
     });
 
-    // The week up to the newest real data, which is the day after it: never after today.
-    const QDate ultimo = session().fechaDatosReales.isValid() ? session().fechaDatosReales : today();
-    DTdesde->setDate(std::min(ultimo.addDays(-7), today()));
-    DThasta->setDate(std::min(ultimo, today()));
+    const QDate ultimo = session().finDatosReales();
+    DTdesde->setDate(ultimo.addDays(-7));
+    DThasta->setDate(ultimo);
     m_desde = DTdesde->date();
     m_hasta = DThasta->date();
     Cargar_Rodeos();

@@ -57,10 +57,7 @@ FrmSucesos::FrmSucesos(db::Connection& c, QWidget* parent)
     setObjectName(kVentana);
     setWindowTitle(QStringLiteral("Sucesos"));
     buildUi();
-    // From the day after the newest real data, which is tomorrow once today's are in: never
-    // after today.
-    const QDate datos = session().fechaDatosReales;
-    DTdesde->setDate(datos.isValid() ? std::min(datos, today()) : today());
+    DTdesde->setDate(session().finDatosReales());
     DThasta->setDate(today());
     vf::ui::placeWindow(this);
 }
