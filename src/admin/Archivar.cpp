@@ -119,6 +119,7 @@ void Purgar_Periodo(db::Connection& c, const QDate& hasta)
 {
     // A date stored with its hour belongs to its day: the bound is the next day's midnight.
     const QDate siguiente = hasta.addDays(1);
+    stock::Descontar_Periodo_Capas(c, siguiente);
     for (const char* tabla : { "prescripcion", "lectura_viajes", "h_dietas", "Movimientos_stock" })
         c.execute(QStringLiteral("delete from %1 where fecha < ?").arg(QLatin1String(tabla)), { siguiente });
 }

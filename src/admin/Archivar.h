@@ -57,7 +57,9 @@ Result<QString> Crear_Archivo_ZL(const QString& rutaBase, const QString& empresa
 
 // The period's prescriptions, trips read, recipe history and stock vouchers dated up to and
 // including `hasta` (any hour of it), their children going through the declared cascades.
-// Purchase layers stay. Inside the caller's transaction. Throws db::DbError.
+// Purchase layers stay, with their remaining kilos and order: their reference stock loses what
+// the purged rows had added (the carry-over count gives it back). Inside the caller's
+// transaction. Throws db::DbError.
 void Purgar_Periodo(db::Connection& c, const QDate& hasta);
 
 struct Liberacion {

@@ -5,8 +5,10 @@
 #include "admin/ArchivoZL.h"
 #include "admin/BackupAlCerrar.h"
 #include "admin/Compactar.h"
+#include "feeds/PrecioAlimento.h"
 #include "recipes/HistorialRecetas.h"
 #include "stock/ComprobanteStock.h"
+#include "stock/ComprobarStock.h"
 
 #include "core/db/Connection.h"
 #include "core/schema/BaseSchema.h"
@@ -70,7 +72,9 @@ qint64 filas(db::Connection& c, const QString& sql)
 
 // The small feedlot as the shared connection, with rows on both sides of kHasta: a
 // prescription, a trip read with its lines, a recipe version and stock vouchers (a purchase
-// with its pending layer, and a count at 18:30 of kHasta), besides the fixture's day.
+// that set its prices at once, a count at 18:30 of kHasta, and a purchase on each side of it
+// with its pending layer, first-in-first-out on, and a later load on kHasta that the maize
+// layer has not been reconciled with), besides the fixture's day.
 struct ArchiveFixture {
     test::ScriptedServicesScope scripted;
     SmallFeedlot feedlot;
@@ -104,7 +108,16 @@ struct ArchiveFixture {
         c.execute(QStringLiteral("update Movimientos_stock set fecha = ? where id = ?"),
             { QDateTime(kHasta, QTime(18, 30)), recuento });
         feedlot.addComprobante(
-            { Tipo::Compra, QStringLiteral("0001-00000002"), SmallFeedlot::kDia, { { ids.maiz, 1000, 150 } } });
+            { Tipo::Compra, QStringLiteral("0001-00000003"), kHasta.addDays(-1), { { ids.silo, 1000, 45 } }, true });
+        feedlot.addComprobante(
+            { Tipo::Compra, QStringLiteral("0001-00000002"), SmallFeedlot::kDia, { { ids.maiz, 1000, 160 } }, true });
+        // Loaded after that layer was made and not reconciled yet: older stock the layer still waits for.
+        feedlot.addLectura({ .id = 901,
+            .viaje = ids.viajeManana,
+            .operario = ids.ana,
+            .fecha = kHasta,
+            .cargas = { { ids.maiz, 200, 200 } },
+            .descargas = { { QStringLiteral("1"), 200, 200 } } });
 
         resetSession();
         rutaBase = feedlot.db().path();
@@ -126,6 +139,24 @@ struct ArchiveFixture {
             r.fechaHasta = SmallFeedlot::kDia.addDays(5);
             out[a] = stock::Comprobar_Stock(c(), r, SmallFeedlot::opcionesStock(false)).stock;
         }
+        return out;
+    }
+    // Every feed's layers (feed, remaining kilos, price, in their order) as a reconciliation with
+    // its stock now leaves them; the file itself is left as it was.
+    struct Capa {
+        qint64 alimento;
+        double restante, precio;
+    };
+    std::vector<Capa> capasConciliadas()
+    {
+        std::vector<Capa> out;
+        db::Transaction t(c());
+        for (const auto& r : c().query(QStringLiteral("select distinct id_alim from stock_compra")).rows())
+            stock::stockAlimento(c(), r.at(0).toInt(), SmallFeedlot::opcionesStock(true));
+        for (const auto& r :
+            c().query(QStringLiteral("select id_alim, restante, precio_uni from stock_compra order by id")).rows())
+            out.push_back({ r.at(0).toInt(), r.at(1).toDouble(), r.at(2).toDouble() });
+        t.rollback();
         return out;
     }
     Result<Archivado> archivar(const OpcionesArchivo& o = {})
@@ -214,7 +245,8 @@ TEST(Archivar, KeepsTheWholeFileCarriesTheStockOverAndPurgesThePeriod)
 {
     ArchiveFixture f;
     const auto stocksAntes = f.stocks();
-    const qint64 capas = filas(f.c(), QStringLiteral("select count(*) from stock_compra"));
+    const auto capas = f.capasConciliadas();
+    ASSERT_EQ(capas.size(), 2u);
     std::map<const char*, Fechadas> antes;
     for (const char* t : kPurgadas)
         antes[t] = fechadas(f.c(), t);
@@ -259,7 +291,17 @@ TEST(Archivar, KeepsTheWholeFileCarriesTheStockOverAndPurgesThePeriod)
                   QStringLiteral("select count(*) from detalle_Movimiento_stock where id not in "
                                  "(select id from Movimientos_stock)")),
         0);
-    EXPECT_EQ(filas(f.c(), QStringLiteral("select count(*) from stock_compra")), capas);
+    // The layers survive the purge: the carry-over and the purge are no consumption, so each keeps
+    // its remaining kilos and place, and no price changes.
+    const auto capasDespues = f.capasConciliadas();
+    ASSERT_EQ(capasDespues.size(), capas.size());
+    for (std::size_t i = 0; i < capas.size(); ++i) {
+        EXPECT_EQ(capasDespues[i].alimento, capas[i].alimento) << i;
+        EXPECT_NEAR(capasDespues[i].restante, capas[i].restante, 1e-6) << i;
+        EXPECT_DOUBLE_EQ(capasDespues[i].precio, capas[i].precio) << i;
+    }
+    EXPECT_EQ(feeds::Precio_Vigente(f.c(), f.feedlot.ids().maiz).precio, 150);
+    EXPECT_EQ(feeds::Precio_Vigente(f.c(), f.feedlot.ids().silo).precio, 40);
 
     // The carry-over: one count of the next day, whole kilos at price 0; every stock as it was.
     ASSERT_GT(a.comprobante, 0);
@@ -274,8 +316,8 @@ TEST(Archivar, KeepsTheWholeFileCarriesTheStockOverAndPurgesThePeriod)
         EXPECT_DOUBLE_EQ(l.precioUnitario, 0);
     }
     EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Soja")], 1235);
-    EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Maiz")], 7690); // 8,000 in, 310 loaded on 14/03
-    EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Silo")], 4410);
+    EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Maiz")], 7490); // 8,000 in, 310 and 200 loaded on 14/03
+    EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Silo")], 5410);
     EXPECT_EQ(lineas.count(QStringLiteral("Balanceado")), 0u);
     const auto stocksDespues = f.stocks();
     for (const auto& [id, kg] : stocksAntes)

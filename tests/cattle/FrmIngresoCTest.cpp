@@ -454,7 +454,7 @@ TEST_F(Ingreso, TheSettlementIsOfferedOnceItsWindowExists)
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Ingreso registrado"));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Information);
     EXPECT_TRUE(abierta);
-    EXPECT_EQ(cabezasAlAbrir, 0); // before the recount
+    EXPECT_EQ(cabezasAlAbrir, 3); // the save recounted the pens in its own transaction
     EXPECT_EQ(count(QStringLiteral("select cabezas from rodeos where id = '4'")), 3);
 }
 

@@ -197,14 +197,15 @@ void frmCambCorr::CmdGrabar_Click()
 {
     if (!askYesNo(QStringLiteral("Desea guardar cambio de Corral"), QStringLiteral("Agregar")))
         return;
-    const Result<CambioGrabado> grabado
-        = grabarCambioCorral(m_conn, DT->date(), m_stock->pendientes(), session().usuario.nombre);
+    const Result<CambioGrabado> grabado = [&] {
+        const BarraEspera espera(Bar);
+        return grabarCambioCorral(m_conn, DT->date(), m_stock->pendientes(), session().usuario.nombre);
+    }();
     if (!showOutcome(
             grabado.outcome(), ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
         return;
     msgBox(QStringLiteral("Los datos se guardaron correctamente"), MsgIcon::Information, MsgButtons::Ok,
         QStringLiteral("Egreso registrado"));
-    recontarCorrales(Bar, m_conn);
     cmdcancelar_Click();
 }
 

@@ -133,13 +133,15 @@ void frmEgXM::CmdGrabar_Click()
         return;
     RemitoCarne r;
     r.fecIng = DT->date();
-    const Result<qint64> grabado = grabarEgreso(m_conn, TipoRemito::Muerte, r, m_stock->pendientes());
+    const Result<qint64> grabado = [&] {
+        const BarraEspera espera(Bar);
+        return grabarEgreso(m_conn, TipoRemito::Muerte, r, m_stock->pendientes());
+    }();
     if (!showOutcome(
             grabado.outcome(), ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
         return;
     msgBox(QStringLiteral("Los datos se guardaron correctamente"), MsgIcon::Information, MsgButtons::Ok,
         QStringLiteral("Egreso registrado"));
-    recontarCorrales(Bar, m_conn);
     cmdcancelar_Click();
 }
 

@@ -202,7 +202,10 @@ void FrmEgresoC::CmdGrabar_Click()
     const DestinoVenta d { CmbDest->currentText(), OptConsu->isChecked(), OptExp->isChecked(), !FrDir->isHidden(),
         OptFrig->isChecked(), OptSup->isChecked() };
     ponerDestino(r, Contraparte->esActividad(), d);
-    const Result<qint64> grabado = grabarEgreso(m_conn, TipoRemito::Venta, r, m_stock->pendientes());
+    const Result<qint64> grabado = [&] {
+        const BarraEspera espera(Bar);
+        return grabarEgreso(m_conn, TipoRemito::Venta, r, m_stock->pendientes());
+    }();
     if (!showOutcome(grabado.outcome(), donde))
         return;
 
@@ -216,7 +219,6 @@ void FrmEgresoC::CmdGrabar_Click()
         q.connection = &m_conn;
         screens().open(QStringLiteral("FrmLiqVta"), q);
     }
-    recontarCorrales(Bar, m_conn);
     cmdcancelar_Click();
 }
 

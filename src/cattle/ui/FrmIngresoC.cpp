@@ -20,8 +20,6 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
 
-#include "pens/ConteoStockCarne.h"
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -356,8 +354,6 @@ int Modificar_Remito(db::Connection& c, QWidget* owner, qint64 idRemito)
         w.exec();
     }
     const int final = session().modoRemito;
-    if (final == kModificacionGrabada)
-        pens::Conteo_Stock_Carne(c);
     session().modoRemito = kSinModificar;
     return final;
 }
@@ -730,7 +726,10 @@ void FrmIngresoC::CmdGrabar_Click()
     filas.reserve(nota.size());
     for (const LineaIngreso& l : nota)
         filas.push_back(l.linea);
-    const Result<qint64> grabado = grabarIngreso(m_conn, cabecera(), filas, modificar ? m_idRemModif : 0);
+    const Result<qint64> grabado = [&] {
+        const BarraEspera espera(Bar);
+        return grabarIngreso(m_conn, cabecera(), filas, modificar ? m_idRemModif : 0);
+    }();
     if (!showOutcome(grabado.outcome(), donde))
         return;
 
@@ -744,7 +743,6 @@ void FrmIngresoC::CmdGrabar_Click()
         r.connection = &m_conn;
         screens().open(QStringLiteral("FrmLiqCompra"), r);
     }
-    recontarCorrales(Bar, m_conn);
     if (modificar) {
         session().modoRemito = 3;
         accept();

@@ -233,7 +233,6 @@ bool FrmSucesos::Grabar()
     setTrabajando(false);
     const ErrorPlace donde(QStringLiteral("grabar"), kVentana);
     showOutcome(r.outcome, donde);
-    showOutcome(r.completado, donde);
     return r.outcome.isOk();
 }
 

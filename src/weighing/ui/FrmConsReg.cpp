@@ -2,8 +2,6 @@
 
 #include "weighing/EliminarRegistros.h"
 
-#include "pens/ConteoStockCarne.h"
-
 #include "core/export/SpreadsheetExport.h"
 #include "core/format/TypedNumber.h"
 #include "core/grid/GridExport.h"
@@ -412,10 +410,8 @@ void FrmConsReg::CmdMod_Click()
         screens().open(kIngreso, q);
         const bool grabada = session().modoRemito == kGrabada;
         session().modoRemito = 0;
-        if (grabada) {
-            pens::Conteo_Stock_Carne(m_conn);
+        if (grabada)
             cmdlistar_Click();
-        }
     }
 }
 

@@ -392,18 +392,17 @@ void FrmPesada::cmdgrabar_Click()
     p.fecha = DT->date();
     p.usuario = session().usuario.nombre;
     p.hoy = today();
-    // The save announces the recount after its commit: the success message, then the bar.
+    // The recount is inside the save's transaction: the bar while it runs, the message after.
     const Outcome o = grabarPesada(m_conn, lista(), p, [this](int, int total, const QString&) {
-        if (total == 0) {
-            msgBox(QString::fromUtf8(kMsgGuardado), MsgIcon::Information, MsgButtons::Ok, QString());
+        if (total == 0)
             Bar->show();
-        }
         Bar->repaint();
         return true;
     });
     Bar->hide();
     if (!showOutcome(o, ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
         return;
+    msgBox(QString::fromUtf8(kMsgGuardado), MsgIcon::Information, MsgButtons::Ok, QString());
     cmdcancelar_Click();
 }
 
