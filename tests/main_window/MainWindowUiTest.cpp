@@ -7,6 +7,7 @@
 
 #include "MwFixture.h"
 
+#include "core/startup/HayConexion.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
 #include "support/SchemaFixture.h"
@@ -438,7 +439,11 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     CurrentDbEnv env;
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     QStringList calls;
-    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) { calls << p; };
+    QString problema; // what a check gives back when it could not look
+    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) {
+        calls << p;
+        return problema;
+    };
     subsystemCalls().versionArchivo = [](const QString& path) {
         return path.endsWith(QLatin1String("Dulsar.exe")) ? QStringLiteral("2.1.0") : QStringLiteral("Falso");
     };
@@ -465,13 +470,30 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     w.pollTimers();
     EXPECT_EQ(trips, 2);
     EXPECT_EQ(calls, (QStringList { QStringLiteral("Velmor"), QStringLiteral("2.1.0") }));
+    EXPECT_TRUE(env.scripted.messages->shown.empty());
 
-    updateServer.close(); // no connection: only the synchronisation tool's check
+    // No connection: only the synchronisation tool's check, and the server out of reach is told
+    // once, though that check could not look either.
+    const QString host = w.updateHost;
+    updateServer.close();
     calls.clear();
+    problema = QStringLiteral("No se comprobó si hay actualizaciones en el servidor");
     w.armStartupTimer();
     env.scripted.clock->advanceSecs(2);
     w.pollTimers();
     EXPECT_EQ(calls, QStringList { QStringLiteral("2.1.0") });
+    ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+    EXPECT_EQ(env.scripted.messages->last().text, startup::Mensaje_Servidor_Actualizaciones_Inalcanzable(host));
+
+    // No server set: said, and where it is set.
+    env.scripted.messages->shown.clear();
+    calls.clear();
+    w.updateHost.clear();
+    w.armStartupTimer();
+    env.scripted.clock->advanceSecs(2);
+    w.pollTimers();
+    ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+    EXPECT_TRUE(env.scripted.messages->last().text.contains(QStringLiteral("[Servidores] Actualizaciones")));
     w.close();
 }
 

@@ -495,15 +495,31 @@ void MainWindow::runStartupWork()
 
 void MainWindow::checkUpdates()
 {
-    ui::BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
     const SubsystemCalls& later = subsystemCalls();
-    QString host = updateHost;
-    if (!host.isEmpty() && later.verificarActualizaciones && startup::Hay_Conexion(host))
-        later.verificarActualizaciones(this, QStringLiteral("Velmor"));
-    const QString dulsar = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dulsar.exe"));
-    const QString version = later.versionArchivo ? later.versionArchivo(dulsar) : QStringLiteral("Falso");
-    if (version != QLatin1String("Falso") && later.verificarActualizaciones)
-        later.verificarActualizaciones(this, version);
+    // Why a check could not look, told once for both (they ask the same server).
+    QString problema;
+    {
+        ui::BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"), true);
+        const auto cancelado = [] { return ui::frmBack::loaded() && ui::frmBack::instance().cancelRequested(); };
+        QString host = updateHost;
+        if (host.isEmpty())
+            problema = startup::Mensaje_Sin_Servidor_Actualizaciones();
+        else if (!startup::Hay_Conexion(host))
+            problema = startup::Mensaje_Servidor_Actualizaciones_Inalcanzable(updateHost);
+        else if (later.verificarActualizaciones)
+            problema = later.verificarActualizaciones(this, QStringLiteral("Velmor"));
+        const QString dulsar = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dulsar.exe"));
+        const QString version = later.versionArchivo ? later.versionArchivo(dulsar) : QStringLiteral("Falso");
+        if (version != QLatin1String("Falso") && later.verificarActualizaciones && !cancelado()) {
+            const QString otro = later.verificarActualizaciones(this, version);
+            if (problema.isEmpty())
+                problema = otro;
+        }
+        if (cancelado())
+            problema.clear();
+    }
+    if (!problema.isEmpty())
+        msgBox(problema, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Actualizaciones"));
 }
 
 void MainWindow::runMinuteWork()
