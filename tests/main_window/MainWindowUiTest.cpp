@@ -497,6 +497,34 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     w.close();
 }
 
+// The download at start runs before the timers are polled: its waits and message boxes let
+// events through, and the start-up work (the update check's busy window among it) must not run
+// over them; it runs after the load.
+TEST(MainWindowUi, TheStartupWorkWaitsForTheDownloadAtStart)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(QStringLiteral("DELETE FROM mi_empresa"));
+        c->executeNative(QStringLiteral("INSERT INTO mi_empresa (Descarga_Auto) VALUES (1)"));
+    }
+    int trips = 0, tripsDuringDownload = -1;
+    subsystemCalls().darViajesAutomaticos = [&](db::Connection&) { ++trips; };
+    subsystemCalls().descargaAlIniciar = [&](QObject*, db::Connection&) {
+        env.scripted.clock->advanceSecs(2); // the start-up timer is due
+        QTest::qWait(1500); // a wait that lets events run, as a message box does
+        tripsDuringDownload = trips;
+    };
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(tripsDuringDownload, 0);
+    w.pollTimers();
+    EXPECT_EQ(trips, 1);
+    w.close();
+}
+
 // After the settings dialog, however it closed: the ribbon is drawn again only when the cattle
 // menu switch changed, and the download timer runs by the stored switch and minutes.
 TEST(MainWindowUi, AfterTheSettingsDialogTheRibbonAndTheDownloadTimerFollow)

@@ -298,11 +298,13 @@ bool MainWindow::load()
     inicializarUsuarios(); // panels from the settings just read
     armDownloadTimer();
     m_timers.armStartup();
-    m_poll->start();
     if (sharedSettings().Descargar_Al_Iniciar && subsystemCalls().descargaAlIniciar) {
         subsystemCalls().descargaAlIniciar(this, session().db());
         QCoreApplication::processEvents();
     }
+    // Polled from here on: the start-up work (the update check among it) never runs inside the
+    // download's own waits and message boxes.
+    m_poll->start();
     settings::Seteos();
     Seteos_Menu();
     if (sharedSettings().Mostrar_Puntaje_Operarios)
