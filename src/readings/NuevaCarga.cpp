@@ -124,7 +124,7 @@ GuardadoNube guardarNube(
     }
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true)) {
-            out.outcome = Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            out.outcome = nube.Rechazo();
             return out;
         }
         const auto filas = completas(lineas);

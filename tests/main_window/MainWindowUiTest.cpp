@@ -7,6 +7,7 @@
 
 #include "MwFixture.h"
 
+#include "core/startup/HayConexion.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
 #include "support/SchemaFixture.h"
@@ -438,7 +439,11 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     CurrentDbEnv env;
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     QStringList calls;
-    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) { calls << p; };
+    QString problema; // what a check gives back when it could not look
+    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) {
+        calls << p;
+        return problema;
+    };
     subsystemCalls().versionArchivo = [](const QString& path) {
         return path.endsWith(QLatin1String("Dulsar.exe")) ? QStringLiteral("2.1.0") : QStringLiteral("Falso");
     };
@@ -465,13 +470,58 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     w.pollTimers();
     EXPECT_EQ(trips, 2);
     EXPECT_EQ(calls, (QStringList { QStringLiteral("Velmor"), QStringLiteral("2.1.0") }));
+    EXPECT_TRUE(env.scripted.messages->shown.empty());
 
-    updateServer.close(); // no connection: only the synchronisation tool's check
+    // No connection: only the synchronisation tool's check, and the server out of reach is told
+    // once, though that check could not look either.
+    const QString host = w.updateHost;
+    updateServer.close();
     calls.clear();
+    problema = QStringLiteral("No se comprobó si hay actualizaciones en el servidor");
     w.armStartupTimer();
     env.scripted.clock->advanceSecs(2);
     w.pollTimers();
     EXPECT_EQ(calls, QStringList { QStringLiteral("2.1.0") });
+    ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+    EXPECT_EQ(env.scripted.messages->last().text, startup::Mensaje_Servidor_Actualizaciones_Inalcanzable(host));
+
+    // No server set: said, and where it is set.
+    env.scripted.messages->shown.clear();
+    calls.clear();
+    w.updateHost.clear();
+    w.armStartupTimer();
+    env.scripted.clock->advanceSecs(2);
+    w.pollTimers();
+    ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+    EXPECT_TRUE(env.scripted.messages->last().text.contains(QStringLiteral("[Servidores] Actualizaciones")));
+    w.close();
+}
+
+// The download at start runs before the timers are polled: its waits and message boxes let
+// events through, and the start-up work (the update check's busy window among it) must not run
+// over them; it runs after the load.
+TEST(MainWindowUi, TheStartupWorkWaitsForTheDownloadAtStart)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(QStringLiteral("DELETE FROM mi_empresa"));
+        c->executeNative(QStringLiteral("INSERT INTO mi_empresa (Descarga_Auto) VALUES (1)"));
+    }
+    int trips = 0, tripsDuringDownload = -1;
+    subsystemCalls().darViajesAutomaticos = [&](db::Connection&) { ++trips; };
+    subsystemCalls().descargaAlIniciar = [&](QObject*, db::Connection&) {
+        env.scripted.clock->advanceSecs(2); // the start-up timer is due
+        QTest::qWait(1500); // a wait that lets events run, as a message box does
+        tripsDuringDownload = trips;
+    };
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(tripsDuringDownload, 0);
+    w.pollTimers();
+    EXPECT_EQ(trips, 1);
     w.close();
 }
 

@@ -44,6 +44,9 @@ const Campo kEsperas[] = {
     { "Segundos_Conexion_Nube", "Conexión:", &CuentaRemota::Segundos_Conexion_Nube, false },
     { "Segundos_Respuesta_Nube", "Respuesta:", &CuentaRemota::Segundos_Respuesta_Nube, false },
 };
+const Campo kLimites[] = {
+    { "Limite_Respuesta_MB", "Respuesta máxima (MB):", &CuentaRemota::Limite_Respuesta_MB, false },
+};
 
 } // namespace
 
@@ -80,7 +83,8 @@ CuentaRemotaDialog::CuentaRemotaDialog(const cloud::Ajustes_Nube& actual, QWidge
     grupo(QStringLiteral("Modo ODBC"), kOdbc);
     grupo(QStringLiteral("Web Service"), kWeb);
     grupo(QStringLiteral("Esperas (segundos)"), kEsperas);
-    // The three groups' boxes in one column.
+    grupo(QStringLiteral("Límites"), kLimites);
+    // The groups' boxes in one column.
     int ancho = 0;
     for (QWidget* l : std::as_const(etiquetas))
         ancho = std::max(ancho, l->sizeHint().width());
@@ -117,6 +121,7 @@ CuentaRemota CuentaRemotaDialog::cuenta() const
     leer(kOdbc);
     leer(kWeb);
     leer(kEsperas);
+    leer(kLimites);
     return c;
 }
 

@@ -17,6 +17,10 @@ AppError::AppError(int number, QString description)
     , m_description(std::move(description))
 { }
 
+Cancelled::Cancelled()
+    : std::runtime_error("Cancelado por el usuario")
+{ }
+
 namespace errors {
 
 ErrorInfo infoOf(const std::exception& e)

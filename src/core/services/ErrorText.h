@@ -23,6 +23,13 @@ private:
     QString m_description;
 };
 
+// Work stopped on the user's request (a network exchange whose wait answered stop, a
+// "Cancelar"): Outcome::failed(e) gives Outcome::cancelled() for it, which shows nothing.
+class Cancelled : public std::runtime_error {
+public:
+    Cancelled();
+};
+
 namespace errors {
 
 // The number and description an error message prints.

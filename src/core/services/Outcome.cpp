@@ -27,6 +27,8 @@ Outcome Outcome::failed(errors::ErrorInfo error)
 
 Outcome Outcome::failed(const std::exception& e)
 {
+    if (dynamic_cast<const Cancelled*>(&e))
+        return cancelled();
     return failed(errors::infoOf(e));
 }
 

@@ -298,11 +298,13 @@ bool MainWindow::load()
     inicializarUsuarios(); // panels from the settings just read
     armDownloadTimer();
     m_timers.armStartup();
-    m_poll->start();
     if (sharedSettings().Descargar_Al_Iniciar && subsystemCalls().descargaAlIniciar) {
         subsystemCalls().descargaAlIniciar(this, session().db());
         QCoreApplication::processEvents();
     }
+    // Polled from here on: the start-up work (the update check among it) never runs inside the
+    // download's own waits and message boxes.
+    m_poll->start();
     settings::Seteos();
     Seteos_Menu();
     if (sharedSettings().Mostrar_Puntaje_Operarios)
@@ -495,15 +497,31 @@ void MainWindow::runStartupWork()
 
 void MainWindow::checkUpdates()
 {
-    ui::BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
     const SubsystemCalls& later = subsystemCalls();
-    QString host = updateHost;
-    if (!host.isEmpty() && later.verificarActualizaciones && startup::Hay_Conexion(host))
-        later.verificarActualizaciones(this, QStringLiteral("Velmor"));
-    const QString dulsar = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dulsar.exe"));
-    const QString version = later.versionArchivo ? later.versionArchivo(dulsar) : QStringLiteral("Falso");
-    if (version != QLatin1String("Falso") && later.verificarActualizaciones)
-        later.verificarActualizaciones(this, version);
+    // Why a check could not look, told once for both (they ask the same server).
+    QString problema;
+    {
+        ui::BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"), true);
+        const auto cancelado = [] { return ui::frmBack::loaded() && ui::frmBack::instance().cancelRequested(); };
+        QString host = updateHost;
+        if (host.isEmpty())
+            problema = startup::Mensaje_Sin_Servidor_Actualizaciones();
+        else if (!startup::Hay_Conexion(host))
+            problema = startup::Mensaje_Servidor_Actualizaciones_Inalcanzable(updateHost);
+        else if (later.verificarActualizaciones)
+            problema = later.verificarActualizaciones(this, QStringLiteral("Velmor"));
+        const QString dulsar = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dulsar.exe"));
+        const QString version = later.versionArchivo ? later.versionArchivo(dulsar) : QStringLiteral("Falso");
+        if (version != QLatin1String("Falso") && later.verificarActualizaciones && !cancelado()) {
+            const QString otro = later.verificarActualizaciones(this, version);
+            if (problema.isEmpty())
+                problema = otro;
+        }
+        if (cancelado())
+            problema.clear();
+    }
+    if (!problema.isEmpty())
+        msgBox(problema, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Actualizaciones"));
 }
 
 void MainWindow::runMinuteWork()
