@@ -44,7 +44,9 @@ struct EntryWindow {
         date = dateEdit(QStringLiteral("DT"), frame);
         date->setDate(QDate(2024, 3, 15));
         check = new QCheckBox(frame);
-        for (QWidget* w : std::initializer_list<QWidget*> { text, combo, date, check })
+        kilos = numberEdit(QStringLiteral("TxtKg"), frame, fmt::NumberKind::Decimal, QStringLiteral("#,##0.00"));
+        kilos->setText(QStringLiteral("1500"));
+        for (QWidget* w : std::initializer_list<QWidget*> { text, combo, date, check, kilos })
             f->addWidget(w);
         lay->addWidget(frame);
         lines = new ListView(&d);
@@ -72,6 +74,7 @@ struct EntryWindow {
     QComboBox* combo;
     QDateEdit* date;
     QCheckBox* check;
+    QLineEdit* kilos;
     ListView* lines;
     grid::GridView* grid;
     QLineEdit* search;
@@ -105,6 +108,8 @@ TEST(KitUnsavedChanges, AsksOnCloseOnlyAfterAChangeOfAField)
         { "a combo", [](EntryWindow& w) { w.combo->setCurrentIndex(1); }, true },
         { "a date", [](EntryWindow& w) { w.date->setDate(QDate(2024, 3, 16)); }, true },
         { "a check box", [](EntryWindow& w) { w.check->setChecked(true); }, true },
+        { "a number", [](EntryWindow& w) { w.kilos->setText(QStringLiteral("1.500,5")); }, true },
+        { "a number shown formatted", [](EntryWindow& w) { w.kilos->setText(QStringLiteral("1.500,00")); }, false },
         { "a line added",
             [](EntryWindow& w) {
                 new QTreeWidgetItem(w.lines, QStringList { "T-3", "5" });
@@ -183,12 +188,22 @@ TEST(KitUnsavedChanges, EscapeAsksAndASaveOrTheProgramsCloseDoNot)
     EXPECT_EQ(s.messages->shown.size(), 2u);
 }
 
-// A record screen: browsing changes nothing, only an open edit counts; a screen adds what its
-// fields do not show, and may keep its own question.
-TEST(KitUnsavedChanges, OnlyWhileEditingWithTheScreensOwnChecksAndQuestion)
+// A part loaded again; a record screen, where browsing changes nothing and only an open edit
+// counts; a screen adds what its fields do not show, and may keep its own question.
+TEST(KitUnsavedChanges, PartsLoadedAgainOpenEditsChecksAndTheScreensQuestion)
 {
     test::ScriptedServicesScope s;
     EntryWindow w;
+    // A part loaded again (the grid of the pen chosen) counts as loaded; the rest keeps what was typed.
+    w.grid->model().record(0)->set(0, 50.0);
+    markClean(w.grid);
+    EXPECT_FALSE(w.guard->hasChanges());
+    w.text->setText(QStringLiteral("Lopez"));
+    w.grid->model().record(0)->set(0, 60.0);
+    markClean(w.grid);
+    EXPECT_TRUE(w.guard->hasChanges());
+    w.guard->markClean();
+
     bool editing = false;
     bool pending = false;
     w.guard->onlyWhile([&] { return editing; });

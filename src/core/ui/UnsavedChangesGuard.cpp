@@ -2,6 +2,7 @@
 
 #include "core/grid/GridModel.h"
 #include "core/grid/Record.h"
+#include "core/ui/EntryHelpers.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QAbstractButton>
@@ -87,8 +88,13 @@ std::optional<QString> fieldState(const QWidget* w)
         return b->currentText();
     if (const auto* s = qobject_cast<const QAbstractSpinBox*>(w))
         return s->text();
-    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+        // A number field shows its number formatted once left: the number counts.
+        if (isNumberField(e))
+            if (const std::optional<double> v = typedNumber(e))
+                return QString::number(*v, 'g', 17);
         return e->text();
+    }
     if (const auto* t = qobject_cast<const QTextEdit*>(w))
         return t->toPlainText();
     if (const auto* t = qobject_cast<const QPlainTextEdit*>(w))
@@ -134,7 +140,16 @@ UnsavedChangesGuard* UnsavedChangesGuard::of(const QWidget* window)
 
 void UnsavedChangesGuard::markClean()
 {
-    m_clean = take();
+    m_clean = take(m_window);
+}
+
+void UnsavedChangesGuard::markClean(std::initializer_list<const QWidget*> parts)
+{
+    for (const QWidget* part : parts) {
+        const Snapshot s = take(part);
+        for (auto it = s.cbegin(); it != s.cend(); ++it)
+            m_clean.insert(it.key(), it.value());
+    }
 }
 
 void UnsavedChangesGuard::ignore(std::initializer_list<QWidget*> fields)
@@ -153,6 +168,12 @@ void UnsavedChangesGuard::onlyWhile(std::function<bool()> editing)
     m_while = std::move(editing);
 }
 
+void UnsavedChangesGuard::askWhile(const std::function<bool()>& open)
+{
+    m_while = open;
+    m_checks.push_back(open);
+}
+
 void UnsavedChangesGuard::setQuestion(const QString& text, const QString& title, MsgIcon icon)
 {
     m_text = text;
@@ -160,10 +181,18 @@ void UnsavedChangesGuard::setQuestion(const QString& text, const QString& title,
     m_icon = icon;
 }
 
-UnsavedChangesGuard::Snapshot UnsavedChangesGuard::take() const
+UnsavedChangesGuard::Snapshot UnsavedChangesGuard::take(const QWidget* root) const
 {
     Snapshot out;
-    std::vector<const QWidget*> pending { m_window };
+    if (m_ignored.contains(root))
+        return out;
+    if (root != m_window) {
+        if (std::optional<QString> s = fieldState(root)) {
+            out.insert(root, *s);
+            return out;
+        }
+    }
+    std::vector<const QWidget*> pending { root };
     while (!pending.empty()) {
         const QWidget* w = pending.back();
         pending.pop_back();
@@ -190,7 +219,7 @@ bool UnsavedChangesGuard::hasChanges() const
             return true;
     if (typedInOpenCellEditor(m_window))
         return true;
-    const Snapshot now = take();
+    const Snapshot now = take(m_window);
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
         const auto was = m_clean.constFind(it.key());
         if (was == m_clean.cend() || *was != it.value())
@@ -232,10 +261,23 @@ bool UnsavedChangesGuard::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void markClean(const QWidget* window)
+bool hasUnsavedChanges(const QWidget* window)
 {
-    if (UnsavedChangesGuard* g = UnsavedChangesGuard::of(window))
+    const UnsavedChangesGuard* g = window ? UnsavedChangesGuard::of(window->window()) : nullptr;
+    return g && g->hasChanges();
+}
+
+void markClean(const QWidget* windowOrPart)
+{
+    if (!windowOrPart)
+        return;
+    UnsavedChangesGuard* g = UnsavedChangesGuard::of(windowOrPart->window());
+    if (!g)
+        return;
+    if (windowOrPart->isWindow())
         g->markClean();
+    else
+        g->markClean({ windowOrPart });
 }
 
 } // namespace vf::ui

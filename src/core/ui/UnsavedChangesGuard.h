@@ -33,6 +33,9 @@ public:
 
     // What the fields hold now counts as saved.
     void markClean();
+    // The same for some fields, or the fields inside some frames: a part the screen loads
+    // again while the rest keeps what was typed (a pen's stock shown for the pen chosen).
+    void markClean(std::initializer_list<const QWidget*> parts);
     // Fields (or frames of them) whose changes are no entry: filters, search boxes, lists
     // that are browsed.
     void ignore(std::initializer_list<QWidget*> fields);
@@ -41,6 +44,9 @@ public:
     // Changes count only while `editing` holds: a record screen whose fields also show the
     // record browsed (markClean when an edit opens).
     void onlyWhile(std::function<bool()> editing);
+    // The question stands exactly while `open` holds, changed or not: a record screen whose
+    // open edit (adding, modifying) asks before it is dropped.
+    void askWhile(const std::function<bool()>& open);
     // The window's own question.
     void setQuestion(const QString& text, const QString& title, MsgIcon icon = MsgIcon::Question);
 
@@ -53,7 +59,7 @@ protected:
 
 private:
     using Snapshot = QHash<const QWidget*, QString>;
-    Snapshot take() const;
+    Snapshot take(const QWidget* root) const;
 
     QWidget* m_window;
     Snapshot m_clean;
@@ -66,7 +72,12 @@ private:
     bool m_asking = false;
 };
 
-// markClean() on the window's guard, when it has one.
-void markClean(const QWidget* window);
+// Whether the window's guard sees unsaved changes (none without a guard). Around an edit that
+// is stored at once (a row deleted): a window without changes before has none after.
+bool hasUnsavedChanges(const QWidget* window);
+
+// markClean() on the guard of the window, or of the window a part of it stands in (that part
+// only), when it has one.
+void markClean(const QWidget* windowOrPart);
 
 } // namespace vf::ui
