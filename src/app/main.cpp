@@ -13,6 +13,7 @@
 #include "core/startup/InstallSettings.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/SingleInstance.h"
+#include "core/ui/KeepWindowsOnScreen.h"
 #include "core/ui/WidgetServices.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     fmt::installProgramLocale();
 
     ui::installWidgetServices();
+    ui::keepWindowsOnScreen();
 
     startup::SingleInstance instance;
     if (startup::Comprobar_Instancia(instance) == startup::InstanceDecision::Exit)

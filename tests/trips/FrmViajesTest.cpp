@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -330,4 +332,35 @@ TEST_F(TripScreen, GroupingAddsTheSummaryLinesAndPrintingPreviewsBothSheets)
     const QStringList textos = rec.texts(1);
     for (const char* t : { "viajes", "07:00", "Corral 1", "Corral 2", "1.620", "Velmor FeedLot - 15/03/2024" })
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+}
+
+// While a trip is composed, Escape in the remaining percentages closes that panel only; Escape
+// in the composition asks before it is lost. The saved list alone, or a composition cancelled,
+// closes at once.
+TEST_F(TripScreen, EscapeClosesTheRemainingPanelAndAsksBeforeAComposedTripIsLost)
+{
+    open();
+    loaded();
+    click("cmdagregar");
+    auto* kilos = screen->findChild<QLineEdit*>(QStringLiteral("TxtTot"));
+    kilos->setText(QStringLiteral("4500"));
+    click("CmdRest1");
+    auto* resto = screen->findChild<QWidget*>(QStringLiteral("frFalt"));
+    ASSERT_TRUE(resto->isVisible());
+    auto* grillaResto = screen->findChild<grid::GridView*>(QStringLiteral("ReportF"));
+    grillaResto->treeView()->setFocus();
+    QTest::keyClick(grillaResto->treeView(), Qt::Key_Escape);
+    EXPECT_FALSE(resto->isVisible());
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_TRUE(services.messages->shown.empty());
+
+    QTest::keyClick(kilos, Qt::Key_Escape);
+    ASSERT_EQ(services.messages->shown.size(), 1u);
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(kilos->text(), QStringLiteral("4500"));
+    click("cmdcancelar");
+    click("cmdsalir");
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(services.messages->shown.size(), 1u);
 }

@@ -12,6 +12,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -195,7 +196,7 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     });
     connect(CmdExportar, &QPushButton::clicked, this, &FrmComederos::CmdExportar_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmComederos::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
 
     OptMS->setChecked(true);
     // The newest day of readings: Fecha_Datos_Reales is the day after the newest trip.
@@ -209,6 +210,8 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     vf::ui::tabOrderFromLayout(this);
     const QScreen* s = screen();
     resize(1200, s ? s->availableGeometry().height() - 100 : 700);
+    // Each edit is stored at once: what can be lost is a cell typed into and not yet left.
+    (new vf::ui::UnsavedChangesGuard(this))->ignore({ Filtros, LecturaReal, Tabb });
     // The window shows before the grid fills.
     T1->start();
 }

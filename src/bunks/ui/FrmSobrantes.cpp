@@ -8,6 +8,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QFrame>
@@ -98,6 +99,7 @@ FrmSobrantes::FrmSobrantes(db::Connection& c, QWidget* parent)
     vf::ui::tabOrderFromLayout(this);
     resize(560, 420);
     Cargar_DATOS();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this, Report);
 }
 

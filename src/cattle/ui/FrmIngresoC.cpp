@@ -19,6 +19,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -99,6 +100,7 @@ FrmIngresoC::FrmIngresoC(db::Connection& c, qint64 idRemModif, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -661,6 +663,7 @@ void FrmIngresoC::limpiarVentana()
     Txtrem->proponer();
     CmbSex->setCurrentIndex(2);
     TxtRaza->setText(QStringLiteral("Default"));
+    vf::ui::markClean(this);
 }
 
 std::vector<LineaIngreso> FrmIngresoC::lineas() const

@@ -10,6 +10,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,6 +39,10 @@ FrmPrecioLeche::FrmPrecioLeche(db::Connection& c, QWidget* parent)
     Precio_Leche();
     DT->setDate(today());
     vf::ui::tabOrderFromLayout(this);
+    // The price box shows its number formatted once left: the price counts, not its text.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->ignore({ txtpre });
+    guard->addCheck([this, cargado = m_precioActual] { return m_editado || m_precioActual != cargado; });
     vf::ui::placeWindow(this);
 }
 

@@ -146,6 +146,11 @@ std::optional<double> typedNumber(const QLineEdit* field)
         field->text(), kind.isValid() ? fmt::NumberKind(kind.toInt()) : fmt::NumberKind::Decimal);
 }
 
+bool isNumberField(const QLineEdit* field)
+{
+    return field->property(kNumberKind).isValid();
+}
+
 QLineEdit* lineEdit(const QString& name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);

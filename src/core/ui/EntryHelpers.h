@@ -40,6 +40,8 @@ QLineEdit* numberEdit(const QString& name, QWidget* parent, fmt::NumberKind kind
 // gave another) with fmt::readTypedNumber: both separators, the keypad's "." in decimal fields,
 // thousands in whole-number ones. None when the text is not such a number.
 std::optional<double> typedNumber(const QLineEdit* field);
+// Whether installNumberEntry made the field a number field.
+bool isNumberField(const QLineEdit* field);
 
 // Entry fields found by their object name; a date shows dd/MM/yyyy with a calendar to pick from.
 QLineEdit* lineEdit(const QString& name, QWidget* parent);

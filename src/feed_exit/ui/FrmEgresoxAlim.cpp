@@ -14,6 +14,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -71,6 +72,10 @@ FrmEgresoxAlim::FrmEgresoxAlim(db::Connection& c, QWidget* parent)
     setWindowTitle(QStringLiteral("Egreso por Alimentacion"));
     buildUi();
     Cargar_Viajes_Automaticos();
+    // Only the trip panel is an entry; its two boxes only choose the rows shown.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return !FrViajes->isHidden(); });
+    guard->ignore({ Report, ChRe, ChRo });
     vf::ui::placeWindow(this, Report);
 }
 
@@ -172,7 +177,7 @@ void FrmEgresoxAlim::buildUi()
     connect(cmdborrar, &QPushButton::clicked, this, &FrmEgresoxAlim::cmdborrar_Click);
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmEgresoxAlim::cmdgrabar_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmEgresoxAlim::cmdcancelar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdInsert, &QPushButton::clicked, this, &FrmEgresoxAlim::CmdInsert_Click);
     connect(CmdRecetas, &QPushButton::clicked, this, &FrmEgresoxAlim::CmdRecetas_Click);
     connect(CmdCor, &QPushButton::clicked, this, &FrmEgresoxAlim::CmdCor_Click);
@@ -573,6 +578,7 @@ void FrmEgresoxAlim::cmdagregar_Click()
     ChRe->setChecked(true);
     ChRo->setChecked(true);
     FrViajes->setFocus();
+    vf::ui::markClean(this);
 }
 
 void FrmEgresoxAlim::CmdModificar_Click()
@@ -624,6 +630,7 @@ void FrmEgresoxAlim::CmdModificar_Click()
     Calcular_Totales();
     ChRo->setChecked(false);
     ChRo_Click();
+    vf::ui::markClean(this);
 }
 
 void FrmEgresoxAlim::CmdInsert_Click()

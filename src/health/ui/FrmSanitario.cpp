@@ -21,6 +21,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -101,6 +102,8 @@ FrmSanitario::FrmSanitario(db::Connection& c, QWidget* parent)
     Cargar_Productos();
     Cargar_Tratamientos();
     estado(false);
+    // The history below is browsed, and its deletions are stored at once.
+    (new vf::ui::UnsavedChangesGuard(this))->ignore({ wndReportControl, FRb });
     if (const QScreen* s = QGuiApplication::primaryScreen())
         resize(std::min(1300, std::max(1000, s->availableGeometry().width() - 40)),
             std::max(600, s->availableGeometry().height() - 80));
@@ -298,7 +301,7 @@ void FrmSanitario::buildUi()
     connect(cmdborrar, &QPushButton::clicked, this, &FrmSanitario::cmdborrar_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmSanitario::CmdImprimir_Click);
     connect(CmdExportar, &QPushButton::clicked, this, &FrmSanitario::CmdExportar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(T1, &QTimer::timeout, this, &FrmSanitario::T1_Timer);
 
     // Editors this profile may not open, or that are not built, cannot be chosen.
@@ -541,6 +544,7 @@ void FrmSanitario::cmdcancelar_Click()
     CmbCorral->setCurrentIndex(0);
     CmbDes->setCurrentIndex(0);
     vf::ui::Limpiar(this);
+    vf::ui::markClean(this);
 }
 
 void FrmSanitario::CmdGrabar_Click()
