@@ -53,11 +53,13 @@ bool showOutcome(const Outcome& o, const ErrorPlace& where)
         case ErrorWording::Descripcion:
             errors::showCritical(
                 errors::descripcionEn(o.error(), where.procedure, where.window), errors::titleError(o.error().number));
+            errors::afterShown(o.error());
             break;
         case ErrorWording::ErrorEn:
             errors::showCritical(QStringLiteral("Error ") + o.error().description + QStringLiteral(" en procedimiento ")
                     + where.procedure,
                 errors::titleSpacedError(o.error().number));
+            errors::afterShown(o.error());
             break;
         }
         return false;

@@ -11,6 +11,7 @@
 #include "main_window/ui/Skins.h"
 
 #include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/settings/Seteos.h"
@@ -148,6 +149,27 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
 MainWindow::~MainWindow()
 {
     screens().setAccessCheck({});
+    errors::setDamageHandler({});
+}
+
+void MainWindow::offerRestore(const QString& description)
+{
+    const db::Connection* c = session().conexionBase();
+    const quint64 opening = (c ? c->openings() : 0) + 1;
+    if (m_cerrando || m_restoreOffered == opening)
+        return;
+    m_restoreOffered = opening;
+    // Asked once the procedure that met the damage has ended.
+    QTimer::singleShot(0, this, [this, description] {
+        if (m_cerrando)
+            return;
+        if (askYesNo(QStringLiteral("La base de datos está dañada:\r\n") + QDir::toNativeSeparators(session().rutaBase)
+                    + QStringLiteral("\r\n(") + description
+                    + QStringLiteral(")\r\n\r\nLo que se guarde en ella puede perderse. ¿Desea recuperarla ahora "
+                                     "desde un Back Up?"),
+                QStringLiteral("Base de datos dañada"), MsgIcon::Critical))
+            m_dispatcher->execute(0, QStringLiteral("recback"));
+    });
 }
 
 void MainWindow::mostrarAlarmaStock(const AlarmTable& t)
@@ -288,6 +310,7 @@ bool MainWindow::load()
     // The login hands over its open connection; without one (tests, a lost file) it is opened here.
     if (!session().conexionBase() && !openConnection())
         return false;
+    errors::setDamageHandler([this](const errors::ErrorInfo& e) { offerRestore(e.description); });
     const InicioResult inicio
         = Inicializar_Usuarios(session(), sharedSettings(), programVersion(), ui::frmBack::progress());
     ui::frmBack::Unload();
@@ -437,7 +460,8 @@ void MainWindow::Comprobar_Corrales()
     if (!conn)
         return;
     try {
-        mw::Comprobar_Corrales(*conn);
+        if (!conn->isReadOnly())
+            mw::Comprobar_Corrales(*conn);
     } catch (const db::DbError& e) {
         msgBox(errorText(e, QStringLiteral("in procedure Comprobar_Corrales of Formulario MdiPrincipal")),
             MsgIcon::None, MsgButtons::Ok, {});
@@ -479,7 +503,8 @@ void MainWindow::pollTimers()
 
 void MainWindow::runStartupWork()
 {
-    if (subsystemCalls().darViajesAutomaticos && session().conexionBase()) {
+    // An archived copy takes no writes: the automatic trips wait for the working database.
+    if (subsystemCalls().darViajesAutomaticos && session().conexionBase() && !session().conexionBase()->isReadOnly()) {
         subsystemCalls().darViajesAutomaticos(session().db());
         QCoreApplication::processEvents();
     }
@@ -651,8 +676,10 @@ void MainWindow::leaveArchivedCopy()
         return;
     msgBox(QStringLiteral("Ahora esta conectado a: \r\n") + session().rutaBase, MsgIcon::Information, MsgButtons::Ok,
         QStringLiteral(" "));
-    if (!s.Ruta_Base_Archivada.isEmpty())
+    if (!s.Ruta_Base_Archivada.isEmpty()) {
         QFile::remove(s.Ruta_Base_Archivada);
+        db::removeLockFile(s.Ruta_Base_Archivada);
+    }
     s.Ruta_Base_Archivada.clear();
     projection();
     Cargar_Grafico();
@@ -750,7 +777,8 @@ void MainWindow::formActivate()
     m_bar->raise();
     m_bar->show();
     m_lbl->show();
-    if (sharedSettings().Usar_Menu_Hacienda && subsystemCalls().calcularEngordeDiario && session().conexionBase())
+    if (sharedSettings().Usar_Menu_Hacienda && subsystemCalls().calcularEngordeDiario && session().conexionBase()
+        && !session().conexionBase()->isReadOnly())
         subsystemCalls().calcularEngordeDiario(session().db());
     m_bar->hide();
     m_lbl->hide();
@@ -802,6 +830,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
     }
     m_cerrando = true;
     m_poll->stop();
+    errors::setDamageHandler({});
     Q_EMIT closing();
     screens().setAccessCheck({});
     if (subsystemCalls().alCerrar)
