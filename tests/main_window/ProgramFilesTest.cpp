@@ -263,6 +263,9 @@ TEST(InstallSettings, TheKeyIsMadeOnlyOnATrueFirstStartAndTheCopyOnlyFromAWorkin
             EXPECT_EQ(QFile::exists(bak), k.bak.has_value());
             EXPECT_TRUE(s.damageText().contains(QDir::toNativeSeparators(ini)));
             EXPECT_TRUE(s.damageText().contains(QDir::toNativeSeparators(bak)));
+            if (k.db == Db::Conexion) {
+                EXPECT_TRUE(s.damageText().contains(QDir::toNativeSeparators(QStringLiteral("/otra/base.db"))));
+            }
             EXPECT_FALSE(s.confirmKey());
             continue;
         }

@@ -40,6 +40,14 @@ bool showOutcome(const Outcome& o, const ErrorPlace& where)
             msgBox(o.text(), o.icon(), MsgButtons::Ok, o.title().isEmpty() ? where.title : o.title());
         return false;
     case Outcome::Kind::Failed:
+        // The system's own message is told alone in every wording (the other wordings' texts give
+        // it so themselves).
+        if (o.error().ownMessage
+            && (where.wording == ErrorWording::Descripcion || where.wording == ErrorWording::ErrorEn)) {
+            msgBox(o.error().description, errors::iconOf(o.error(), MsgIcon::Critical), MsgButtons::Ok, QString());
+            errors::afterShown(o.error());
+            return false;
+        }
         switch (where.wording) {
         case ErrorWording::Formulario:
             errors::report(o.error(), where.procedure, where.window);

@@ -116,11 +116,11 @@ QString InstallSettings::damageText() const
 {
     if (m_state == State::Missing)
         return QStringLiteral("No se encuentra el archivo de instalación \"%1\", que guarda la clave de la base de "
-                              "datos, ni una copia legible en \"%2\".\r\nHay una base de datos en \"%3\" que solo se "
-                              "abre con esa clave: coloque de nuevo el archivo (o su copia \"%2\") desde un respaldo "
-                              "y vuelva a abrir el programa. No se escribió ningún archivo.")
+                              "datos, ni una copia legible en \"%2\".\r\nLa base de datos (\"%3\") solo se abre "
+                              "con esa clave: coloque de nuevo el archivo (o su copia \"%2\") desde un respaldo y "
+                              "vuelva a abrir el programa. No se escribió ningún archivo.")
             .arg(QDir::toNativeSeparators(m_file), QDir::toNativeSeparators(copyPath()),
-                QDir::toNativeSeparators(m_dataFolder));
+                QDir::toNativeSeparators(m_database));
     return QStringLiteral("El archivo de instalación \"%1\" está dañado: no se puede leer la clave de la base de "
                           "datos.\r\nRestáurelo desde su copia \"%2\" o desde un respaldo y vuelva a abrir el "
                           "programa. El archivo no se modificó.")
@@ -141,7 +141,7 @@ QString InstallSettings::defaultMapService()
 InstallSettings InstallSettings::load(const QString& folder, const QString& dataFolder)
 {
     InstallSettings s;
-    s.m_dataFolder = dataFolder;
+    s.m_database = dataFolder;
     const QString dir = folder.isEmpty() ? defaultFolder() : folder;
     if (!QDir(dir).exists()) {
         QDir().mkpath(dir);
@@ -167,6 +167,10 @@ InstallSettings InstallSettings::load(const QString& folder, const QString& data
             exists = true;
         } else if (QFileInfo::exists(s.copyPath()) || (!dataFolder.isEmpty() && !isFirstStart(dataFolder))) {
             s.m_state = State::Missing;
+            // The database the message names: the one "conexion.txt" names, else the folder's.
+            const auto named
+                = dataFolder.isEmpty() ? std::nullopt : readConexion(QDir(dataFolder).filePath(kConexionFile));
+            s.m_database = named && !named->isEmpty() ? *named : dataFolder;
             return s;
         }
     }

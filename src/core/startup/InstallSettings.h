@@ -83,7 +83,7 @@ public:
 
 private:
     QString m_file;
-    QString m_dataFolder;
+    QString m_database; // where the database is: its folder, or the file conexion.txt names
     QString m_databasePassword;
     State m_state = State::Read;
     bool m_keyConfirmed = false;

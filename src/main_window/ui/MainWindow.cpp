@@ -51,10 +51,13 @@ namespace vf::mw {
 namespace {
 const QString kLogo = QStringLiteral("logo.bmp");
 
-QString errorText(const db::DbError& e, const QString& where)
+// "Error n (d) " + where; a damaged database's is followed by the offer of a restore.
+void reportError(const db::DbError& e, const QString& where, MsgIcon icon, const QString& title)
 {
-    return QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description()
-        + QStringLiteral(") ") + where;
+    msgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description()
+            + QStringLiteral(") ") + where,
+        icon, MsgButtons::Ok, title);
+    errors::afterShown(errors::infoOf(e));
 }
 
 QImage readImage(const QString& path)
@@ -295,8 +298,8 @@ bool MainWindow::openConnection()
         session().setConexionBase(db::Connection::open(session().rutaBase, o));
         return true;
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("en procedimiento Form_Load de Formulario MdiPrincipal")), MsgIcon::Critical,
-            MsgButtons::Ok, QStringLiteral(" Error MdiPrincipal"));
+        reportError(e, QStringLiteral("en procedimiento Form_Load de Formulario MdiPrincipal"), MsgIcon::Critical,
+            QStringLiteral(" Error MdiPrincipal"));
         return false;
     }
 }
@@ -367,8 +370,8 @@ void MainWindow::createRibbon()
     try {
         m_rights = conn ? Rights::load(*conn, session().usuario.perfil) : Rights();
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("en procedimiento CreateRibbonBar del Formulario MdiPrincipal")),
-            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" "));
+        reportError(e, QStringLiteral("en procedimiento CreateRibbonBar del Formulario MdiPrincipal"),
+            MsgIcon::Critical, QStringLiteral(" "));
     }
     m_dispatcher->setRights(m_rights);
     // Every way into a screen keeps to these rights, not only the ribbon.
@@ -411,8 +414,8 @@ void MainWindow::Actualizar_Barra_Estado()
     try {
         t = mw::Actualizar_Barra_Estado(*conn, session().usuario.nombre, today(), m_support);
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("en procedimiento Actualizar_Barra_Estado de Formulario MdiPrincipal")),
-            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Actualizar_Barra_Estado "));
+        reportError(e, QStringLiteral("en procedimiento Actualizar_Barra_Estado de Formulario MdiPrincipal"),
+            MsgIcon::Critical, QStringLiteral("Error en Actualizar_Barra_Estado "));
         return;
     }
     session().fechaDatosReales = t.fechaDatosReales;
@@ -449,8 +452,8 @@ void MainWindow::Buscar_Puntaje_OP()
         const QDate fdr = session().fechaDatosReales.isValid() ? session().fechaDatosReales : today();
         m_home->showScores(mw::Buscar_Puntaje_OP(*conn, fdr));
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("in procedure Buscar_Puntaje_OP of Formulario MdiPrincipaL")),
-            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error ") + QString::number(e.number()));
+        reportError(e, QStringLiteral("in procedure Buscar_Puntaje_OP of Formulario MdiPrincipaL"), MsgIcon::Critical,
+            QStringLiteral("Error ") + QString::number(e.number()));
     }
 }
 
@@ -463,8 +466,7 @@ void MainWindow::Comprobar_Corrales()
         if (!conn->isReadOnly())
             mw::Comprobar_Corrales(*conn);
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("in procedure Comprobar_Corrales of Formulario MdiPrincipal")),
-            MsgIcon::None, MsgButtons::Ok, {});
+        reportError(e, QStringLiteral("in procedure Comprobar_Corrales of Formulario MdiPrincipal"), MsgIcon::None, {});
     }
     try {
         m_home->showPenAlarm(mw::Alarma_Corrales(*conn));
@@ -485,8 +487,8 @@ void MainWindow::Cargar_Sucesos()
     try {
         m_home->showEvents(mw::Cargar_Sucesos(*conn, today()));
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("en procedimiento Cargar_Sucesos de Formulario MdiPrincipal")),
-            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Cargar_Sucesos "));
+        reportError(e, QStringLiteral("en procedimiento Cargar_Sucesos de Formulario MdiPrincipal"), MsgIcon::Critical,
+            QStringLiteral("Error en Cargar_Sucesos "));
     }
 }
 
