@@ -4,6 +4,9 @@
 #include "main_window/ui/LoginDialog.h"
 #include "main_window/ui/MainWindow.h"
 
+#include "admin/Archivar.h"
+#include "admin/RespaldoCab.h"
+
 #include "app/Wiring.h"
 #include "core/cloud/Ajustes.h"
 #include "core/db/Connection.h"
@@ -77,11 +80,16 @@ int main(int argc, char** argv)
 
     session().dataFolder = startup::chooseDataFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    startup::InstallSettings install = startup::InstallSettings::load();
-    if (install.state() == startup::InstallSettings::State::Damaged) {
+    // Without its key file a database in the data folder could never be opened again: a new key
+    // is made only on a true first start.
+    startup::InstallSettings install = startup::InstallSettings::load({}, session().dataFolder);
+    if (!install.usable()) {
         msgBox(install.damageText(), MsgIcon::Critical, MsgButtons::Ok, programTitle());
         return 1;
     }
+    if (install.state() == startup::InstallSettings::State::Restored)
+        msgBox(install.restoredText(), MsgIcon::Information, MsgButtons::Ok, programTitle());
+    admin::setLimiteExtraccionMb(install.restoreLimitMb);
     session().hostNube = install.cloudHost;
     session().descargas = install.downloadLocation;
     session().mapaWeb = install.mapService;
@@ -97,6 +105,10 @@ int main(int argc, char** argv)
         login.open();
         if (login.exec() != QDialog::Accepted)
             return 0;
+        // The key opened the database: its copy may follow it now.
+        install.confirmKey();
+        // What an interrupted restore, backup or archiving left.
+        admin::Limpiar_Restos(session());
         // The installation opens its files with the page size its database has now (a compaction
         // or a file from elsewhere may have changed it).
         if (const db::Connection* c = session().conexionBase();

@@ -7,6 +7,8 @@
 
 #include "MwFixture.h"
 
+#include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
 #include "core/startup/HayConexion.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
@@ -581,4 +583,46 @@ TEST(MainWindowUi, HomePanelsLayoutWithAndWithoutTheScores)
     const mw::PanelesInicio sin = mw::layoutPaneles(area, false);
     EXPECT_EQ(sin.stock, QRect(13, 7, 300, 800 - 133));
     EXPECT_EQ(mw::pixeles(350), 23);
+}
+
+// A damaged database met after the sign-in (Error 11 in dar_viajes_automaticos): after its
+// message the main window offers the restore, once per opening of the file, and "Sí" opens the
+// restore window under its own command.
+TEST(MainWindowUi, ADamagedDatabaseOffersTheRestoreOnce)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    int restores = 0;
+    int modo = -1;
+    screens().add(QStringLiteral("frmMantenimiento"), [&](const ScreenRequest& r) {
+        ++restores;
+        modo = sharedSettings().Modo_Mantenimiento;
+        EXPECT_EQ(r.key, QStringLiteral("recback"));
+    });
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    const errors::ErrorInfo danada { 11, QStringLiteral("database disk image is malformed"), false, true };
+    const ErrorPlace lugar(
+        QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure);
+    env.scripted.messages->answer(MsgResult::Ok);
+    env.scripted.messages->answer(MsgResult::Yes);
+    const size_t before = env.scripted.messages->shown.size();
+    showOutcome(Outcome::failed(danada), lugar);
+    QCoreApplication::processEvents(); // asked once the procedure has ended
+    ASSERT_EQ(env.scripted.messages->shown.size(), before + 2);
+    const ShownMessage& offer = env.scripted.messages->last();
+    EXPECT_EQ(offer.title, QStringLiteral("Base de datos dañada"));
+    EXPECT_EQ(offer.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(session().rutaBase)));
+    EXPECT_TRUE(offer.text.contains(QStringLiteral("¿Desea recuperarla ahora desde un Back Up?")));
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(modo, 1);
+
+    // The same opening: the error is told, the offer not repeated.
+    showOutcome(Outcome::failed(danada), lugar);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(env.scripted.messages->shown.size(), before + 3);
+    EXPECT_EQ(restores, 1);
+    w.close();
 }
