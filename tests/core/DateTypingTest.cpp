@@ -68,10 +68,16 @@ struct DateWindow {
         before->setFocus();
     }
 
-    // Enters the field by Tab, selects everything, types and leaves it by Tab.
-    void typeOver(const QString& typed, Qt::Key leave = Qt::Key_Tab)
+    // Enters the field by Tab (or a click in its text), types over the whole date selected on
+    // entry and leaves it by Tab.
+    void typeOver(const QString& typed, Qt::Key leave = Qt::Key_Tab, bool click = false)
     {
-        date->setFocus(Qt::TabFocusReason);
+        if (click) {
+            auto* text = date->findChild<QLineEdit*>();
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() / 3, text->height() / 2));
+        } else {
+            date->setFocus(Qt::TabFocusReason);
+        }
         QApplication::processEvents(); // the whole date selected on entry
         QTest::keyClicks(date, typed);
         QTest::keyClick(date, leave);
@@ -106,6 +112,10 @@ TEST(KitDateField, TakesTheTypedDateAsTyped)
         QSignalSpy changed(dw.date, &QDateEdit::dateChanged);
         dw.typeOver(QString::fromLatin1(c.typed));
         EXPECT_EQ(dw.date->date(), c.expected);
+        dw.date->setDate(QDate(2026, 6, 29));
+        changed.clear();
+        dw.typeOver(QString::fromLatin1(c.typed), Qt::Key_Tab, true);
+        EXPECT_EQ(dw.date->date(), c.expected) << "entered by a click";
         EXPECT_EQ(dw.date->text(), c.expected.toString(QStringLiteral("dd/MM/yyyy")));
         EXPECT_EQ(changed.count(), 1) << "no half-typed dates on the way";
     }
@@ -134,13 +144,21 @@ TEST(KitDateField, EnterHandlersReadTheTypedDateAndArrowsStillStep)
     dw.typeOver(QStringLiteral("15/06/2026"), Qt::Key_Return);
     EXPECT_EQ(seen, QDate(2026, 6, 15));
 
+    // A part selected is what the keys replace: the year.
+    dw.date->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    dw.date->findChild<QLineEdit*>()->setSelection(6, 4);
+    QTest::keyClicks(dw.date, QStringLiteral("2025"));
+    QTest::keyClick(dw.date, Qt::Key_Return);
+    EXPECT_EQ(dw.date->date(), QDate(2025, 6, 15));
+
     dw.date->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     QTest::keyClick(dw.date, Qt::Key_Home);
     QTest::keyClick(dw.date, Qt::Key_Up);
-    EXPECT_EQ(dw.date->date(), QDate(2026, 6, 16));
+    EXPECT_EQ(dw.date->date(), QDate(2025, 6, 16));
     QTest::keyClick(dw.date, Qt::Key_Down);
     QTest::keyClick(dw.date, Qt::Key_Down);
-    EXPECT_EQ(dw.date->date(), QDate(2026, 6, 14));
+    EXPECT_EQ(dw.date->date(), QDate(2025, 6, 14));
     EXPECT_TRUE(s.messages->shown.empty());
 }

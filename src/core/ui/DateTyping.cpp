@@ -79,8 +79,11 @@ bool DateTyping::typeKey(const QString& text, int key)
         return false;
     QString t = e->text();
     int pos = e->cursorPosition();
-    if (!m_typing && e->selectedText() == t) {
-        t.clear(); // the whole date typed over
+    // The first key of a date replaces the whole date shown, unless the user selected a part of
+    // it (the year, to type another).
+    const bool typedOver = !m_typing && !text.isEmpty() && (!e->hasSelectedText() || e->selectedText() == t);
+    if (typedOver || (!m_typing && e->selectedText() == t)) {
+        t.clear();
         pos = 0;
     } else if (e->hasSelectedText()) {
         pos = e->selectionStart();
@@ -154,8 +157,11 @@ bool DateTyping::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn: {
         // After the click that gave the focus has placed the caret: the whole date selected.
         QTimer::singleShot(0, m_picker, [this] {
-            if (m_picker->hasFocus() && line())
-                line()->selectAll();
+            if (!m_picker->hasFocus() || !line())
+                return;
+            // Unheard by the picker, which would narrow it to the section under the caret.
+            const QSignalBlocker quiet(line());
+            line()->selectAll();
         });
         return false;
     }

@@ -9,8 +9,9 @@ namespace vf::ui {
 
 // A date picker that takes a typed date as typed. The picker's own typing goes section by
 // section and keeps the old day when a whole date is typed over it; here the keys of a date
-// (digits, "/", "-", ".") edit its text as a plain text box does, with the whole text selected
-// on entry, and the text is read when the user is done with it (Enter, leaving the field, the
+// (digits, "/", "-", ".") edit its text as a plain text box does: the first one replaces the
+// whole date (selected on entry too) unless a part of it is selected, which it replaces. The
+// text is read when the user is done with it (Enter, leaving the field, the
 // arrows, the calendar): fmt::readTypedDate, and the time after a blank where the picker shows
 // one. An impossible date or a text that is none is refused with "La fecha ingresada no es
 // válida: " and the text, and the picker keeps the date it had. Arrows, the wheel and the
