@@ -25,6 +25,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <clocale>
+
 namespace {
 
 using namespace vf;
@@ -47,9 +49,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(programTitle());
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    // The program's own conventions; the machine's regional settings are left alone.
-    // Separators from the user's locale; es-AR when it names none ("C").
+    // The program's own conventions (es-AR); the machine's regional settings are left alone.
     fmt::installProgramLocale();
+    // The application object took LC_NUMERIC from the environment: the C libraries (the
+    // spreadsheet writer among them) print and read numbers with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
 
     ui::installWidgetServices();
     ui::keepWindowsOnScreen();

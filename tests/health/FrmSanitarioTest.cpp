@@ -166,7 +166,12 @@ TEST_F(Sanitario, TheLineCountsTheTickedHeadsAndCostsDosesTimesTheCost)
     tildar("T-104");
     tildar("T-105");
     escribir("TxtDosxAni", QStringLiteral("2.5x"));
-    EXPECT_EQ(text("TxtDosxAni"), QStringLiteral("2,5")) << "the point is the decimal comma, letters are dropped";
+    EXPECT_EQ(text("TxtDosxAni"), QStringLiteral("2,5")) << "the point is the decimal comma, letters are refused";
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+    // A cost is an amount: its "." groups thousands.
+    escribir("TxtCostDos", QStringLiteral("1.500"));
+    EXPECT_EQ(text("TxtCostTot"), QStringLiteral("157.500,00"));
     escribir("TxtCostDos", QStringLiteral("80"));
     EXPECT_EQ(text("TxtCant"), QStringLiteral("42"));
     EXPECT_EQ(text("TxtCostTot"), QStringLiteral("8.400,00"));

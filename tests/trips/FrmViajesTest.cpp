@@ -121,7 +121,7 @@ TEST_F(TripScreen, TheFirstLoadRunsOnceTheWindowShows)
     EXPECT_TRUE(screen->findChild<QPushButton*>(QStringLiteral("CmdModificar"))->isEnabled());
 }
 
-TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingLeavesItUnticked)
+TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingOrLettersLeaveItUnticked)
 {
     open();
     loaded();
@@ -142,6 +142,15 @@ TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingLeavesItUnticked)
     EXPECT_FALSE(corral("3")->record()->cell(0).isChecked());
     EXPECT_TRUE(corral("3")->record()->text(4).isEmpty());
 
+    // Letters: the numbers-only message, not an error, and the pen as it was.
+    services.inputs->answer(QStringLiteral("cincuenta"));
+    tick(screen->pensGrid(), corral("3"));
+    ASSERT_EQ(services.messages->shown.size(), 1u);
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+    EXPECT_FALSE(corral("3")->record()->cell(0).isChecked());
+    EXPECT_TRUE(corral("3")->record()->text(4).isEmpty());
+    services.messages->shown.clear();
+
     services.inputs->answer(QStringLiteral("50"));
     tick(screen->pensGrid(), corral("3"));
     EXPECT_TRUE(corral("3")->record()->cell(0).isChecked());
@@ -151,7 +160,7 @@ TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingLeavesItUnticked)
     // A share that is there is not asked again.
     tick(screen->pensGrid(), corral("3"));
     tick(screen->pensGrid(), corral("3"));
-    EXPECT_EQ(services.inputs->asked.size(), 2u);
+    EXPECT_EQ(services.inputs->asked.size(), 3u);
 }
 
 TEST_F(TripScreen, RecetasTicksAgainTheRecipeTickedBefore)

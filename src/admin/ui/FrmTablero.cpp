@@ -378,8 +378,7 @@ QWidget* FrmTablero::paginaRemotos()
     QGroupBox* descarga = group(QStringLiteral("FrDescarga"), QString(), page);
     auto* dh = new QHBoxLayout(descarga);
     ChDesc = check(QStringLiteral("ChDesc"), QStringLiteral("Descargar viajes automaticamente"), descarga);
-    TxtMin = vf::ui::lineEdit(QStringLiteral("TxtMin"), descarga);
-    TxtMin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TxtMin = vf::ui::numberEdit(QStringLiteral("TxtMin"), descarga, fmt::NumberKind::Whole);
     TxtMin->setMaximumWidth(60);
     dh->addWidget(ChDesc);
     dh->addWidget(new QLabel(QStringLiteral("Cada:"), descarga));

@@ -8,6 +8,7 @@
 #include "core/startup/Wiring.h"
 #include "core/ui/ChartView.h"
 #include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
@@ -99,11 +100,7 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     auto* lectura = new QHBoxLayout(LecturaReal);
     auto* fechas = new QFormLayout;
     auto picker = [LecturaReal](const char* name) {
-        auto* p = new QDateTimeEdit(LecturaReal);
-        p->setObjectName(QString::fromLatin1(name));
-        p->setDisplayFormat(QStringLiteral("dd/MM/yy HH:mm"));
-        p->setCalendarPopup(true);
-        return p;
+        return vf::ui::dateTimeEdit(QString::fromLatin1(name), LecturaReal, QStringLiteral("dd/MM/yy HH:mm"));
     };
     DTdesde = picker("DTdesde");
     DThasta = picker("DThasta");
@@ -111,8 +108,8 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     fechas->addRow(QStringLiteral("Hasta:"), DThasta);
     lectura->addLayout(fechas);
     auto* dias = new QFormLayout;
-    txtdias = new QLineEdit(QStringLiteral("1"), LecturaReal);
-    txtdias->setObjectName(QStringLiteral("txtdias"));
+    txtdias = vf::ui::numberEdit(QStringLiteral("txtdias"), LecturaReal, fmt::NumberKind::Whole);
+    txtdias->setText(QStringLiteral("1"));
     txtdias->setMaximumWidth(60);
     dias->addRow(QStringLiteral("Dias:"), txtdias);
     CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Ver"), LecturaReal);

@@ -54,7 +54,7 @@ FrmSobrantes::FrmSobrantes(db::Connection& c, QWidget* parent)
     g.setMultipleSelection(false);
     g.addColumn(IId, QStringLiteral("ID"), 16).setEditable(false);
     g.addColumn(IDescripcion, QStringLiteral("Descripción"), 100).setEditable(true);
-    g.addColumn(IMs, QStringLiteral("MS"), 40).setEditable(true);
+    g.addColumn(IMs, QStringLiteral("MS"), 40).setEditable(true).setNumberEntry(fmt::NumberKind::Decimal);
     g.column(IMs)->setAlignment(Qt::AlignRight);
     for (int i : { INuevo, IEliminar, ICorrales })
         g.addColumn(i, QString(), 8, false).setEditable(false);

@@ -171,8 +171,8 @@ void FrmIngresoC::buildUi()
         = vf::ui::iconButton(QStringLiteral("CmdHac"), QStringLiteral("list-add"), QStringLiteral("Corrales"), tropa);
     // Heads are whole numbers; kilos keep what was typed, or the arithmetic's whole kilos.
     TxtCcab = vf::ui::numberEdit(QStringLiteral("TxtCcab"), tropa, fmt::NumberKind::Whole);
-    TxtKCab = vf::ui::numberEdit(QStringLiteral("TxtKCab"), tropa, fmt::NumberKind::Decimal);
-    TxtKTot = vf::ui::numberEdit(QStringLiteral("TxtKTot"), tropa, fmt::NumberKind::Decimal);
+    TxtKCab = vf::ui::numberEdit(QStringLiteral("TxtKCab"), tropa, fmt::NumberKind::Amount);
+    TxtKTot = vf::ui::numberEdit(QStringLiteral("TxtKTot"), tropa, fmt::NumberKind::Amount);
     CmdAdd = dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Ingresar"), tropa);
     const auto withButton = [tropa](QWidget* w, QPushButton* b) {
         auto* h = new QHBoxLayout;

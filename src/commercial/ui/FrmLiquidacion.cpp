@@ -115,7 +115,7 @@ void FrmLiquidacion::buildUi()
     CmbDes->setMinimumWidth(220);
     CmdLocalidad = dialogButton(QStringLiteral("CmdLocalidad"), QStringLiteral("..."), gastos);
     CmdLocalidad->setToolTip(QStringLiteral("Conceptos de gastos"));
-    TxtImporte = vf::ui::numberEdit(QStringLiteral("TxtImporte"), gastos, fmt::NumberKind::Decimal, kFormato);
+    TxtImporte = vf::ui::numberEdit(QStringLiteral("TxtImporte"), gastos, fmt::NumberKind::Amount, kFormato);
     CmdAdd = dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Insertar"), gastos);
     CmdEliminar = dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Quitar Seleccion"), gastos);
     alta->addWidget(new QLabel(QStringLiteral("Descripción"), gastos));

@@ -66,8 +66,12 @@ void FrmPrecioLeche::buildUi()
     top->addLayout(campos);
     top->addLayout(vf::ui::grabarCancelar(this, cmdgrabar, cmdcancelar));
 
-    vf::ui::installKeyFilter(
-        txtpre->lineEdit(), [](int ch) { return Tecla_Precio_Leche(ch, session().separadorDecimal); });
+    vf::ui::installKeyFilter(txtpre->lineEdit(), [](int ch) {
+        const int kept = Tecla_Precio_Leche(ch);
+        if (!kept)
+            vf::ui::showSoloNumeros();
+        return kept;
+    });
     connect(txtpre, qOverload<int>(&QComboBox::activated), this, &FrmPrecioLeche::txtpre_Click);
     connect(txtpre->lineEdit(), &QLineEdit::textEdited, this, [this] { m_editado = true; });
     connect(txtpre->lineEdit(), &QLineEdit::editingFinished, this, &FrmPrecioLeche::txtpre_LostFocus);

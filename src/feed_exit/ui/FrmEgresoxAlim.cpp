@@ -324,9 +324,15 @@ void FrmEgresoxAlim::Cargar_Rodeo()
     g.addColumn(1, QStringLiteral("Descripción"), 70);
     g.addColumn(2, QStringLiteral("Cabezas"), 40).setAlignment(Qt::AlignRight);
     g.addColumn(3, QStringLiteral("Kg/Cab Final"), 40).setVisible(false);
-    g.addColumn(4, QStringLiteral("Kg/Cab"), 40).setAlignment(Qt::AlignRight).setEditable(true);
+    g.addColumn(4, QStringLiteral("Kg/Cab"), 40)
+        .setAlignment(Qt::AlignRight)
+        .setEditable(true)
+        .setNumberEntry(fmt::NumberKind::Decimal);
     g.addColumn(5, QStringLiteral("total"), 40).setVisible(false);
-    g.addColumn(6, QStringLiteral("Kg Total"), 40).setAlignment(Qt::AlignRight).setEditable(true);
+    g.addColumn(6, QStringLiteral("Kg Total"), 40)
+        .setAlignment(Qt::AlignRight)
+        .setEditable(true)
+        .setNumberEntry(fmt::NumberKind::Decimal);
     g.addColumn(7, QStringLiteral("orden"), 40).setVisible(false);
     g.addColumn(8, QStringLiteral("categoria"), 40).setVisible(false);
     g.addColumn(9, QStringLiteral("actividad"), 40).setVisible(false);
@@ -490,11 +496,10 @@ void FrmEgresoxAlim::ReportC_ItemCheck(const grid::ItemChecked& e)
     grid::Record& r = *e.row->record();
     const qint64 cabezas = m_rodeos.at(std::size_t(r.tag.toLongLong())).cabezas;
     if (r.text(4).isEmpty() && e.checked) {
-        const std::optional<QString> typed
-            = inputBox(QStringLiteral("Ingrese los kg por cabeza"), QStringLiteral("Porcentaje de Receta"));
-        const std::optional<double> kg = typed ? Leer_Kilos(*typed) : std::nullopt;
+        const std::optional<double> kg = vf::ui::askNumber(QStringLiteral("Ingrese los kg por cabeza"),
+            QStringLiteral("Porcentaje de Receta"), fmt::NumberKind::Decimal);
         if (!kg)
-            return;
+            return; // cancelled, or no number (said): the pen keeps no kilos
         const KilosRodeo k = Kilos_Por_Cabeza(cabezas, *kg);
         ponerKilos(r, k.kgCab, k.kgTotal);
         ReportC->model().populate();

@@ -168,7 +168,7 @@ void FrmAlimentos::buildUi()
         QStringLiteral("Puede modificar el Precio y la Ms del Alimento seleccionado entre las fechas"), FRMatSec);
     aviso->setWordWrap(true); // keeps the panel narrow
     h->addWidget(aviso, 3, 0, 1, 5);
-    TxtPrecio = vf::ui::numberEdit(QStringLiteral("TxtPrecio"), FRMatSec, fmt::NumberKind::Decimal);
+    TxtPrecio = vf::ui::numberEdit(QStringLiteral("TxtPrecio"), FRMatSec, fmt::NumberKind::Amount);
     TxtMs = vf::ui::numberEdit(QStringLiteral("TxtMs"), FRMatSec, fmt::NumberKind::Decimal);
     h->addWidget(new QLabel(QStringLiteral("Precio:"), FRMatSec), 4, 0);
     h->addWidget(TxtPrecio, 4, 1);

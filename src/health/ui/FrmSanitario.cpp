@@ -60,15 +60,6 @@ enum : int { Id = 0, Descripcion, Dosis, CostoDosis, Cantidad, Costo };
 
 // Digits, the separators, the blank, Backspace and Enter; anything else is dropped without a
 // word. "." is the decimal comma where that is the user's separator.
-int teclaNumero(int key)
-{
-    if (key == '.' && fmt::separators().decimal == QLatin1Char(','))
-        return ',';
-    if ((key >= '0' && key <= '9') || key == '.' || key == ',' || key == ' ' || key == 8 || key == 13)
-        return key;
-    return 0;
-}
-
 // After a reload: the entry with the key shown before, else the one with its text, else the first.
 void volverA(QComboBox* box, const QVariant& key, const QString& texto)
 {
@@ -279,8 +270,10 @@ void FrmSanitario::buildUi()
             wndReportControl_ColumnOrderChanged(c);
     };
 
-    vf::ui::installKeyFilter(TxtDosxAni, teclaNumero);
-    vf::ui::installKeyFilter(TxtCostDos, teclaNumero);
+    // A cost per dose is an amount ("1.500" is 1500); in a dose the keypad's point is the comma.
+    vf::ui::installNumberEntry(TxtDosxAni, fmt::NumberKind::Decimal);
+    vf::ui::installKeyFilter(TxtDosxAni, [](int k) { return k == '.' ? int(',') : k; });
+    vf::ui::installNumberEntry(TxtCostDos, fmt::NumberKind::Amount);
     connect(TxtDosxAni, &QLineEdit::editingFinished, this, &FrmSanitario::Recalcular);
     connect(TxtCostDos, &QLineEdit::editingFinished, this, &FrmSanitario::Recalcular);
     connect(CmbCorral, qOverload<int>(&QComboBox::activated), this, &FrmSanitario::CmbCorral_Click);

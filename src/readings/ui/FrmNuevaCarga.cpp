@@ -111,6 +111,7 @@ void FrmNuevaCarga::Cargar_DATOS()
         = m.addColumn(ItemNombre, carga ? QStringLiteral("Alimento") : QStringLiteral("Corral"), 100).setEditable(true);
     m.addColumn(ItemKilos, carga ? QStringLiteral("Kg de Carga") : QStringLiteral("Kg de Descarga"), 40)
         .setEditable(true)
+        .setNumberEntry(fmt::NumberKind::Amount)
         .setAlignment(right)
         .setFooterAlignment(Qt::AlignRight);
     grid::Column& operario

@@ -528,7 +528,10 @@ void FrmViajes::buildComposicion()
     grid::GridModel& s = ReportSB->model();
     s.addColumn(0, QStringLiteral("ID"), 18, false).setEditable(true);
     s.addColumn(1, QStringLiteral("Nombre"), 100);
-    s.addColumn(2, QStringLiteral("Porcentaje"), 60).setEditable(true).setAlignment(Qt::AlignRight);
+    s.addColumn(2, QStringLiteral("Porcentaje"), 60)
+        .setEditable(true)
+        .setAlignment(Qt::AlignRight)
+        .setNumberEntry(fmt::NumberKind::Decimal);
     s.addColumn(3, QStringLiteral("ms"), 60, false);
     s.setTreeColumn(1);
     s.setMultipleSelection(false);
@@ -1098,20 +1101,13 @@ void FrmViajes::ReportC_ItemCheck(const grid::ItemChecked& ev)
     const int i = ev.row->record()->tag.toInt();
     CorralViaje& p = m_comp.corrales.at(size_t(i));
     if (ev.checked && !p.porc) {
-        const std::optional<QString> r = inputBox(
-            QStringLiteral("Ingrese el Porcentaje a descargar de la receta"), QStringLiteral("Porcentaje de Receta"));
-        if (!r) {
-            // Cancelled: the pen is left as it was.
+        const std::optional<double> porc
+            = vf::ui::askNumber(QStringLiteral("Ingrese el Porcentaje a descargar de la receta"),
+                QStringLiteral("Porcentaje de Receta"), fmt::NumberKind::Decimal);
+        if (!porc) {
+            // Cancelled, or no number (said): the pen is left as it was.
             p.marcado = false;
             refrescarCorrales();
-            return;
-        }
-        const std::optional<double> porc = fmt::readTypedNumber(*r, fmt::NumberKind::Decimal);
-        if (!porc) {
-            p.marcado = true;
-            refrescarCorrales();
-            errors::report(
-                AppError(13, QStringLiteral("No coinciden los tipos")), QStringLiteral("ReportC_ItemCheck"), kVentana);
             return;
         }
         m_comp.ponerPorcentaje(i, porc);
