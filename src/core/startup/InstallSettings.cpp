@@ -156,6 +156,9 @@ InstallSettings InstallSettings::load(const QString& folder)
         const int seconds = ini.value(QStringLiteral("Base/Segundos_Consulta")).toInt(&ok);
         if (ok && seconds >= 1 && seconds <= 3600)
             s.userQuerySeconds = seconds;
+        const int mb = ini.value(QStringLiteral("Base/MB_Consulta")).toInt(&ok);
+        if (ok && mb >= 16 && mb <= 65536)
+            s.userQueryMb = mb;
         // A file written before the setting belongs to an installation whose files have 1 KB pages.
         const QVariant page = ini.value(QStringLiteral("Base/Tamano_Pagina"));
         const int bytes = page.toInt(&ok);
@@ -178,6 +181,7 @@ InstallSettings InstallSettings::load(const QString& folder)
     }
     db::setDefaultCacheMb(s.cacheMb);
     db::setDefaultUserQuerySeconds(s.userQuerySeconds);
+    db::setDefaultUserQueryBytes(qint64(s.userQueryMb) * 1024 * 1024);
     db::setDefaultPageSize(s.pageSize);
     if (dirty)
         s.save();
@@ -192,9 +196,9 @@ bool InstallSettings::save() const
         return false;
     // Written by hand so the file never exists with wider permissions.
     QString text;
-    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\n\n")
+    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\nMB_Consulta=%5\n\n")
                 .arg(m_databasePassword, QString::number(cacheMb), QString::number(pageSize),
-                    QString::number(userQuerySeconds));
+                    QString::number(userQuerySeconds), QString::number(userQueryMb));
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\nNube=%2\nDescargas=%3\nMapa=%4\n\n")
                 .arg(updateHost, iniText(cloudHost), iniText(downloadLocation), iniText(mapService));
     text += updatesText(updates);
