@@ -498,6 +498,8 @@ void FrmReportes::Listar_Reporte(const QString& consulta, const QString& subCons
     m.clearGroupOrder();
     ListadoResultado r = reports::Listar_Reporte(m_conn, m, l, progreso);
     m_load.agrupamiento = r.agrupamiento;
+    if (!r.outcome)
+        FrEspere->hide(); // the message over the grid, not over the panel
     if (!showOutcome(r.outcome, { QStringLiteral("Listar_Reporte"), kVentana }))
         return;
     showOutcome(r.formulasNoValidas, { QStringLiteral("Listar_Reporte"), kVentana });
