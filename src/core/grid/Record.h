@@ -51,6 +51,12 @@ public:
     Cell& setTextColor(Color c);
     Color background() const { return background_; }
     Cell& setBackground(Color c);
+    // Text in its background's colour (white on a cell without one) does not show: prints and
+    // exports leave it out, as the screen does.
+    bool isTextHidden() const
+    {
+        return textColor_.isValid() && textColor_ == (background_.isValid() ? background_ : kWhite);
+    }
     // 0: the column's alignment.
     Qt::Alignment alignment() const { return alignment_; }
     Cell& setAlignment(Qt::Alignment a);
