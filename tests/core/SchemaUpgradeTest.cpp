@@ -41,9 +41,10 @@ void downgrade(db::Connection& c, int stage)
             rebuildAs(c, t.name, createTableSql(t, stage));
     }
     c.executeScript(QStringLiteral(
-        "DELETE FROM submenu WHERE nombre IN ('Opciones Ignorar', 'Precios Por Categoria', 'Precio Por Estadia');"
+        "DELETE FROM submenu WHERE nombre IN ('Opciones Ignorar', 'Precios Por Categoria', 'Precio Por Estadia') "
+        "OR ClaveTex = 'corrales';"
         "UPDATE sqlite_sequence SET seq = 59 WHERE name = 'submenu';"
-        "DELETE FROM detalle_menue WHERE ClaveTex IN ('grafhor', 'rextro', 'bonop');"
+        "DELETE FROM detalle_menue WHERE ClaveTex IN ('grafhor', 'rextro', 'bonop', 'reportes', 'cc');"
         "UPDATE detalle_menue SET Nombre = '-', ID_ico = 55, submenu = 2, ClaveTex = 'line10' WHERE clave = 55;"
         "UPDATE detalle_menue SET Nombre = 'Evolucion de Peso' WHERE ClaveTex = 'evo';"
         "UPDATE detalle_menue SET Nombre = 'Ingresos' WHERE ClaveTex = 'inghac';"));
@@ -108,8 +109,39 @@ TEST(SchemaCheck, NewDatabaseRepairsEveryStepOnce)
     auto t = test::baseSchemaDb();
     const CheckResult r = Comprobar_Tablas(t->conn());
     ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
-    const std::vector<int> expected { 0, 2, 4, 5, 6, 7, 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 29 };
+    const std::vector<int> expected { 0, 2, 4, 5, 6, 7, 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 30 };
     EXPECT_EQ(r.repairedSteps, expected);
+    EXPECT_TRUE(s.messages->shown.empty());
+}
+
+// A file from before the rows of the user reports, the corral editor and "cc": the check adds
+// them once, in their tabs, where the profiles window lists them.
+TEST(SchemaCheck, TheCommandsAProfileCouldNotBeDeniedGetTheirRowsOnce)
+{
+    test::ScriptedServicesScope s;
+    auto t = test::currentSchemaDb();
+    auto& c = t->conn();
+    c.execute(QStringLiteral("delete from detalle_menue where ClaveTex in ('reportes', 'cc')"));
+    c.execute(QStringLiteral("delete from submenu where ClaveTex = 'corrales'"));
+    const int maximo = int(c.scalar(QStringLiteral("select max(clave) from detalle_menue")).toInt());
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from detalle_menue where ClaveTex = 'reportes' and "
+                                          "menue = 7 and clave = ? and submenu = 0"),
+                       { maximo + 1 })
+                      .toInt(),
+            1);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from submenu where ClaveTex = 'corrales' and menue = 5 "
+                                          "and clave = 9"))
+                      .toInt(),
+            1);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from detalle_menue where ClaveTex = 'cc' and menue = 1 "
+                                          "and clave = ?"),
+                       { maximo + 2 })
+                      .toInt(),
+            1);
+    }
     EXPECT_TRUE(s.messages->shown.empty());
 }
 
@@ -120,7 +152,7 @@ TEST(SchemaCheck, StopsBetweenStepsAndTheNextCheckGoesOn)
     auto t = test::baseSchemaDb();
     std::vector<int> asked;
     const CheckResult stopped = Comprobar_Tablas(t->conn(), [&asked](int done, int total, const QString& text) {
-        EXPECT_EQ(total, 30);
+        EXPECT_EQ(total, 31);
         if (!text.isEmpty())
             return true;
         asked.push_back(done);
@@ -134,7 +166,7 @@ TEST(SchemaCheck, StopsBetweenStepsAndTheNextCheckGoesOn)
 
     const CheckResult rest = Comprobar_Tablas(t->conn());
     ASSERT_TRUE(rest.outcome.isOk()) << rest.outcome.error().description.toStdString();
-    EXPECT_EQ(rest.repairedSteps, (std::vector<int> { 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 29 }));
+    EXPECT_EQ(rest.repairedSteps, (std::vector<int> { 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 30 }));
     EXPECT_TRUE(s.messages->shown.empty());
 }
 
@@ -264,13 +296,13 @@ TEST(SchemaCheck, TripsArePlacedAsTheyWereListedWhenTheirTypedKilosArrive)
     test::ScriptedServicesScope s;
     auto t = test::currentSchemaDb();
     auto& c = t->conn();
-    rebuildAs(c, QStringLiteral("viajes"), createTableSql(table(QStringLiteral("viajes")), 28));
+    rebuildAs(c, QStringLiteral("viajes"), createTableSql(table(QStringLiteral("viajes")), 29));
     // Orders as the planner's saves and the feeding plan left them: 0-based per save, 1 per pen.
     c.executeScript(QStringLiteral("INSERT INTO viajes (id, hora, orden) VALUES (1, 0.625, 0), (2, 0.3, 1), "
                                    "(3, 0.3, 0), (4, 0.5, 1), (5, 0.625, 0);"));
     const CheckResult r = Comprobar_Tablas(c);
     ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
-    EXPECT_EQ(r.repairedSteps, std::vector<int> { 29 });
+    EXPECT_EQ(r.repairedSteps, std::vector<int> { 30 });
     QStringList orden;
     for (const auto& row : c.queryNative(QStringLiteral("SELECT id FROM viajes ORDER BY orden")).rows())
         orden << row.at(0).toString();
@@ -487,7 +519,9 @@ TEST(SchemaCreate, ANewDatabaseAppearsOnlyWhenComplete)
 
     auto c = createNewDatabase(path, db::OpenOptions { QStringLiteral("k") });
     EXPECT_EQ(c->path(), path);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("velmor.db") });
+    // The database and the lock file its connection holds.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+        (QStringList { QStringLiteral("velmor.db"), QStringLiteral("velmor.db.lock") }));
     EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     EXPECT_THROW(createNewDatabase(path, db::OpenOptions { QStringLiteral("k") }), db::DbError) << "never over one";
 }
