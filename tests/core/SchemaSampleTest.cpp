@@ -100,3 +100,46 @@ TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
     EXPECT_TRUE(r.outcome.isOk());
     EXPECT_TRUE(r.repairedSteps.empty());
 }
+
+// The herd of the small feedlot as the screens would have left it: one class of cattle per pen
+// on every day, the sexes the intake screen writes, weighings applied to their batches, every
+// discharge split over the batches standing in its pen, and a prescription behind every trip.
+TEST(SchemaSample, SmallSampleHerdIsWhatTheScreensWouldLeave)
+{
+    auto db = test::currentSchemaDb();
+    const sample::SampleOptions o = sample::smallSample();
+    sample::generateSampleFeedlot(db->conn(), o);
+    auto& c = db->conn();
+
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM (SELECT 1 FROM Prescripcion_detalle_rodeos GROUP BY Id_Prescripcion, Id_Hac "
+                  "HAVING count(DISTINCT id_cat) > 1 OR count(DISTINCT sexo) > 1)"),
+        0);
+    EXPECT_EQ(
+        count(
+            c, "SELECT count(*) FROM (SELECT 1 FROM detalle_rodeos GROUP BY Id_Hac HAVING count(DISTINCT id_cat) > 1)"),
+        0);
+    EXPECT_GT(count(c, "SELECT count(DISTINCT id_cat) FROM detalle_rodeos"), 1);
+    for (const char* sql : { "SELECT count(*) FROM Detalle_Rem_Carne WHERE Sexo NOT IN ('Machos', 'Hembras')",
+             "SELECT count(*) FROM detalle_rodeos WHERE sexo NOT IN ('Machos', 'Hembras')",
+             "SELECT count(*) FROM Pesadas WHERE Sexo NOT IN ('Machos', 'Hembras')" })
+        EXPECT_EQ(count(c, sql), 0) << sql;
+
+    // A batch goes on from its last weighing with the real gain the weighing found.
+    const char* lastWeighing = "FROM detalle_rodeos d JOIN Pesadas p ON p.Id_hac = d.ID_det "
+                               "WHERE p.Fecha = (SELECT max(q.Fecha) FROM Pesadas q WHERE q.Id_hac = d.ID_det)";
+    EXPECT_GT(count(c, (QByteArray("SELECT count(*) ") + lastWeighing).constData()), o.batches / 4);
+    EXPECT_EQ(count(c,
+                  (QByteArray("SELECT count(*) ") + lastWeighing
+                      + " AND (abs(d.Engorde_D - p.Engorde_Real) > 0.005 "
+                        "OR abs(d.Kg_Cab - (p.Kg_Cab + p.Engorde_Real * (d.Actualizado - p.Fecha))) > 0.02)")
+                      .constData()),
+        0);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM Pesadas WHERE Engorde_Real <= 0"), 0);
+
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM lectura_descarga d WHERE d.Cabezas <> "
+                  "(SELECT total(s.cabezas) FROM lectura_detalle_descarga s WHERE s.Id_mod = d.id_mod)"),
+        0);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM lectura_viajes WHERE id_pres IS NULL"), 0);
+}
