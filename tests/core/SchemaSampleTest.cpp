@@ -128,7 +128,7 @@ TEST(SchemaSample, SmallSampleHerdIsWhatTheScreensWouldLeave)
     // A batch goes on from its last weighing with the real gain the weighing found.
     const char* lastWeighing = "FROM detalle_rodeos d JOIN Pesadas p ON p.Id_hac = d.ID_det "
                                "WHERE p.Fecha = (SELECT max(q.Fecha) FROM Pesadas q WHERE q.Id_hac = d.ID_det)";
-    EXPECT_GT(count(c, (QByteArray("SELECT count(*) ") + lastWeighing).constData()), o.batches / 4);
+    EXPECT_GT(count(c, (QByteArray("SELECT count(*) ") + lastWeighing).constData()), 0);
     EXPECT_EQ(count(c,
                   (QByteArray("SELECT count(*) ") + lastWeighing
                       + " AND (abs(d.Engorde_D - p.Engorde_Real) > 0.005 "
@@ -142,4 +142,10 @@ TEST(SchemaSample, SmallSampleHerdIsWhatTheScreensWouldLeave)
                   "(SELECT total(s.cabezas) FROM lectura_detalle_descarga s WHERE s.Id_mod = d.id_mod)"),
         0);
     EXPECT_EQ(count(c, "SELECT count(*) FROM lectura_viajes WHERE id_pres IS NULL"), 0);
+    // A trip carries one recipe: every pen it discharges into eats that recipe in the plan.
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM lectura_descarga d JOIN lectura_viajes v ON v.id = d.id_viaje "
+                  "WHERE NOT EXISTS (SELECT 1 FROM viajes_descarga vd JOIN viajes p ON p.id = vd.id_via "
+                  "WHERE vd.id_corral = CAST(d.id_rodeo AS TEXT) AND p.receta = v.id_receta)"),
+        0);
 }

@@ -45,13 +45,20 @@ void addPens(World& w)
     const int pens = w.o.pens;
     const size_t classes = std::min(w.categories.size(), std::size(kPenShare));
 
-    // Pens per class by the largest remainders of their shares.
-    const double total = std::accumulate(kPenShare, kPenShare + classes, 0.0);
+    // Pens per class by the largest remainders of their shares; a small feedlot keeps to its
+    // main classes, about one for every four pens.
+    std::vector<double> share(kPenShare, kPenShare + classes);
+    std::vector<size_t> byShare(classes);
+    std::iota(byShare.begin(), byShare.end(), 0);
+    std::stable_sort(byShare.begin(), byShare.end(), [&](size_t a, size_t b) { return share[a] > share[b]; });
+    for (size_t i = size_t(std::max(2, pens / 4)); i < byShare.size(); ++i)
+        share[byShare[i]] = 0;
+    const double total = std::accumulate(share.begin(), share.end(), 0.0);
     std::vector<int> count(classes);
     std::vector<std::pair<double, size_t>> rest;
     int given = 0;
     for (size_t k = 0; k < classes; ++k) {
-        const double exact = pens * kPenShare[k] / total;
+        const double exact = pens * share[k] / total;
         count[k] = int(exact);
         given += count[k];
         rest.emplace_back(exact - count[k], k);
@@ -76,9 +83,10 @@ void addPens(World& w)
         const int activity = r.chance(0.85) ? 1 : (r.chance(0.6) ? 2 : 3);
         const int corral = activity == 1 ? r.uniform(1, 18) : (activity == 2 ? r.uniform(19, 22) : r.uniform(23, 24));
         Pen p { i, category[size_t(i)], activity, corral };
-        // One of the recipes made for its class; the bunk reading asks for the recipe's dry matter.
+        // One of the first two recipes made for its class (a trip carries one recipe, so the
+        // fewer in use the fuller the trips); the bunk reading asks for the recipe's dry matter.
         std::vector<int> own;
-        for (size_t k = 0; k < w.recipes.size(); ++k)
+        for (size_t k = 0; k < w.recipes.size() && own.size() < 2; ++k)
             if (w.recipes[k].category == p.category)
                 own.push_back(int(k));
         p.recipe = own.empty() ? (p.category - 1) % int(w.recipes.size()) : r.pick(own);
@@ -145,13 +153,19 @@ Model planCattle(World& w)
         if (places.empty())
             continue;
         // Today's generation came in over the last `age` days; the earlier ones, backwards from it.
+        // A generation's first arrivals may share the pens with the last of the one before (one
+        // class still), except in calf pens, which are emptied before the calves that grew into
+        // the next class are followed by new calves.
+        const bool calves = category <= int(std::size(kCalfGrown)) && int(w.categories.size()) >= 4;
         const int age = r.uniform(20, 170);
+        auto step = [&](int most) {
+            return kFill + kStayMax - (calves ? -r.uniform(5, 15) : std::min(most, r.uniform(0, 20)));
+        };
+        // The earliest generation is the one on hand on the first day.
         std::vector<int> starts;
-        for (int s = days - age - (kFill + kStayMax) - r.uniform(5, 15); s >= -100;
-             s -= kFill + kStayMax + r.uniform(5, 15))
+        for (int s = days - age - step(age - 10); starts.empty() || starts.front() > 0; s -= step(kFill))
             starts.insert(starts.begin(), s);
         const int generations = int(starts.size()) + 1;
-        const bool calves = category <= int(std::size(kCalfGrown)) && int(w.categories.size()) >= 4;
         for (int g = 0; g < generations; ++g) {
             const bool onHand = g == generations - 1;
             const size_t first = m.tropas.size();
@@ -163,7 +177,7 @@ Model planCattle(World& w)
                 } else {
                     const int e = starts[size_t(g)] + r.uniform(0, kFill);
                     t.entry = w.firstDay.addDays(std::max(0, e));
-                    t.exit = w.firstDay.addDays(e + r.uniform(kStayMin, kStayMax));
+                    t.exit = w.firstDay.addDays(std::max(e + r.uniform(kStayMin, kStayMax), r.uniform(30, 50)));
                 }
                 const QString breed = QString::fromUtf8(kBreeds[r.uniform(0, int(std::size(kBreeds)) - 1)]);
                 const int owner = r.chance(0.2) ? r.pick(w.owners) : 0;
@@ -289,6 +303,7 @@ qint64 writeNote(World& w, CattleWriters& cw, Kind kind, const QDate& day, int p
     if (kind != Death) {
         head[3] = person;
         head[4] = w.people[size_t(person)];
+        head[5] = QString(); // the CUIT field left empty
         head[7] = r.uniform(1, 24);
         head[8] = r.uniform(1, 20);
         head[9] = QString::number(r.uniform(100000, 999999));

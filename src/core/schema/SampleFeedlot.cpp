@@ -829,8 +829,8 @@ SampleOptions smallSample()
     o.feeds = 15;
     o.concentrates = 3;
     o.recipes = 8;
-    o.minTripsPerDay = 4;
-    o.maxTripsPerDay = 6;
+    o.minTripsPerDay = 6;
+    o.maxTripsPerDay = 12;
     o.prescriptionDays = 366;
     o.batchShareDays = 366;
     o.persons = 200;

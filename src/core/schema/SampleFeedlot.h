@@ -27,7 +27,7 @@ struct SampleOptions {
     int feeds = 60; // plain feeds, water included
     int concentrates = 15;
     int recipes = 30;
-    int minTripsPerDay = 40;
+    int minTripsPerDay = 40; // a trip carries one recipe: each turn has at least one per recipe fed
     int maxTripsPerDay = 60;
     int prescriptionDays = 100 * 366; // the last days that keep their prescription snapshot (all)
     int batchShareDays = 100 * 366; // the last days whose discharges are split per batch (all)

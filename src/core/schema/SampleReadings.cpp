@@ -318,28 +318,49 @@ void addFeeding(World& w)
         int tripNo = 0;
         int done = 0;
         for (int turn = 0; turn < 3; ++turn) {
-            // The turn's pens with cattle, by recipe.
-            std::vector<const Pen*> fed;
-            for (size_t k = 0; k < w.recipes.size(); ++k)
-                for (const auto& p : w.pens)
-                    if (p.recipe == int(k) && herd[size_t(p.id - 1)].heads > 0 && (turn < 2 || third(p)))
-                        fed.push_back(&p);
-            const int trips = turn < 2 ? tripsToday * 2 / 5 : tripsToday - done;
-            done += trips;
-            if (fed.empty() || trips <= 0)
-                continue;
-            const size_t per = (fed.size() + size_t(trips) - 1) / size_t(trips);
-            for (size_t from = 0; from < fed.size(); from += per) {
-                const size_t to = std::min(fed.size(), from + per);
-                const Recipe& rec = w.recipes[size_t(fed[from]->recipe)];
+            // The turn's pens with cattle by recipe: a trip carries one recipe, and the turn's trips
+            // are shared out over the recipes by their pens, at least one each.
+            std::vector<std::vector<const Pen*>> byRecipe;
+            std::vector<int> recipeAt(w.recipes.size(), -1);
+            for (const auto& p : w.pens)
+                if (herd[size_t(p.id - 1)].heads > 0 && (turn < 2 || third(p))) {
+                    int& at = recipeAt[size_t(p.recipe)];
+                    if (at < 0) {
+                        at = int(byRecipe.size());
+                        byRecipe.emplace_back();
+                    }
+                    byRecipe[size_t(at)].push_back(&p);
+                }
+            const int allotted = turn < 2 ? tripsToday * 2 / 5 : tripsToday - done;
+            done += allotted;
+            std::vector<size_t> count(byRecipe.size(), 1);
+            for (int more = allotted - int(byRecipe.size()); more > 0; --more) {
+                size_t best = 0; // the recipe with the most pens a trip
+                for (size_t k = 1; k < byRecipe.size(); ++k)
+                    if (byRecipe[k].size() * count[best] > byRecipe[best].size() * count[k])
+                        best = k;
+                if (count[best] >= byRecipe[best].size())
+                    break;
+                ++count[best];
+            }
+            std::vector<std::vector<const Pen*>> trips;
+            for (size_t k = 0; k < byRecipe.size(); ++k) {
+                const auto& eaters = byRecipe[k];
+                const size_t per = (eaters.size() + count[k] - 1) / count[k];
+                for (size_t from = 0; from < eaters.size(); from += per)
+                    trips.emplace_back(
+                        eaters.begin() + long(from), eaters.begin() + long(std::min(eaters.size(), from + per)));
+            }
+            for (const std::vector<const Pen*>& fed : trips) {
+                const Recipe& rec = w.recipes[size_t(fed.front()->recipe)];
                 const int op = r.pick(w.operators);
                 const QTime start = QTime(turnHour[turn], 0).addSecs(int(tripNo % 20) * 12 * 60);
                 ++tripNo;
                 double sug = 0;
                 int head = 0;
                 std::vector<double> penKg;
-                for (size_t i = from; i < to; ++i) {
-                    const Pen& p = *fed[i];
+                for (const Pen* pen : fed) {
+                    const Pen& p = *pen;
                     const int n = herd[size_t(p.id - 1)].heads;
                     const double kg = std::round(n * p.dmHead() * shareOf(p, turn) / (rec.msPercent / 100));
                     penKg.push_back(kg);
@@ -370,10 +391,10 @@ void addFeeding(World& w)
                         fw.presLoads.add({ presId, tripNo, l.feed, name, round2(l.share * 100), ks });
                     clock = clock.addSecs(4 * 60);
                 }
-                for (size_t i = from; i < to; ++i) {
+                for (size_t i = 0; i < fed.size(); ++i) {
                     const Pen& p = *fed[i];
                     const PenDay& h = herd[size_t(p.id - 1)];
-                    const double ks = penKg[i - from];
+                    const double ks = penKg[i];
                     const double kr = std::round(ks * real / std::max(1.0, sug));
                     const qint64 mod = fw.discharges.add({ trip, p.id, QStringLiteral("Corral %1").arg(p.id), h.heads,
                         h.category, p.activity, p.corral, ks, kr, clock, op, QStringLiteral("T%1").arg(op),
