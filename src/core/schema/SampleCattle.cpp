@@ -114,7 +114,7 @@ struct Model {
 
 // The tropas of every generation of every group of pens. Lines are the places of the pens on
 // hand (line j stands in the j-th pen of the pen order, round after round); a group of pens
-// takes one class, and its generations follow one another: each is sold before the next comes.
+// takes one class, and its generations follow one another.
 Model planCattle(World& w)
 {
     auto& r = w.rng;
@@ -423,9 +423,11 @@ void addCattle(World& w)
         const int month = w.monthOf(e.day);
         switch (e.kind) {
         case 0: { // the purchase note, its settlement and the batches it creates
+            // Bought a little above the month's price of the class: valued later, at newer prices,
+            // the cattle on hand would otherwise all come out ahead.
             const BatchLine& first = w.batches[t.lines.front()];
             const double price
-                = std::round(w.categoryPrices[size_t(first.category - 1)][size_t(month)] * r.real(0.97, 1.03));
+                = std::round(w.categoryPrices[size_t(first.category - 1)][size_t(month)] * r.real(0.99, 1.05));
             std::vector<NoteLine> lines;
             for (size_t l : t.lines) {
                 const BatchLine& b = w.batches[l];
