@@ -149,3 +149,25 @@ TEST(SchemaSample, SmallSampleHerdIsWhatTheScreensWouldLeave)
                   "WHERE vd.id_corral = CAST(d.id_rodeo AS TEXT) AND p.receta = v.id_receta)"),
         0);
 }
+
+// A turn no pen takes has no trips: a feedlot of one pen gets its third turn every other day.
+TEST(SchemaSample, ATurnWithoutPensToFeedHasNoTrips)
+{
+    auto db = test::currentSchemaDb();
+    sample::SampleOptions o = sample::smallSample();
+    o.pens = 1;
+    o.batches = 4;
+    o.head = 100;
+    sample::generateSampleFeedlot(db->conn(), o);
+    auto& c = db->conn();
+
+    const qint64 fed = count(c, "SELECT count(DISTINCT Fecha) FROM lectura_viajes WHERE turno = '1'");
+    const qint64 third = count(c, "SELECT count(DISTINCT Fecha) FROM lectura_viajes WHERE turno = '3'");
+    EXPECT_GT(fed, 100);
+    EXPECT_GT(third, 0);
+    EXPECT_LT(third, fed);
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM lectura_viajes v WHERE NOT EXISTS "
+                  "(SELECT 1 FROM lectura_descarga d WHERE d.id_viaje = v.id)"),
+        0);
+}

@@ -333,8 +333,9 @@ void addFeeding(World& w)
                 }
             const int allotted = turn < 2 ? tripsToday * 2 / 5 : tripsToday - done;
             done += allotted;
+            // No pen may be fed on a turn (the third one, when no pen with cattle takes it).
             std::vector<size_t> count(byRecipe.size(), 1);
-            for (int more = allotted - int(byRecipe.size()); more > 0; --more) {
+            for (int more = allotted - int(byRecipe.size()); more > 0 && !byRecipe.empty(); --more) {
                 size_t best = 0; // the recipe with the most pens a trip
                 for (size_t k = 1; k < byRecipe.size(); ++k)
                     if (byRecipe[k].size() * count[best] > byRecipe[best].size() * count[k])
