@@ -47,15 +47,15 @@ QString avisoRespaldoSinReparacion()
         + kCrLf + QStringLiteral("correctamente.");
 }
 
-QString Crear_Respaldo_Cab(
-    QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto, QString* cabinete)
+QString Crear_Respaldo_Cab(QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto,
+    QString* cabinete, const Progress& progreso)
 {
     if (carpeta.isEmpty())
         carpeta = porDefecto;
     const QString cab = QDir(carpeta).filePath(nombreRespaldoAutomatico(hoy));
     if (cabinete)
         *cabinete = cab;
-    return Respaldo_Cab({ dbPath }, cab) ? QStringLiteral("ok") : QStringLiteral("err");
+    return Comprimir_Cab({ dbPath }, cab, progreso).outcome ? QStringLiteral("ok") : QStringLiteral("err");
 }
 
 QString avisoSinCompactar(bool respaldoOk)
@@ -106,19 +106,20 @@ RespaldoResultado Respaldar_Base(
     const BaseCerrada base = cerrarBase(s);
     const QString& path = base.path;
     const QString& key = base.key;
-    const int pasos = compactar && exclusivo ? 2 : 1;
-
-    progreso(0, pasos, QStringLiteral("Realizando Backup... Por Favor Espere"));
+    // The cabinet's share of the bar: packing the file costs a fraction of compacting it.
+    const int finRespaldo = compactar && exclusivo ? 10 : 100;
+    const Progress respaldo = etapa(progreso, 0, finRespaldo, QStringLiteral("Realizando Backup... Por Favor Espere"));
     if (exclusivo) {
-        r.resultadoBackup = Crear_Respaldo_Cab(carpeta, path, vf::today(), porDefecto, &r.cabinete);
+        r.resultadoBackup = Crear_Respaldo_Cab(carpeta, path, vf::today(), porDefecto, &r.cabinete, respaldo);
     } else {
         // Another program may be writing: the cabinet takes a copy of one committed state.
         const CarpetaAparte aparte(QFileInfo(path).absolutePath(), kApartadoRespaldo);
         const Result<QString> copia = aparte.isValid()
             ? copiaConsistente(path, key, aparte.path())
             : Result<QString>(Outcome::failed({ 75, QStringLiteral("No se puede escribir junto a ") + path }));
-        r.resultadoBackup = copia ? Crear_Respaldo_Cab(carpeta, copia.value(), vf::today(), porDefecto, &r.cabinete)
-                                  : QStringLiteral("err");
+        r.resultadoBackup = copia
+            ? Crear_Respaldo_Cab(carpeta, copia.value(), vf::today(), porDefecto, &r.cabinete, respaldo)
+            : QStringLiteral("err");
         if (!copia) {
             if (carpeta.isEmpty())
                 carpeta = porDefecto;
@@ -132,8 +133,7 @@ RespaldoResultado Respaldar_Base(
         r.outcome = Outcome::failed({ 75, QStringLiteral("No se pudo escribir ") + r.cabinete });
 
     if (compactar) {
-        progreso(1, pasos, QStringLiteral("Compactando Base de Datos... Por Favor Espere"));
-        const Outcome c = Compactar(path, key, carpeta, opciones);
+        const Outcome c = Compactar(path, key, carpeta, opciones, etapa(progreso, finRespaldo, 100));
         r.compactada = true;
         r.reparada = c.isOk();
         r.aviso = Aviso_Backup(r.resultadoBackup == QLatin1String("ok"), r.reparada);
