@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -198,7 +199,7 @@ quint32 cabChecksum(const uchar* p, qsizetype n, quint32 seed)
     quint32 sum = seed;
     qsizetype i = 0;
     for (; i + 4 <= n; i += 4)
-        sum ^= quint32(p[i]) | quint32(p[i + 1]) << 8 | quint32(p[i + 2]) << 16 | quint32(p[i + 3]) << 24;
+        sum ^= qFromLittleEndian<quint32>(p + i);
     quint32 last = 0;
     for (; i < n; ++i)
         last = last << 8 | p[i];
@@ -207,18 +208,21 @@ quint32 cabChecksum(const uchar* p, qsizetype n, quint32 seed)
 
 // Encrypted pages read as random bytes: deflate cannot shrink them at any level and only spends
 // its time looking for matches. A block whose bytes spread almost evenly (above 7.9 bits of
-// entropy a byte; 7.99 for random ones, under 6 for the pages of a plain database) is stored.
+// entropy a byte over 4096 of them; 7.95 for random ones, under 6 for a plain database's
+// pages) is stored.
 bool casiAleatorio(const uchar* p, int n)
 {
-    if (n < 4096)
+    constexpr int kMuestras = 4096;
+    if (n < kMuestras)
         return false;
+    const int paso = n / kMuestras;
     std::array<int, 256> count {};
-    for (int i = 0; i < n; ++i)
-        ++count[p[i]];
+    for (int i = 0; i < kMuestras; ++i)
+        ++count[p[i * paso]];
     double bits = 0;
     for (const int c : count)
         if (c) {
-            const double f = double(c) / n;
+            const double f = double(c) / kMuestras;
             bits -= f * std::log2(f);
         }
     return bits > 7.9;
