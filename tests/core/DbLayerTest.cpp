@@ -663,6 +663,32 @@ TEST(DbReadOnly, UserSqlBombsAreStopped)
         << "the limits hold only while user SQL runs";
 }
 
+// The rows of user SQL are counted as they arrive: past the memory limit the query stops with
+// the limit's message, whether its result is held whole or visited row by row.
+TEST(DbReadOnly, UserSqlRowsStopAtTheMemoryLimit)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    const QString rows = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                        "SELECT i, randomblob(100000) FROM n");
+    UserQueryLimits limits;
+    limits.maxBytes = 1024 * 1024;
+    try {
+        c.queryReadOnly(rows, {}, limits);
+        ADD_FAILURE() << "not stopped";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 18);
+        EXPECT_EQ(e.description(), resultTooLargeText(limits.maxBytes));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("1 MB"))) << e.description().toStdString();
+    }
+    int visited = 0;
+    EXPECT_THROW(c.readOnlyRows(rows, {}, limits, [&](const auto&, const Row&) { return ++visited > 0; }), DbError);
+    EXPECT_LE(visited, 11);
+    limits.maxBytes = 20 * 1024 * 1024;
+    EXPECT_EQ(c.queryReadOnly(rows, {}, limits).rowCount(), 100);
+    EXPECT_GE(c.queryReadOnly(rows, {}, limits).bytesRead(), 100 * 100000);
+}
+
 // A write waits for a lock another program holds, as long as the busy time-out, instead of
 // failing at its first write; past the time-out it says the database is in use.
 TEST(DbTransactions, AWriteWaitsForALockHeldElsewhere)

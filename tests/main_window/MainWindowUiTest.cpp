@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -319,6 +320,8 @@ TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
         c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (2, 'Playa')"));
+        c->executeNative(
             QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (2, -508, 0)"));
     }
     addUser(*env.db, 2, QStringLiteral("playero"), QStringLiteral("x"));
@@ -401,6 +404,42 @@ void onChangeUserLogin(std::function<void(mw::LoginDialog*)> act)
 }
 } // namespace
 
+// A command that rebuilds the ribbon (the report designer closing under the application menu,
+// a change of user under its button) runs inside its menu's or button's own event: what the
+// rebuild discards lives until that event is done, and the new ribbon answers at once.
+TEST(MainWindowUi, ACommandThatRebuildsTheRibbonKeepsItsOwnMenuUntilItIsDone)
+{
+    mw::RibbonModel m;
+    m.applicationMenu = { mw::RibbonItem { .id = 509, .caption = QStringLiteral("Crear Reporte") } };
+    mw::RibbonTab tab { .id = 1, .caption = QStringLiteral("Sistema") };
+    tab.groups.push_back({ 1, {}, { mw::RibbonItem { .id = 7, .caption = QStringLiteral("Cambiar Usuario") } } });
+    m.tabs = { tab };
+    const auto todo = [](const mw::RibbonItem&) { return true; };
+    std::unique_ptr<mw::RibbonBar> bar;
+    std::vector<bool> vivos;
+    QPointer<QAction> propia;
+    QPointer<QObject> contenedor;
+    bar = std::make_unique<mw::RibbonBar>([](int) { return QIcon(); },
+        [&](const mw::RibbonItem&) {
+            bar->build(m, todo);
+            vivos.push_back(propia && contenedor);
+        });
+    bar->build(m, todo);
+    for (const QString& comando : { QStringLiteral("Crear Reporte"), QStringLiteral("Cambiar Usuario") }) {
+        SCOPED_TRACE(comando.toStdString());
+        propia = bar->actionFor(comando);
+        ASSERT_TRUE(propia);
+        contenedor = propia->parent(); // the application menu, or the tab's button
+        propia->trigger();
+        ASSERT_EQ(vivos.size(), comando == QLatin1String("Crear Reporte") ? 1u : 2u);
+        EXPECT_TRUE(vivos.back()) << "deleted inside its own event";
+        ASSERT_TRUE(bar->actionFor(comando));
+        EXPECT_NE(bar->actionFor(comando), propia.data()) << "the new ribbon's";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(contenedor);
+    }
+}
+
 TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
 {
     CurrentDbEnv env;
@@ -408,6 +447,8 @@ TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
     addUser(*env.db, 6, QStringLiteral("beto"), QStringLiteral("pw2"));
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (6, 'Playa')"));
         c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
                                         "SELECT 6, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) = 'carali'"));
     }

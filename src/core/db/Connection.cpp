@@ -80,6 +80,8 @@ std::pair<quint64, quint64> fileId(const QString& path)
 namespace {
 std::atomic<int> g_defaultCacheMb { 256 };
 std::atomic<int> g_userQuerySeconds { 60 };
+constexpr qint64 kDefaultUserQueryBytes = qint64(512) * 1024 * 1024;
+std::atomic<qint64> g_userQueryBytes { kDefaultUserQueryBytes };
 std::atomic<int> g_defaultPageSize { kNewPageSize };
 
 int setPageSize(sqlite3* db, int bytes)
@@ -118,6 +120,27 @@ int defaultUserQuerySeconds()
 void setDefaultUserQuerySeconds(int seconds)
 {
     g_userQuerySeconds.store(seconds > 0 ? seconds : 60);
+}
+
+qint64 defaultUserQueryBytes()
+{
+    return g_userQueryBytes.load();
+}
+
+void setDefaultUserQueryBytes(qint64 bytes)
+{
+    g_userQueryBytes.store(bytes > 0 ? bytes : kDefaultUserQueryBytes);
+}
+
+QString resultTooLargeText(qint64 maxBytes)
+{
+    constexpr qint64 kMb = 1024 * 1024;
+    const QString limite = maxBytes >= kMb ? QStringLiteral("%1 MB").arg(maxBytes / kMb)
+                                           : QStringLiteral("%1 KB").arg(std::max<qint64>(maxBytes / 1024, 0));
+    return QStringLiteral("El resultado de la consulta supera los %1 que puede ocupar en memoria: no se muestra. "
+                          "Agregue filtros que lo acoten, o pida que se amplíe el límite (\"MB_Consulta\" en "
+                          "instalacion.ini).")
+        .arg(limite);
 }
 
 const std::vector<std::pair<QString, QString>>& hiddenColumns()
@@ -608,7 +631,8 @@ Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& para
     std::vector<FieldKind> kinds;
     for (const FieldInfo& f : userFields(st, told))
         kinds.push_back(f.kind);
-    return underUserLimits(m_db, limits, t, [&] { return Recordset::fromStatement(st, kUserMaxRows, kinds); });
+    return underUserLimits(
+        m_db, limits, t, [&] { return Recordset::fromStatement(st, kUserMaxRows, kinds, limits.maxBytes); });
 }
 
 std::vector<FieldInfo> Connection::fieldsReadOnly(const QString& sql)
@@ -637,7 +661,11 @@ void Connection::readOnlyRows(
         kinds.push_back(f.kind);
     underUserLimits(m_db, limits, t, [&] {
         std::vector<Value> cells;
+        qint64 bytes = 0;
         while (st.step()) {
+            bytes += st.rowBytes();
+            if (limits.maxBytes >= 0 && bytes > limits.maxBytes)
+                throw DbError(SQLITE_TOOBIG, resultTooLargeText(limits.maxBytes), ErrorCategory::Other, t);
             cells.clear();
             st.appendRow(cells, kinds);
             Row row(cells.size());

@@ -29,11 +29,20 @@ void setDefaultCacheMb(int mb);
 int defaultUserQuerySeconds();
 void setDefaultUserQuerySeconds(int seconds);
 
+// How much memory the rows of user SQL may take, in bytes: an installation setting, 512 MB
+// unless set.
+qint64 defaultUserQueryBytes();
+void setDefaultUserQueryBytes(qint64 bytes);
+// The refusal when a result's rows reach `maxBytes` (SQLITE_TOOBIG): what was reached and what to do.
+QString resultTooLargeText(qint64 maxBytes);
+
 // What user SQL may take while it runs. Past the time it stops with "tiempo agotado"; when
-// `cancelled` answers true (asked now and then while it runs) with "consulta cancelada".
+// `cancelled` answers true (asked now and then while it runs) with "consulta cancelada"; rows
+// past `maxBytes` (counted as they arrive; negative: no limit) with resultTooLargeText.
 struct UserQueryLimits {
     int seconds = defaultUserQuerySeconds();
     std::function<bool()> cancelled;
+    qint64 maxBytes = defaultUserQueryBytes();
 };
 
 // The credential columns user SQL reads as NULL (table, column).

@@ -384,6 +384,15 @@ bool Planilla_Reporte(const grid::ExportTable& table, QIODevice& out, QString* e
             }
             ++row;
         }
+        // The footer line under the rows, as the grid shows it ("TOTAL GENERAL" and the totals).
+        if (table.footer) {
+            const grid::ExportRow& f = *table.footer;
+            for (int c = 0; c < std::min(cols, int(f.texts.size())); ++c) {
+                const size_t i = size_t(c);
+                writeGridCell(w, row, c, i < f.values.size() ? f.values[i] : QVariant(), f.texts[i],
+                    i < table.footerFormats.size() ? table.footerFormats[i] : QString());
+            }
+        }
     });
 }
 
