@@ -17,10 +17,22 @@ namespace vf::bench {
 
 inline const QString kSampleKey = QStringLiteral("12345678");
 
+// The sample's options: five years and 200 pens, or what VF_SAMPLE_YEARS and VF_SAMPLE_PENS
+// ask for (the 10-year and 800-pen figures: VF_SAMPLE_YEARS=10 build/bench/bench_stock).
+inline sample::SampleOptions sampleOptions()
+{
+    sample::SampleOptions o;
+    if (const int years = qEnvironmentVariableIntValue("VF_SAMPLE_YEARS"); years > 0)
+        o.years = years;
+    if (const int pens = qEnvironmentVariableIntValue("VF_SAMPLE_PENS"); pens > 0)
+        o.pens = pens;
+    return o;
+}
+
 struct SampleCopy {
     explicit SampleCopy(const QString& fileName)
     {
-        const sample::SampleOptions o;
+        const sample::SampleOptions o = sampleOptions();
         path = dir.filePath(fileName);
         QFile::copy(sample::cachedSampleFile(o, kSampleKey), path);
         db::OpenOptions oo;

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "SampleDb.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,7 +34,7 @@ const QString kKey = QStringLiteral("12345678");
 struct Sample {
     Sample()
     {
-        sample::SampleOptions o;
+        sample::SampleOptions o = bench::sampleOptions();
         o.adminNick = QStringLiteral("root");
         o.adminPassword = QStringLiteral("clave");
         path = dir.filePath(QStringLiteral("muestra.db"));

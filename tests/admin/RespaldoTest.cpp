@@ -120,6 +120,15 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
 {
     auto db = feedsDb();
     const qint64 feeds = feedCount(db->conn());
+    const auto statistics = [](db::Connection& c) {
+        QStringList rows;
+        for (const auto& r :
+            c.queryNative(QStringLiteral("SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY 1, 2")).rows())
+            rows << r.at(0).toString() + QLatin1Char('|') + r.at(1).toString() + QLatin1Char('|') + r.at(2).toString();
+        return rows;
+    };
+    const QStringList planner = statistics(db->conn());
+    ASSERT_FALSE(planner.isEmpty());
     db->connection.reset();
     const qint64 before = QFileInfo(db->path()).size();
     QTemporaryDir work;
@@ -129,6 +138,7 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
     EXPECT_EQ(feedCount(*c), feeds);
     EXPECT_LT(QFileInfo(db->path()).size(), before);
     EXPECT_EQ(c->queryNative(QStringLiteral("PRAGMA integrity_check")).at(0, 0).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(statistics(*c), planner) << "the planner's statistics come along";
     // The copy stays in the folder and opens as a database of its own.
     auto copy = db::Connection::open(work.filePath(kArchivoCompactado), db::OpenOptions { db->key });
     EXPECT_EQ(feedCount(*copy), feeds);

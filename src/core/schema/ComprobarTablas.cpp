@@ -4,6 +4,7 @@
 #include "core/db/QuoteIdentifier.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
+#include "core/schema/PlannerStatistics.h"
 #include "core/services/Services.h"
 #include "core/startup/PasswordHash.h"
 
@@ -493,8 +494,8 @@ struct Failure {
 };
 
 // Every declared index, once every table is in place: an index declared after a file was
-// made reaches it here, and the earlier ones it replaces go. One read finds what is missing,
-// so a current file costs one query.
+// made reaches it here, and the earlier ones it replaces go; then the planner's statistics the
+// file lacks. One read each finds what is missing, so a current file costs two queries.
 void ensureIndexes(Run& r)
 {
     QSet<QString> present;
@@ -513,12 +514,12 @@ void ensureIndexes(Run& r)
                     work << QStringLiteral("DROP INDEX IF EXISTS ") + db::quoteIdentifier(old);
         }
     }
-    if (work.isEmpty())
-        return;
-    r.show();
     db::Transaction tx(r.c);
+    if (!work.isEmpty())
+        r.show();
     for (const QString& sql : work)
         r.c.executeNative(sql);
+    ensurePlannerStatistics(r.c);
     tx.commit();
 }
 
