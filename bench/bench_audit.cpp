@@ -119,6 +119,8 @@ void BM_DischargeViewWeek(benchmark::State& s)
 {
     lineView(s, &audit::DesCargas, 7);
 }
+// Targets of the month views: < 1 s and < 150 MB peak (measured with /usr/bin/time -v), < 3 s at
+// 800 pens (VF_SAMPLE_PENS=800).
 void BM_DischargeViewMonth(benchmark::State& s)
 {
     lineView(s, &audit::DesCargas, 30);

@@ -168,17 +168,26 @@ CargaLineas DesCargas(db::Connection& c, grid::GridModel& g, const FiltrosAudito
                 "inner join lectura_descarga l on v.id = l.id_viaje")
                 + donde + QStringLiteral(" order by v.Fecha, v.id, l.Hora, l.id_mod"),
             params);
-        // The batch rows of every discharge of the period, by line.
-        QHash<qint64, std::vector<db::Row>> lotes;
-        for (const db::Row& d :
-            c.query(
-                 QStringLiteral("select d.Id_mod, d.N_tropa, d.id_cat, d.raza, d.sexo, d.cabezas, d.Hotelero "
-                                "from lectura_detalle_descarga d inner join lectura_descarga l on l.id_mod = d.Id_mod "
-                                "inner join lectura_viajes v on v.id = l.id_viaje")
-                     + donde + QStringLiteral(" order by d.Id_mod, d.ID_det"),
-                 params)
-                .rows())
-            lotes[d[0].toInt()].push_back(d);
+        // The batch rows of every discharge of the period, in line order: each line's are the
+        // range that starts at its first row.
+        const db::Recordset detalle = c.query(
+            QStringLiteral("select d.Id_mod, d.N_tropa, d.id_cat, d.raza, d.sexo, d.cabezas, d.Hotelero "
+                           "from lectura_detalle_descarga d inner join lectura_descarga l on l.id_mod = d.Id_mod "
+                           "inner join lectura_viajes v on v.id = l.id_viaje")
+                + donde + QStringLiteral(" order by d.Id_mod, d.ID_det"),
+            params);
+        QHash<qint64, std::pair<int, int>> lotes;
+        for (int k = 0; k < detalle.rowCount(); ++k) {
+            auto& rango = lotes[detalle.row(k)[0].toInt()];
+            if (rango.second == 0)
+                rango.first = k;
+            ++rango.second;
+        }
+        static const QString titulos[DColumnas] = { QString(), QStringLiteral("TROPA"), QStringLiteral("RAZA"),
+            QStringLiteral("CATEGORIA"), QStringLiteral("SEXO"), QString(), QStringLiteral("HOTELERO"),
+            QStringLiteral("CABEZAS"), QStringLiteral("-"), QStringLiteral("SUGERIDO"), QStringLiteral("REAL"),
+            QStringLiteral("DIFERENCIA"), QStringLiteral("DIFERENCIA %"), QStringLiteral("-"), QStringLiteral("-"),
+            QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("PUNTOS") };
         const Operarios operarios(c, f.desde, f.hasta);
         const NombresHacienda nombres(c);
 
@@ -222,14 +231,12 @@ CargaLineas DesCargas(db::Connection& c, grid::GridModel& g, const FiltrosAudito
                 const auto it = lotes.constFind(l[16].toInt());
                 if (it != lotes.constEnd()) {
                     grid::Record& t = r.addChild();
-                    static const char* const titulos[DColumnas]
-                        = { "", "TROPA", "RAZA", "CATEGORIA", "SEXO", "", "HOTELERO", "CABEZAS", "-", "SUGERIDO",
-                              "REAL", "DIFERENCIA", "DIFERENCIA %", "-", "-", "-", "-", "PUNTOS" };
                     for (int k = 0; k < DColumnas; ++k)
-                        t.set(k, QString::fromUtf8(titulos[k]));
+                        t.set(k, titulos[k]);
                     for (int k = 1; k < DColumnas; ++k)
                         t.cell(k).setBackground(kPlata);
-                    for (const db::Row& d : *it) {
+                    for (int k = it->first; k < it->first + it->second; ++k) {
+                        const db::Row& d = detalle.row(k);
                         grid::Record& b = r.addChild();
                         const double ps = parteLote(d[5].toDouble(), sug, cabezas);
                         const double pr = parteLote(d[5].toDouble(), real, cabezas);

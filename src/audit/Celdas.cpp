@@ -5,11 +5,55 @@
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
 
+#include <QHash>
+
+#include <cstring>
+
 namespace vf::audit {
 
 namespace {
 const QString kEntero = QStringLiteral("#,##0");
 const QString kDecimal = QStringLiteral("#,##0.00");
+
+// A month's lines show the same few thousand kilos and percentages over and over: each text is
+// formatted once and every cell shares it (a load no longer formats and stores a text per cell).
+class Textos {
+public:
+    explicit Textos(const QString& pattern)
+        : m_pattern(pattern)
+    { }
+    QString operator()(double v)
+    {
+        const fmt::Separators s = fmt::separators();
+        if (s.decimal != m_sep.decimal || s.thousands != m_sep.thousands || m_texts.size() > 100000) {
+            m_texts.clear();
+            m_sep = s;
+        }
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, sizeof v);
+        auto it = m_texts.constFind(bits);
+        if (it == m_texts.constEnd())
+            it = m_texts.insert(bits, fmt::Format(v, m_pattern));
+        return *it;
+    }
+
+private:
+    QString m_pattern;
+    fmt::Separators m_sep;
+    QHash<quint64, QString> m_texts;
+};
+
+QString entero(double v)
+{
+    static Textos t(kEntero);
+    return t(v);
+}
+
+QString decimal(double v)
+{
+    static Textos t(kDecimal);
+    return t(v);
+}
 } // namespace
 
 void Crear_Columnas(
@@ -35,7 +79,7 @@ double kilosEnteros(double v)
 
 void celdaKilos(grid::Record& r, int item, double kilos)
 {
-    r.set(item, kilos, fmt::Format(kilos, kEntero));
+    r.set(item, kilos, entero(kilos));
 }
 
 void celdaKilos(grid::Record& r, int item, const db::Value& v)
@@ -50,12 +94,13 @@ void celdasDiferencia(
     grid::Record& r, int diferencia, int porcentaje, double sugerido, double real, bool ceroFormateado)
 {
     const double dif = kilosEnteros(real - sugerido);
-    r.set(diferencia, dif, fmt::Format(dif, kEntero));
+    r.set(diferencia, dif, entero(dif));
     if (sugerido > 0) {
         const double pct = dif / sugerido * 100.0;
-        r.set(porcentaje, pct, fmt::Format(pct, kDecimal));
+        r.set(porcentaje, pct, decimal(pct));
     } else {
-        r.set(porcentaje, 0.0, ceroFormateado ? fmt::Format(0.0, kDecimal) : QStringLiteral("0"));
+        static const QString cero = QStringLiteral("0");
+        r.set(porcentaje, 0.0, ceroFormateado ? decimal(0.0) : cero);
     }
 }
 

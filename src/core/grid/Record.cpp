@@ -17,7 +17,7 @@ const std::vector<CellButton> kNoButtons;
 void Cell::changed(bool valueChanged)
 {
     if (valueChanged)
-        keyValid_ = false;
+        key_.reset();
     if (owner_ && valueChanged)
         owner_->cellChanged(int(this - owner_->cells_.data()));
 }
@@ -93,7 +93,7 @@ Cell& Cell::setBackground(Color c)
 
 Cell& Cell::setAlignment(Qt::Alignment a)
 {
-    alignment_ = a;
+    alignment_ = quint16(int(a));
     return *this;
 }
 
@@ -141,11 +141,9 @@ void Cell::clearButtons()
 
 const ValueKey& Cell::key() const
 {
-    if (!keyValid_) {
-        key_ = ValueKey::of(value_);
-        keyValid_ = true;
-    }
-    return key_;
+    if (!key_)
+        key_ = std::make_unique<ValueKey>(ValueKey::of(value_));
+    return *key_;
 }
 
 // ---- Record

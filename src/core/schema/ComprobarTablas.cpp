@@ -2,6 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/QuoteIdentifier.h"
+#include "core/schema/AcumuladoStock.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
 #include "core/schema/PlannerStatistics.h"
@@ -494,8 +495,9 @@ struct Failure {
 };
 
 // Every declared index, once every table is in place: an index declared after a file was
-// made reaches it here, and the earlier ones it replaces go; then the planner's statistics the
-// file lacks. One read each finds what is missing, so a current file costs two queries.
+// made reaches it here, and the earlier ones it replaces go; then the stock's running totals
+// with their triggers and the planner's statistics the file lacks. One read each finds what is
+// missing, so a current file costs three queries.
 void ensureIndexes(Run& r)
 {
     QSet<QString> present;
@@ -519,6 +521,7 @@ void ensureIndexes(Run& r)
         r.show();
     for (const QString& sql : work)
         r.c.executeNative(sql);
+    ensureAcumuladoStock(r.c, [&r] { r.show(); });
     ensurePlannerStatistics(r.c);
     tx.commit();
 }
