@@ -122,7 +122,7 @@ bool Editar_Kilos(grid::ValueChanging& e)
     grid::Record* r = e.row ? e.row->record() : nullptr;
     if (!r)
         return false;
-    const std::optional<double> n = fmt::readTypedNumber(e.newValue.toString(), fmt::NumberKind::Decimal);
+    const std::optional<double> n = fmt::readTypedNumber(e.newValue.toString(), fmt::NumberKind::Amount);
     if (!n) {
         e.cancel = true;
         return false;

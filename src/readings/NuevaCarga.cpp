@@ -241,7 +241,7 @@ HoraTipeada Regla_Hora(const QString& tipeado)
 
 std::optional<qint64> Regla_Kilos(const QString& tipeado)
 {
-    const std::optional<double> n = fmt::readTypedNumber(tipeado, fmt::NumberKind::Decimal);
+    const std::optional<double> n = fmt::readTypedNumber(tipeado, fmt::NumberKind::Amount);
     if (!n || *n < 0)
         return std::nullopt;
     return qint64(std::llround(*n));

@@ -4,7 +4,9 @@
 #include "admin/Archivar.h"
 #include "admin/ArchivoZL.h"
 #include "admin/BackupAlCerrar.h"
+#include "admin/CarpetaAparte.h"
 #include "admin/Compactar.h"
+#include "admin/Notas.h"
 #include "feeds/PrecioAlimento.h"
 #include "recipes/HistorialRecetas.h"
 #include "stock/ComprobanteStock.h"
@@ -335,12 +337,12 @@ TEST(Archivar, StopsBeforeDeletingWhenTheCopyOrTheVoucherFails)
         const char* name;
         QString empresa;
         bool ajusteFalla;
-        bool copia; // the copy is made and recorded
     };
     const Case cases[] = {
-        { "company name with a slash", QStringLiteral("Campo/Norte"), false, false },
-        { "company name climbing out", QStringLiteral(".."), false, false },
-        { "carry-over voucher fails", QStringLiteral("Campo Norte"), true, true },
+        { "company name with a slash", QStringLiteral("Campo/Norte"), false },
+        { "company name climbing out", QStringLiteral(".."), false },
+        // Recorded with the purge, the archiving goes with it: its copy too.
+        { "carry-over voucher fails", QStringLiteral("Campo Norte"), true },
     };
     for (const Case& k : cases) {
         ArchiveFixture f;
@@ -362,15 +364,16 @@ TEST(Archivar, StopsBeforeDeletingWhenTheCopyOrTheVoucherFails)
             filas(f.c(), QStringLiteral("select count(*) from Movimientos_stock where descripcion = 'a medias'")), 0)
             << k.name;
         const auto lista = Cargar_liberaciones(f.c());
-        EXPECT_EQ(lista.size(), k.copia ? 1u : 0u) << k.name;
+        EXPECT_EQ(lista.size(), 0u) << k.name;
         EXPECT_FALSE(QFileInfo::exists(f.rutaBase + kExtensionZL)) << k.name;
         const QDir respaldos(QDir(f.carpeta()).filePath(kCarpetaRespaldos));
-        EXPECT_EQ(respaldos.exists() ? respaldos.entryList(QDir::Files).size() : 0, k.copia ? 1 : 0) << k.name;
+        EXPECT_EQ(respaldos.exists() ? respaldos.entryList(QDir::Files).size() : 0, 0) << k.name;
         EXPECT_TRUE(f.c().isOpen()) << k.name;
         EXPECT_EQ(f.c().path(), f.rutaBase) << k.name;
         EXPECT_TRUE(r.isRefused()) << k.name;
-        if (k.copia) {
-            EXPECT_TRUE(r.outcome().text().contains(lista[0].ruta)) << k.name;
+        if (k.ajusteFalla) {
+            EXPECT_TRUE(r.outcome().text().contains(QStringLiteral("no se archivó ni se borró ningún registro")))
+                << k.name;
             EXPECT_TRUE(r.outcome().text().contains(QStringLiteral("clave duplicada"))) << k.name;
         } else {
             EXPECT_TRUE(r.outcome().text().startsWith(QStringLiteral("Numero: 52, Descripción: "))) << k.name;
@@ -450,4 +453,102 @@ TEST(Archivar, ACopyOfAnOlderSchemaIsUpgradedWhenOpened)
     EXPECT_EQ(f.c().path(), QDir(f.carpeta()).filePath(QStringLiteral("Base_vieja.mdb")));
     EXPECT_EQ(filas(f.c(), QStringLiteral("select count(*) from Liberaciones")), 0); // the table is there now
     resetSession(); // the decompressed file goes with the scratch folder
+}
+
+// While the period is purged, the archiving is not yet recorded for anyone else (nor for the
+// file a kill would leave): the row of `Liberaciones` and the copy's place come with the commit.
+TEST(Archivar, TheArchiveIsRecordedWithThePurge)
+{
+    ArchiveFixture f;
+    qint64 seenElsewhere = -1;
+    bool copyPlaced = true;
+    QString copia;
+    OpcionesArchivo o;
+    o.ajuste = [&](db::Connection& c, const QDate& hasta) -> Result<qint64> {
+        db::OpenOptions other { c.key() };
+        other.fileLock = false;
+        seenElsewhere = db::Connection::open(c.path(), other)
+                            ->scalar(QStringLiteral("select count(*) from Liberaciones"))
+                            .toInt();
+        copyPlaced = QDir(QDir(f.carpeta()).filePath(kCarpetaRespaldos)).entryList(QDir::Files).size() > 0;
+        return stock::Registrar_Ajuste_Archivado(c, hasta, SmallFeedlot::opcionesStock(false));
+    };
+    const auto r = f.archivar(o);
+    ASSERT_TRUE(r.isOk()) << r.outcome().text().toStdString();
+    EXPECT_EQ(seenElsewhere, 0);
+    EXPECT_FALSE(copyPlaced);
+    EXPECT_TRUE(QFileInfo::exists(r->ruta));
+    EXPECT_FALSE(QFileInfo::exists(f.rutaBase + kExtensionZL));
+    EXPECT_EQ(Cargar_liberaciones(f.c()).size(), 1u);
+}
+
+// What a killed restore, backup or archiving leaves is cleaned when the program next opens the
+// database: working folders no program uses (this program's own in use stay), and the archive
+// copy still beside the file, put in its place when the archiving was recorded, else deleted.
+TEST(Archivar, TheNextStartCleansWhatAnInterruptedOperationLeft)
+{
+    ArchiveFixture f;
+    QTemporaryDir data;
+    session().dataFolder = data.path();
+    const auto leftover = [](const QString& folder, const char* name) {
+        const QString dir = QDir(folder).filePath(QString::fromLatin1(name));
+        QDir().mkpath(dir);
+        QFile big(QDir(dir).filePath(QStringLiteral("base.db")));
+        big.open(QIODevice::WriteOnly);
+        big.write(QByteArray(100000, 'x'));
+    };
+    leftover(f.carpeta(), ".recuperar-Ab12Cd");
+    leftover(f.carpeta(), ".respaldo-Xy34Zw");
+    leftover(data.path(), ".recuperar-Qq99Rr");
+    const CarpetaAparte enUso(f.carpeta(), kApartadoRecuperar);
+    ASSERT_TRUE(enUso.isValid());
+    const QString espera = f.rutaBase + kExtensionZL;
+    ASSERT_TRUE(Comprimir_Archivo(f.rutaBase, espera).isOk());
+
+    // Killed before the commit: nothing recorded, the copy goes.
+    Restos r = Limpiar_Restos(session());
+    EXPECT_EQ(r.carpetas, 3);
+    EXPECT_TRUE(r.copiaBorrada);
+    EXPECT_FALSE(QFileInfo::exists(espera));
+    const QStringList hidden = QDir(f.carpeta()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(hidden, QStringList { QFileInfo(enUso.path()).fileName() });
+    EXPECT_TRUE(QDir(data.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // Killed after the commit: the recorded copy takes its place.
+    const QByteArray antes = hashOf(f.rutaBase);
+    ASSERT_TRUE(Comprimir_Archivo(f.rutaBase, espera).isOk());
+    const QString ruta
+        = QDir(f.carpeta()).filePath(QStringLiteral("Respaldos/Base_Campo Norte_hasta_14-03-2024_14_05.mdb.ZL"));
+    test::insert(f.c(), "Liberaciones", { { "Fecha", QStringLiteral("15/03/2024 14:05") }, { "Ruta", ruta } });
+    r = Limpiar_Restos(session());
+    EXPECT_EQ(r.copiaColocada, ruta);
+    EXPECT_FALSE(QFileInfo::exists(espera));
+    const QString abierta = sinExtensionZL(ruta);
+    ASSERT_TRUE(Descomprimir_Archivo(ruta, abierta).isOk());
+    EXPECT_EQ(hashOf(abierta), antes);
+}
+
+// An archived copy opened as the working database takes no save: the decompressed file is deleted
+// when it is left, so the refusal says it is an archived copy. Back on the working database, the
+// same save is stored.
+TEST(Archivar, AnOpenedCopyRefusesSavesSayingItIsAnArchivedCopy)
+{
+    ArchiveFixture f;
+    const auto r = f.archivar();
+    ASSERT_TRUE(r.isOk());
+    ASSERT_TRUE(Abrir_Archivo(session(), f.settings, r->ruta).isOk());
+    const QString abierta = f.settings.Ruta_Base_Archivada;
+    const qint64 antes = filas(f.c(), QStringLiteral("select count(*) from notas"));
+    const Result<qint64> nota = Grabar_Nota(f.c(), { 0, SmallFeedlot::kDia, QStringLiteral("en la copia") });
+    ASSERT_TRUE(nota.isFailed());
+    EXPECT_EQ(nota.outcome().error().description, textoCopiaSoloLectura(abierta));
+    EXPECT_TRUE(nota.outcome().error().ownMessage) << "told as it is, without a procedure";
+    EXPECT_TRUE(textoCopiaSoloLectura(abierta).contains(QStringLiteral("copia archivada")));
+    EXPECT_EQ(filas(f.c(), QStringLiteral("select count(*) from notas")), antes);
+
+    // "Salir del Backup".
+    f.c().reopen(f.rutaBase);
+    QFile::remove(abierta);
+    f.settings.Ruta_Base_Archivada.clear();
+    EXPECT_TRUE(Grabar_Nota(f.c(), { 0, SmallFeedlot::kDia, QStringLiteral("en la base") }).isOk());
 }

@@ -7,6 +7,8 @@
 
 #include "MwFixture.h"
 
+#include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
 #include "core/startup/HayConexion.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -317,6 +320,8 @@ TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
         c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (2, 'Playa')"));
+        c->executeNative(
             QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (2, -508, 0)"));
     }
     addUser(*env.db, 2, QStringLiteral("playero"), QStringLiteral("x"));
@@ -399,6 +404,42 @@ void onChangeUserLogin(std::function<void(mw::LoginDialog*)> act)
 }
 } // namespace
 
+// A command that rebuilds the ribbon (the report designer closing under the application menu,
+// a change of user under its button) runs inside its menu's or button's own event: what the
+// rebuild discards lives until that event is done, and the new ribbon answers at once.
+TEST(MainWindowUi, ACommandThatRebuildsTheRibbonKeepsItsOwnMenuUntilItIsDone)
+{
+    mw::RibbonModel m;
+    m.applicationMenu = { mw::RibbonItem { .id = 509, .caption = QStringLiteral("Crear Reporte") } };
+    mw::RibbonTab tab { .id = 1, .caption = QStringLiteral("Sistema") };
+    tab.groups.push_back({ 1, {}, { mw::RibbonItem { .id = 7, .caption = QStringLiteral("Cambiar Usuario") } } });
+    m.tabs = { tab };
+    const auto todo = [](const mw::RibbonItem&) { return true; };
+    std::unique_ptr<mw::RibbonBar> bar;
+    std::vector<bool> vivos;
+    QPointer<QAction> propia;
+    QPointer<QObject> contenedor;
+    bar = std::make_unique<mw::RibbonBar>([](int) { return QIcon(); },
+        [&](const mw::RibbonItem&) {
+            bar->build(m, todo);
+            vivos.push_back(propia && contenedor);
+        });
+    bar->build(m, todo);
+    for (const QString& comando : { QStringLiteral("Crear Reporte"), QStringLiteral("Cambiar Usuario") }) {
+        SCOPED_TRACE(comando.toStdString());
+        propia = bar->actionFor(comando);
+        ASSERT_TRUE(propia);
+        contenedor = propia->parent(); // the application menu, or the tab's button
+        propia->trigger();
+        ASSERT_EQ(vivos.size(), comando == QLatin1String("Crear Reporte") ? 1u : 2u);
+        EXPECT_TRUE(vivos.back()) << "deleted inside its own event";
+        ASSERT_TRUE(bar->actionFor(comando));
+        EXPECT_NE(bar->actionFor(comando), propia.data()) << "the new ribbon's";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(contenedor);
+    }
+}
+
 TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
 {
     CurrentDbEnv env;
@@ -406,6 +447,8 @@ TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
     addUser(*env.db, 6, QStringLiteral("beto"), QStringLiteral("pw2"));
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (6, 'Playa')"));
         c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
                                         "SELECT 6, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) = 'carali'"));
     }
@@ -581,4 +624,46 @@ TEST(MainWindowUi, HomePanelsLayoutWithAndWithoutTheScores)
     const mw::PanelesInicio sin = mw::layoutPaneles(area, false);
     EXPECT_EQ(sin.stock, QRect(13, 7, 300, 800 - 133));
     EXPECT_EQ(mw::pixeles(350), 23);
+}
+
+// A damaged database met after the sign-in (Error 11 in dar_viajes_automaticos): after its
+// message the main window offers the restore, once per opening of the file, and "Sí" opens the
+// restore window under its own command.
+TEST(MainWindowUi, ADamagedDatabaseOffersTheRestoreOnce)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    int restores = 0;
+    int modo = -1;
+    screens().add(QStringLiteral("frmMantenimiento"), [&](const ScreenRequest& r) {
+        ++restores;
+        modo = sharedSettings().Modo_Mantenimiento;
+        EXPECT_EQ(r.key, QStringLiteral("recback"));
+    });
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    const errors::ErrorInfo danada { 11, QStringLiteral("database disk image is malformed"), false, true };
+    const ErrorPlace lugar(
+        QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure);
+    env.scripted.messages->answer(MsgResult::Ok);
+    env.scripted.messages->answer(MsgResult::Yes);
+    const size_t before = env.scripted.messages->shown.size();
+    showOutcome(Outcome::failed(danada), lugar);
+    QCoreApplication::processEvents(); // asked once the procedure has ended
+    ASSERT_EQ(env.scripted.messages->shown.size(), before + 2);
+    const ShownMessage& offer = env.scripted.messages->last();
+    EXPECT_EQ(offer.title, QStringLiteral("Base de datos dañada"));
+    EXPECT_EQ(offer.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(session().rutaBase)));
+    EXPECT_TRUE(offer.text.contains(QStringLiteral("¿Desea recuperarla ahora desde un Back Up?")));
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(modo, 1);
+
+    // The same opening: the error is told, the offer not repeated.
+    showOutcome(Outcome::failed(danada), lugar);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(env.scripted.messages->shown.size(), before + 3);
+    EXPECT_EQ(restores, 1);
+    w.close();
 }

@@ -5,6 +5,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -102,6 +103,7 @@ CuentaRemotaDialog::CuentaRemotaDialog(const cloud::Ajustes_Nube& actual, QWidge
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(460, sizeHint().height());
     vf::ui::tabOrderFromLayout(this);
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 

@@ -14,6 +14,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -53,6 +54,7 @@ frmCambCorr::frmCambCorr(db::Connection& c, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -212,6 +214,7 @@ void frmCambCorr::CmdGrabar_Click()
 void frmCambCorr::cmdcancelar_Click()
 {
     m_stock->limpiar();
+    vf::ui::markClean(this);
 }
 
 } // namespace vf::cattle::ui

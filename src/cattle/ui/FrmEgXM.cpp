@@ -12,6 +12,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ frmEgXM::frmEgXM(db::Connection& c, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -149,6 +151,7 @@ void frmEgXM::cmdcancelar_Click()
 {
     m_stock->limpiar();
     mostrarTotal();
+    vf::ui::markClean(this);
 }
 
 } // namespace vf::cattle::ui

@@ -15,6 +15,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -63,6 +64,7 @@ FrmEgresoC::FrmEgresoC(db::Connection& c, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -228,6 +230,7 @@ void FrmEgresoC::cmdcancelar_Click()
     m_stock->limpiar();
     Contraparte->cancelar();
     Txtrem->proponer();
+    vf::ui::markClean(this);
 }
 
 } // namespace vf::cattle::ui

@@ -19,6 +19,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -99,6 +100,7 @@ FrmIngresoC::FrmIngresoC(db::Connection& c, qint64 idRemModif, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -169,8 +171,8 @@ void FrmIngresoC::buildUi()
         = vf::ui::iconButton(QStringLiteral("CmdHac"), QStringLiteral("list-add"), QStringLiteral("Corrales"), tropa);
     // Heads are whole numbers; kilos keep what was typed, or the arithmetic's whole kilos.
     TxtCcab = vf::ui::numberEdit(QStringLiteral("TxtCcab"), tropa, fmt::NumberKind::Whole);
-    TxtKCab = vf::ui::numberEdit(QStringLiteral("TxtKCab"), tropa, fmt::NumberKind::Decimal);
-    TxtKTot = vf::ui::numberEdit(QStringLiteral("TxtKTot"), tropa, fmt::NumberKind::Decimal);
+    TxtKCab = vf::ui::numberEdit(QStringLiteral("TxtKCab"), tropa, fmt::NumberKind::Amount);
+    TxtKTot = vf::ui::numberEdit(QStringLiteral("TxtKTot"), tropa, fmt::NumberKind::Amount);
     CmdAdd = dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Ingresar"), tropa);
     const auto withButton = [tropa](QWidget* w, QPushButton* b) {
         auto* h = new QHBoxLayout;
@@ -661,6 +663,7 @@ void FrmIngresoC::limpiarVentana()
     Txtrem->proponer();
     CmbSex->setCurrentIndex(2);
     TxtRaza->setText(QStringLiteral("Default"));
+    vf::ui::markClean(this);
 }
 
 std::vector<LineaIngreso> FrmIngresoC::lineas() const

@@ -28,7 +28,8 @@ PieRemito pieRemito(QDialog* window, QBoxLayout* layout)
     foot->addWidget(p.cmdcancelar);
     foot->addWidget(p.cmdsalir);
     layout->addLayout(foot);
-    QObject::connect(p.cmdsalir, &QPushButton::clicked, window, &QDialog::reject);
+    // Leaving asks first when something typed is not stored (the window's guard).
+    QObject::connect(p.cmdsalir, &QPushButton::clicked, window, &QWidget::close);
     return p;
 }
 

@@ -175,8 +175,8 @@ FrmConsReg::FrmConsReg(db::Connection& c, QWidget* parent)
         for (int i = 0; i < kColumnas; ++i)
             m.addColumn(i, QString::fromUtf8(cols[i].caption), cols[i].width, i != 0);
         m.column(4)->setAlignment(Qt::AlignCenter);
-        m.column(kColKgCab)->setEditable(true);
-        m.column(kColKgTot)->setEditable(true);
+        m.column(kColKgCab)->setEditable(true).setNumberEntry(fmt::NumberKind::Amount);
+        m.column(kColKgTot)->setEditable(true).setNumberEntry(fmt::NumberKind::Amount);
         m.setTreeColumn(1);
         m.setMultipleSelection(true);
         m.setAllowEdit(true);
@@ -421,7 +421,7 @@ void FrmConsReg::Report_ValueChanging(grid::ValueChanging& ev)
         return;
     grid::Record* r = ev.row->record();
     QString texto = ev.newValue.toString();
-    const std::optional<double> valor = fmt::readTypedNumber(texto, fmt::NumberKind::Decimal);
+    const std::optional<double> valor = fmt::readTypedNumber(texto, fmt::NumberKind::Amount);
     if (!valor) {
         ev.cancel = true;
         return;

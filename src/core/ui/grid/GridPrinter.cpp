@@ -140,7 +140,7 @@ private:
                 continue;
             for (size_t i = 0; i < cols_.size(); ++i) {
                 const Cell* cell = row->record()->cellAt(cols_[i]->item());
-                if (cell)
+                if (cell && !cell->isTextHidden())
                     need[i] = std::max(
                         need[i], lead(cols_[i], row, cell) + unbreakable(cell->isBold() ? bold_ : body_, cell->text()));
             }
@@ -171,7 +171,8 @@ private:
         }
         for (size_t i = 0; i < cols_.size(); ++i) {
             const Cell* cell = row->record()->cellAt(cols_[i]->item());
-            if (!cell) {
+            // Text that does not show on screen is not printed either.
+            if (!cell || cell->isTextHidden()) {
                 l.texts.emplace_back();
                 continue;
             }
