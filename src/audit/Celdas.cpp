@@ -56,8 +56,7 @@ QString decimal(double v)
 }
 } // namespace
 
-void Crear_Columnas(
-    grid::GridModel& g, std::initializer_list<DefColumna> defs, int puntos, int diferenciaPorc, int arbol)
+void Crear_Columnas(grid::GridModel& g, const std::vector<DefColumna>& defs, int puntos, int diferenciaPorc, int arbol)
 {
     g.removeAllColumns();
     int i = 0;
@@ -70,6 +69,36 @@ void Crear_Columnas(
     g.moveColumn(g.column(puntos), g.column(diferenciaPorc)->position() + 1);
     if (arbol >= 0)
         g.setTreeColumn(arbol);
+}
+
+Outcome Cargar_Vista(grid::GridModel& g, void (*columnas)(grid::GridModel&), const std::function<bool()>& filas)
+{
+    g.removeAllRecords();
+    columnas(g);
+    g.populate();
+    Outcome out;
+    try {
+        if (!filas())
+            return Outcome::cancelled();
+    } catch (const std::exception& e) {
+        out = Outcome::failed(e);
+    }
+    g.populate();
+    return out;
+}
+
+void Condiciones::y(const char* condicion, const QVariant& valor)
+{
+    donde += QString::fromLatin1(condicion);
+    params << valor;
+}
+
+Condiciones periodoYReceta(const FiltrosAuditoria& f)
+{
+    Condiciones c { QStringLiteral(" where v.Fecha between ? and ?"), { f.desde, f.hasta } };
+    if (!f.receta.isEmpty())
+        c.y(" and v.des_receta = ?", f.receta);
+    return c;
 }
 
 double kilosEnteros(double v)
