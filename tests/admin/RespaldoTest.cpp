@@ -189,6 +189,15 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
 {
     auto db = feedsDb();
     const qint64 feeds = feedCount(db->conn());
+    const auto statistics = [](db::Connection& c) {
+        QStringList rows;
+        for (const auto& r :
+            c.queryNative(QStringLiteral("SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY 1, 2")).rows())
+            rows << r.at(0).toString() + QLatin1Char('|') + r.at(1).toString() + QLatin1Char('|') + r.at(2).toString();
+        return rows;
+    };
+    const QStringList planner = statistics(db->conn());
+    ASSERT_FALSE(planner.isEmpty());
     db->connection.reset();
     const qint64 before = QFileInfo(db->path()).size();
     QTemporaryDir work;
@@ -198,6 +207,7 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
     EXPECT_EQ(feedCount(*c), feeds);
     EXPECT_LT(QFileInfo(db->path()).size(), before);
     EXPECT_EQ(c->queryNative(QStringLiteral("PRAGMA integrity_check")).at(0, 0).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(statistics(*c), planner) << "the planner's statistics come along";
     // The copy is a temporary one: it goes when the compaction ends.
     EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
