@@ -3,6 +3,8 @@
 #include "cattle/GrabarIngreso.h"
 #include "cattle/ReducirTropa.h"
 
+#include "pens/ConteoStockCarne.h"
+
 #include "core/db/Connection.h"
 
 namespace vf::cattle {
@@ -75,6 +77,7 @@ Result<qint64> grabarEgreso(
             }
             insertarLinea(c, tipo, l);
         }
+        pens::recontarRodeos(c);
         t.commit();
         return id;
     } catch (const std::exception& e) {

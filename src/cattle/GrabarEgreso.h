@@ -44,8 +44,8 @@ void ponerDestino(RemitoCarne& r, bool esActividad, const DestinoVenta& d);
 // Stores a sale (Venta) or death (Muerte) note in one transaction: the header, then for each
 // pending line in order its batch reduced (reducirTropa) and its line with the batch's ID_det
 // and ID_Ingreso. A death note's amount is the sum of its lines' valuations. A batch that is
-// gone or short refuses the whole save and nothing is stored. Returns the note's ID; the pens
-// are not recounted here.
+// gone or short refuses the whole save and nothing is stored. The pens are recounted in the same
+// transaction. Returns the note's ID.
 Result<qint64> grabarEgreso(
     db::Connection& c, TipoRemito tipo, RemitoCarne cabecera, const std::vector<EgresoPendiente>& pendientes);
 

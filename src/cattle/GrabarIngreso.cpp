@@ -3,6 +3,8 @@
 #include "cattle/ModificarRemito.h"
 #include "cattle/NumeroRemito.h"
 
+#include "pens/ConteoStockCarne.h"
+
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 
@@ -63,6 +65,7 @@ Result<qint64> grabarIngreso(
         }
         for (const LineaRemito& l : lineas)
             crearTropaDeIngreso(c, id, l, cabecera.fecIng);
+        pens::recontarRodeos(c);
         t.commit();
         return id;
     } catch (const std::exception& e) {

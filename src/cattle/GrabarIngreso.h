@@ -41,8 +41,8 @@ QString resumenIngreso(const QDate& fecha, const std::vector<LineaIngreso>& line
 // Stores a purchase intake note in one transaction: the header (new, or rewritten over
 // `idModificar` when it is not 0, whose lines and batches are then deleted, refused when one of
 // them was touched since: Cargar_Detalle_Modif), a line per cattle
-// line and then a batch per line, in list order. Returns the note's ID; a failure leaves
-// nothing of it. The pens are not recounted here: that is the caller's next step.
+// line and then a batch per line, in list order, and the pens recounted. Returns the note's ID; a
+// failure leaves nothing of it.
 Result<qint64> grabarIngreso(
     db::Connection& c, const RemitoCarne& cabecera, const std::vector<LineaRemito>& lineas, qint64 idModificar = 0);
 

@@ -14,9 +14,9 @@ Outcome refusal(const char* text)
     return Outcome::refused(QString::fromUtf8(text), MsgIcon::Exclamation, QString::fromUtf8(kTituloIngresar));
 }
 
-bool entered(const QString& texto)
+bool entered(const QString& texto, fmt::NumberKind kind)
 {
-    return !texto.trimmed().isEmpty() && fmt::readTypedNumber(texto, fmt::NumberKind::Decimal).has_value();
+    return !texto.trimmed().isEmpty() && fmt::readTypedNumber(texto, kind).has_value();
 }
 
 } // namespace
@@ -45,18 +45,18 @@ std::vector<LoteCorral> Cargar_detalle_corral(db::Connection& c, const QString& 
     return out;
 }
 
-std::optional<double> leerCantidad(const QString& texto)
+std::optional<double> leerCantidad(const QString& texto, fmt::NumberKind kind)
 {
     if (texto.trimmed().isEmpty())
         return 0.0;
-    return fmt::readTypedNumber(texto, fmt::NumberKind::Decimal);
+    return fmt::readTypedNumber(texto, kind);
 }
 
 CostoLinea Recalcular(qint64 animales, const QString& dosis, const QString& costoDosis)
 {
     CostoLinea out;
     out.cantidad = fmt::Format(double(animales), QStringLiteral("#,##0"));
-    const std::optional<double> costo = leerCantidad(costoDosis);
+    const std::optional<double> costo = leerCantidad(costoDosis, fmt::NumberKind::Amount);
     const std::optional<double> dosisAnimal = leerCantidad(dosis);
     if (!costo || !dosisAnimal)
         return out;
@@ -79,9 +79,9 @@ Result<LineaTratamiento> Ingresar(const EntradaLinea& e)
 {
     if (e.idProducto == 0)
         return refusal("Debe seleccionar un producto en descripcion");
-    if (!entered(e.dosis))
+    if (!entered(e.dosis, fmt::NumberKind::Decimal))
         return refusal("Ingrese la dosis por animal");
-    if (!entered(e.costoDosis))
+    if (!entered(e.costoDosis, fmt::NumberKind::Amount))
         return refusal("Ingrese el costo por dosis");
     qint64 animales = 0;
     for (const LoteTratado& l : e.lotes)
@@ -100,7 +100,7 @@ Result<LineaTratamiento> Ingresar(const EntradaLinea& e)
     l.descripcion = e.producto;
     l.dosis = e.dosis;
     l.costoDosisTexto = e.costoDosis;
-    l.costoDosis = *leerCantidad(e.costoDosis);
+    l.costoDosis = *leerCantidad(e.costoDosis, fmt::NumberKind::Amount);
     l.cantidad = animales;
     l.costoTotal = Recalcular(animales, e.dosis, e.costoDosis).costo.value_or(0);
     l.corral = e.corral;

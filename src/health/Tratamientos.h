@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format/TypedNumber.h"
 #include "core/services/Outcome.h"
 
 #include <QDate>
@@ -30,9 +31,9 @@ struct LoteCorral {
 // The pen's batches in stored order, with their category and owner names (one query).
 std::vector<LoteCorral> Cargar_detalle_corral(db::Connection& c, const QString& corral);
 
-// A dose or a cost per dose as a number, read as typed into a decimal field ("2,5", "2.5",
-// "1.250,00"); none for a text that is no number ("2 ml"). An empty text is 0.
-std::optional<double> leerCantidad(const QString& texto);
+// A dose (a decimal: "2,5", "2.5") or a cost per dose (an amount: "1.500" is 1500, "1.250,00")
+// as a number, read as typed; none for a text that is no number ("2 ml"). An empty text is 0.
+std::optional<double> leerCantidad(const QString& texto, fmt::NumberKind kind = fmt::NumberKind::Decimal);
 
 // The line being entered (`Recalcular`): the animals are the ticked heads; the cost is
 // cost per dose × animals × dose, as shown with two decimals. A dose or a cost per dose that

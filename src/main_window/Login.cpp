@@ -5,6 +5,7 @@
 #include "core/services/Services.h"
 #include "core/startup/PasswordHash.h"
 #include "core/startup/ProgramFiles.h"
+#include "core/startup/Rights.h"
 
 #include <QFileInfo>
 
@@ -61,7 +62,13 @@ SignedInUser userFromRow(const db::Recordset& rs, int r)
 AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
 {
     AbrirBaseResult out;
-    const std::optional<QString> path = startup::readConexion(s.dataFile(startup::kConexionFile));
+    std::optional<QString> path = startup::readConexion(s.dataFile(startup::kConexionFile));
+    if (!path) {
+        // A new database named in no "conexion.txt" (the start that made it was cut short).
+        const QString sola = startup::soleDatabase(s.dataFolder);
+        if (!sola.isEmpty() && startup::writeConexion(s.dataFile(startup::kConexionFile), sola))
+            path = sola;
+    }
     if (!path) {
         msgBox(QStringLiteral("No se encontro el archivo de conexion con la base de datos"), MsgIcon::Information,
             MsgButtons::Ok, QStringLiteral("Servidor no Disponible"));
@@ -160,6 +167,10 @@ SignInOutcome signIn(Session& s, const QString& nick, const QString& password)
             msgBox(QStringLiteral("Nick o Password Incorrecto"), MsgIcon::Question, MsgButtons::Ok,
                 QStringLiteral("Acceso al Sistema"));
             return SignInOutcome::Wrong;
+        }
+        if (!puedeIngresar(s.db(), u->perfil, u->operador)) {
+            msgBox(textoSinPerfil(), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Acceso al Sistema"));
+            return SignInOutcome::NoProfile;
         }
         s.usuario = *u;
         s.cambioUsuario = false;

@@ -1,8 +1,10 @@
 #include "report_designer/DefinicionReporteTxt.h"
 
+#include "core/db/Connection.h"
 #include "core/services/ErrorText.h"
 #include "core/text/Windows1252.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -251,7 +253,31 @@ LecturaTxt leerDefinicionesTxt(const QByteArray& bytes)
     return std::move(l.lectura);
 }
 
-Importacion importarDefiniciones(db::Connection& c, const QString& ruta, const Progress& progress)
+namespace {
+
+// The first stored definition of that name, without regard to case.
+std::optional<qint64> idDeNombre(db::Connection& c, const QString& nombre)
+{
+    const db::Recordset rs = c.query(QStringLiteral("SELECT id, Nombre FROM reportes ORDER BY id"));
+    for (const db::Row& r : rs.rows())
+        if (r[1].toString().compare(nombre, Qt::CaseInsensitive) == 0)
+            return r[0].toInt();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString nombreLibre(db::Connection& c, const QString& nombre)
+{
+    for (int n = 2;; ++n) {
+        const QString otro = QStringLiteral("%1 (%2)").arg(nombre).arg(n);
+        if (!idDeNombre(c, otro))
+            return otro;
+    }
+}
+
+Importacion importarDefiniciones(
+    db::Connection& c, const QString& ruta, const DecidirRepetido& repetido, const Progress& progress)
 {
     Importacion r;
     QFile f(ruta);
@@ -260,14 +286,69 @@ Importacion importarDefiniciones(db::Connection& c, const QString& ruta, const P
             kSinArchivo, QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, f.errorString()) });
         return r;
     }
-    LecturaTxt lectura = leerDefinicionesTxt(f.readAll());
+    // Read up to the limit only: a device or a huge file is never read whole.
+    const QByteArray bytes = f.read(kMaxBytesDefiniciones + 1);
+    if (bytes.size() > kMaxBytesDefiniciones) {
+        r.outcome
+            = Outcome::refused(QStringLiteral("El archivo %1 ocupa más de %2 MB: no es un archivo de definiciones "
+                                              "de reportes. No se importó ningún reporte.")
+                                   .arg(QDir::toNativeSeparators(ruta))
+                                   .arg(kMaxBytesDefiniciones / (1024 * 1024)),
+                MsgIcon::Exclamation);
+        return r;
+    }
+    LecturaTxt lectura = leerDefinicionesTxt(bytes);
+    if (lectura.definiciones.empty() && lectura.outcome.isOk()) {
+        r.outcome = Outcome::refused(QStringLiteral("El archivo %1 no contiene definiciones de reportes (ninguna línea "
+                                                    "\"Reporte: \" con un nombre). No se importó ningún reporte.")
+                                         .arg(QDir::toNativeSeparators(ruta)),
+            MsgIcon::Exclamation);
+        return r;
+    }
     const int total = int(lectura.definiciones.size());
     for (int i = 0; i < total; ++i) {
         if (!progress(i, total)) {
             r.outcome = Outcome::cancelled();
             return r;
         }
-        const Result<qint64> id = writeReport(c, lectura.definiciones[size_t(i)]);
+        ReportDefinition& d = lectura.definiciones[size_t(i)];
+        try {
+            std::optional<qint64> existente = idDeNombre(c, d.nombre);
+            bool omitir = false;
+            while (existente && !omitir) {
+                const Repetido q = repetido ? repetido(d.nombre, nombreLibre(c, d.nombre))
+                                            : Repetido { Repetido::Accion::Renombrar, nombreLibre(c, d.nombre) };
+                if (q.accion == Repetido::Accion::Reemplazar)
+                    break;
+                if (q.accion == Repetido::Accion::Omitir || q.nombre.trimmed().isEmpty())
+                    omitir = true;
+                else {
+                    d.nombre = q.nombre.trimmed();
+                    existente = idDeNombre(c, d.nombre);
+                }
+            }
+            if (omitir) {
+                ++r.omitidos;
+                continue;
+            }
+            if (existente) {
+                // The stored one keeps its id and its place in the tree.
+                const std::optional<ReportDefinition> viejo = readReport(c, *existente);
+                d.id = *existente;
+                d.hijo = viejo ? viejo->hijo : std::nullopt;
+                if (const Outcome o = replaceReport(c, d); !o) {
+                    r.outcome = o;
+                    return r;
+                }
+                ++r.reemplazados;
+                r.ids.push_back(d.id);
+                continue;
+            }
+        } catch (const std::exception& e) {
+            r.outcome = Outcome::failed(e);
+            return r;
+        }
+        const Result<qint64> id = writeReport(c, d);
         if (!id) {
             r.outcome = id.outcome();
             return r;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace vf::db {
@@ -41,13 +42,34 @@ struct LecturaTxt {
 // query, a load query or a replacement text (joined by CR LF) and are skipped elsewhere.
 LecturaTxt leerDefinicionesTxt(const QByteArray& bytes);
 
+// The largest definition file read: a file of definitions is a few kilobytes a report.
+inline constexpr qint64 kMaxBytesDefiniciones = 16 * 1024 * 1024;
+
+// What to do with a definition of the file whose name a stored one already has (two ribbon
+// items of one name cannot be told apart).
+struct Repetido {
+    enum class Accion { Reemplazar, Renombrar, Omitir } accion = Accion::Renombrar;
+    QString nombre; // Renombrar: the name to import it with
+};
+// Asked with the name and a free one to suggest ("Nombre (2)").
+using DecidirRepetido = std::function<Repetido(const QString& nombre, const QString& sugerido)>;
+// The first name of "nombre (2)", "nombre (3)" ... that no stored definition has.
+QString nombreLibre(db::Connection& c, const QString& nombre);
+
 struct Importacion {
-    std::vector<qint64> ids; // the definitions stored, in file order
+    std::vector<qint64> ids; // the definitions stored (new or replaced), in file order
+    int reemplazados = 0;
+    int omitidos = 0;
     Outcome outcome;
 };
-// Every definition of the file at `ruta` stored as a new root, one transaction each. A read error
-// stores those read before it and names the one it stopped in; a store that fails ends the import.
-// Stops between definitions when the progress says so.
-Importacion importarDefiniciones(db::Connection& c, const QString& ruta, const Progress& progress = {});
+// Every definition of the file at `ruta` stored as a new root, one transaction each. A file
+// larger than kMaxBytesDefiniciones, or one without any definition, is refused and nothing is
+// stored. A name already stored (without regard to case) goes to `repetido`: replaced (the stored
+// definition keeps its id and place in the tree), imported under another name (asked again when
+// that one is taken too) or left out; without `repetido` it takes the free name. A read error
+// stores those read before it and names the one it stopped in; a store that fails ends the
+// import. Stops between definitions when the progress says so.
+Importacion importarDefiniciones(
+    db::Connection& c, const QString& ruta, const DecidirRepetido& repetido = {}, const Progress& progress = {});
 
 } // namespace vf::report_designer

@@ -9,6 +9,8 @@ namespace vf::report_designer {
 
 namespace {
 
+constexpr int kDemasiado = 18; // SQLITE_TOOBIG: the rows' memory limit
+
 errors::ErrorInfo noEsNumero()
 {
     return { 13, QStringLiteral("No coinciden los tipos") };
@@ -91,6 +93,11 @@ Result<ListadoPrueba> Listar_Reporte(db::Connection& c, const QString& consulta,
             return fallo;
         r.pies = totales.pies();
         return r;
+    } catch (const db::DbError& e) {
+        // The rows' memory limit: told as it is, the caller shows none of the rows.
+        if (e.number() == kDemasiado)
+            return Outcome::refused(e.description(), MsgIcon::Exclamation);
+        return Outcome::failed(e);
     } catch (const std::exception& e) {
         return Outcome::failed(e);
     }

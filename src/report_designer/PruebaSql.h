@@ -50,8 +50,8 @@ struct ListadoPrueba {
 
 // Listar_Reporte: the text's columns (by prepare) to `alColumnas`, then its rows one by one to
 // `alFila`, under the user-SQL guard and limits (a statement that writes or attaches is refused,
-// credential columns read as NULL, the limits' cancel stops it). An empty text fails as the
-// missing command text.
+// credential columns read as NULL, the limits' cancel stops it; rows past the memory limit are
+// refused with its message). An empty text fails as the missing command text.
 Result<ListadoPrueba> Listar_Reporte(db::Connection& c, const QString& consulta, const db::UserQueryLimits& limites,
     const std::function<void(const QStringList&)>& alColumnas,
     const std::function<void(const std::vector<QVariant>&)>& alFila);

@@ -2,6 +2,8 @@
 
 #include "core/format/VbFormat.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -117,10 +119,14 @@ public:
         skip();
         if (!m_error.isOk())
             return m_error;
-        if (!n || m_p < m_s.size())
+        if (!n || m_p < m_s.size()) {
+            m_errorAt = m_p;
             return sintaxis();
+        }
         return n;
     }
+    // Where the first error was met (0-based; the text's length: at its end).
+    qsizetype errorAt() const { return m_errorAt; }
 
 private:
     void skip()
@@ -130,8 +136,10 @@ private:
     }
     bool fail(Outcome o)
     {
-        if (m_error.isOk())
+        if (m_error.isOk()) {
             m_error = std::move(o);
+            m_errorAt = m_p;
+        }
         return false;
     }
     bool eat(QLatin1StringView t)
@@ -391,6 +399,7 @@ private:
             if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 fn = f;
         if (!fn || !eat(QLatin1StringView("("))) {
+            m_p = start; // the error is the name's
             fail(error(500, QStringLiteral("Variable no definida: '%1'").arg(name)));
             return nullptr;
         }
@@ -418,6 +427,7 @@ private:
     bool m_tokens;
     std::vector<int>* m_columns;
     Outcome m_error;
+    qsizetype m_errorAt = 0;
 };
 
 struct V {
@@ -685,9 +695,14 @@ Result<Formula> Formula::parse(const QString& text)
 {
     Formula f;
     f.m_text = text;
-    Result<NodeP> n = Parser(text, true, &f.m_columnas).parse();
-    if (!n)
-        return n.outcome();
+    Parser p(text, true, &f.m_columnas);
+    Result<NodeP> n = p.parse();
+    if (!n) {
+        errors::ErrorInfo e = n.outcome().error();
+        e.description += p.errorAt() < text.size() ? QStringLiteral(" en la posición %1").arg(p.errorAt() + 1)
+                                                   : QStringLiteral(" al final de la fórmula");
+        return Outcome::failed(e);
+    }
     f.m_root = n.value();
     return f;
 }
@@ -735,7 +750,7 @@ std::vector<ColumnaFormula> prepararFormulas(
 {
     std::vector<ColumnaFormula> out;
     for (const auto& [c, f] : formulas)
-        out.push_back({ c, caption(c), Formula::parse(f) });
+        out.push_back({ c, caption(c), Formula::parse(f), f });
     std::sort(
         out.begin(), out.end(), [](const ColumnaFormula& a, const ColumnaFormula& b) { return a.columna < b.columna; });
     return out;
@@ -748,7 +763,7 @@ Outcome calcularFormulas(const std::vector<ColumnaFormula>& formulas, const std:
         const ColumnaFormula& cf = formulas[k];
         const QString nombre = QStringLiteral("(%1) %2").arg(cf.columna).arg(cf.caption);
         if (!cf.formula)
-            return cf.formula.outcome();
+            continue;
         for (int t : cf.formula.value().columnas())
             for (size_t j = k; j < formulas.size(); ++j)
                 if (formulas[j].columna == t)
@@ -766,6 +781,37 @@ Outcome calcularFormulas(const std::vector<ColumnaFormula>& formulas, const std:
         poner(cf.columna, v ? v.value() : 0.0);
     }
     return {};
+}
+
+namespace {
+
+QString noValida(const QString& columna, const Outcome& o)
+{
+    return QStringLiteral("La fórmula de la columna %1 no es válida: %2.").arg(columna, o.error().description);
+}
+
+} // namespace
+
+Outcome formulasNoValidas(const std::vector<ColumnaFormula>& formulas)
+{
+    QStringList lineas;
+    for (const ColumnaFormula& cf : formulas)
+        if (!cf.formula && !cf.texto.trimmed().isEmpty())
+            lineas << noValida(QStringLiteral("(%1) %2").arg(cf.columna).arg(cf.caption), cf.formula.outcome());
+    if (lineas.isEmpty())
+        return {};
+    lineas << QStringLiteral("Sus totales quedan en blanco hasta que se corrija con \"Ecuación\".");
+    return Outcome::refused(lineas.join(QStringLiteral("\r\n")), MsgIcon::Exclamation);
+}
+
+Outcome verificarFormula(const QString& columna, const QString& formula)
+{
+    if (formula.trimmed().isEmpty())
+        return {};
+    const Result<Formula> f = Formula::parse(formula);
+    if (f)
+        return {};
+    return Outcome::refused(noValida(columna, f.outcome()) + QStringLiteral("\r\n") + formula, MsgIcon::Exclamation);
 }
 
 } // namespace vf::reports

@@ -56,12 +56,21 @@ struct ColumnaFormula {
     int columna = 0;
     QString caption;
     Result<Formula> formula;
+    QString texto; // as written
 };
 std::vector<ColumnaFormula> prepararFormulas(
     const std::vector<std::pair<int, QString>>& formulas, const std::function<QString(int)>& caption);
 // `texto(i)`: the text of column i as the record shows it; `poner(i, v)`: the value of formula
-// column i. The first failure stops there.
+// column i. A formula that does not parse is passed over (its cell stays as it is: the caller
+// tells it once, with `formulasNoValidas`); the first other failure stops there.
 Outcome calcularFormulas(const std::vector<ColumnaFormula>& formulas, const std::function<QString(int)>& texto,
     const std::function<void(int, double)>& poner, QChar separadorDecimal, bool ceroPorDivision = false);
+
+// The formulas that do not parse, told in one warning that names each column and where its
+// formula fails; ok when every one parses.
+Outcome formulasNoValidas(const std::vector<ColumnaFormula>& formulas);
+// One formula as the editor's "Validar" checks it: refused, naming `columna` (as the editor shows
+// it) and where it fails, when it does not parse. An empty text is no formula and passes.
+Outcome verificarFormula(const QString& columna, const QString& formula);
 
 } // namespace vf::reports

@@ -15,6 +15,7 @@ namespace vf::reports {
 namespace {
 
 constexpr int kInterrumpida = 9; // SQLITE_INTERRUPT: the user query's time limit or its cancel
+constexpr int kDemasiado = 18; // SQLITE_TOOBIG: the rows' memory or count limit
 
 const QString kMsgDesborde = QStringLiteral(
     "No se puede mostrar el reporte con los parametros seleccionados, consulte la auditoria de viajes");
@@ -141,6 +142,8 @@ public:
         }
     }
 
+    Outcome noValidas() const { return formulasNoValidas(m_formulas); }
+
     void fin()
     {
         if (m_terminar && m_grid.recordCount())
@@ -194,6 +197,12 @@ private:
 bool interrumpida(const db::DbError& e)
 {
     return e.number() == kInterrumpida;
+}
+
+bool demasiado(const std::exception& e)
+{
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    return d && d->number() == kDemasiado;
 }
 
 } // namespace
@@ -302,7 +311,7 @@ void Totales_Generales(grid::GridModel& grid, const QDate& desde, const QDate& h
 Outcome errorListado(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
-        if (interrumpida(*d))
+        if (interrumpida(*d) || d->number() == kDemasiado)
             return Outcome::refused(d->description(), MsgIcon::Exclamation);
         if (d->description().contains(QLatin1String("No coinciden los tipos")))
             return Outcome::refused(kMsgConversion, MsgIcon::Exclamation);
@@ -327,6 +336,8 @@ ListadoResultado Listar_Reporte(
         if (!progress(0, 0))
             throw db::DbError(kInterrumpida, QStringLiteral("consulta cancelada"));
         const db::Recordset rs = c.queryReadOnly(l.consulta, {}, limites);
+        // The rows and the sub-queries' rows share one memory limit.
+        qint64 ocupado = rs.bytesRead();
         grid.removeAllRecords();
         res.total = rs.rowCount();
         std::vector<QString> campos;
@@ -346,7 +357,11 @@ ListadoResultado Listar_Reporte(
                     if (!sub)
                         throw FalloListado(sub.outcome().error());
                     try {
-                        const db::Recordset hijos = c.queryReadOnly(sub.value(), {}, limites);
+                        db::UserQueryLimits resto = limites;
+                        if (limites.maxBytes >= 0)
+                            resto.maxBytes = std::max<qint64>(limites.maxBytes - ocupado, 0);
+                        const db::Recordset hijos = c.queryReadOnly(sub.value(), {}, resto);
+                        ocupado += hijos.bytesRead();
                         for (const db::Row& h : hijos.rows()) {
                             grid::Record& hijo = r.addChild();
                             agregarCeldas(hijo, h);
@@ -355,6 +370,8 @@ ListadoResultado Listar_Reporte(
                     } catch (const db::DbError& e) {
                         if (interrumpida(e))
                             throw;
+                        if (e.number() == kDemasiado) // told as the listing's limit, not what was left of it
+                            throw db::DbError(kDemasiado, db::resultTooLargeText(limites.maxBytes));
                         if (res.subconsultasFallidas++ == 0)
                             res.primerErrorSubconsulta = Outcome::failed(e);
                     }
@@ -365,8 +382,10 @@ ListadoResultado Listar_Reporte(
             if (!progress(res.filas, res.total))
                 throw db::DbError(kInterrumpida, QStringLiteral("consulta cancelada"));
         }
-        if (agrupador)
+        if (agrupador) {
             agrupador->fin();
+            res.formulasNoValidas = agrupador->noValidas();
+        }
         grid.populate();
         Totales_Generales(grid, l.desde, l.hasta);
     } catch (const FalloListado& e) {
@@ -374,6 +393,13 @@ ListadoResultado Listar_Reporte(
         grid.populate();
     } catch (const std::exception& e) {
         res.outcome = errorListado(e);
+        // Past the memory limit nothing of the result is shown: part of it would pass for all.
+        if (demasiado(e)) {
+            grid.removeAllRecords();
+            for (const grid::Column* col : grid.columns())
+                grid.setFooterText(col->item(), QString());
+            res.filas = 0;
+        }
         grid.populate();
     }
     return res;

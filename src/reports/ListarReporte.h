@@ -41,6 +41,8 @@ struct ListadoResultado {
     int subconsultasFallidas = 0;
     Outcome primerErrorSubconsulta;
     std::vector<GroupingEntry> agrupamiento; // Valor and Acumulado as the last record left them
+    // Grouping rows whose formula does not parse (their cells keep the merged value), told once.
+    Outcome formulasNoValidas;
 };
 
 // Listar_Reporte without the window: the grid's records replaced by the query's rows (merged

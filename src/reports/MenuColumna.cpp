@@ -89,8 +89,13 @@ Outcome piesRecalculados(grid::GridModel& grid, const std::vector<TotalGeneral>&
         if (c->icon() == kIconoCalculo)
             formulas.push_back({ c->item(), c->tag() });
     }
+    const std::vector<ColumnaFormula> preparadas
+        = prepararFormulas(formulas, [&grid](int i) { return grid.column(i)->caption(); });
+    for (const ColumnaFormula& cf : preparadas)
+        if (!cf.formula)
+            grid.setFooterText(cf.columna, QString(), Qt::AlignRight);
     const Outcome o = calcularFormulas(
-        prepararFormulas(formulas, [&grid](int i) { return grid.column(i)->caption(); }),
+        preparadas,
         [&grid](int i) {
             const grid::Column* c = grid.column(i);
             return c ? c->footerText() : QString();
@@ -108,8 +113,18 @@ Outcome piesRecalculados(grid::GridModel& grid, const std::vector<TotalGeneral>&
     return {};
 }
 
+Outcome verificarFormulas(const std::vector<FormulaColumna>& formulas)
+{
+    for (const FormulaColumna& f : formulas)
+        if (Outcome o = verificarFormula(f.etiqueta, f.formula); !o)
+            return o;
+    return {};
+}
+
 Outcome Validar_Formulas(db::Connection& c, qint64 idReporte, int opcion, const std::vector<FormulaColumna>& formulas)
 {
+    if (Outcome o = verificarFormulas(formulas); !o)
+        return o;
     try {
         db::Transaction t(c);
         for (const FormulaColumna& f : formulas) {

@@ -38,7 +38,8 @@ std::vector<ChartValue> valoresMarcados(const grid::GridModel& grid);
 void totalGeneral(grid::GridModel& grid, int columna, const QString& operacion, std::vector<TotalGeneral>& totales);
 
 // The footers the recomputation rebuilds: every formula column's (the formula over the other
-// footers; a division by zero gives 0), then the general totals chosen. The first failure stops.
+// footers; a division by zero gives 0; one that does not parse leaves its footer empty), then
+// the general totals chosen. The first failure stops.
 Outcome piesRecalculados(grid::GridModel& grid, const std::vector<TotalGeneral>& totales, QChar separadorDecimal);
 
 // One row of the formula editor as "Validar" stores it.
@@ -46,9 +47,14 @@ struct FormulaColumna {
     int columna = 0;
     QString campo; // the field name, markers included
     QString formula;
+    QString etiqueta; // the column as the editor shows it: "(i) Caption"
 };
-// "Validar": every column's formula into its totals row of the option, in one transaction. A
-// column with a formula and no row gets one; a column without either is left alone.
+// "Validar"'s check: every formula parsed as the totals will parse it; the first that does not
+// is refused, naming its column and where it fails.
+Outcome verificarFormulas(const std::vector<FormulaColumna>& formulas);
+// "Validar": every column's formula into its totals row of the option, in one transaction, once
+// every one parses (otherwise refused and nothing stored). A column with a formula and no row
+// gets one; a column without either is left alone.
 Outcome Validar_Formulas(db::Connection& c, qint64 idReporte, int opcion, const std::vector<FormulaColumna>& formulas);
 
 // The day of a row's drill-down: its cell in the first column captioned "fecha" (any case),

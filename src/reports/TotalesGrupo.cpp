@@ -194,6 +194,12 @@ Outcome Consultar_Child_Primera(grid::GridModel& grid, grid::Row* row, QString& 
 WalkResult totalesGrupales(grid::GridModel& grid, int columnaAgrupada, const Progress& progress)
 {
     WalkResult w;
+    std::vector<std::pair<int, QString>> formulas;
+    for (const grid::Column* c : grid.columns())
+        if (c->icon() == kIconoCalculo)
+            formulas.push_back({ c->item(), c->tag() });
+    w.formulasNoValidas
+        = reports::formulasNoValidas(prepararFormulas(formulas, [&grid](int i) { return grid.column(i)->caption(); }));
     const std::vector<grid::Row*> top = grid.topRows();
     const int filas = grid.rowCount();
     const int marcador = columnaMarcador(grid, columnaAgrupada == 0 ? 1 : 0);

@@ -38,6 +38,9 @@ Outcome Consultar_Child_Primera(grid::GridModel& grid, grid::Row* row, QString& 
 struct WalkResult {
     Outcome outcome;
     int fallidos = 0;
+    // The formula columns whose formula does not parse, told once: their cells stay empty and
+    // the other columns' totals are computed.
+    Outcome formulasNoValidas;
 };
 WalkResult totalesGrupales(grid::GridModel& grid, int columnaAgrupada, const Progress& progress = {});
 

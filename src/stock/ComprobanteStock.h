@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -90,16 +91,31 @@ std::vector<StockInsuficiente> Stock_Insuficiente(db::Connection& c, const Compr
 QString preguntaStockInsuficiente(const std::vector<StockInsuficiente>& faltantes);
 
 // The voucher save: the checks above, then in one transaction the header (rewritten in place on
-// a modification, whose lines and layers it replaces), and per filled line the purchase layer or
-// price (first-in-first-out on: Registrar_Capa_Compra) and the line. Incoming kilos the save adds
-// or takes away move the reference stock of the feed's pending layers with them, so only exits
-// and mixer loads use layers up. Returns the voucher's id; a failure leaves nothing of it.
+// a modification, whose lines it replaces), and per filled line the purchase layer or price
+// (first-in-first-out on: Registrar_Capa_Compra) and the line. Incoming kilos the save adds or
+// takes away move the reference stock of the feed's pending layers with them, so only exits and
+// mixer loads use layers up. A modification is no new purchase: a feed the voucher already held
+// keeps its layer in its place (remaining kilos kept, the new quantity, price and date), or,
+// without one, gets none (Corregir_Precio_Compra); the kilos it gains or loses are older stock of
+// the layers recorded after it (Corregir_Capas); the layers of feeds it no longer buys go.
+// Returns the voucher's id; a failure leaves nothing of it.
 Result<qint64> Grabar_Comprobante(db::Connection& c, const Comprobante& v, const StockOptions& options);
 
-// A voucher's lines and purchase layers go; the incoming kilos they had added leave the reference
-// stock of the feeds' other layers. False when the voucher does not exist. The modification and
-// the deletion share it; inside the caller's transaction.
-bool Quitar_Lineas_Comprobante(db::Connection& c, qint64 id);
+// What the incoming lines of a stored voucher held, per feed.
+struct LineasQuitadas {
+    struct Alimento {
+        double kg = 0;
+        std::vector<double> precios; // the lines' unit prices, in their stored order
+        std::vector<qint64> capas; // the voucher's own layers of the feed (`stock_compra.id`), oldest first
+    };
+    QDate fecha; // the voucher's date as stored
+    std::map<qint64, Alimento> alimentos;
+};
+// A voucher's lines go; the incoming kilos they had added are taken from the feeds' layers
+// (Corregir_Capas, so later layers lose them as older stock). Its own layers stay for the caller:
+// a modification keeps their places in the price order, a deletion deletes them. None when the
+// voucher does not exist. Inside the caller's transaction.
+std::optional<LineasQuitadas> Quitar_Lineas_Comprobante(db::Connection& c, qint64 id);
 
 // A stored voucher as the screens load it for modification.
 struct LineaGuardada {

@@ -154,7 +154,7 @@ Outcome Report_ValueChanging(FilaPesada& f, CampoPesada campo, const QVariant& v
     }
     case CampoPesada::KgCab:
     case CampoPesada::KgTot: {
-        const auto v = numero(valor, fmt::NumberKind::Decimal);
+        const auto v = numero(valor, fmt::NumberKind::Amount);
         if (!v || *v < 0)
             return Outcome::refused(QString::fromLatin1(cattle::kMsgSoloNumeros), MsgIcon::Exclamation);
         const double kgCab = campo == CampoPesada::KgCab ? *v

@@ -182,18 +182,23 @@ TEST(Wiring, AScreenOpenedFromAnotherKeepsToTheProfilesRights)
             EXPECT_EQ(env.scripted.messages->last().text, textoSinPermiso());
         }
 
-        // The pen screen's button for it is disabled without the right.
-        DialogWatch pens(QStringLiteral("FrmRodeos"));
-        bool buttonEnabled = !allowed;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == QLatin1String("FrmRodeos") && top->isVisible())
-                    if (auto* b = top->findChild<QPushButton*>(QStringLiteral("CmdCat")))
-                        buttonEnabled = b->isEnabledTo(b->parentWidget()); // its own state
-        });
-        w.dispatcher().execute(0, QStringLiteral("hac"));
-        EXPECT_EQ(pens.shown, 1);
-        EXPECT_EQ(buttonEnabled, allowed);
+        // The buttons for it, on the pen screen and on the prices per category ("..."), are
+        // disabled without the right: each opens the editor under its own command.
+        for (const auto& [screen, key] : { std::pair { "FrmRodeos", "hac" }, std::pair { "FrmPrexCat", "prexcat" } }) {
+            SCOPED_TRACE(screen);
+            DialogWatch watch { QString::fromLatin1(screen) };
+            bool buttonEnabled = !allowed;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == QLatin1String(screen) && top->isVisible())
+                        if (auto* b = top->findChild<QPushButton*>(QStringLiteral("CmdCat")))
+                            buttonEnabled = b->isEnabledTo(b->parentWidget()); // its own state
+            });
+            w.dispatcher().execute(0, QString::fromLatin1(key));
+            EXPECT_EQ(watch.shown, 1);
+            EXPECT_EQ(buttonEnabled, allowed);
+        }
+        EXPECT_EQ(screens().canOpen(QStringLiteral("FrmCategorias"), QStringLiteral("prexcat")), allowed);
         w.close();
     }
 }
@@ -253,7 +258,7 @@ TEST(Wiring, TheCloseMakesTheDueBackup)
     EXPECT_TRUE(abierta.isNull());
     EXPECT_EQ(session().conexionBase(), nullptr);
     EXPECT_TRUE(QFile::exists(b.cabinet()));
-    EXPECT_TRUE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado)));
+    EXPECT_FALSE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado))) << "the compaction's copy is gone";
     EXPECT_EQ(b.afterwards(), std::make_pair(QDate(2024, 3, 20), qint64(0)));
     EXPECT_TRUE(b.env.scripted.messages->shown.empty());
 }
@@ -289,8 +294,8 @@ TEST(Wiring, AFailedBackupAtCloseIsToldAndTheCloseGoesOn)
     EXPECT_EQ(b.afterwards().first, QDate(2024, 3, 15));
 }
 
-// "Crear BD_TMP" on the message bar: the cabinet and the compacted copy in the backup folder,
-// the next date, and the result text for the popup; the program goes on.
+// "Crear BD_TMP" on the message bar: the cabinet in the backup folder (the compaction's copy
+// removed), the next date, and the result text for the popup; the program goes on.
 TEST(Wiring, CrearBdTmpMakesTheBackupNow)
 {
     DueBackup b;
@@ -305,7 +310,7 @@ TEST(Wiring, CrearBdTmpMakesTheBackupNow)
     ASSERT_NE(popup, nullptr) << "told at once";
     EXPECT_EQ(popup->text(), QStringLiteral("\n") + admin::Aviso_Backup(true, true));
     EXPECT_TRUE(QFile::exists(b.cabinet()));
-    EXPECT_TRUE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado)));
+    EXPECT_FALSE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado))) << "the compaction's copy is gone";
     ASSERT_TRUE(session().conexionBase() && session().conexionBase()->isOpen());
     EXPECT_EQ(
         session().db().query(QStringLiteral("select fecha from proximo_bk")).at(0, 0).toDate(), QDate(2024, 3, 20));

@@ -373,3 +373,31 @@ TEST_F(Venta, NoToTheQuestionOrAMissingBatchStoresNothing)
 }
 
 } // namespace
+
+// Choosing a pen only shows its stock: closing asks nothing. Heads typed into that stock, or a
+// line taken, are the note being entered: closing asks; "Cancelar" drops them.
+TEST_F(Venta, LookingAtAPensStockIsNoChangeTypingIntoItIs)
+{
+    test::ScriptedServicesScope s;
+    cattle::ui::FrmEgresoC w(conn());
+    test::VentanaEgreso v(w);
+    w.show();
+    v.corral(QStringLiteral("Corral 1"));
+    v.corral(QStringLiteral("Corral 2"));
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(s.messages->shown.empty());
+
+    w.show();
+    v.corral(QStringLiteral("Corral 1"));
+    EXPECT_TRUE(v.editar(k101, B::ColCabezas, QStringLiteral("20")));
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    v.marcar(k101);
+    v.click("CmdAdd");
+    v.corral(QStringLiteral("Corral 2"));
+    EXPECT_FALSE(w.close()) << "a line waits in the list";
+    v.click("cmdcancelar");
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(s.messages->shown.size(), 2u);
+}

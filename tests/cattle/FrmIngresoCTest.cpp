@@ -454,8 +454,44 @@ TEST_F(Ingreso, TheSettlementIsOfferedOnceItsWindowExists)
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Ingreso registrado"));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Information);
     EXPECT_TRUE(abierta);
-    EXPECT_EQ(cabezasAlAbrir, 0); // before the recount
+    EXPECT_EQ(cabezasAlAbrir, 3); // the save recounted the pens in its own transaction
     EXPECT_EQ(count(QStringLiteral("select cabezas from rodeos where id = '4'")), 3);
 }
 
 } // namespace
+
+// Escape, the close box and "Salir" ask before what was typed is lost, only then: not on a
+// window as it opened, not after the note was stored; No keeps the window with what was typed.
+TEST_F(Ingreso, LeavingAsksOnlyWhileSomethingTypedIsNotStored)
+{
+    test::ScriptedServicesScope s;
+    const QString pregunta = QStringLiteral("¿Desea salir sin grabar los cambios?");
+    {
+        cattle::ui::FrmIngresoC w(conn());
+        w.show();
+        QTest::keyClick(get<QLineEdit>(w, "TxtPat"), Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(s.messages->shown.empty());
+    }
+    cattle::ui::FrmIngresoC w(conn());
+    w.show();
+    get<QLineEdit>(w, "TxtPat")->setText(QStringLiteral("AB123CD"));
+    QTest::keyClick(get<QLineEdit>(w, "TxtPat"), Qt::Key_Escape);
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, pregunta);
+    EXPECT_TRUE(w.isVisible());
+    click(w, "cmdsalir");
+    EXPECT_EQ(s.messages->shown.size(), 2u);
+    EXPECT_TRUE(w.close() == false && w.isVisible()) << "the close box asks as well";
+    EXPECT_EQ(text(w, "TxtPat"), QStringLiteral("AB123CD"));
+
+    elegir(w, "CmbCli", QStringLiteral("HACIENDA DEL SUR S.A."));
+    linea(w, QStringLiteral("Corral 4"), "3", "1000", "T-1");
+    s.messages->answer(MsgResult::Yes);
+    click(w, "cmdgrabar");
+    ASSERT_EQ(count(QStringLiteral("select count(*) from Remitos_Carne")), 1);
+    const size_t asked = s.messages->shown.size();
+    click(w, "cmdsalir");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(s.messages->shown.size(), asked);
+}

@@ -7,6 +7,9 @@
 
 #include "MwFixture.h"
 
+#include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
+#include "core/startup/HayConexion.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
 #include "support/SchemaFixture.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -316,6 +320,8 @@ TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
         c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (2, 'Playa')"));
+        c->executeNative(
             QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (2, -508, 0)"));
     }
     addUser(*env.db, 2, QStringLiteral("playero"), QStringLiteral("x"));
@@ -398,6 +404,42 @@ void onChangeUserLogin(std::function<void(mw::LoginDialog*)> act)
 }
 } // namespace
 
+// A command that rebuilds the ribbon (the report designer closing under the application menu,
+// a change of user under its button) runs inside its menu's or button's own event: what the
+// rebuild discards lives until that event is done, and the new ribbon answers at once.
+TEST(MainWindowUi, ACommandThatRebuildsTheRibbonKeepsItsOwnMenuUntilItIsDone)
+{
+    mw::RibbonModel m;
+    m.applicationMenu = { mw::RibbonItem { .id = 509, .caption = QStringLiteral("Crear Reporte") } };
+    mw::RibbonTab tab { .id = 1, .caption = QStringLiteral("Sistema") };
+    tab.groups.push_back({ 1, {}, { mw::RibbonItem { .id = 7, .caption = QStringLiteral("Cambiar Usuario") } } });
+    m.tabs = { tab };
+    const auto todo = [](const mw::RibbonItem&) { return true; };
+    std::unique_ptr<mw::RibbonBar> bar;
+    std::vector<bool> vivos;
+    QPointer<QAction> propia;
+    QPointer<QObject> contenedor;
+    bar = std::make_unique<mw::RibbonBar>([](int) { return QIcon(); },
+        [&](const mw::RibbonItem&) {
+            bar->build(m, todo);
+            vivos.push_back(propia && contenedor);
+        });
+    bar->build(m, todo);
+    for (const QString& comando : { QStringLiteral("Crear Reporte"), QStringLiteral("Cambiar Usuario") }) {
+        SCOPED_TRACE(comando.toStdString());
+        propia = bar->actionFor(comando);
+        ASSERT_TRUE(propia);
+        contenedor = propia->parent(); // the application menu, or the tab's button
+        propia->trigger();
+        ASSERT_EQ(vivos.size(), comando == QLatin1String("Crear Reporte") ? 1u : 2u);
+        EXPECT_TRUE(vivos.back()) << "deleted inside its own event";
+        ASSERT_TRUE(bar->actionFor(comando));
+        EXPECT_NE(bar->actionFor(comando), propia.data()) << "the new ribbon's";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(contenedor);
+    }
+}
+
 TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
 {
     CurrentDbEnv env;
@@ -405,6 +447,8 @@ TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
     addUser(*env.db, 6, QStringLiteral("beto"), QStringLiteral("pw2"));
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (6, 'Playa')"));
         c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
                                         "SELECT 6, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) = 'carali'"));
     }
@@ -438,7 +482,11 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     CurrentDbEnv env;
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     QStringList calls;
-    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) { calls << p; };
+    QString problema; // what a check gives back when it could not look
+    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) {
+        calls << p;
+        return problema;
+    };
     subsystemCalls().versionArchivo = [](const QString& path) {
         return path.endsWith(QLatin1String("Dulsar.exe")) ? QStringLiteral("2.1.0") : QStringLiteral("Falso");
     };
@@ -465,13 +513,58 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     w.pollTimers();
     EXPECT_EQ(trips, 2);
     EXPECT_EQ(calls, (QStringList { QStringLiteral("Velmor"), QStringLiteral("2.1.0") }));
+    EXPECT_TRUE(env.scripted.messages->shown.empty());
 
-    updateServer.close(); // no connection: only the synchronisation tool's check
+    // No connection: only the synchronisation tool's check, and the server out of reach is told
+    // once, though that check could not look either.
+    const QString host = w.updateHost;
+    updateServer.close();
     calls.clear();
+    problema = QStringLiteral("No se comprobó si hay actualizaciones en el servidor");
     w.armStartupTimer();
     env.scripted.clock->advanceSecs(2);
     w.pollTimers();
     EXPECT_EQ(calls, QStringList { QStringLiteral("2.1.0") });
+    ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+    EXPECT_EQ(env.scripted.messages->last().text, startup::Mensaje_Servidor_Actualizaciones_Inalcanzable(host));
+
+    // No server set: said, and where it is set.
+    env.scripted.messages->shown.clear();
+    calls.clear();
+    w.updateHost.clear();
+    w.armStartupTimer();
+    env.scripted.clock->advanceSecs(2);
+    w.pollTimers();
+    ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+    EXPECT_TRUE(env.scripted.messages->last().text.contains(QStringLiteral("[Servidores] Actualizaciones")));
+    w.close();
+}
+
+// The download at start runs before the timers are polled: its waits and message boxes let
+// events through, and the start-up work (the update check's busy window among it) must not run
+// over them; it runs after the load.
+TEST(MainWindowUi, TheStartupWorkWaitsForTheDownloadAtStart)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(QStringLiteral("DELETE FROM mi_empresa"));
+        c->executeNative(QStringLiteral("INSERT INTO mi_empresa (Descarga_Auto) VALUES (1)"));
+    }
+    int trips = 0, tripsDuringDownload = -1;
+    subsystemCalls().darViajesAutomaticos = [&](db::Connection&) { ++trips; };
+    subsystemCalls().descargaAlIniciar = [&](QObject*, db::Connection&) {
+        env.scripted.clock->advanceSecs(2); // the start-up timer is due
+        QTest::qWait(1500); // a wait that lets events run, as a message box does
+        tripsDuringDownload = trips;
+    };
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(tripsDuringDownload, 0);
+    w.pollTimers();
+    EXPECT_EQ(trips, 1);
     w.close();
 }
 
@@ -531,4 +624,46 @@ TEST(MainWindowUi, HomePanelsLayoutWithAndWithoutTheScores)
     const mw::PanelesInicio sin = mw::layoutPaneles(area, false);
     EXPECT_EQ(sin.stock, QRect(13, 7, 300, 800 - 133));
     EXPECT_EQ(mw::pixeles(350), 23);
+}
+
+// A damaged database met after the sign-in (Error 11 in dar_viajes_automaticos): after its
+// message the main window offers the restore, once per opening of the file, and "Sí" opens the
+// restore window under its own command.
+TEST(MainWindowUi, ADamagedDatabaseOffersTheRestoreOnce)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    int restores = 0;
+    int modo = -1;
+    screens().add(QStringLiteral("frmMantenimiento"), [&](const ScreenRequest& r) {
+        ++restores;
+        modo = sharedSettings().Modo_Mantenimiento;
+        EXPECT_EQ(r.key, QStringLiteral("recback"));
+    });
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    const errors::ErrorInfo danada { 11, QStringLiteral("database disk image is malformed"), false, true };
+    const ErrorPlace lugar(
+        QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure);
+    env.scripted.messages->answer(MsgResult::Ok);
+    env.scripted.messages->answer(MsgResult::Yes);
+    const size_t before = env.scripted.messages->shown.size();
+    showOutcome(Outcome::failed(danada), lugar);
+    QCoreApplication::processEvents(); // asked once the procedure has ended
+    ASSERT_EQ(env.scripted.messages->shown.size(), before + 2);
+    const ShownMessage& offer = env.scripted.messages->last();
+    EXPECT_EQ(offer.title, QStringLiteral("Base de datos dañada"));
+    EXPECT_EQ(offer.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(session().rutaBase)));
+    EXPECT_TRUE(offer.text.contains(QStringLiteral("¿Desea recuperarla ahora desde un Back Up?")));
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(modo, 1);
+
+    // The same opening: the error is told, the offer not repeated.
+    showOutcome(Outcome::failed(danada), lugar);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(env.scripted.messages->shown.size(), before + 3);
+    EXPECT_EQ(restores, 1);
+    w.close();
 }

@@ -1,4 +1,5 @@
 #include "report_designer/DefinicionReporteTxt.h"
+#include "report_designer/EliminarReporte.h"
 
 #include "support/SchemaFixture.h"
 #include "support/TempDb.h"
@@ -8,6 +9,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -51,9 +54,9 @@ struct Archivos : ::testing::Test {
         EXPECT_TRUE(b.isOk());
         return b ? b.value() : QByteArray();
     }
-    QString archivo(const QByteArray& bytes)
+    QString archivo(const QByteArray& bytes, const QString& nombre = QStringLiteral("definiciones.txt"))
     {
-        const QString ruta = dir.filePath(QStringLiteral("definiciones.txt"));
+        const QString ruta = dir.filePath(nombre);
         QFile f(ruta);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -122,7 +125,9 @@ TEST_F(Archivos, AnExportReadsBackAsTheSameDefinitions)
     a.opciones.push_back(
         { .opcion = 2, .nombre = QStringLiteral("“Última”"), .sql = QStringLiteral("SELECT 'é–'\r\n") });
     const qint64 id = guardar(a);
-    const Importacion r = importar(exportar({ id }));
+    const QByteArray file = exportar({ id });
+    ASSERT_TRUE(Eliminar_Reporte(c(), id).isOk()); // the name is free again
+    const Importacion r = importar(file);
     ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
     ASSERT_EQ(r.ids.size(), 1u);
     const std::optional<ReportDefinition> d = readReport(c(), r.ids[0]);
@@ -225,7 +230,9 @@ TEST_F(Archivos, AReadErrorKeepsTheDefinitionsBeforeItAndStoresNotTheOneBeingRea
     for (const Case& x : cases) {
         SCOPED_TRACE(x.what);
         const qint64 antes = cuenta("reportes");
-        const QString t = QStringLiteral("\r\nReporte: Bueno\r\nIcono: 1\r\nOpcion: 0\r\nNombre: a\r\nSql: SELECT 1")
+        const QString bueno = QStringLiteral("Bueno ") + QString::fromUtf8(x.what);
+        const QString t = QStringLiteral("\r\nReporte: ") + bueno
+            + QStringLiteral("\r\nIcono: 1\r\nOpcion: 0\r\nNombre: a\r\nSql: SELECT 1")
             + QStringLiteral("\r\nReporte: Cortado\r\n") + x.linea
             + QStringLiteral("\r\nOpcion: 1\r\nNombre: b\r\nSql: SELECT 2\r\nReporte: Después\r\nIcono: 2");
         const Importacion r = importar(ansi(t));
@@ -235,24 +242,106 @@ TEST_F(Archivos, AReadErrorKeepsTheDefinitionsBeforeItAndStoresNotTheOneBeingRea
             << r.outcome.error().description.toStdString();
         EXPECT_TRUE(r.outcome.error().description.contains(QString::fromUtf8(x.donde)));
         ASSERT_EQ(r.ids.size(), 1u);
-        EXPECT_EQ(readReport(c(), r.ids[0])->nombre, QStringLiteral("Bueno"));
+        EXPECT_EQ(readReport(c(), r.ids[0])->nombre, bueno);
         EXPECT_EQ(cuenta("reportes"), antes + 1);
     }
     EXPECT_EQ(cuenta("detalle_reporte"), opciones + 3 * 3);
 }
 
-TEST_F(Archivos, TheSameFileTwiceGivesTwoSetsWithNewIds)
+// A name already stored is asked about: replaced in place, imported under another name (asked
+// again while that one is taken) or left out; without a question it takes a free name.
+TEST_F(Archivos, ANameAlreadyStoredIsReplacedRenamedOrLeftOut)
 {
-    const QByteArray file = exportar({ guardar(senal()) });
-    const Importacion a = importar(file);
-    const Importacion b = importar(file);
-    ASSERT_EQ(a.ids.size(), 1u);
-    ASSERT_EQ(b.ids.size(), 1u);
-    EXPECT_NE(a.ids[0], b.ids[0]);
+    ReportDefinition raiz;
+    raiz.nombre = QStringLiteral("Raíz");
+    const qint64 padre = guardar(raiz);
+    ReportDefinition viejo = senal();
+    viejo.nombre = QStringLiteral("SEÑAL MÁS"); // another case is the same name
+    viejo.hijo = padre;
+    const qint64 idViejo = guardar(viejo);
+    guardar(ReportDefinition { .nombre = QStringLiteral("Otro") });
+    const QByteArray file = ansi(QStringLiteral("\r\nReporte: Señal más\r\nIcono: 9\r\nOpcion: 1\r\nNombre: "
+                                                "Nueva\r\nSql: SELECT 2"));
+    const auto nombres = [&] {
+        QStringList l;
+        for (const db::Row& r : c().query(QStringLiteral("SELECT Nombre FROM reportes ORDER BY id")).rows())
+            l << r[0].toString();
+        return l;
+    };
+
+    // Left out: nothing changes.
+    std::vector<std::pair<QString, QString>> preguntas;
+    Importacion r = importarDefiniciones(c(), archivo(file), [&](const QString& n, const QString& sugerido) {
+        preguntas.push_back({ n, sugerido });
+        return Repetido { Repetido::Accion::Omitir, {} };
+    });
+    ASSERT_TRUE(r.outcome.isOk());
+    EXPECT_TRUE(r.ids.empty());
+    EXPECT_EQ(r.omitidos, 1);
+    ASSERT_EQ(preguntas.size(), 1u);
     EXPECT_EQ(
-        c().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Nombre = ?"), { QStringLiteral("Señal más") })
-            .toInt(),
-        3);
+        preguntas[0], (std::pair<QString, QString> { QStringLiteral("Señal más"), QStringLiteral("Señal más (2)") }));
+    EXPECT_EQ(nombres(), (QStringList { "Raíz", "SEÑAL MÁS", "Otro" }));
+
+    // Renamed to a name that is taken too, then to a free one.
+    std::deque<QString> respuestas { QStringLiteral("Otro"), QStringLiteral("Señal nueva") };
+    r = importarDefiniciones(c(), archivo(file), [&](const QString&, const QString&) {
+        const QString n = respuestas.front();
+        respuestas.pop_front();
+        return Repetido { Repetido::Accion::Renombrar, n };
+    });
+    ASSERT_TRUE(r.outcome.isOk());
+    EXPECT_TRUE(respuestas.empty());
+    EXPECT_EQ(nombres(), (QStringList { "Raíz", "SEÑAL MÁS", "Otro", "Señal nueva" }));
+
+    // Without a question: the free name.
+    r = importarDefiniciones(c(), archivo(file));
+    EXPECT_EQ(nombres().back(), QStringLiteral("Señal más (2)"));
+
+    // Replaced: the stored one keeps its id and its parent and takes the file's contents.
+    r = importarDefiniciones(c(), archivo(file), [](const QString&, const QString&) {
+        return Repetido { Repetido::Accion::Reemplazar, {} };
+    });
+    ASSERT_TRUE(r.outcome.isOk());
+    EXPECT_EQ(r.reemplazados, 1);
+    EXPECT_EQ(r.ids, std::vector<qint64> { idViejo });
+    const std::optional<ReportDefinition> d = readReport(c(), idViejo);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->nombre, QStringLiteral("Señal más"));
+    EXPECT_EQ(d->icono, 9);
+    EXPECT_EQ(d->hijo, padre);
+    EXPECT_EQ(d->option(1)->sql, QStringLiteral("SELECT 2"));
+    EXPECT_TRUE(d->graficos.empty());
+    EXPECT_EQ(nombres().size(), 5);
+}
+
+// A file too large to be one of definitions (a device that never ends included) and one without
+// any definition are refused, with nothing stored.
+TEST_F(Archivos, AFileThatIsNoDefinitionFileIsRefused)
+{
+    const qint64 antes = cuenta("reportes");
+    QByteArray azar(4096, Qt::Uninitialized);
+    for (qsizetype i = 0; i < azar.size(); ++i)
+        azar[i] = char((i * 7919 + 13) % 251);
+    const struct {
+        const char* que;
+        QString ruta;
+        const char* dice;
+    } casos[] = {
+        { "random bytes", archivo(azar, QStringLiteral("azar.bin")), "no contiene definiciones de reportes" },
+        { "a text without Reporte:", archivo("Hola,\r\nesto no es un reporte.", QStringLiteral("otro.txt")),
+            "no contiene definiciones de reportes" },
+        { "endless", QStringLiteral("/dev/zero"), "ocupa más de 16 MB" },
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.que);
+        const Importacion r = importarDefiniciones(c(), k.ruta);
+        ASSERT_TRUE(r.outcome.isRefused());
+        EXPECT_TRUE(r.outcome.text().contains(QString::fromUtf8(k.dice))) << r.outcome.text().toStdString();
+        EXPECT_TRUE(r.outcome.text().endsWith(QStringLiteral("No se importó ningún reporte.")));
+        EXPECT_TRUE(r.ids.empty());
+    }
+    EXPECT_EQ(cuenta("reportes"), antes);
     // A file that cannot be opened.
     const Importacion sin = importarDefiniciones(c(), dir.filePath(QStringLiteral("no-esta.txt")));
     EXPECT_TRUE(sin.outcome.isFailed());

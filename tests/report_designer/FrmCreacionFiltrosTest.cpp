@@ -173,11 +173,27 @@ TEST_F(Filtros, ExportarWritesTheSelectedRowsAndImportarAddsRoots)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes, definicionesTxt(f.conn(), { descargas, recetas }).value()) << "in row order";
 
+    // Both names are stored: asked for each; "No" imports under the name typed (the free one is
+    // offered), "Cancelar" leaves it out.
     const int raices = arbol().rowCount();
     scripted.files->answers.push_back(ruta);
+    scripted.messages->answer(MsgResult::No);
+    scripted.messages->answer(MsgResult::Cancel);
+    scripted.inputs->answer(QStringLiteral("Descargas del archivo"));
+    const size_t antes = scripted.messages->shown.size();
     w->findChild<QPushButton*>(QStringLiteral("CmdImpo"))->click();
-    EXPECT_EQ(arbol().rowCount(), raices + 2) << "the tree reloaded";
-    EXPECT_EQ(f.conn().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Nombre = 'Descargas'")).toInt(), 2);
+    ASSERT_EQ(scripted.messages->shown.size(), antes + 2);
+    EXPECT_EQ(scripted.messages->shown[antes].text.left(40),
+        QStringLiteral("Ya existe un reporte llamado \"Descargas\"").left(40));
+    EXPECT_EQ(scripted.messages->shown[antes].title, QStringLiteral("Importar"));
+    ASSERT_EQ(scripted.inputs->asked.size(), 1u);
+    EXPECT_EQ(scripted.inputs->asked[0].initial, QStringLiteral("Descargas (2)"));
+    EXPECT_EQ(arbol().rowCount(), raices + 1) << "the tree reloaded";
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Nombre = 'Descargas'")).toInt(), 1);
+    EXPECT_EQ(
+        f.conn().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Nombre = 'Descargas del archivo'")).toInt(),
+        1);
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE Nombre = 'Recetas'")).toInt(), 1);
 
     // A cut file: the definitions before the error are shown, the error in the import's words.
     QFile cut(ruta);
@@ -187,7 +203,7 @@ TEST_F(Filtros, ExportarWritesTheSelectedRowsAndImportarAddsRoots)
     const size_t mensajes = scripted.messages->shown.size();
     scripted.files->answers.push_back(ruta);
     w->CmdImpo_Click();
-    EXPECT_EQ(arbol().rowCount(), raices + 3);
+    EXPECT_EQ(arbol().rowCount(), raices + 2);
     ASSERT_EQ(scripted.messages->shown.size(), mensajes + 1);
     EXPECT_TRUE(scripted.messages->last().text.startsWith(QStringLiteral("Error ")));
     EXPECT_TRUE(scripted.messages->last().text.endsWith(QStringLiteral(" en procedimiento CmdImpo_Click")));

@@ -17,13 +17,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -359,4 +365,70 @@ TEST(FrmCreacion, SavingWhatWasLoadedAfterAnotherStoresItUnchanged)
     EXPECT_FALSE(d.enEditor());
     const QStringList despues = filas();
     EXPECT_TRUE(despues == antes) << (QStringList(despues) << QStringLiteral("--") << antes).join(u'\n').toStdString();
+}
+
+// "Importar" with a good file and with a malformed one, then "Salir": the tree shows what was
+// stored and the window closes and goes cleanly (run under AddressSanitizer).
+TEST(FrmCreacion, ImportarThenSalir)
+{
+    Disenador d;
+    QTemporaryDir dir;
+    const auto archivo = [&](const char* nombre, const QByteArray& bytes) {
+        const QString ruta = dir.filePath(QLatin1String(nombre));
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return ruta;
+    };
+    const QString bueno
+        = archivo("bueno.txt", "\r\nReporte: Importado\r\nIcono: 4\r\nOpcion: 0\r\nNombre: Uno\r\nSql: SELECT 1");
+    const QString malo = archivo("malo.txt", "\r\nReporte: Roto\r\nIcono: tres\r\nOpcion: 0");
+    d.abrir();
+    d.w->show();
+    d.seleccionar(d.f.ids().repRecetas);
+    d.scripted.files->answers = { bueno, malo };
+    d.find<QPushButton>(QStringLiteral("CmdImpo"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.arbol().rowCount(), 3);
+    d.find<QPushButton>(QStringLiteral("CmdImpo"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.scripted.messages->last().icon, MsgIcon::Critical);
+    EXPECT_EQ(d.arbol().rowCount(), 3);
+    d.seleccionar(d.f.ids().repDescargas);
+    d.find<QPushButton>(QStringLiteral("cmdsalir"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.w->isVisible());
+    d.w.reset();
+}
+
+// The filter grids show their captions whole ("Nombre", "Texto de Reemplazo"), new or loaded,
+// and so does the icon frame.
+TEST(FrmCreacion, FilterGridsShowTheirCaptionsWhole)
+{
+    Disenador d;
+    d.abrir();
+    d.w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.w.get()));
+    auto enteros = [&](const char* cuando) {
+        auto* tabs = d.find<QTabWidget>(QStringLiteral("TabControl1"));
+        for (int i = 0; i < 3; ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            grid::GridView* g = d.w->filtros(i);
+            g->refresh();
+            QCoreApplication::processEvents();
+            const QHeaderView* h = g->treeView()->header();
+            for (const grid::Column* c : g->model().shownColumns())
+                EXPECT_GE(h->sectionSize(c->index()), h->fontMetrics().horizontalAdvance(c->caption()))
+                    << cuando << " " << i << " " << c->caption().toStdString();
+        }
+    };
+    d.w->cmdagregar_Click();
+    enteros("new");
+    d.w->cmdcancelar_Click();
+    d.seleccionar(d.f.ids().repDescargas);
+    d.w->CmdModificar_Click();
+    enteros("loaded");
+    const auto* icono = d.find<QGroupBox>(QStringLiteral("Fr2"));
+    EXPECT_GE(icono->width(), icono->fontMetrics().horizontalAdvance(icono->title()));
 }

@@ -1,5 +1,6 @@
 #include "report_designer/PruebaSql.h"
 #include "report_designer/ListarColumnas.h"
+#include "report_designer/ui/FrmSQL.h"
 
 #include "DesignerFixture.h"
 #include "support/ScriptedServices.h"
@@ -7,7 +8,10 @@
 #include "core/db/Connection.h"
 #include "core/services/Session.h"
 #include "core/settings/SettingsFile.h"
+#include "core/ui/grid/GridView.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,6 +115,32 @@ TEST(PruebaSql, TheTextRunsOnTheReadOnlyPath)
     ASSERT_FALSE(claves.filas.empty());
     for (const auto& fila : claves.filas)
         EXPECT_TRUE(fila[0].isNull() || fila[0].toString().isEmpty());
+}
+
+// Past the rows' memory limit the test window says so and shows none of the rows.
+TEST(PruebaSql, PastTheMemoryLimitTheWindowShowsNoRows)
+{
+    test::ScriptedServicesScope s;
+    test::SmallFeedlot f;
+    QTemporaryDir dir;
+    session().dataFolder = dir.path();
+    const qint64 antes = db::defaultUserQueryBytes();
+    db::setDefaultUserQueryBytes(1024 * 1024);
+    {
+        vf::report_designer::ui::FrmSQL w(f.conn(), QString());
+        w.findChild<QPlainTextEdit*>(QStringLiteral("TxtSql"))
+            ->setPlainText(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                               "SELECT i, randomblob(100000) AS b FROM n"));
+        w.findChild<QPushButton*>(QStringLiteral("CmdProbar"))->click();
+        ASSERT_FALSE(s.messages->shown.empty());
+        EXPECT_EQ(s.messages->last().text, db::resultTooLargeText(1024 * 1024));
+        EXPECT_EQ(s.messages->last().icon, MsgIcon::Exclamation);
+        EXPECT_EQ(w.grilla()->model().recordCount(), 0);
+        EXPECT_NE(w.Resultado_Prueba(), QStringLiteral("EXITOSA"));
+    }
+    db::setDefaultUserQueryBytes(antes);
+    resetSession();
 }
 
 TEST(PruebaSql, ALongQueryStopsWhenTheWaitingPanelCancels)

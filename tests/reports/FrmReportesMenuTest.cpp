@@ -215,6 +215,50 @@ TEST_F(Runner, ValidarMarksTheCurrentColumnAndStoresEveryFormula)
     EXPECT_EQ(filas[1][2].toString(), QStringLiteral("(2) / 100"));
 }
 
+// "Validar" refuses a formula that does not parse, saying where, and stores nothing.
+TEST_F(Runner, ValidarRefusesAFormulaThatDoesNotParse)
+{
+    listarPor(QStringLiteral("Sin Agrupar"));
+    w->setColumnaActual(3);
+    w->mnuecue_Click();
+    grid::GridModel& y = w->grillaEcuacion()->model();
+    y.record(1)->set(1, QStringLiteral("(0) + 1"));
+    y.record(3)->set(1, QStringLiteral("(2) * / 2"));
+    w->CmdSel_Click();
+    ASSERT_EQ(svc.messages->shown.size(), 1u);
+    EXPECT_TRUE(svc.messages->last().text.startsWith(
+        QStringLiteral("La fórmula de la columna (3) Cab no es válida: Error de sintaxis en la posición 7")))
+        << svc.messages->last().text.toStdString();
+    EXPECT_EQ(svc.messages->last().icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(w->findChild<QFrame*>(QStringLiteral("FrEcu"))->isVisible()) << "the editor stays on it";
+    EXPECT_EQ(m().column(3)->icon(), reports::kIconoPromedio);
+    EXPECT_EQ(m().column(1)->tag(), QString());
+    EXPECT_EQ(
+        f.conn().scalar(QStringLiteral("SELECT count(*) FROM detalle_reporte_totaliza WHERE id = ?"), { id }).toInt(),
+        0);
+}
+
+// A stored formula that does not parse is told once, by its column; the other totals are there.
+TEST_F(Runner, AStoredFormulaThatDoesNotParseLeavesTheOtherTotals)
+{
+    listarPor(QStringLiteral("Corral"));
+    m().column(3)->setIcon(reports::kIconoCalculo);
+    m().column(3)->setTag(QStringLiteral("(2) * / 2"));
+    svc.messages->shown.clear();
+    w->T1_Timer();
+    ASSERT_EQ(svc.messages->shown.size(), 1u) << svc.messages->texts().join('\n').toStdString();
+    EXPECT_TRUE(svc.messages->last().text.contains(QStringLiteral("(3) Cab no es válida")));
+    EXPECT_TRUE(svc.messages->last().text.contains(QStringLiteral("posición 7")));
+    ASSERT_EQ(totales(), gruposInferiores());
+    for (const auto& r : m().records()) {
+        if (!reports::esTotalGrupal(*r))
+            continue;
+        EXPECT_TRUE(r->cellAt(2)->isBold());
+        EXPECT_FALSE(r->text(2).isEmpty());
+        EXPECT_EQ(r->text(3), QString());
+    }
+}
+
 TEST_F(Runner, AFailingFooterFormulaEndsTheRecomputationWithoutAChart)
 {
     listarPor(QStringLiteral("Corral"));
@@ -223,7 +267,7 @@ TEST_F(Runner, AFailingFooterFormulaEndsTheRecomputationWithoutAChart)
     w->Dibujar_Grafico();
     ASSERT_FALSE(w->grafico()->data().lines.empty());
     m().column(3)->setIcon(reports::kIconoCalculo);
-    m().column(3)->setTag(QStringLiteral("(2) + Corral"));
+    m().column(3)->setTag(QStringLiteral("(0) + 1")); // "TOTAL GRUPAL" and "TOTAL GENERAL" are no numbers
     m().addGroupColumnByUser(0);
     w->T1_Timer();
     ASSERT_FALSE(svc.messages->shown.empty());

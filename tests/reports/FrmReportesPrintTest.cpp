@@ -5,6 +5,7 @@
 #include "support/SmallFeedlot.h"
 #include "support/XlsxReadBack.h"
 
+#include "core/format/VbFormat.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridModel.h"
 #include "core/print/PrintCanvas.h"
@@ -79,8 +80,10 @@ protected:
         const QString fecha = QStringLiteral("v.Fecha between #03 01 2024# and #03 31 2024#");
         report_designer::ReportOption o;
         o.nombre = QStringLiteral("Por Corral");
-        o.sql = QStringLiteral("SELECT v.Fecha, d.Descripcion AS Corral, d.Kg_Real AS [Kg'], d.Cabezas AS [Cab^] "
-                               "FROM lectura_viajes v INNER JOIN lectura_descarga d ON d.id_viaje = v.id WHERE ")
+        // "Nota" is a plain column: its value is carried into the group totals, hidden.
+        o.sql = QStringLiteral(
+                    "SELECT v.Fecha, d.Descripcion AS Corral, d.Kg_Real AS [Kg'], d.Cabezas AS [Cab^], "
+                    "'Oculto' AS Nota FROM lectura_viajes v INNER JOIN lectura_descarga d ON d.id_viaje = v.id WHERE ")
             + fecha + QStringLiteral(" AND d.Descripcion like 'CORRAL 1' AND d.Kg_Real >= 5 ORDER BY v.Fecha");
         o.filtros[0] = FilterSlot { QStringLiteral("Periodo"), QStringLiteral("Fecha"), fecha, {} };
         o.filtros[1] = FilterSlot { QStringLiteral("Corral:"), QStringLiteral("Texto"),
@@ -110,6 +113,21 @@ protected:
     }
     grid::GridModel& m() { return w->grilla()->model(); }
     void click(const char* name) { w->findChild<QPushButton*>(QLatin1String(name))->click(); }
+    // "Imprimir" on "Datos", the preview rendered into a PDF file of that name.
+    QString imprimirDatos(const QString& nombre)
+    {
+        const QString pdf = dir.filePath(nombre);
+        auto previous = ui::print::setPreviewHandler([&](const QString&, const ui::print::PreviewRender& render) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            render(&printer);
+        });
+        w->findChild<QTabWidget*>(QStringLiteral("Tabb"))->setCurrentIndex(0);
+        click("CmdImprimir");
+        ui::print::setPreviewHandler(std::move(previous));
+        return pdf;
+    }
 
     test::ScriptedServicesScope svc;
     test::SmallFeedlot f;
@@ -140,18 +158,7 @@ TEST_F(RunnerPrint, ImprimirPreviewsTheGridWithItsTitleAndFooters)
             grupo = r.groupCaption;
     ASSERT_FALSE(grupo.isEmpty());
 
-    const QString pdf = dir.filePath(QStringLiteral("descargas.pdf"));
-    QString titulo;
-    auto previous = ui::print::setPreviewHandler([&](const QString& title, const ui::print::PreviewRender& render) {
-        titulo = title;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        render(&printer);
-    });
-    w->findChild<QTabWidget*>(QStringLiteral("Tabb"))->setCurrentIndex(0);
-    click("CmdImprimir");
-    ui::print::setPreviewHandler(std::move(previous));
+    const QString pdf = imprimirDatos(QStringLiteral("descargas.pdf"));
     EXPECT_TRUE(svc.messages->shown.empty()) << svc.messages->texts().join('\n').toStdString();
 
     // The corral filter was chosen ("%"), the kilos filter left at "Seleccione...".
@@ -247,4 +254,47 @@ TEST_F(RunnerPrint, ExportarWritesTheGridAsTypedCells)
     ASSERT_EQ(svc.messages->shown.size(), 2u);
     EXPECT_EQ(svc.messages->last().icon, MsgIcon::Critical);
     EXPECT_FALSE(svc.messages->last().text.startsWith(QLatin1String(" Datos exportados")));
+}
+
+// What the total records carry hidden (white on white) is neither exported nor printed; the
+// sheet ends with the footer line the grid shows.
+TEST_F(RunnerPrint, ExportAndPrintCarryWhatTheGridShows)
+{
+    const QString file = dir.filePath(QStringLiteral("totales.xlsx"));
+    svc.files->answers.push_back(file);
+    click("CmdExportar");
+    QFile xlsx(file);
+    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
+    const test::Sheet s = test::readBack(xlsx.readAll());
+    const grid::ExportTable t = grid::toExportTable(m());
+    const auto columna
+        = [&](const QString& caption) { return QString(QChar(char16_t(u'A' + t.captions.indexOf(caption)))); };
+    ASSERT_GE(t.captions.indexOf(QStringLiteral("Nota")), 0);
+    const int ultima = 1 + int(t.rows.size()) + 1;
+    int totales = 0;
+    for (int r = 2; r < ultima; ++r) {
+        const QString fila = QString::number(r);
+        if (s.text(QStringLiteral("A") + fila) != QLatin1String("TOTAL GRUPAL"))
+            continue;
+        ++totales;
+        EXPECT_EQ(s.text(columna(QStringLiteral("Nota")) + fila), QString()) << fila.toStdString();
+        EXPECT_EQ(s.cells.value(columna(QStringLiteral("Kg")) + fila).type, QStringLiteral("n"));
+    }
+    EXPECT_GT(totales, 0);
+    const QString pie = QString::number(ultima);
+    EXPECT_EQ(s.text(QStringLiteral("A") + pie), QStringLiteral("TOTAL GENERAL"));
+    const test::SheetCell kg = s.cells.value(columna(QStringLiteral("Kg")) + pie);
+    EXPECT_EQ(kg.type, QStringLiteral("n"));
+    EXPECT_EQ(kg.format, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(fmt::Format(kg.value.toDouble(), QStringLiteral("#,##0.00")), m().column(2)->footerText());
+
+    const QStringList lineas = pdfText(imprimirDatos(QStringLiteral("totales.pdf"))).split(QLatin1Char('\n'));
+    int impresos = 0;
+    for (const QString& l : lineas) {
+        if (l.contains(QLatin1String("TOTAL GRUPAL"))) {
+            ++impresos;
+            EXPECT_FALSE(l.contains(QLatin1String("Oculto"))) << l.toStdString();
+        }
+    }
+    EXPECT_EQ(impresos, totales);
 }

@@ -110,6 +110,30 @@ TEST(ReportFormula, DivisionByZeroNamesAndSyntaxAreErrors)
     }
 }
 
+// A stored formula that does not parse says where; "Validar" refuses it naming its column.
+TEST(ReportFormula, ParseErrorsSayWhere)
+{
+    struct Case {
+        const char* formula;
+        const char* donde;
+    } cases[] = { { "(2) * / 2", "Error de sintaxis en la posición 7" }, { "(1) +", "Error de sintaxis al final" },
+        { "((1) + 2", "Se esperaba ')' al final" }, { "(2) + Corral * 2", "'Corral' en la posición 7" },
+        { "(1) 2", "Error de sintaxis en la posición 5" } };
+    for (const Case& c : cases) {
+        Result<Formula> f = Formula::parse(QString::fromUtf8(c.formula));
+        ASSERT_TRUE(f.isFailed()) << c.formula;
+        EXPECT_TRUE(f.outcome().error().description.contains(QString::fromUtf8(c.donde)))
+            << c.formula << ": " << qPrintable(f.outcome().error().description);
+        const Outcome v = verificarFormula(QStringLiteral("(3) Cab"), QString::fromUtf8(c.formula));
+        ASSERT_TRUE(v.isRefused()) << c.formula;
+        EXPECT_TRUE(v.text().startsWith(QStringLiteral("La fórmula de la columna (3) Cab no es válida: ")))
+            << qPrintable(v.text());
+        EXPECT_TRUE(v.text().contains(QString::fromUtf8(c.donde))) << qPrintable(v.text());
+    }
+    EXPECT_TRUE(verificarFormula(QStringLiteral("(3) Cab"), QStringLiteral("(2) / (1) * 100")).isOk());
+    EXPECT_TRUE(verificarFormula(QStringLiteral("(3) Cab"), QStringLiteral("  ")).isOk()) << "no formula";
+}
+
 TEST(ReportFormula, TokensTakeTheCellTextsAsWrittenThere)
 {
     Result<Formula> f = Formula::parse(QStringLiteral("(2)/(3)*100 + (12) - (012)"));
@@ -214,6 +238,15 @@ TEST(ReportListing, FormulaErrorsStopTheListingKeepingWhatWasListed)
     r = t.listar(sql, {}, { g("F", "agrupa"), g("A", "Suma"), g("P", "(4) + 1") });
     ASSERT_TRUE(r.outcome.isOk());
     EXPECT_EQ(t.textos(3), (QStringList { "1,00", "0" }));
+    // One that does not parse is told once; the listing and the other columns go on.
+    r = t.listar(sql, {}, { g("F", "agrupa"), g("A", "Suma"), g("P", "(1) * / 2"), g("Q", "(1) * 2") });
+    ASSERT_TRUE(r.outcome.isOk()) << qPrintable(r.outcome.error().description);
+    ASSERT_TRUE(r.formulasNoValidas.isRefused());
+    EXPECT_TRUE(
+        r.formulasNoValidas.text().contains(QStringLiteral("(3) P no es válida: Error de sintaxis en la posición 7")))
+        << qPrintable(r.formulasNoValidas.text());
+    EXPECT_EQ(t.textos(1), (QStringList { "2", "1" }));
+    EXPECT_EQ(t.textos(4), (QStringList { "4,00", "0" }));
 }
 
 TEST(ReportListing, SubQueryTokensAndFailures)
@@ -278,6 +311,45 @@ TEST(ReportListing, ErrorsAreToldByKind)
     // Any other error: as it came (the house message of Listar_Reporte).
     r = t.listar(QStringLiteral("SELECT nada FROM ninguna"));
     EXPECT_TRUE(r.outcome.isFailed());
+}
+
+// The rows and the sub-queries' rows share the memory limit; past it the grid shows none of
+// the result (nor the listing before it) and says why.
+TEST(ReportListing, PastTheMemoryLimitNothingIsShown)
+{
+    struct Case {
+        const char* que;
+        const char* consulta;
+        const char* sub;
+    } cases[] = {
+        { "the rows", "SELECT i AS [A'], randomblob(100000) AS B FROM n", "" },
+        { "the sub-queries' rows together", "SELECT i AS [A'], 0 AS B FROM n",
+            "SELECT randomblob(30000) AS X WHERE columna0 > 0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.que);
+        Listado t;
+        columnas(t.grid, { { "A", kIconoSuma }, { "B", 0 } });
+        const QString n
+            = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) ");
+        ListadoReporte l;
+        l.consulta = QStringLiteral("SELECT 7 AS [A'], 'x' AS B");
+        ASSERT_TRUE(Listar_Reporte(t.db->conn(), t.grid, l).outcome.isOk());
+        ASSERT_EQ(t.grid.recordCount(), 1);
+        l.consulta = n + QString::fromUtf8(c.consulta);
+        l.subConsulta = QString::fromUtf8(c.sub);
+        l.limites.maxBytes = 1024 * 1024;
+        const ListadoResultado r = Listar_Reporte(t.db->conn(), t.grid, l);
+        ASSERT_TRUE(r.outcome.isRefused()) << qPrintable(r.outcome.error().description);
+        EXPECT_EQ(r.outcome.text(), db::resultTooLargeText(l.limites.maxBytes));
+        EXPECT_EQ(t.grid.recordCount(), 0);
+        EXPECT_EQ(t.grid.column(0)->footerText(), QString());
+        // Under the limit the same listing is whole.
+        l.limites.maxBytes = 64 * 1024 * 1024;
+        ASSERT_TRUE(Listar_Reporte(t.db->conn(), t.grid, l).outcome.isOk());
+        EXPECT_EQ(t.grid.recordCount(), 50);
+        EXPECT_EQ(t.grid.column(0)->footerText(), QStringLiteral("1.275,00"));
+    }
 }
 
 TEST(ReportListing, MoreThanAHundredColumns)

@@ -146,10 +146,18 @@ TEST(ReportColumnMenu, FooterFormulasAndGeneralTotals)
                     .isOk());
     EXPECT_EQ(d.grid.column(2)->footerText(), QStringLiteral("1.800,00"));
     EXPECT_EQ(d.grid.column(3)->footerText(), QStringLiteral("15,00")); // (20 + 10) / 2
-    // A formula that names a text fails.
+    // A formula whose token brings in a text fails when evaluated.
     d.grid.column(4)->setIcon(kIconoCalculo);
-    d.grid.column(4)->setTag(QStringLiteral("(2) + Corral"));
+    d.grid.column(4)->setTag(QStringLiteral("(1) + 1"));
+    d.grid.setFooterText(1, QStringLiteral("Corral"));
     EXPECT_TRUE(piesRecalculados(d.grid, {}, QLatin1Char(',')).isFailed());
+    // One that does not parse leaves its footer empty; the general totals still come.
+    d.grid.column(4)->setTag(QStringLiteral("(2) * / 2"));
+    d.grid.setFooterText(4, QStringLiteral("9,99"));
+    d.grid.setFooterText(2, QStringLiteral("x"));
+    ASSERT_TRUE(piesRecalculados(d.grid, { { QStringLiteral("2"), kSuma } }, QLatin1Char(',')).isOk());
+    EXPECT_EQ(d.grid.column(4)->footerText(), QString());
+    EXPECT_EQ(d.grid.column(2)->footerText(), QStringLiteral("1.800,00"));
 }
 
 TEST(ReportColumnMenu, RegroupingRemovesEveryOldTotal)

@@ -1,6 +1,7 @@
 // Stock vouchers without widgets: their numbers, the checks, the save with its purchase layers
 // and prices, the load for modification and the archive's carried-over stock.
 #include "stock/ComprobanteStock.h"
+#include "stock/ConsultaStock.h"
 #include "stock/NumerosStock.h"
 
 #include "feeds/PrecioAlimento.h"
@@ -10,6 +11,8 @@
 #include "support/SmallFeedlot.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vf;
 using namespace vf::stock;
@@ -416,18 +419,18 @@ TEST(GrabarComprobante, PurchasesSetThePriceOrLeaveALayer)
 }
 
 // An older layer L2 (100 kg of older stock before its price 320) and a later purchase.
-class CapasDeCompra : public ::testing::Test {
-protected:
-    void SetUp() override
+struct TresCompras {
+    TresCompras()
     {
-        f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000001"), k10Mayo, { { soja, 100, 300 } }, true });
-        f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000002"), k10Mayo, { { soja, 500, 320 } }, true });
+        p1 = f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000001"), k10Mayo, { { soja, 100, 300 } }, true });
+        p2 = f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000002"), k10Mayo, { { soja, 500, 320 } }, true });
         p3 = f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000003"), k10Mayo, { { soja, 400, 350 } }, true });
     }
     Feedlot f;
     const qint64 soja = f.ids().soja;
-    qint64 p3 = 0;
+    qint64 p1 = 0, p2 = 0, p3 = 0;
 };
+class CapasDeCompra : public ::testing::Test, protected TresCompras { };
 
 TEST_F(CapasDeCompra, ConsumptionAfterAPurchaseUsesUpTheOlderLayer)
 {
@@ -465,6 +468,70 @@ TEST_F(CapasDeCompra, LoweringAPurchaseUsesUpNothing)
     EXPECT_DOUBLE_EQ(stockDe(c, soja, true), 580);
     EXPECT_EQ(capas(c, soja).size(), 1u);
     EXPECT_DOUBLE_EQ(feeds::Precio_Vigente(c, soja).precio, 320);
+}
+
+// A change to an older purchase leaves every layer as the purchases that remain would have made
+// it: its own layer keeps its place and remaining kilos, and the layers recorded after it gain or
+// lose its kilos as older stock. P1 (100 at 300) set the price at once; L2 (P2, 500 at 320) waits
+// for 100 older kilos, L3 (P3, 400 at 350) for 600.
+TEST(CapasDeCompraAnterior, AChangeLeavesTheLayersAsTheRemainingPurchasesMakeThem)
+{
+    struct Capa {
+        int compra; // 1, 2 or 3
+        double restante, precio;
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void(TresCompras&)> cambio;
+        double stock;
+        std::vector<Capa> capas;
+        double precio; // the feed's
+    };
+    const auto modificar = [](TresCompras& t, qint64 id, double kg, double precio) {
+        t.f.addComprobante(
+            { Tipo::Compra, QStringLiteral("0001-00000009"), k10Mayo, { { t.soja, kg, precio } }, true, {}, id });
+    };
+    const auto linea = [](TresCompras& t, qint64 id) {
+        return t.f.conn()
+            .scalar(QStringLiteral("select rowid from detalle_Movimiento_stock where id = ?"), { id })
+            .toInt();
+    };
+    const Caso casos[] = {
+        { "lowering P2", [&](TresCompras& t) { modificar(t, t.p2, 200, 320); }, 700,
+            { { 2, 100, 320 }, { 3, 300, 350 } }, 300 },
+        { "raising P2", [&](TresCompras& t) { modificar(t, t.p2, 800, 320); }, 1300,
+            { { 2, 100, 320 }, { 3, 900, 350 } }, 300 },
+        { "repricing P2", [&](TresCompras& t) { modificar(t, t.p2, 500, 330); }, 1000,
+            { { 2, 100, 330 }, { 3, 600, 350 } }, 300 },
+        { "deleting P2", [](TresCompras& t) { ASSERT_TRUE(Eliminar_Comprobante(t.f.conn(), t.p2).isOk()); }, 500,
+            { { 3, 100, 350 } }, 300 },
+        { "deleting P2's line",
+            [&](TresCompras& t) { ASSERT_TRUE(Eliminar_Linea_Comprobante(t.f.conn(), t.p2, linea(t, t.p2)).isOk()); },
+            500, { { 3, 100, 350 } }, 300 },
+        // With P1 gone nothing was older than P2: L2 is used up and its price applies.
+        { "deleting P1", [](TresCompras& t) { ASSERT_TRUE(Eliminar_Comprobante(t.f.conn(), t.p1).isOk()); }, 900,
+            { { 3, 500, 350 } }, 320 },
+        // P1's price is still the feed's: the correction replaces it, and P1 gets no layer.
+        { "repricing P1", [&](TresCompras& t) { modificar(t, t.p1, 100, 310); }, 1000,
+            { { 2, 100, 320 }, { 3, 600, 350 } }, 310 },
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TresCompras t;
+        db::Connection& c = t.f.conn();
+        k.cambio(t);
+        EXPECT_DOUBLE_EQ(stockDe(c, t.soja, true), k.stock);
+        const qint64 compras[] = { 0, t.p1, t.p2, t.p3 };
+        const auto l = capas(c, t.soja);
+        ASSERT_EQ(l.size(), k.capas.size());
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(l[i].idCompra, compras[k.capas[i].compra]) << i;
+            EXPECT_DOUBLE_EQ(l[i].restante, k.capas[i].restante) << i;
+            EXPECT_DOUBLE_EQ(l[i].precio, k.capas[i].precio) << i;
+            EXPECT_DOUBLE_EQ(l[i].stkFecha, k.stock) << i;
+        }
+        EXPECT_DOUBLE_EQ(feeds::Precio_Vigente(c, t.soja).precio, k.precio);
+    }
 }
 
 TEST(AjusteArchivado, CarriesEveryStockOverAsOneCount)

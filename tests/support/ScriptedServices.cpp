@@ -21,9 +21,10 @@ QStringList ScriptedMessages::texts() const
     return l;
 }
 
-std::optional<QString> ScriptedInputs::text(const QString& prompt, const QString& title, const QString&, bool masked)
+std::optional<QString> ScriptedInputs::text(
+    const QString& prompt, const QString& title, const QString& initial, bool masked)
 {
-    asked.push_back({ prompt, title, masked });
+    asked.push_back({ prompt, title, masked, initial });
     if (answers.empty())
         return std::nullopt;
     const bool cancelled = !answers.front().has_value();

@@ -74,8 +74,10 @@ public:
         QString prompt;
         QString title;
         bool masked = false;
+        QString initial;
     };
-    std::optional<QString> text(const QString& prompt, const QString& title, const QString&, bool masked) override;
+    std::optional<QString> text(
+        const QString& prompt, const QString& title, const QString& initial, bool masked) override;
     void answer(std::optional<QString> a) { answers.push_back(std::move(a)); }
     std::deque<std::optional<QString>> answers; // when empty: cancelled
     std::vector<Asked> asked;

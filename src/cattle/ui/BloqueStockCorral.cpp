@@ -9,6 +9,7 @@
 #include "core/services/Session.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/ListView.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QComboBox>
@@ -277,6 +278,9 @@ void BloqueStockCorral::Descontar_Lista()
         }
     }
     g.populate();
+    // The pen's stock as loaded; heads typed into it, and the pending lines, are the entry.
+    vf::ui::markClean(CmbCorral);
+    vf::ui::markClean(Report);
 }
 
 void BloqueStockCorral::Report_ValueChanging(grid::ValueChanging& ev)

@@ -135,7 +135,8 @@ Row Rows::take(size_t i)
 
 // ---------------------------------------------------------------- Recordset
 
-Recordset Recordset::fromStatement(Statement& st, qsizetype maxRows, const std::vector<FieldKind>& kinds)
+Recordset Recordset::fromStatement(
+    Statement& st, qsizetype maxRows, const std::vector<FieldKind>& kinds, qint64 maxBytes)
 {
     Recordset rs;
     const int n = st.columnCount();
@@ -147,6 +148,11 @@ Recordset Recordset::fromStatement(Statement& st, qsizetype maxRows, const std::
     while (st.step()) {
         if (maxRows >= 0 && qsizetype(rs.m_rows.size()) >= maxRows)
             throw DbError(SQLITE_TOOBIG, QStringLiteral("La consulta devuelve más de %1 filas.").arg(maxRows));
+        if (maxBytes >= 0) {
+            rs.m_bytes += st.rowBytes();
+            if (rs.m_bytes > maxBytes)
+                throw DbError(SQLITE_TOOBIG, resultTooLargeText(maxBytes));
+        }
         std::vector<Value>& block = rs.m_rows.blockFor(size_t(n));
         const size_t start = block.size();
         st.appendRow(block, rs.m_kinds);

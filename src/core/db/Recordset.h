@@ -170,9 +170,13 @@ public:
     void cancelUpdate();
     void deleteCurrent(); // deletes the current row from the table and the snapshot
 
-    // More than maxRows rows (when >= 0) is an error: user SQL cannot fill the memory.
-    // `kinds`, when given, are the fields' kinds (one a field) in place of the declared ones.
-    static Recordset fromStatement(Statement& st, qsizetype maxRows = -1, const std::vector<FieldKind>& kinds = {});
+    // More than maxRows rows, or rows taking more than maxBytes (when >= 0), is an error
+    // (SQLITE_TOOBIG): user SQL cannot fill the memory. `kinds`, when given, are the fields'
+    // kinds (one a field) in place of the declared ones.
+    static Recordset fromStatement(
+        Statement& st, qsizetype maxRows = -1, const std::vector<FieldKind>& kinds = {}, qint64 maxBytes = -1);
+    // What the rows took as they were read (Statement::rowBytes), for a budget over several results.
+    qint64 bytesRead() const { return m_bytes; }
     // A recordset held in memory with text fields of those names (the rows of a screen's grid
     // handed to an export); a row shorter than the names gets null fields.
     static Recordset ofTexts(const QStringList& names, const std::vector<QStringList>& rows);
@@ -189,6 +193,7 @@ private:
     std::vector<FieldKind> m_kinds;
     Rows m_rows;
     int m_pos = 0;
+    qint64 m_bytes = 0;
 
     // editable state
     Connection* m_conn = nullptr;

@@ -186,6 +186,25 @@ void Statement::appendRow(std::vector<Value>& out, const std::vector<FieldKind>&
         out.push_back(columnValue(m_stmt, i, kinds[size_t(i)]));
 }
 
+qint64 Statement::rowBytes() const
+{
+    const int n = sqlite3_column_count(m_stmt);
+    qint64 bytes = qint64(n) * qint64(sizeof(Value));
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_TEXT:
+            bytes += 2 * qint64(sqlite3_column_bytes(m_stmt, i)); // UTF-8 bytes as UTF-16 at most
+            break;
+        case SQLITE_BLOB:
+            bytes += sqlite3_column_bytes(m_stmt, i);
+            break;
+        default:
+            break;
+        }
+    }
+    return bytes;
+}
+
 Value Statement::column(int i, FieldKind k) const
 {
     return columnValue(m_stmt, i, k);

@@ -33,6 +33,9 @@ public:
     Value column(int i, FieldKind kind) const; // with the column's kind already known
     // Every column of the current row, appended to `out` (kinds: one a column).
     void appendRow(std::vector<Value>& out, const std::vector<FieldKind>& kinds) const;
+    // What the current row takes once read: its texts (as QString holds them), its blobs and
+    // each field's own room. Read before the row's values.
+    qint64 rowBytes() const;
     FieldKind columnKind(int i) const;
     // Fast accessors for bulk loops.
     bool columnIsNull(int i) const;

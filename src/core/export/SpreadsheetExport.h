@@ -16,7 +16,8 @@ namespace vf::spreadsheet {
 // grid row (a group row gives its caption in column 1). Each cell is written by
 // its typed value: numbers as number cells in the column's number format, dates
 // and times as date and time cells, yes/no as booleans, texts as text (never
-// read as numbers or dates). False and *error on failure.
+// read as numbers or dates). The grid's footer line, when it shows one, follows the rows.
+// False and *error on failure.
 bool Planilla_Reporte(const grid::ExportTable& table, QIODevice& out, QString* error = nullptr);
 
 // The recordset layout on the named sheet: A1 the title, A2 the second text

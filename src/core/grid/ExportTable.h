@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 // What a shown grid hands to the exporters (spreadsheet, text): the visible
@@ -21,6 +22,10 @@ struct ExportTable {
     QStringList captions; // visible, non-button columns in display order
     std::vector<QString> numberFormats; // per column: the Format pattern of its numbers, "" for none
     std::vector<ExportRow> rows;
+    // The footer line when the grid shows one: its texts, and as numbers those that read as
+    // numbers, each with the pattern of its decimals.
+    std::optional<ExportRow> footer;
+    std::vector<QString> footerFormats;
 };
 
 } // namespace vf::grid

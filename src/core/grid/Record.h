@@ -41,7 +41,8 @@ public:
     Cell& setText(const QString& text);
     // The own text, else a number value in its column's format, else the value's text.
     QString text() const;
-    // What the cell editor starts from: numbers of a numeric column without grouping.
+    // What the cell editor starts from: numbers of a numeric column without grouping (an own
+    // text too), else the text.
     QString editText() const;
     bool hasOwnText() const { return hasText_; }
 
@@ -51,6 +52,12 @@ public:
     Cell& setTextColor(Color c);
     Color background() const { return background_; }
     Cell& setBackground(Color c);
+    // Text in its background's colour (white on a cell without one) does not show: prints and
+    // exports leave it out, as the screen does.
+    bool isTextHidden() const
+    {
+        return textColor_.isValid() && textColor_ == (background_.isValid() ? background_ : kWhite);
+    }
     // 0: the column's alignment.
     Qt::Alignment alignment() const { return alignment_; }
     Cell& setAlignment(Qt::Alignment a);

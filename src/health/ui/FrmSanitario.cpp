@@ -21,6 +21,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -59,15 +60,6 @@ enum : int { Id = 0, Descripcion, Dosis, CostoDosis, Cantidad, Costo };
 
 // Digits, the separators, the blank, Backspace and Enter; anything else is dropped without a
 // word. "." is the decimal comma where that is the user's separator.
-int teclaNumero(int key)
-{
-    if (key == '.' && fmt::separators().decimal == QLatin1Char(','))
-        return ',';
-    if ((key >= '0' && key <= '9') || key == '.' || key == ',' || key == ' ' || key == 8 || key == 13)
-        return key;
-    return 0;
-}
-
 // After a reload: the entry with the key shown before, else the one with its text, else the first.
 void volverA(QComboBox* box, const QVariant& key, const QString& texto)
 {
@@ -101,6 +93,8 @@ FrmSanitario::FrmSanitario(db::Connection& c, QWidget* parent)
     Cargar_Productos();
     Cargar_Tratamientos();
     estado(false);
+    // The history below is browsed, and its deletions are stored at once.
+    (new vf::ui::UnsavedChangesGuard(this))->ignore({ wndReportControl, FRb });
     if (const QScreen* s = QGuiApplication::primaryScreen())
         resize(std::min(1300, std::max(1000, s->availableGeometry().width() - 40)),
             std::max(600, s->availableGeometry().height() - 80));
@@ -276,8 +270,10 @@ void FrmSanitario::buildUi()
             wndReportControl_ColumnOrderChanged(c);
     };
 
-    vf::ui::installKeyFilter(TxtDosxAni, teclaNumero);
-    vf::ui::installKeyFilter(TxtCostDos, teclaNumero);
+    // A cost per dose is an amount ("1.500" is 1500); in a dose the keypad's point is the comma.
+    vf::ui::installNumberEntry(TxtDosxAni, fmt::NumberKind::Decimal);
+    vf::ui::installKeyFilter(TxtDosxAni, [](int k) { return k == '.' ? int(',') : k; });
+    vf::ui::installNumberEntry(TxtCostDos, fmt::NumberKind::Amount);
     connect(TxtDosxAni, &QLineEdit::editingFinished, this, &FrmSanitario::Recalcular);
     connect(TxtCostDos, &QLineEdit::editingFinished, this, &FrmSanitario::Recalcular);
     connect(CmbCorral, qOverload<int>(&QComboBox::activated), this, &FrmSanitario::CmbCorral_Click);
@@ -298,7 +294,7 @@ void FrmSanitario::buildUi()
     connect(cmdborrar, &QPushButton::clicked, this, &FrmSanitario::cmdborrar_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmSanitario::CmdImprimir_Click);
     connect(CmdExportar, &QPushButton::clicked, this, &FrmSanitario::CmdExportar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(T1, &QTimer::timeout, this, &FrmSanitario::T1_Timer);
 
     // Editors this profile may not open, or that are not built, cannot be chosen.
@@ -541,6 +537,7 @@ void FrmSanitario::cmdcancelar_Click()
     CmbCorral->setCurrentIndex(0);
     CmbDes->setCurrentIndex(0);
     vf::ui::Limpiar(this);
+    vf::ui::markClean(this);
 }
 
 void FrmSanitario::CmdGrabar_Click()

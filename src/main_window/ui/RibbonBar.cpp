@@ -17,6 +17,28 @@
 namespace vf::mw {
 
 namespace {
+// Set on what a rebuild has discarded and not yet deleted.
+const char* const kRetirado = "vf_retirado";
+
+// A command of the ribbon may rebuild it from inside its own event (the report designer closing
+// under the application menu's action, a change of user under its button): what is discarded
+// goes when that event is done, never while its menu or button is still handling it.
+void retirar(QObject* o)
+{
+    if (!o)
+        return;
+    o->setProperty(kRetirado, true);
+    o->deleteLater();
+}
+
+bool retirado(const QObject* o)
+{
+    for (; o; o = o->parent())
+        if (o->property(kRetirado).toBool())
+            return true;
+    return false;
+}
+
 QString plain(const QString& caption)
 {
     QString c = caption;
@@ -132,9 +154,10 @@ void RibbonBar::build(const RibbonModel& model, const Availability& available)
     while (m_tabs->count() > 0) {
         QWidget* w = m_tabs->widget(0);
         m_tabs->removeTab(0);
-        delete w;
+        w->hide();
+        retirar(w);
     }
-    delete m_appButton->menu();
+    retirar(m_appButton->menu());
     auto* app = new QMenu(m_appButton);
     for (const RibbonItem& i : model.applicationMenu) {
         if (i.beginGroup)
@@ -144,9 +167,12 @@ void RibbonBar::build(const RibbonModel& model, const Availability& available)
     m_appButton->setMenu(app);
     m_appButton->setIcon(m_icons(506));
 
-    delete m_about->defaultAction();
+    if (QAction* about = m_about->defaultAction()) {
+        m_about->removeAction(about);
+        retirar(about);
+    }
     m_about->setDefaultAction(makeAction(model.about, available, m_about));
-    delete m_vistas->menu();
+    retirar(m_vistas->menu());
     auto* vistas = new QMenu(m_vistas);
     for (const RibbonItem& i : model.vistas.entries)
         vistas->addAction(makeAction(i, available, vistas));
@@ -188,7 +214,7 @@ void RibbonBar::build(const RibbonModel& model, const Availability& available)
 QAction* RibbonBar::actionFor(const QString& caption) const
 {
     for (QAction* a : findChildren<QAction*>())
-        if (a->text() == plain(caption))
+        if (a->text() == plain(caption) && !retirado(a))
             return a;
     return nullptr;
 }

@@ -24,6 +24,7 @@ public:
 
     RibbonBar(IconFor icons, OnCommand onCommand, QWidget* parent = nullptr);
     // Discards the ribbon and draws the model; `available` decides which commands can be chosen.
+    // What it discards is deleted once the event that asked for the rebuild is done.
     void build(const RibbonModel& model, const Availability& available);
 
     QTabWidget* tabs() const { return m_tabs; }

@@ -1,5 +1,7 @@
 #include "pens/ui/FrmAgregar.h"
 
+#include "pens/RodeoData.h"
+
 #include "core/db/Connection.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Outcome.h"
@@ -9,6 +11,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <algorithm>
 
@@ -73,6 +76,7 @@ FrmAgregar::FrmAgregar(db::Connection& c, const QString& tablaAgregar, const QSt
     m_table = lookupTable(c, tablaAgregar);
     build();
     Cargar_DATOS();
+    new vf::ui::UnsavedChangesGuard(this);
 }
 
 int FrmAgregar::colAgregar() const
@@ -133,7 +137,9 @@ void FrmAgregar::build()
     if (kind == LookupKind::Corral) {
         auto* d = new vf::ui::ChoiceListDelegate(m_grid);
         try {
-            d->choices = nombresActividad(m_conn);
+            ComboList actividades = Cargar_Actividad(m_conn);
+            actividades.emptyText.clear();
+            d->setChoices(actividades);
         } catch (const std::exception& e) {
             errors::report(e, QStringLiteral("Buscar_Actividad"), m_window);
         }
@@ -170,6 +176,7 @@ void FrmAgregar::Cargar_DATOS()
     m_filling = false;
     if (m_rows.empty())
         Uno_Nuevo();
+    vf::ui::markClean(this);
 }
 
 void FrmAgregar::addGridRow(const LookupRow& r)
@@ -261,7 +268,10 @@ void FrmAgregar::report_ValueChanging(QTableWidgetItem* item)
             item->setText(shown);
             (col == 4 ? r.engorde : r.cepv) = shown;
         } else if (kind == LookupKind::Corral && col == colActividad()) {
-            r.actividad = Buscar_Id_Act(m_conn, item->text());
+            // The entry picked carries its activity; a name alone is looked up.
+            bool elegida = false;
+            const qint64 id = item->data(vf::ui::ChoiceListDelegate::kChoiceKeyRole).toLongLong(&elegida);
+            r.actividad = elegida ? std::optional<qint64>(id) : Buscar_Id_Act(m_conn, item->text());
             r.actividadNombre = r.actividad ? item->text() : QStringLiteral("Sin Actividad");
             item->setText(r.actividadNombre);
         }

@@ -38,6 +38,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vf::report_designer::ui {
 
 namespace {
@@ -242,7 +244,8 @@ QWidget* FrmCreacion::buildEditorFace()
     top->addSpacing(px(285));
     auto* fr2 = new QGroupBox(QStringLiteral("Icono del Reporte"), FrAdd);
     fr2->setObjectName(QStringLiteral("Fr2"));
-    fr2->setFixedSize(px(1515), px(1185));
+    // Its caption whole, however the font sets it.
+    fr2->setFixedSize(std::max(px(1515), fr2->fontMetrics().horizontalAdvance(fr2->title()) + 24), px(1185));
     auto* fv = new QVBoxLayout(fr2);
     PicIco = new QLabel(fr2);
     PicIco->setObjectName(QStringLiteral("PicIco"));
@@ -428,6 +431,14 @@ void FrmCreacion::vaciarGraficoTotales(int i)
     y.populate();
 }
 
+// The filter grid as wide as its captions: the other boxes of the option give the room.
+void FrmCreacion::filtrosEnteros(int i)
+{
+    grid::GridView* g = ReportF1[size_t(i)];
+    g->refresh();
+    g->setMinimumWidth(g->contentWidth());
+}
+
 void FrmCreacion::ReportA_ItemCheck(int i)
 {
     CHAgru[size_t(i)]->setChecked(true);
@@ -500,6 +511,7 @@ void FrmCreacion::mostrarOpcion(int i, const OpcionEditor& o)
     FrReemp->hide(); // its row goes with the grid rebuilt
     m_registroFiltro = nullptr;
     Setear_Grilla_Filtros(f, kFilasFiltro);
+    filtrosEnteros(i);
     for (int r = 0; r < kFilterSlots; ++r) {
         const FilterSlot& s = o.filtros[size_t(r)];
         grid::Record* rec = f.record(r);
@@ -659,6 +671,7 @@ void FrmCreacion::cmdagregar_Click()
     for (int i = 0; i < kOptions; ++i) {
         const size_t k = size_t(i);
         Setear_Grilla_Filtros(ReportF1[k]->model(), kFilasFiltro);
+        filtrosEnteros(i);
         CmdProbar1[k]->setProperty("Tag", QString());
         CmdProbar2[k]->setProperty("Tag", QString());
         // A new definition starts without the chart, totals and grouping of the one loaded last.
@@ -867,11 +880,22 @@ void FrmCreacion::CmdImpo_Click()
     const QString ruta = services().files->openFile({}, {}, kFiltroTxt);
     if (ruta.isEmpty())
         return;
-    Importacion r;
-    {
-        vf::ui::WaitCursor espera;
-        r = importarDefiniciones(m_conn, ruta);
-    }
+    // A name already stored: replace that definition, import this one under another name, or not.
+    const DecidirRepetido repetido = [this](const QString& nombre, const QString& sugerido) {
+        const MsgResult q = msgBox(QStringLiteral("Ya existe un reporte llamado \"%1\".\r\n¿Desea reemplazarlo por el "
+                                                  "del archivo?\r\n\r\nSí: reemplazarlo. No: importarlo con otro "
+                                                  "nombre. Cancelar: no importar este reporte.")
+                                       .arg(nombre),
+            MsgIcon::Question, MsgButtons::YesNoCancel, QStringLiteral("Importar"));
+        if (q == MsgResult::Yes)
+            return Repetido { Repetido::Accion::Reemplazar, {} };
+        if (q != MsgResult::No)
+            return Repetido { Repetido::Accion::Omitir, {} };
+        const std::optional<QString> otro = inputBox(
+            QStringLiteral("Nombre con el que se importa \"%1\":").arg(nombre), QStringLiteral("Importar"), sugerido);
+        return otro ? Repetido { Repetido::Accion::Renombrar, *otro } : Repetido { Repetido::Accion::Omitir, {} };
+    };
+    const Importacion r = importarDefiniciones(m_conn, ruta, repetido);
     // Those stored before an error stay: the tree shows them either way.
     Cargar_Reportes();
     showOutcome(r.outcome, { QStringLiteral("CmdImpo_Click"), kVentana, ErrorWording::ErrorEn });

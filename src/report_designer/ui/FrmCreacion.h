@@ -101,6 +101,7 @@ private:
     void mostrarColumnas(int i, const OpcionEditor& o);
     void vaciarGraficoTotales(int i);
     void ReportA_ItemCheck(int i);
+    void filtrosEnteros(int i);
     void Pegar(qint64 destino);
 
     db::Connection& m_conn;

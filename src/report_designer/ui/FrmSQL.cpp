@@ -254,6 +254,8 @@ void FrmSQL::Listar_Reporte(const QString& consulta)
                 }
             });
     }();
+    if (r.outcome().isRefused())
+        m.removeAllRecords(); // past the memory limit: none of the rows, not part of them
     m.populate();
     if (!r) {
         m_resultado = kErronea;

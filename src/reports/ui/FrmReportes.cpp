@@ -498,8 +498,11 @@ void FrmReportes::Listar_Reporte(const QString& consulta, const QString& subCons
     m.clearGroupOrder();
     ListadoResultado r = reports::Listar_Reporte(m_conn, m, l, progreso);
     m_load.agrupamiento = r.agrupamiento;
+    if (!r.outcome)
+        FrEspere->hide(); // the message over the grid, not over the panel
     if (!showOutcome(r.outcome, { QStringLiteral("Listar_Reporte"), kVentana }))
         return;
+    showOutcome(r.formulasNoValidas, { QStringLiteral("Listar_Reporte"), kVentana });
     if (r.subconsultasFallidas > 0)
         warn(QStringLiteral("%1 de %2 subconsultas fallaron y sus registros quedaron sin detalle. La primera: %3")
                  .arg(r.subconsultasFallidas)
@@ -528,6 +531,7 @@ void FrmReportes::recalcularTotalesGrupo()
     if (!m.isGrouped())
         return;
     const WalkResult w = totalesGrupales(m, m_columnaAgrupada);
+    showOutcome(w.formulasNoValidas, { QStringLiteral("T1_Timer"), kVentana });
     showOutcome(w.outcome,
         { m_columnaAgrupada == 0 ? QStringLiteral("T1_Timer") : QStringLiteral("Consultar_Child"), kVentana,
             ErrorWording::InProcedure });
@@ -650,6 +654,8 @@ void FrmReportes::T1_Timer()
                 return panel(hechos, total, t);
             });
         }
+        // Formulas that do not parse are told once; the other totals are there.
+        showOutcome(w.formulasNoValidas, enT1);
         if (!w.outcome) {
             // Grouped by column 0 the walk has no handler of its own: the recomputation ends.
             if (m_columnaAgrupada == 0) {
@@ -736,19 +742,23 @@ void FrmReportes::mnuelim_Click()
 void FrmReportes::CmdSel_Click()
 {
     try {
-        FrEcu->hide();
         grid::GridModel& m = Report->model();
-        if (grid::Column* c = m.column(m_columnaActual))
-            c->setIcon(kIconoCalculo);
         const grid::GridModel& y = ReportY->model();
         std::vector<FormulaColumna> formulas;
         for (int i = 0; i < m.columnCount() && i < y.recordCount(); ++i) {
-            grid::Column* c = m.columnByIndex(i);
-            const QString t = y.record(i)->text(1);
-            c->setTag(t);
+            const grid::Column* c = m.columnByIndex(i);
             formulas.push_back(
-                { c->item(), size_t(c->index()) < m_campos.size() ? m_campos[size_t(c->index())] : c->caption(), t });
+                { c->item(), size_t(c->index()) < m_campos.size() ? m_campos[size_t(c->index())] : c->caption(),
+                    y.record(i)->text(1), y.record(i)->text(0) });
         }
+        // A formula that does not parse is refused where it fails; the editor stays open on it.
+        if (!showOutcome(verificarFormulas(formulas), { QStringLiteral("CmdSel_Click"), kVentana }))
+            return;
+        FrEcu->hide();
+        if (grid::Column* c = m.column(m_columnaActual))
+            c->setIcon(kIconoCalculo);
+        for (const FormulaColumna& f : formulas)
+            m.column(f.columna)->setTag(f.formula);
         if (!showOutcome(Validar_Formulas(m_conn, m_load.idReporte, m_opcionActual, formulas),
                 { QStringLiteral("CmdSel_Click"), kVentana }))
             return;

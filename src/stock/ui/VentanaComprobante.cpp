@@ -15,6 +15,7 @@
 #include "core/ui/LineGrid.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QDateEdit>
@@ -92,7 +93,7 @@ VentanaComprobante::VentanaComprobante(
         [this](grid::Row* row, int item, int) { Report_ButtonClick(row ? row->record() : nullptr, item); });
     connect(cmdgrabar, &QPushButton::clicked, this, &VentanaComprobante::CmdGrabar_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &VentanaComprobante::CmdCancelar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
 }
 
 VentanaComprobante::~VentanaComprobante() = default;
@@ -135,6 +136,7 @@ void VentanaComprobante::cargarVacio()
     DT->setDate(today());
     Setear_Report();
     m_modo.clear();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this, Report);
 }
 
@@ -214,7 +216,14 @@ void VentanaComprobante::Report_ValueChanging(grid::ValueChanging& ev)
         return;
     std::optional<qint64> id;
     try {
-        id = feeds::Id_Alimento(m_conn, ev.newValue.toString());
+        // The entry picked carries its feed (two feeds may share a name); it may be gone since.
+        const QString nombre = ev.newValue.toString();
+        if (ev.entryValue.isValid())
+            id = feeds::Existe_Alimento(m_conn, ev.entryValue.toLongLong(), nombre)
+                ? std::optional<qint64>(ev.entryValue.toLongLong())
+                : std::nullopt;
+        else
+            id = feeds::Id_Alimento(m_conn, nombre);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Report_ValueChanging"), m_ventana);
         ev.cancel = true;
@@ -350,6 +359,7 @@ void VentanaComprobante::CmdCancelar_Click()
     } catch (const std::exception& e) {
         informarFallo(e, QStringLiteral("CmdCancelar_Click"));
     }
+    vf::ui::markClean(this);
 }
 
 void VentanaComprobante::Modificar()
@@ -394,6 +404,8 @@ void VentanaComprobante::showEvent(QShowEvent* e)
     m_mostrado = true;
     if (m_idModif != 0)
         Modificar();
+    // The kind the opener chose, or the voucher loaded, is where the entry starts.
+    vf::ui::markClean(this);
 }
 
 void VentanaComprobante::done(int r)

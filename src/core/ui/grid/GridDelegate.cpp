@@ -1,5 +1,7 @@
 #include "core/ui/grid/GridDelegate.h"
 
+#include "core/format/TypedNumber.h"
+#include "core/ui/EntryHelpers.h"
 #include "core/ui/grid/GridItemModel.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@ namespace vf::grid {
 
 namespace {
 const char* kFilterProperty = "vfGridKeyFilterSection";
+const char* kPickedProperty = "vfGridPickedEntry";
 
 int buttonsWidth(const Cell& cell)
 {
@@ -112,7 +115,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
         }
-        connect(combo, &QComboBox::activated, this, [this, combo](int) {
+        connect(combo, &QComboBox::activated, this, [this, combo](int i) {
+            combo->setProperty(kPickedProperty, i);
             auto* self = const_cast<GridDelegate*>(this);
             Q_EMIT self->commitData(combo);
             Q_EMIT self->closeEditor(combo);
@@ -151,6 +155,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     const QString old = index.data(Qt::EditRole).toString();
     QString text;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // An entry the user picked goes by its place: another entry may show the same caption.
+        bool picked = false;
+        const int i = combo->property(kPickedProperty).toInt(&picked);
+        if (picked && i >= 0 && i < combo->count() && combo->itemText(i) == combo->currentText()) {
+            model->setData(index, i, GridItemModel::EntryIndexRole);
+            return;
+        }
         if (combo->currentIndex() < 0 && !combo->isEditable())
             return;
         text = combo->currentText();
@@ -159,8 +170,14 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     } else {
         return;
     }
-    if (text != old)
-        model->setData(index, text, Qt::EditRole);
+    if (text == old)
+        return;
+    if (const Column* col = model_->columnAt(index.column());
+        col && col->takesNumbers() && !text.trimmed().isEmpty() && !fmt::readTypedNumber(text, col->entryKind())) {
+        ui::showSoloNumeros();
+        return;
+    }
+    model->setData(index, text, Qt::EditRole);
 }
 
 void GridDelegate::updateEditorGeometry(
@@ -178,6 +195,8 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             const Column* col = model_->columnAt(edit->property(kFilterProperty).toInt());
             KeyFilter filter = col && col->keyFilter() ? col->keyFilter()
                                                        : (model_->grid() ? model_->grid()->keyFilter() : KeyFilter());
+            if (!filter && col && col->takesNumbers())
+                filter = &ui::Solo_Numeros;
             const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint()
                 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
             if (filter && (typed || ke->key() == Qt::Key_Backspace)) {

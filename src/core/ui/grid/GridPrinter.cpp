@@ -264,7 +264,7 @@ private:
             values_[r].resize(n);
             for (size_t i = 0; i < n; ++i) {
                 const Cell* cell = row->record()->cellAt(cols_[i]->item());
-                if (!cell)
+                if (!cell || cell->isTextHidden())
                     continue;
                 cellM_[r][i] = measureText(fontOf(*cell), cell->text(), lead(cols_[i], row, cell));
                 values_[r][i] = holdsValue(cell->text());
@@ -560,7 +560,8 @@ private:
         for (size_t k = 0; k < band.cols.size(); ++k) {
             const Column* c = cols_[band.cols[k]];
             const Cell* cell = row->record()->cellAt(c->item());
-            if (!cell) {
+            // Text that does not show on screen is not printed either.
+            if (!cell || cell->isTextHidden()) {
                 l.texts.emplace_back();
                 continue;
             }
