@@ -374,3 +374,38 @@ TEST(TablePrintColumns, WideTableGoesOnInBandsBetweenNewPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GridPrintColumns, ColumnsWithoutCaptionsPrintNoCaptionStrip)
+{
+    // A report whose own rows name its cells leaves its columns without captions.
+    const auto firstRowTop = [](const QString& caption, int& strips) {
+        grid::GridModel g;
+        g.addColumn(0, caption, 60);
+        g.addColumn(1, QString(), 60);
+        g.addRecord().set(0, QStringLiteral("EX.INICIAL"));
+        g.populate();
+        grid::PrintOptions o;
+        o.header = "Resultado";
+        RecordingBackend rec;
+        PrintCanvas canvas(rec);
+        EXPECT_EQ(grid::renderGrid(g, canvas, o), 1);
+        strips = 0;
+        for (const auto& op : rec.opsOf(Kind::Rect))
+            strips += op.color.r == 220 && op.color.g == 220 && op.color.b == 220;
+        for (const auto& op : rec.opsOf(Kind::Text))
+            if (op.text == "EX.INICIAL")
+                return op.pos.y();
+        ADD_FAILURE() << "row not printed";
+        return 0.0;
+    };
+    int withStrip = 0, without = 0;
+    const double below = firstRowTop(QStringLiteral("Seccion"), withStrip);
+    const double top = firstRowTop(QString(), without);
+    EXPECT_EQ(withStrip, 1);
+    EXPECT_EQ(without, 0);
+    EXPECT_LT(top, below);
+}
+
+} // namespace

@@ -333,10 +333,15 @@ private:
                 x += w;
             }
             b.captionHeight = baseRow_;
+            bool anyCaption = false;
             for (size_t k = 0; k < b.cols.size(); ++k) {
                 b.captions.push_back(fit(bold_, cols_[b.cols[k]]->caption(), textWidth(b, k)));
                 b.captionHeight = std::max(b.captionHeight, b.captions.back().height + kRowGap * scale_);
+                anyCaption = anyCaption || !cols_[b.cols[k]]->caption().isEmpty();
             }
+            // Columns without captions print no caption strip.
+            if (!anyCaption)
+                b.captionHeight = 0;
             s.captionHeight = std::max(s.captionHeight, b.captionHeight);
             s.bands.push_back(std::move(b));
         }
@@ -606,6 +611,8 @@ private:
         h = std::max(h, drawBlock(o_.headerRight, base_, Align::Right));
         y_ += h + (h > 0 ? 3 * kMm : 0);
         // column captions
+        if (band.captionHeight <= 0)
+            return;
         const QRectF strip(page_.left(), y_, page_.width(), band.captionHeight);
         fill(strip, pr::Color { 220, 220, 220 });
         for (size_t k = 0; k < band.cols.size(); ++k)
