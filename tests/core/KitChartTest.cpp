@@ -172,7 +172,7 @@ TEST(KitChart, ValueLabelsFallOnWholeSteps)
     } cases[] = {
         { "an empty chart", {}, {}, 1 },
         { "small counts", { 3.0, 1.0 }, {}, 1 },
-        { "kilos with headroom", { 1234.0 }, 1234 * 1.2, 200 },
+        { "kilos with headroom", { 1234.0 }, 1234 * 1.2, 500 },
         { "a large total", { 813999.0 }, {}, 200000 },
     };
     for (const auto& c : cases) {

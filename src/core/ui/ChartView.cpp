@@ -90,10 +90,10 @@ QColor paletteColor(size_t i)
 }
 
 // A step between value labels that is 1, 2 or 5 times a power of ten, whole (the labels show
-// whole numbers) and gives about eight steps over the range.
+// whole numbers) and gives about five steps over the range.
 double tickStep(double span)
 {
-    const double raw = span / 8;
+    const double raw = span / 5;
     if (!(raw > 1))
         return 1;
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
