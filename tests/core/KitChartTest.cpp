@@ -229,6 +229,8 @@ TEST(KitChart, ThinPieSlicesAreNamedInTheLegendOnly)
     EXPECT_FALSE(slices.at(3)->isLabelVisible());
     EXPECT_NE(slices.at(2)->color(), slices.at(3)->color());
     EXPECT_TRUE(v.chart()->legend()->isVisible());
+    // Qt's default size leaves no room beside the pie: the labels at its sides were cut.
+    EXPECT_LT(pie->pieSize(), 0.7);
 }
 
 } // namespace

@@ -246,6 +246,8 @@ void ChartView::buildPie(QChart* chart, const ChartSeries& s)
 {
     auto* pie = new QPieSeries;
     pie->setName(s.name);
+    // Room beside the pie for the labels, which are cut at the plot's edge.
+    pie->setPieSize(0.6);
     pie->setPieStartAngle(135);
     pie->setPieEndAngle(135 + 360);
     double sum = 0;
