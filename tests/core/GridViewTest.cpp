@@ -56,7 +56,7 @@ protected:
             r.cell(10).addButton(1);
         }
         g.populate();
-        view.resize(700, 300);
+        view.resize(800, 300);
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.refresh();
@@ -539,8 +539,9 @@ TEST_F(GridViewTest, ColumnsFitTheirFormattedCellsAndCaptions)
     EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }
 
-// Many columns with long captions in a narrow grid: each caption shows whole, on as many lines
-// as its section needs, and no section is narrower than its caption's widest word.
+// Many columns with long captions in a grid too narrow for them on one line, wide enough for
+// their widest words: each caption shows whole, on as many lines as its section needs. (Narrower
+// still, the cells stay whole before the words: the grid scrolls only when the cells do not fit.)
 TEST_F(GridViewTest, NarrowColumnsShowTheirCaptionsOnMoreLines)
 {
     GridModel& g = view.model();
@@ -555,7 +556,7 @@ TEST_F(GridViewTest, NarrowColumnsShowTheirCaptionsOnMoreLines)
     }
     g.populate();
     view.refresh();
-    view.resize(420, 300);
+    view.resize(800, 300);
     QApplication::processEvents();
     const QFontMetrics fm = header->fontMetrics();
     for (int i = 0; i < captions.size(); ++i) {

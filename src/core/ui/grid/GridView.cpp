@@ -457,26 +457,30 @@ void GridView::layoutWidths()
         wrapCaptions();
         return;
     }
-    int total = 0, whole = 0, words = 0;
+    int total = 0, whole = 0, words = 0, cells = 0;
     for (const Column* c : shown) {
         total += c->width();
         whole += fitOf(c).whole;
         words += fitOf(c).word;
+        cells += fitOf(c).cells;
     }
     const int avail = view_->viewport()->width();
     if (total <= 0 || avail <= 0)
         return;
     // Room for every caption: each column that, and what is left by the columns' proportions.
-    // Less room: cells whole and the captions on more lines, sharing what is left; less still:
-    // the grid scrolls.
+    // Less room: cells whole and the captions on more lines, sharing what is left; less: the
+    // cells whole and the captions' longest words cut before the grid scrolls; less still: the
+    // grid scrolls.
     int used = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
         const Fit f = fitOf(shown[i]);
-        int px = f.word;
+        int px = f.cells;
         if (avail >= whole)
             px = f.whole + int(qint64(shown[i]->width()) * (avail - whole) / total);
         else if (avail > words)
             px = f.word + int(qint64(f.whole - f.word) * (avail - words) / std::max(1, whole - words));
+        else if (avail > cells)
+            px = f.cells + int(qint64(f.word - f.cells) * (avail - cells) / std::max(1, words - cells));
         if (i + 1 == shown.size() && avail > used + px)
             px = avail - used;
         h->resizeSection(shown[i]->index(), px);
