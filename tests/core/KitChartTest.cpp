@@ -1,5 +1,6 @@
 #include "core/ui/ChartView.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -150,6 +151,23 @@ TEST(KitChart, ScatterSeriesKeepTheirShapesColoursAndHotSpots)
     ASSERT_TRUE(h.has_value());
     EXPECT_EQ(v.tooltipText(*h), QStringLiteral("[Viaje 3] Día 01/03/2024: 1300"));
     EXPECT_FALSE(v.positionOf(QStringLiteral("Viaje 3"), 2).has_value());
+}
+
+TEST(KitChart, DayLabelsThatDoNotFitSideBySideStandUpright)
+{
+    ChartView v;
+    v.resize(420, 300);
+    v.setData(homeChart());
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    auto angle
+        = [&v] { return qobject_cast<QBarCategoryAxis*>(v.chart()->axes(Qt::Horizontal).first())->labelsAngle(); };
+    EXPECT_EQ(angle(), -90); // seven days in 420 pixels would run into each other
+    v.resize(1400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(angle(), 0);
+    v.toImage(QSize(400, 300));
+    EXPECT_EQ(angle(), 0); // the view's own size again after the picture
 }
 
 TEST(KitChart, HoursOfTheDayRunOnAnAxisOfHours)

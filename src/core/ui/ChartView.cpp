@@ -8,6 +8,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMouseEvent>
@@ -265,6 +266,7 @@ void ChartView::setData(const ChartData& data)
     QChart* old = this->chart();
     setChart(chart);
     delete old;
+    fitXLabels(width());
 }
 
 void ChartView::buildPie(QChart* chart, const ChartSeries& s)
@@ -404,19 +406,47 @@ void ChartView::mouseMoveEvent(QMouseEvent* e)
     QChartView::mouseMoveEvent(e);
 }
 
+void ChartView::resizeEvent(QResizeEvent* e)
+{
+    QChartView::resizeEvent(e);
+    fitXLabels(width());
+}
+
+void ChartView::fitXLabels(int width)
+{
+    if (!chart())
+        return;
+    for (QAbstractAxis* a : chart()->axes(Qt::Horizontal)) {
+        auto* x = qobject_cast<QBarCategoryAxis*>(a);
+        if (!x || x->count() == 0)
+            continue;
+        const QFontMetrics fm(x->labelsFont());
+        int widest = 0;
+        for (const QString& c : x->categories())
+            widest = std::max(widest, fm.horizontalAdvance(c));
+        // The value axis and the margins take about this much of the width.
+        const double room = double(width - 110) / x->count();
+        x->setLabelsAngle(widest + 6 > room ? -90 : 0);
+    }
+}
+
 QImage ChartView::toImage(const QSize& size)
 {
     const QSize old = this->size();
-    if (size.isValid() && size != old)
+    if (size.isValid() && size != old) {
         resize(size);
+        fitXLabels(size.width());
+    }
     QImage img(size.isValid() ? size : old, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     render(&p, QRectF(QPointF(0, 0), img.size()), viewport()->rect());
     p.end();
-    if (size.isValid() && size != old)
+    if (size.isValid() && size != old) {
         resize(old);
+        fitXLabels(old.width());
+    }
     return img;
 }
 

@@ -90,11 +90,14 @@ Q_SIGNALS:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     ChartData m_data;
     void buildPie(QChart* chart, const ChartSeries& s);
+    // Day labels that do not fit side by side in `width` are drawn upright.
+    void fitXLabels(int width);
     std::vector<QAbstractSeries*> m_lineSeries;
     std::vector<QAbstractSeries*> m_scatterSeries;
     QAbstractSeries* m_barSeries = nullptr;
