@@ -104,7 +104,7 @@ void BM_GrabarUnDia(benchmark::State& state)
         state.ResumeTiming();
         const readings::GrabadoSucesos r = readings::Grabar(c, g);
         state.PauseTiming();
-        if (!r.outcome.isOk() || !r.completado.isOk())
+        if (!r.outcome.isOk())
             state.SkipWithError("the save failed");
         viajes = r.grabados;
         cargas = c.scalar(lineas.arg(QStringLiteral("lectura_carga")).arg(kIdNuevo)).toInt();

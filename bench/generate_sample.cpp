@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     o.lastDay = lastDay;
     if (key.isEmpty()) {
         const auto install = vf::startup::InstallSettings::load();
-        if (install.state() == vf::startup::InstallSettings::State::Damaged) {
+        if (!install.usable()) {
             std::fprintf(stderr, "%s\n", qPrintable(install.damageText()));
             return 1;
         }

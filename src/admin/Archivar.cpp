@@ -1,5 +1,6 @@
 #include "admin/Archivar.h"
 
+#include "admin/CarpetaAparte.h"
 #include "admin/Compactar.h"
 #include "stock/ComprobanteStock.h"
 
@@ -102,23 +103,29 @@ Result<QString> Crear_Archivo_ZL(const QString& rutaBase, const QString& empresa
     const QString zl = rutaBase + kExtensionZL;
     if (const Outcome o = Comprimir_Archivo(rutaBase, zl, opciones); !o)
         return o;
+    return ruta;
+}
+
+Outcome Colocar_Archivo_ZL(const QString& rutaBase, const QString& ruta)
+{
+    const QString zl = rutaBase + kExtensionZL;
     try {
-        if (!QDir(carpeta).mkpath(kCarpetaRespaldos))
-            throw AppError(
-                75, QStringLiteral("No se puede crear la carpeta ") + QDir(carpeta).filePath(kCarpetaRespaldos));
-        if (!QFile::rename(zl, ruta.value()))
-            throw AppError(75, QStringLiteral("No se puede mover la copia a ") + ruta.value());
+        const QString respaldos = QFileInfo(ruta).absolutePath();
+        if (!QDir().mkpath(respaldos))
+            throw AppError(75, QStringLiteral("No se puede crear la carpeta ") + respaldos);
+        if (!QFile::rename(zl, ruta))
+            throw AppError(75, QStringLiteral("No se puede mover la copia ") + zl + QStringLiteral(" a ") + ruta);
     } catch (const std::exception& e) {
-        QFile::remove(zl);
         return Outcome::failed(e);
     }
-    return ruta;
+    return Outcome::ok();
 }
 
 void Purgar_Periodo(db::Connection& c, const QDate& hasta)
 {
     // A date stored with its hour belongs to its day: the bound is the next day's midnight.
     const QDate siguiente = hasta.addDays(1);
+    stock::Descontar_Periodo_Capas(c, siguiente);
     for (const char* tabla : { "prescripcion", "lectura_viajes", "h_dietas", "Movimientos_stock" })
         c.execute(QStringLiteral("delete from %1 where fecha < ?").arg(QLatin1String(tabla)), { siguiente });
 }
@@ -141,6 +148,10 @@ Result<Archivado> Archivar_Periodo(Session& s, const SharedSettings& settings, c
     if (s.db().inTransaction())
         return Outcome::refused(QStringLiteral("Hay una grabación en curso: el archivo no se realizó."),
             MsgIcon::Exclamation, kTituloArchivo);
+    // The copy, the purge and the compaction with no other program on the file.
+    const Result<db::FileLock> exclusivo = bloquearParaReemplazar(s.rutaBase);
+    if (!exclusivo)
+        return exclusivo.outcome();
     progreso(0, 0, kTextoArchivando);
     const BaseCerrada base = cerrarBase(s);
     Result<QString> copia
@@ -151,33 +162,42 @@ Result<Archivado> Archivar_Periodo(Session& s, const SharedSettings& settings, c
         return Outcome::refused(
             QStringLiteral("Numero: %1, Descripción: %2").arg(e.number).arg(e.description), MsgIcon::Critical);
     }
+    const QString espera = s.rutaBase + kExtensionZL;
     Archivado a;
     a.ruta = copia.value();
-    if (!abierta)
+    if (!abierta) {
+        QFile::remove(espera);
         return abierta;
+    }
     db::Connection& c = s.db();
     try {
+        // Recorded with the purge: a kill before the commit leaves neither.
+        db::Transaction t(c);
         schema::insert(c, QStringLiteral("Liberaciones"),
             { { QStringLiteral("Fecha"), ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm")) },
                 { QStringLiteral("Ruta"), a.ruta } });
-        db::Transaction t(c);
         const Result<qint64> ajuste = opciones.ajuste ? opciones.ajuste(c, hasta) : ajustePorDefecto(c, hasta);
         if (!ajuste) {
             t.rollback();
+            QFile::remove(espera);
             const Outcome& o = ajuste.outcome();
             const QString porque = o.isFailed() ? o.error().description : o.text();
             return Outcome::refused(QStringLiteral("No se pudo registrar el ajuste de stock al ")
                     + hasta.addDays(1).toString(QStringLiteral("dd/MM/yyyy"))
-                    + QStringLiteral(": no se borró ningún registro.\r\nLa copia de la base de datos quedó en ")
-                    + a.ruta + (porque.isEmpty() ? QString() : QStringLiteral("\r\n") + porque),
+                    + QStringLiteral(": no se archivó ni se borró ningún registro.")
+                    + (porque.isEmpty() ? QString() : QStringLiteral("\r\n") + porque),
                 MsgIcon::Exclamation, kTituloArchivo);
         }
         a.comprobante = ajuste.value();
         Purgar_Periodo(c, hasta);
         t.commit();
     } catch (const std::exception& e) {
+        QFile::remove(espera);
         return Outcome::failed(e);
     }
+    // Recorded: a copy that cannot take its place now is moved at the next start.
+    if (const Outcome o = Colocar_Archivo_ZL(s.rutaBase, a.ruta); !o)
+        return o;
     progreso(0, 0, kTextoCompactandoArchivo);
     QString carpeta = QFileInfo(s.rutaBase).absolutePath();
     a.compactacion = Compactar(s, carpeta);
@@ -213,9 +233,12 @@ Outcome Abrir_Archivo(Session& s, SharedSettings& settings, const QString& rutaZ
         c.reopen(destino);
     } catch (const std::exception& e) {
         QFile::remove(destino);
+        db::removeLockFile(destino);
         return Outcome::failed(e);
     }
     const schema::CheckResult r = schema::Comprobar_Tablas(c, progreso);
+    if (r)
+        c.setReadOnly(textoCopiaSoloLectura(destino));
     if (!r) {
         try {
             c.reopen(s.rutaBase);
@@ -224,6 +247,7 @@ Outcome Abrir_Archivo(Session& s, SharedSettings& settings, const QString& rutaZ
             return Outcome::failed(e);
         }
         QFile::remove(destino);
+        db::removeLockFile(destino);
         // A failure the check showed itself is not told again.
         return r.reported ? Outcome::cancelled() : r.outcome;
     }
@@ -234,6 +258,40 @@ Outcome Abrir_Archivo(Session& s, SharedSettings& settings, const QString& rutaZ
 QString textoConectado(const QString& ruta)
 {
     return QStringLiteral("Ahora esta conectado a:\r\n") + ruta;
+}
+
+QString textoCopiaSoloLectura(const QString& ruta)
+{
+    return QStringLiteral("Está consultando una copia archivada de la base de datos (") + QDir::toNativeSeparators(ruta)
+        + QStringLiteral("): no se guardan cambios en ella, porque se borra al salir. Vuelva a la base de datos "
+                         "convencional con \"Salir del Backup\" para registrar datos.");
+}
+
+Restos Limpiar_Restos(Session& s)
+{
+    Restos r;
+    QStringList carpetas { QFileInfo(s.rutaBase).absolutePath() };
+    if (!s.dataFolder.isEmpty() && !mismoArchivo(s.dataFolder, carpetas.first()))
+        carpetas << s.dataFolder;
+    for (const QString& carpeta : carpetas)
+        r.carpetas += limpiarApartados(carpeta);
+
+    // Opened here, the file is held: no other program is archiving it now.
+    const QString espera = s.rutaBase + kExtensionZL;
+    db::Connection* c = s.conexionBase();
+    if (!QFileInfo::exists(espera) || !c || !c->isOpen() || c->isReadOnly() || !mismoArchivo(c->path(), s.rutaBase))
+        return r;
+    try {
+        const db::Recordset ultima = c->query(QStringLiteral("select top 1 Ruta from Liberaciones order by Id desc"));
+        const QString ruta = ultima.isEmpty() ? QString() : ultima.at(0, 0).toString();
+        if (!ruta.isEmpty() && !QFileInfo::exists(ruta) && Colocar_Archivo_ZL(s.rutaBase, ruta))
+            r.copiaColocada = ruta;
+        else if (ruta.isEmpty() || QFileInfo::exists(ruta))
+            r.copiaBorrada = QFile::remove(espera);
+    } catch (const db::DbError&) {
+        // A database without the table has no archiving to finish.
+    }
+    return r;
 }
 
 } // namespace vf::admin

@@ -49,15 +49,19 @@ QString preguntaArchivar(const QDate& hasta);
 Result<QString> Ruta_Archivo_ZL(
     const QString& carpetaBase, const QString& empresa, const QDate& hasta, const QDateTime& ahora);
 
-// Crear_Archivo_ZL: the closed database file compressed beside itself (file + ".ZL") and moved
-// to its archive path, "Respaldos" created when missing. Returns the copy's path; a failure
-// leaves no copy and no ".ZL" beside the file.
+// Crear_Archivo_ZL: the closed database file compressed beside itself (file + ".ZL", where it
+// waits until the archiving is recorded). Returns the path the copy is to take; a failure leaves
+// no ".ZL" beside the file.
 Result<QString> Crear_Archivo_ZL(const QString& rutaBase, const QString& empresa, const QDate& hasta,
     const QDateTime& ahora, const OpcionesZL& opciones = {});
+// The waiting copy (file + ".ZL") moved to its archive path, "Respaldos" created when missing.
+Outcome Colocar_Archivo_ZL(const QString& rutaBase, const QString& ruta);
 
 // The period's prescriptions, trips read, recipe history and stock vouchers dated up to and
 // including `hasta` (any hour of it), their children going through the declared cascades.
-// Purchase layers stay. Inside the caller's transaction. Throws db::DbError.
+// Purchase layers stay, with their remaining kilos and order: their reference stock loses what
+// the purged rows had added (the carry-over count gives it back). Inside the caller's
+// transaction. Throws db::DbError.
 void Purgar_Periodo(db::Connection& c, const QDate& hasta);
 
 struct Liberacion {
@@ -84,14 +88,16 @@ struct Archivado {
     Outcome compactacion; // the compaction after the purge
 };
 
-// "Proceder": the shared connection closed, the copy made and the connection opened again on
-// Ruta_Base; the archiving recorded; then, in one transaction, the carry-over voucher dated the
-// day after `hasta` and the purge; after the commit the file compacted in its own folder, whose
-// "BD_TMP.mdb" is deleted. A failed copy records and deletes nothing; a voucher that is not saved
-// purges nothing (refused, naming the copy, which stays recorded). A failed copy is refused with
-// the "Numero: n, Descripción: d" text and the critical icon. Refused while an archived
-// copy is open or a save is under way. The connection is open on Ruta_Base at the end, whatever
-// happened. Progress gets the two waiting texts.
+// "Proceder": the shared connection closed, the copy made beside the file and the connection
+// opened again on Ruta_Base; then, in one transaction, the archiving recorded, the carry-over
+// voucher dated the day after `hasta` and the purge; after the commit the copy moved to its
+// place and the file compacted in its own folder, whose "BD_TMP.mdb" is deleted. A failed copy
+// records and deletes nothing; a voucher that is not saved records and purges nothing and its
+// copy is deleted (refused). A failed copy is refused with the "Numero: n, Descripción: d" text
+// and the critical icon. Refused while an archived copy is open, a save is under way or another
+// program has the file open (bloquearParaReemplazar), which it keeps from opening it until the
+// end. The connection is open on Ruta_Base at the end, whatever happened. Progress gets the two
+// waiting texts.
 Result<Archivado> Archivar_Periodo(Session& s, const SharedSettings& settings, const QDate& hasta,
     const QDateTime& ahora, const OpcionesArchivo& opciones = {}, const Progress& progreso = {});
 
@@ -99,7 +105,8 @@ Result<Archivado> Archivar_Periodo(Session& s, const SharedSettings& settings, c
 QString textoArchivado(const Archivado& a);
 
 // ReportBkp_ItemButtonClick's work: the copy decompressed beside itself (its path without
-// ".ZL"), the shared connection opened on it and brought to the current schema, and
+// ".ZL"), the shared connection opened on it, brought to the current schema and made read-only
+// (kCopiaSoloLectura: the decompressed file is deleted when the copy is left), and
 // Ruta_Base_Archivada set. On any failure the connection stays (or is back) on the working
 // database, the decompressed file is deleted and Ruta_Base_Archivada stays empty. Refused while
 // a copy is open.
@@ -107,5 +114,20 @@ Outcome Abrir_Archivo(Session& s, SharedSettings& settings, const QString& rutaZ
 
 // "Ahora esta conectado a:" + CR LF + the path.
 QString textoConectado(const QString& ruta);
+
+// Why an opened archived copy refuses every save.
+QString textoCopiaSoloLectura(const QString& ruta);
+
+// What the program finds of interrupted operations when it opens its database (a kill halfway):
+// the working folders of restores and backups that no program uses, beside the database and in
+// the data folder, removed; and an archive copy still beside the database, moved to its place
+// when its archiving was recorded (the newest row of `Liberaciones` names a copy not on disk),
+// else deleted (the archiving was undone with its transaction).
+struct Restos {
+    int carpetas = 0; // working folders removed
+    QString copiaColocada; // the archive copy put in its place
+    bool copiaBorrada = false; // an unrecorded archive copy deleted
+};
+Restos Limpiar_Restos(Session& s);
 
 } // namespace vf::admin

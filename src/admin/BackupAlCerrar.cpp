@@ -30,17 +30,21 @@ Outcome Backup_Al_Cerrar(Session& s, SharedSettings& settings, const Progress& p
         if (!settings.Ruta_Base_Archivada.isEmpty()) {
             s.setConexionBase(nullptr);
             QFile::remove(settings.Ruta_Base_Archivada);
+            db::removeLockFile(settings.Ruta_Base_Archivada);
             settings.Ruta_Base_Archivada.clear();
             return Outcome::ok();
         }
         db::Connection* c = s.conexionBase();
         if (!c || !c->isOpen() || !Backup_Vencido(*c, settings, s.rutaBase, vf::today()))
             return Outcome::ok();
-        const BackupRealizado b = Realizar_Backup(s, settings, progreso);
+        // With another window open on the file the cabinet is made without compacting.
+        const BackupRealizado b = Realizar_Backup(s, settings, progreso, SiEstaAbierta::SoloRespaldo);
         if (!b.mensaje)
             return b.mensaje;
         if (b.outcome.isRefused())
             return b.outcome;
+        if (b.outcome.isOk() && b.sinCompactar)
+            return Outcome::refused(b.aviso, MsgIcon::Information, QStringLiteral("BackUp"));
         if (b.outcome.isOk())
             return Outcome::ok();
         // No popup follows the close: its text is told now.

@@ -23,7 +23,8 @@ namespace vf::admin {
 bool Backup_Vencido(db::Connection& c, const SharedSettings& settings, const QString& rutaBase, const QDate& hoy);
 
 // The close: with an archived copy open, that copy is closed and its file deleted (no backup);
-// otherwise the automatic backup (Realizar_Backup) when it is due. It never throws and never
+// otherwise the automatic backup (Realizar_Backup) when it is due, without compacting while
+// another program has the file open (then told). It never throws and never
 // stops the close. Ok when there is nothing to tell; otherwise the one message to show (a
 // refusal with the backup's text, or the error that stopped it).
 Outcome Backup_Al_Cerrar(Session& s, SharedSettings& settings, const Progress& progreso = {});

@@ -1,6 +1,7 @@
 #include "admin/ClassFTP.h"
 
 #include "core/format/VbFormat.h"
+#include "core/services/NetworkWait.h"
 #include "core/services/Services.h"
 
 #include <QFile>
@@ -84,6 +85,18 @@ void iniciarCurl()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The handle's end, which says QUIT on an open connection and waits for its answer.
+void cerrar(void* h)
+{
+    if (h)
+        NetworkWait::run([h] { curl_easy_cleanup(static_cast<CURL*>(h)); }, {});
+}
+
+int alAvanzar(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
 } // namespace
@@ -229,8 +242,7 @@ bool ClassFTP::ConectarFtp(Estado estado)
     m_estado = std::move(estado);
     Mostrar_Estado(QStringLiteral("...Intentando conectar a: ") + Servidor);
     ocupado(true);
-    if (m_curl)
-        curl_easy_cleanup(handle(m_curl));
+    cerrar(m_curl);
     iniciarCurl();
     m_curl = curl_easy_init();
     if (!m_curl || !nombreSeguro(Servidor) || !nombreSeguro(Usuario) || !nombreSeguro(PassWord)) {
@@ -251,6 +263,11 @@ bool ClassFTP::ConectarFtp(Estado estado)
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(ftps ? CURLUSESSL_TRY : CURLUSESSL_NONE));
     curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, alaLinea);
+    m_cancelar = false;
+    m_cancelado = false;
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, alAvanzar);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &m_cancelar);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     const Respuesta r = pedir({ QStringLiteral("FEAT") });
     if (!r.ok) {
         Mostrar_Estado(QStringLiteral("Error. Compruebe los datos del servidor Ftp sin son correctos"));
@@ -265,6 +282,17 @@ bool ClassFTP::ConectarFtp(Estado estado)
     Mostrar_Estado(QStringLiteral("Conectado a: ") + Servidor);
     ocupado(false);
     return true;
+}
+
+bool ClassFTP::realizar()
+{
+    CURL* c = handle(m_curl);
+    if (!c || m_cancelado)
+        return false;
+    CURLcode rc = CURLE_OK;
+    if (NetworkWait::run([&] { rc = curl_easy_perform(c); }, [this] { m_cancelar = true; }))
+        m_cancelado = true;
+    return rc == CURLE_OK;
 }
 
 ClassFTP::Respuesta ClassFTP::pedir(const QStringList& ordenes, const QString& listado, bool conDatos)
@@ -287,13 +315,13 @@ ClassFTP::Respuesta ClassFTP::pedir(const QStringList& ordenes, const QString& l
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, alDato);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.datos);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &r.lineas);
-    const CURLcode rc = curl_easy_perform(c);
+    const bool ok = realizar();
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
     curl_slist_free_all(quote);
-    r.ok = rc == CURLE_OK;
+    r.ok = ok;
     return r;
 }
 
@@ -310,7 +338,7 @@ void ClassFTP::Desconectar()
         Mostrar_Estado(QStringLiteral("Error al desconectar"));
         return;
     }
-    curl_easy_cleanup(handle(m_curl)); // says QUIT on the open connection
+    cerrar(m_curl);
     m_curl = nullptr;
     Mostrar_Estado(QStringLiteral("Desconectado de: ") + Servidor);
     liberar();
@@ -318,8 +346,7 @@ void ClassFTP::Desconectar()
 
 void ClassFTP::liberar()
 {
-    if (m_curl)
-        curl_easy_cleanup(handle(m_curl));
+    cerrar(m_curl);
     m_curl = nullptr;
     m_estado = nullptr;
     m_ocupado = nullptr;
@@ -420,7 +447,7 @@ void ClassFTP::SubirArchivo(const QString& local, const QString& remoto)
         curl_easy_setopt(c, CURLOPT_READFUNCTION, leerArchivo);
         curl_easy_setopt(c, CURLOPT_READDATA, &f);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(f.size()));
-        ok = curl_easy_perform(c) == CURLE_OK;
+        ok = realizar();
         curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
         curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
@@ -445,7 +472,7 @@ void ClassFTP::ObtenerArchivo(const QString& remoto, const QString& local, bool 
         curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, TipoTransferencia == 1 ? 1L : 0L);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, alArchivo);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, static_cast<QIODevice*>(&f));
-        ok = curl_easy_perform(c) == CURLE_OK && f.commit();
+        ok = realizar() && f.commit();
         curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
         curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
     } else {

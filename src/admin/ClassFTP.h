@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -41,7 +42,9 @@ std::vector<EntradaFtp> leerListUnix(const QByteArray& texto, const QDate& hoy);
 
 // ClassFTP: one session to one FTP server (passive mode, port 21 unless the server text names
 // one), over libcurl. Progress and errors go to the status callback given at connection; the
-// only message box is the empty-credentials one. Each call blocks within the time-outs.
+// only message box is the empty-credentials one. Each call waits within the time-outs, off the
+// window thread (NetworkWait); a wait that answers stop fails the call under way and every
+// later one of the session (cancelado()).
 class ClassFTP {
 public:
     using Estado = std::function<void(const QString&)>;
@@ -78,12 +81,16 @@ public:
     int segundosTransferencia = 60;
     bool ftps = true;
 
+    // Whether the session was stopped by its wait ("Cancelar").
+    bool cancelado() const { return m_cancelado; }
+
 private:
     struct Respuesta {
         bool ok = false;
         QByteArray datos; // the data connection's bytes
         QStringList lineas; // the control connection's reply lines
     };
+    bool realizar(); // one transfer of the handle as set up
     Respuesta pedir(const QStringList& ordenes, const QString& listado = {}, bool conDatos = false);
     bool orden(const QStringList& ordenes);
     void listar(bool fechaVacia);
@@ -98,6 +105,8 @@ private:
     Ocupado m_ocupado;
     QString m_carpeta; // as last read by GetDirectorioActual
     bool m_mlsd = false;
+    std::atomic<bool> m_cancelar { false };
+    bool m_cancelado = false;
 };
 
 } // namespace vf::admin

@@ -13,12 +13,14 @@ namespace vf::admin {
 
 namespace {
 
+// The compaction's own connections: the caller holds the file's lock exclusive.
 db::OpenOptions plain(const QString& key)
 {
     db::OpenOptions o;
     o.key = key;
     o.jetDialect = false;
     o.cacheMb = 16;
+    o.fileLock = false;
     return o;
 }
 
@@ -99,9 +101,50 @@ void replaceFile(const QString& dbPath, const QString& copy)
 
 } // namespace
 
+Result<db::FileLock> bloquearParaReemplazar(const QString& dbPath)
+{
+    const QString ruta = QDir::toNativeSeparators(QFileInfo(dbPath).absoluteFilePath());
+    const QString titulo = QStringLiteral("Base de datos en uso");
+    if (db::onNetworkShare(dbPath))
+        return Outcome::refused(QStringLiteral("La base de datos está en una carpeta de red:\r\n") + ruta
+                + QStringLiteral(
+                    "\r\n\r\nDesde esta computadora no se puede saber si otra la tiene abierta, así que no "
+                    "se compacta, no se restaura ni se archiva. Hágalo en la computadora que guarda el "
+                    "archivo, con el programa cerrado en las demás."),
+            MsgIcon::Exclamation, titulo);
+    db::FileLock lock = db::FileLock::acquire(db::lockFileOf(dbPath), db::FileLock::Mode::Exclusive);
+    switch (lock.status()) {
+    case db::FileLock::Status::Held:
+        return lock;
+    case db::FileLock::Status::InUse:
+        return Outcome::refused(QStringLiteral("Otra ventana del programa, o el programa en otra computadora, tiene "
+                                               "abierta la base de datos:\r\n")
+                + ruta
+                + QStringLiteral("\r\n\r\nCiérrela y vuelva a intentarlo: mientras esté abierta no se puede compactar, "
+                                 "restaurar ni archivar."),
+            MsgIcon::Exclamation, titulo);
+    case db::FileLock::Status::NoLockFile:
+    case db::FileLock::Status::Unsupported:
+        break;
+    }
+    return Outcome::refused(QStringLiteral("No se puede bloquear la base de datos:\r\n") + ruta
+            + QStringLiteral("\r\n\r\nLa carpeta no lo permite, así que no se puede asegurar que ninguna otra ventana "
+                             "la tenga abierta: no se compacta, no se restaura ni se archiva."),
+        MsgIcon::Exclamation, titulo);
+}
+
 Outcome Compactar(const QString& dbPath, const QString& key, const QString& carpeta, const CompactarOpciones& opciones)
 {
     const QString copy = QDir(carpeta).filePath(kArchivoCompactado);
+    const Result<db::FileLock> exclusivo = bloquearParaReemplazar(dbPath);
+    if (!exclusivo)
+        return exclusivo.outcome();
+    const auto removeCopy = [&copy, &dbPath] {
+        if (QFileInfo(copy).absoluteFilePath() == QFileInfo(dbPath).absoluteFilePath())
+            return;
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-journal"));
+    };
     try {
         if (QFileInfo(copy).absoluteFilePath() == QFileInfo(dbPath).absoluteFilePath())
             throw AppError(75, QStringLiteral("La base de datos abierta es la copia ") + copy);
@@ -115,8 +158,10 @@ Outcome Compactar(const QString& dbPath, const QString& key, const QString& carp
         step(opciones, "reemplazo", copy);
         replaceFile(dbPath, copy);
     } catch (const std::exception& e) {
+        removeCopy();
         return Outcome::failed(e);
     }
+    removeCopy();
     return Outcome::ok();
 }
 
@@ -157,6 +202,10 @@ Outcome Compactar(Session& s, QString& carpeta, const CompactarOpciones& opcione
 {
     if (carpeta.isEmpty())
         carpeta = carpetaPrograma(s);
+    const Result<db::FileLock> exclusivo
+        = bloquearParaReemplazar(s.conexionBase() ? s.conexionBase()->path() : s.rutaBase);
+    if (!exclusivo)
+        return exclusivo.outcome();
     const BaseCerrada base = cerrarBase(s);
     const Outcome compactada = Compactar(base.path, base.key, carpeta, opciones);
     const Outcome abierta = reabrirBase(s, base.path, base.key);

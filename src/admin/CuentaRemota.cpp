@@ -32,6 +32,7 @@ CuentaRemota cargarCuentaRemota(const cloud::Ajustes_Nube& a)
     c.Servidor_Lecturas = a.Servidor_Lecturas;
     c.Segundos_Conexion_Nube = QString::number(a.Segundos_Conexion_Nube);
     c.Segundos_Respuesta_Nube = QString::number(a.Segundos_Respuesta_Nube);
+    c.Limite_Respuesta_MB = QString::number(cloud::Limite_Respuesta_MB(a));
     return c;
 }
 
@@ -43,17 +44,19 @@ Result<cloud::Ajustes_Nube> leerCuentaRemota(const CuentaRemota& c, const cloud:
         const QString& typed;
         int minimo;
         int maximo;
-        int cloud::Ajustes_Nube::*destino;
-    };
-    const Entero enteros[] = {
-        { "Puerto_Nube", "Puerto", c.Puerto_Nube, cloud::kPuertoMinimo, cloud::kPuertoMaximo,
-            &cloud::Ajustes_Nube::Puerto_Nube },
-        { "Segundos_Conexion_Nube", "Espera de conexión (segundos)", c.Segundos_Conexion_Nube, 1,
-            cloud::kSegundosConexionMaximo, &cloud::Ajustes_Nube::Segundos_Conexion_Nube },
-        { "Segundos_Respuesta_Nube", "Espera de respuesta (segundos)", c.Segundos_Respuesta_Nube, 1,
-            cloud::kSegundosRespuestaMaximo, &cloud::Ajustes_Nube::Segundos_Respuesta_Nube },
+        int* destino;
     };
     cloud::Ajustes_Nube a = actual;
+    int megas = cloud::Limite_Respuesta_MB(actual);
+    const Entero enteros[] = {
+        { "Puerto_Nube", "Puerto", c.Puerto_Nube, cloud::kPuertoMinimo, cloud::kPuertoMaximo, &a.Puerto_Nube },
+        { "Segundos_Conexion_Nube", "Espera de conexión (segundos)", c.Segundos_Conexion_Nube, 1,
+            cloud::kSegundosConexionMaximo, &a.Segundos_Conexion_Nube },
+        { "Segundos_Respuesta_Nube", "Espera de respuesta (segundos)", c.Segundos_Respuesta_Nube, 1,
+            cloud::kSegundosRespuestaMaximo, &a.Segundos_Respuesta_Nube },
+        { "Limite_Respuesta_MB", "Respuesta máxima (MB)", c.Limite_Respuesta_MB, 1, cloud::kLimiteRespuestaMBMaximo,
+            &megas },
+    };
     // The ODBC mode connects by this name.
     if (c.Driver_Odbc_Nube.trimmed().isEmpty()) {
         if (campo)
@@ -72,8 +75,9 @@ Result<cloud::Ajustes_Nube> leerCuentaRemota(const CuentaRemota& c, const cloud:
                                         .arg(e.maximo),
                 MsgIcon::Exclamation, kTitulo);
         }
-        a.*e.destino = int(*v);
+        *e.destino = int(*v);
     }
+    a.Limite_Respuesta_Bytes = qint64(megas) * 1024 * 1024;
     a.Base_Nube_Principal = c.Base_Nube_Principal.trimmed();
     a.Base_Nube_Compartida = c.Base_Nube_Compartida.trimmed();
     a.Base_Lecturas = c.Base_Lecturas.trimmed();

@@ -17,13 +17,15 @@ struct CuentaRemota {
     QString Usuario_Http_Nube, Clave_Http_Nube;
     QString Servidor_Lecturas;
     QString Segundos_Conexion_Nube, Segundos_Respuesta_Nube;
+    QString Limite_Respuesta_MB;
     bool claveBaseGuardada = false, claveHttpGuardada = false;
 };
 
 CuentaRemota cargarCuentaRemota(const cloud::Ajustes_Nube& a);
 
 // The settings the boxes give, over `actual` (the settings-row fields stay as they are). The
-// port and the seconds are whole numbers within the ranges the settings file is read with;
+// port, the seconds and the reply limit in MB are whole numbers within the ranges the settings
+// file is read with;
 // refused with the message to show, and `campo` names the box, otherwise.
 Result<cloud::Ajustes_Nube> leerCuentaRemota(
     const CuentaRemota& c, const cloud::Ajustes_Nube& actual, QString* campo = nullptr);

@@ -83,7 +83,7 @@ Outcome Importar_Operarios_Nube(cloud::Consulta_Nube& nube, const ServiciosImpor
 {
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, true, true))
-            return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            return nube.Rechazo();
         const bool odbc = nube.Es_Odbc();
         const std::vector<OperarioNube> operarios
             = leerOperarios(nube.Consultar(QStringLiteral("select * from operarios where cliente = ? order by id"),

@@ -1,5 +1,8 @@
 #include "admin/Mantenimiento.h"
 
+#include "admin/CarpetaAparte.h"
+#include "admin/RealizarBackup.h"
+
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/ComprobarTablas.h"
@@ -14,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace vf::admin {
 
@@ -58,6 +63,7 @@ bool databaseIsSound(const QString& path, const QString& key)
         o.key = key;
         o.jetDialect = false;
         o.cacheMb = 16;
+        o.fileLock = false; // a file aside, no other program's
         auto c = db::Connection::open(path, o);
         const auto rs = c->queryNative(QStringLiteral("PRAGMA integrity_check"));
         return !rs.isEmpty() && rs.at(0, 0).toString() == QLatin1String("ok");
@@ -118,16 +124,6 @@ Outcome Guardar_Seteos(const QString& iniPath, const SeteosMantenimiento& s)
     return Outcome::ok();
 }
 
-QString textoTamano(qint64 bytes)
-{
-    const QString pattern = QStringLiteral("###,###");
-    if (bytes > 1000000)
-        return fmt::Format(double(bytes) / 1024 / 1024, pattern) + QStringLiteral(" MBytes");
-    if (bytes > 1000)
-        return fmt::Format(double(bytes) / 1024, pattern) + QStringLiteral(" KBytes");
-    return fmt::Format(double(bytes), pattern) + QStringLiteral(" Bytes");
-}
-
 QString textoPorcentaje(int value)
 {
     return QString::number(value) + QStringLiteral("% de 100%");
@@ -136,10 +132,9 @@ QString textoPorcentaje(int value)
 QStringList archivosBase(const QString& rutaBase)
 {
     const QFileInfo base(rutaBase);
-    if (base.suffix().isEmpty())
+    if (rutaBase.isEmpty() || !base.isFile())
         return {};
-    return QDir(base.absolutePath())
-        .entryList({ QStringLiteral("*.") + base.suffix() }, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return { base.fileName() };
 }
 
 qint64 tamanoTotal(const QStringList& paths)
@@ -164,14 +159,33 @@ BackUpManual Crear_Back_Up(
     if (r.outcome = limiteCab(r.totalACompactar, o.cab.limite); !r.outcome)
         return r;
 
+    const QString abierta = s.conexionBase() ? s.conexionBase()->path() : s.rutaBase;
+    // Kept while the connection is closed; the compaction needs the file to itself.
+    const db::FileLock propia = db::FileLock::acquire(db::lockFileOf(abierta), db::FileLock::Mode::Shared);
+    const Result<db::FileLock> exclusivo = bloquearParaReemplazar(abierta);
     const BaseCerrada base = cerrarBase(s);
     try {
         step(o.antesDe, "compactacion");
-        if (!Compactar(base.path, base.key, carpetaPrograma(s), o.compactar))
+        QStringList fuentes = archivos;
+        std::optional<CarpetaAparte> aparte;
+        if (!exclusivo) {
+            // Another program may be writing: the cabinet takes a copy of one committed state.
+            r.compactacion = exclusivo.outcome();
+            aparte.emplace(QFileInfo(base.path).absolutePath(), kApartadoRespaldo);
+            if (!aparte->isValid())
+                throw AppError(75, QStringLiteral("No se puede escribir junto a ") + base.path);
+            const Result<QString> copia = copiaConsistente(base.path, base.key, aparte->path());
+            if (!copia)
+                throw AppError(copia.outcome().error().number, copia.outcome().error().description);
+            for (QString& f : fuentes)
+                if (sameFile(f, base.path))
+                    f = copia.value();
+        } else if (!Compactar(base.path, base.key, carpetaPrograma(s), o.compactar)) {
             r.compactacion = Outcome::refused(
                 QStringLiteral("Fallo el archivo de BackUp "), MsgIcon::Critical, QStringLiteral("Back Up finalizado"));
+        }
         step(o.antesDe, "cabinete");
-        const CabEscrito cab = Comprimir_Cab(archivos, cabPath, progreso, o.cab);
+        const CabEscrito cab = Comprimir_Cab(fuentes, cabPath, progreso, o.cab);
         r.outcome = cab.outcome;
         r.totalACompactar = cab.totalACompactar;
         r.totalCompactado = cab.totalCompactado;
@@ -244,22 +258,51 @@ Recuperacion Recuperar_Back_Up(Session& s, const QString& cabPath, const QList<i
         return r;
     }
 
+    const QString enUso = s.conexionBase() ? s.conexionBase()->path() : s.rutaBase;
+    const db::FileLock propia = db::FileLock::acquire(db::lockFileOf(enUso), db::FileLock::Mode::Shared);
+    // Before anything is closed or written: the room the files take, and the database files
+    // they replace, which no other program may have open. A cabinet that cannot be read fails
+    // at the extraction.
+    std::vector<db::FileLock> reemplazadas;
+    if (const auto lista = Listar_Cab(cabPath)) {
+        qint64 total = 0;
+        for (const EntradaCab& e : lista.value()) {
+            const QString name = nombrePlano(e.nombre);
+            if (!posiciones.contains(e.posicion) || name.isEmpty())
+                continue;
+            total += e.tamano;
+            const QString to = QDir(destino).filePath(name);
+            if (!QFileInfo::exists(to) || !isDatabaseFile(name, enUso))
+                continue;
+            Result<db::FileLock> l = bloquearParaReemplazar(to);
+            if (!l) {
+                r.outcome = l.outcome();
+                return r;
+            }
+            reemplazadas.push_back(std::move(l.value()));
+        }
+        if (r.outcome = limiteExtraccionCab(total, o.limite); !r.outcome)
+            return r;
+    }
+
     const BaseCerrada base = cerrarBase(s);
     try {
         if (!QDir().mkpath(destino))
             throw AppError(75, QStringLiteral("No se puede crear la carpeta ") + destino);
         // Aside in the same folder, so each file takes its place by a rename.
-        QTemporaryDir aside(QDir(destino).filePath(QStringLiteral(".recuperar-XXXXXX")));
+        const CarpetaAparte aside(destino, kApartadoRecuperar);
         if (!aside.isValid())
             throw AppError(75, QStringLiteral("No se puede escribir en la carpeta ") + destino);
         step(o.antesDe, "extraccion");
-        const auto extracted = Extraer_Cab(cabPath, posiciones, aside.path(), progreso);
+        const auto extracted = Extraer_Cab(cabPath, posiciones, aside.path(), progreso, o.limite);
+        if (extracted.isRefused())
+            throw AppError(75, extracted.outcome().text());
         if (!extracted)
             throw AppError(extracted.outcome().error().number, extracted.outcome().error().description);
 
         step(o.antesDe, "verificacion");
         for (const QString& name : extracted.value())
-            if (isDatabaseFile(name, base.path) && !databaseIsSound(QDir(aside.path()).filePath(name), base.key)) {
+            if (isDatabaseFile(name, base.path) && !databaseIsSound(aside.filePath(name), base.key)) {
                 r.outcome = errorAlRecuperar(cabPath);
                 break;
             }
@@ -267,7 +310,7 @@ Recuperacion Recuperar_Back_Up(Session& s, const QString& cabPath, const QList<i
         if (r.outcome) {
             step(o.antesDe, "reemplazo");
             for (const QString& name : extracted.value()) {
-                const QString from = QDir(aside.path()).filePath(name);
+                const QString from = aside.filePath(name);
                 const QString to = QDir(destino).filePath(name);
                 if (sameFile(to, base.path) && QFile::exists(to)) {
                     r.copiaAnterior = copiaAnterior(QFileInfo(base.path).absoluteFilePath(), vf::now());
@@ -317,6 +360,15 @@ Recuperacion Recuperar_Back_Up(Session& s, const QString& cabPath, const QList<i
         }
     }
     return r;
+}
+
+QString textoRecuperado(const Recuperacion& r)
+{
+    QString t = QStringLiteral("Todas las filas seleccionadas han sidos recuperadas.");
+    if (!r.copiaAnterior.isEmpty())
+        t += QStringLiteral("\r\n\r\nLa base de datos que se reemplazó quedó guardada en:\r\n")
+            + QDir::toNativeSeparators(r.copiaAnterior);
+    return t;
 }
 
 } // namespace vf::admin

@@ -42,14 +42,11 @@ Result<SeteosMantenimiento> Abrir_Seteos(const QString& iniPath, const QDateTime
 // Guardar_Seteos: the three boxes, each ended by CR LF, replacing the file.
 Outcome Guardar_Seteos(const QString& iniPath, const SeteosMantenimiento& seteos);
 
-// "Total a compactar: " / "Total compactado: " figures: MBytes above 1,000,000 bytes, KBytes
-// above 1000, else Bytes, as whole "###,###" units.
-QString textoTamano(qint64 bytes);
 // lblPorcentaje: "<value>% de 100%".
 QString textoPorcentaje(int value);
 
-// fleBackUpBD: the plain names of the files with the working database's extension in its
-// folder (not its sub-folders), by name.
+// fleBackUpBD: the working database's plain file name (nothing when the file is not there):
+// other databases lying in its folder are not the backup's.
 QStringList archivosBase(const QString& rutaBase);
 // Their bytes together (missing files count 0).
 qint64 tamanoTotal(const QStringList& paths);
@@ -65,7 +62,9 @@ struct BackUpManual {
     // Refused: no file, or a total above the cabinet's limit (nothing written). Failed: the
     // cabinet, or opening the database again.
     Outcome outcome;
-    // Refused with "Fallo el archivo de BackUp " when the compaction failed (the backup goes on).
+    // Refused with "Fallo el archivo de BackUp " when the compaction failed, or with the
+    // refusal of bloquearParaReemplazar while another program has the file open (the backup
+    // goes on, with a copy of the file taken as one committed state).
     Outcome compactacion;
     qint64 totalACompactar = 0;
     qint64 totalCompactado = 0;
@@ -99,11 +98,14 @@ struct RecuperarOpciones {
     // Called before each step ("extraccion", "verificacion", "reemplazo", "esquema"); tests
     // throw there.
     std::function<void(const QString& paso)> antesDe;
+    // The most the marked files may take once extracted (limiteExtraccion()).
+    qint64 limite = limiteExtraccion();
 };
 
 struct Recuperacion {
-    // Refused: no folder, no row, or a database file that fails its check (nothing replaced).
-    // Failed: extraction, replacement, opening the database again or the schema check.
+    // Refused: no folder, no row, files above the extraction limit, a database file that another
+    // program has open or that fails its check (nothing replaced). Failed: extraction,
+    // replacement, opening the database again or the schema check.
     Outcome outcome;
     QStringList recuperados; // plain names put in place
     bool baseReemplazada = false; // the working database is the restored file
@@ -112,10 +114,15 @@ struct Recuperacion {
 
 // "Recuperar Back Up": the marked files are extracted aside, every database file among them is
 // opened with the database key and checked, and only when all pass they replace their files in
-// `destino`; the working database is kept as copiaAnterior first. The shared connection is
-// opened again on every way out, and after a replaced database the schema check runs.
-// Progress: the extraction's percentage with the file's name; the answer is not taken.
+// `destino`; the working database is kept as copiaAnterior first. A database file there that
+// another program has open is not replaced (refused before anything is extracted). The shared
+// connection is opened again on every way out, and after a replaced database the schema check
+// runs. Progress: the extraction's percentage with the file's name; the answer is not taken.
 Recuperacion Recuperar_Back_Up(Session& s, const QString& cabPath, const QList<int>& posiciones, const QString& destino,
     const Progress& progreso = {}, const RecuperarOpciones& opciones = {});
+
+// The message after a restore: what was restored and, when the working database was replaced,
+// where its previous file was kept.
+QString textoRecuperado(const Recuperacion& r);
 
 } // namespace vf::admin

@@ -1,12 +1,18 @@
 #include "admin/RealizarBackup.h"
 
+#include "admin/CarpetaAparte.h"
 #include "admin/RespaldoCab.h"
 #include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
 
 namespace vf::admin {
 
@@ -52,18 +58,76 @@ QString Crear_Respaldo_Cab(
     return Respaldo_Cab({ dbPath }, cab) ? QStringLiteral("ok") : QStringLiteral("err");
 }
 
+QString avisoSinCompactar(bool respaldoOk)
+{
+    return (respaldoOk ? QStringLiteral("El archivo de BackUp de la Base ") + kCrLf
+                       + QStringLiteral("de Datos se ha realizado correctamente.")
+                       : QStringLiteral("Fallo el archivo de BackUp ") + kCrLf + QStringLiteral("de la Base de Datos."))
+        + kCrLf + QStringLiteral("La base no se compactó: otra ventana ") + kCrLf
+        + QStringLiteral("o computadora la tiene abierta.");
+}
+
+Result<QString> copiaConsistente(const QString& dbPath, const QString& key, const QString& carpeta)
+{
+    const QString copia = QDir(carpeta).filePath(QFileInfo(dbPath).fileName());
+    try {
+        db::OpenOptions o;
+        o.key = key;
+        o.jetDialect = false;
+        o.cacheMb = 2;
+        auto c = db::Connection::open(dbPath, o);
+        // Reading the first page inside a transaction takes the engine's shared lock: another
+        // program's commit waits until the copy is complete (a hot journal was rolled back).
+        c->executeNative(QStringLiteral("BEGIN"));
+        c->queryNative(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        QFile::remove(copia);
+        const bool copied = QFile::copy(dbPath, copia);
+        c->executeNative(QStringLiteral("COMMIT"));
+        if (!copied)
+            throw AppError(75, QStringLiteral("No se pudo copiar ") + dbPath);
+        QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } catch (const std::exception& e) {
+        QFile::remove(copia);
+        return Outcome::failed(e);
+    }
+    return copia;
+}
+
 RespaldoResultado Respaldar_Base(
     Session& s, QString carpeta, bool compactar, const Progress& progreso, const CompactarOpciones& opciones)
 {
     RespaldoResultado r;
     const QString porDefecto = carpetaPrograma(s);
+    const QString abierta = s.conexionBase() ? s.conexionBase()->path() : s.rutaBase;
+    // This program keeps its hold of the file while its connection is closed, and learns
+    // whether it is the only one that has the file open.
+    const db::FileLock propia = db::FileLock::acquire(db::lockFileOf(abierta), db::FileLock::Mode::Shared);
+    Result<db::FileLock> exclusivo = bloquearParaReemplazar(abierta);
     const BaseCerrada base = cerrarBase(s);
     const QString& path = base.path;
     const QString& key = base.key;
-    const int pasos = compactar ? 2 : 1;
+    const int pasos = compactar && exclusivo ? 2 : 1;
 
     progreso(0, pasos, QStringLiteral("Realizando Backup... Por Favor Espere"));
-    r.resultadoBackup = Crear_Respaldo_Cab(carpeta, path, vf::today(), porDefecto, &r.cabinete);
+    if (exclusivo) {
+        r.resultadoBackup = Crear_Respaldo_Cab(carpeta, path, vf::today(), porDefecto, &r.cabinete);
+    } else {
+        // Another program may be writing: the cabinet takes a copy of one committed state.
+        const CarpetaAparte aparte(QFileInfo(path).absolutePath(), kApartadoRespaldo);
+        const Result<QString> copia = aparte.isValid()
+            ? copiaConsistente(path, key, aparte.path())
+            : Result<QString>(Outcome::failed({ 75, QStringLiteral("No se puede escribir junto a ") + path }));
+        r.resultadoBackup = copia ? Crear_Respaldo_Cab(carpeta, copia.value(), vf::today(), porDefecto, &r.cabinete)
+                                  : QStringLiteral("err");
+        if (!copia) {
+            if (carpeta.isEmpty())
+                carpeta = porDefecto;
+            r.cabinete = QDir(carpeta).filePath(nombreRespaldoAutomatico(vf::today()));
+        }
+        if (compactar)
+            r.sinCompactar = exclusivo.outcome();
+        compactar = false;
+    }
     if (r.resultadoBackup != QLatin1String("ok"))
         r.outcome = Outcome::failed({ 75, QStringLiteral("No se pudo escribir ") + r.cabinete });
 
@@ -89,7 +153,8 @@ void Programar_Backup(db::Connection& c, const QDate& fecha, const QString& carp
     tx.commit();
 }
 
-BackupRealizado Realizar_Backup(Session& s, const SharedSettings& settings, const Progress& progreso)
+BackupRealizado Realizar_Backup(
+    Session& s, const SharedSettings& settings, const Progress& progreso, SiEstaAbierta abierta)
 {
     BackupRealizado b;
     db::Connection& c = s.db();
@@ -98,6 +163,16 @@ BackupRealizado Realizar_Backup(Session& s, const SharedSettings& settings, cons
         b.outcome = Outcome::refused(QStringLiteral("Hay una grabación en curso: el BackUp no se realizó."),
             MsgIcon::Exclamation, QStringLiteral("BackUp No finalizado"));
         return b;
+    }
+    // Asked for with its compaction: refused as a whole while another program has the file open.
+    std::optional<db::FileLock> exclusivo;
+    if (abierta == SiEstaAbierta::Rechazar && !settings.Sin_Reparacion) {
+        Result<db::FileLock> l = bloquearParaReemplazar(c.path());
+        if (!l) {
+            b.outcome = l.outcome();
+            return b;
+        }
+        exclusivo = std::move(l.value());
     }
     const auto next = c.query(QStringLiteral("select * from proximo_bk"));
     const QString carpeta = next.isEmpty() || next.fieldCount() < 2 ? QString() : next.at(0, 1).toString();
@@ -108,6 +183,10 @@ BackupRealizado Realizar_Backup(Session& s, const SharedSettings& settings, cons
     const bool ok = r.resultadoBackup == QLatin1String("ok");
     b.aviso = r.aviso;
     b.avisoFallo = avisoFallido(ok, r.compactada, r.reparada);
+    if (!r.sinCompactar) {
+        b.sinCompactar = true;
+        b.aviso = avisoSinCompactar(ok);
+    }
     if (settings.Sin_Reparacion) {
         if (ok)
             b.aviso = avisoRespaldoSinReparacion();

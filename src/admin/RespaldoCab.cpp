@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -232,7 +233,40 @@ QString sizeText(qint64 bytes)
     return fmt::Format(double(bytes) / 1024 / 1024, QStringLiteral("###,###")) + QStringLiteral(" MBytes");
 }
 
+constexpr qint64 kMb = 1024 * 1024;
+std::atomic<qint64> g_limiteExtraccion { 1024 * kMb };
+
 } // namespace
+
+QString textoTamano(qint64 bytes)
+{
+    const QString pattern = QStringLiteral("###,###");
+    if (bytes > 1000000)
+        return fmt::Format(double(bytes) / 1024 / 1024, pattern) + QStringLiteral(" MBytes");
+    if (bytes > 1000)
+        return fmt::Format(double(bytes) / 1024, pattern) + QStringLiteral(" KBytes");
+    return fmt::Format(double(bytes), pattern) + QStringLiteral(" Bytes");
+}
+
+qint64 limiteExtraccion()
+{
+    return g_limiteExtraccion.load();
+}
+
+void setLimiteExtraccionMb(int mb)
+{
+    g_limiteExtraccion.store((mb > 0 ? qint64(mb) : 1024) * kMb);
+}
+
+Outcome limiteExtraccionCab(qint64 total, qint64 limite)
+{
+    if (total <= limite)
+        return Outcome::ok();
+    return Outcome::refused(QStringLiteral("Los archivos elegidos ocupan ") + textoTamano(total)
+            + QStringLiteral(" al extraerlos y esta instalación recupera hasta ") + textoTamano(limite)
+            + QStringLiteral(" (Limite_Recuperacion_MB en instalacion.ini).\r\nNo se recuperó ningún archivo."),
+        MsgIcon::Exclamation, QStringLiteral("Recuperar Back Up"));
+}
 
 QString nombreRespaldoAutomatico(const QDate& day)
 {
@@ -391,8 +425,8 @@ QStringList Contenido_Cab(const QString& cabPath, QString* error)
     return names;
 }
 
-Result<QStringList> Extraer_Cab(
-    const QString& cabPath, const QList<int>& posiciones, const QString& folder, const Progress& progreso)
+Result<QStringList> Extraer_Cab(const QString& cabPath, const QList<int>& posiciones, const QString& folder,
+    const Progress& progreso, qint64 limite)
 {
     QString error;
     const auto cab = load(cabPath, &error);
@@ -411,6 +445,9 @@ Result<QStringList> Extraer_Cab(
             m.marked.emplace(file, entry);
             total += entry.tamano;
         }
+    // The sizes the cabinet gives are checked before a byte is written.
+    if (const Outcome o = limiteExtraccionCab(total, limite); !o)
+        return o;
     m.percent = std::make_unique<Percent>(progreso, total);
 
     if (!QDir().mkpath(folder))
@@ -430,6 +467,13 @@ Result<QStringList> Extraer_Cab(
     ErrorSlot err;
     if (!gcab_cabinet_extract(cab.get(), gfile(folder).get(), pick, nullptr, &m, nullptr, &err.e))
         return Outcome::failed({ 75, err.text(QStringLiteral("No se pudo extraer el archivo ") + cabPath) });
+    for (const auto& [file, entry] : m.marked) {
+        const QString path = QDir(folder).filePath(nombrePlano(entry.nombre));
+        if (QFileInfo(path).size() > entry.tamano)
+            return Outcome::failed({ 3049,
+                QStringLiteral("El archivo ") + entry.nombre
+                    + QStringLiteral(" del Back Up no tiene el tamaño que declara: ") + cabPath });
+    }
     for (const QString& name : m.written)
         ownerOnly(QDir(folder).filePath(name));
     m.percent->add(m.next, m.written.isEmpty() ? QString() : m.written.last());
@@ -449,7 +493,8 @@ QStringList Extraer_Cab(const QString& cabPath, const QString& folder, QString* 
         all << e.posicion;
     const auto written = Extraer_Cab(cabPath, all, folder);
     if (!written) {
-        setError(error, written.outcome().error().description);
+        const Outcome& o = written.outcome();
+        setError(error, o.isFailed() ? o.error().description : o.text());
         return {};
     }
     return Contenido_Cab(cabPath, error);

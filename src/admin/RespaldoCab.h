@@ -57,6 +57,17 @@ CabEscrito Comprimir_Cab(
 // The refusal of a total above the limit (the check the cabinet makes before writing).
 Outcome limiteCab(qint64 total, qint64 limite = kLimiteCab);
 
+// "Total a compactar: " / "Total compactado: " figures: MBytes above 1,000,000 bytes, KBytes
+// above 1000, else Bytes, as whole "###,###" units.
+QString textoTamano(qint64 bytes);
+
+// What a restore may write at most, in bytes: an installation setting ("Limite_Recuperacion_MB"),
+// 1024 MB unless set. A cabinet of a few megabytes can hold gigabytes of repeated bytes.
+qint64 limiteExtraccion();
+void setLimiteExtraccionMb(int mb);
+// The refusal of marked files that would take more than `limite` once extracted.
+Outcome limiteExtraccionCab(qint64 total, qint64 limite);
+
 // One file of a cabinet: its 1-based position, its name as stored and its size.
 struct EntradaCab {
     int posicion = 0;
@@ -69,10 +80,12 @@ Result<QList<EntradaCab>> Listar_Cab(const QString& cabPath);
 
 // Extracts the files at the marked 1-based positions into `folder` under their plain names (a
 // name with folders or ".." stays inside it), owner-only, replacing files of the same name.
-// Gives the plain names written. Progress: the whole percentage of the marked bytes done, of
-// 100, with the file's name; the answer is not taken.
-Result<QStringList> Extraer_Cab(
-    const QString& cabPath, const QList<int>& posiciones, const QString& folder, const Progress& progreso = {});
+// Gives the plain names written. Refused, before anything is written, when their sizes add up
+// to more than `limite`; a file that comes out larger than the cabinet said fails. Progress:
+// the whole percentage of the marked bytes done, of 100, with the file's name; the answer is
+// not taken.
+Result<QStringList> Extraer_Cab(const QString& cabPath, const QList<int>& posiciones, const QString& folder,
+    const Progress& progreso = {}, qint64 limite = limiteExtraccion());
 
 // The plain name a stored name is extracted under (empty: none).
 QString nombrePlano(const QString& stored);

@@ -1,6 +1,7 @@
 #include "admin/VerificarActualizaciones.h"
 
 #include "core/services/Services.h"
+#include "core/startup/HayConexion.h"
 
 #include <QUrl>
 #include <QVersionNumber>
@@ -112,25 +113,38 @@ VerificacionActualizacion Verificar_Actualizaciones(const QString& producto, con
     ftp.segundosConexion = ajustes.connectSeconds;
     ftp.segundosTransferencia = ajustes.transferSeconds;
     ftp.ftps = ajustes.ftps;
-    // Empty settings: no update account, nothing to check (and no message box at start).
-    if (servidor.isEmpty() || ajustes.Usuario_Actualizaciones.isEmpty() || ajustes.Clave_Actualizaciones.isEmpty())
+    // Empty settings: no update account, nothing to check (and no message box of the client).
+    if (servidor.isEmpty() || ajustes.Usuario_Actualizaciones.isEmpty() || ajustes.Clave_Actualizaciones.isEmpty()) {
+        r.problema = startup::Mensaje_Sin_Servidor_Actualizaciones();
         return r;
+    }
     bool fallo = false;
     const auto estado = [&r, &fallo](const QString& t) {
         r.estado = t;
         fallo = fallo || t.startsWith(QLatin1String("Error"));
     };
-    if (!ftp.ConectarFtp(estado))
+    const auto problema = [&r, &ftp, &servidor] {
+        r.cancelado = ftp.cancelado();
+        if (!r.cancelado)
+            r.problema = QStringLiteral("No se comprobó si hay actualizaciones en %1: %2").arg(servidor, r.estado);
+    };
+    if (!ftp.ConectarFtp(estado)) {
+        problema();
         return r;
+    }
     ftp.CambiarDirectorio(ajustes.Carpeta_Actualizaciones);
     if (fallo || !actual) {
+        if (fallo)
+            problema();
         ftp.Desconectar();
         return r;
     }
     r.estado = ftp.GetDirectorioActual();
     ftp.ListView = &r.lista;
     ftp.ListarArchivos();
-    r.avisos = buscarActualizaciones(r.lista.filas, codigo, *actual);
+    r.cancelado = ftp.cancelado();
+    if (!r.cancelado)
+        r.avisos = buscarActualizaciones(r.lista.filas, codigo, *actual);
     ftp.Desconectar();
     return r;
 }

@@ -46,11 +46,16 @@ struct VerificacionActualizacion {
     std::vector<AvisoActualizacion> avisos;
     ListaFtp lista; // ListView1
     QString estado; // Frame1's caption when the check ended
+    // Why the folder could not be looked at (no server or account set, no connection, a login or
+    // folder refused), for the user; empty when it was, or when the check was cancelled.
+    QString problema;
+    bool cancelado = false; // stopped by the busy window's "Cancelar"
 };
 
 // Verificar_Actualizaciones: "Velmor" checks the program (`versionPrograma`, "2.1.5"), any other
 // text is the synchronisation tool's installed version. Connects to `servidor`, lists the update
-// folder and gives the newer files; any failure ends it with no notice. Shows nothing itself.
+// folder and gives the newer files; any failure ends it with no notice, and its `problema` says
+// why. Shows nothing itself.
 VerificacionActualizacion Verificar_Actualizaciones(const QString& producto, const QString& servidor,
     const startup::UpdateSettings& ajustes, const QString& versionPrograma, const ClassFTP::Ocupado& ocupado = {});
 

@@ -50,7 +50,7 @@ template <class Work> auto withBusyWindow(Work work)
 
 // Verificar_Actualizaciones from the start-up timer: the newer files as popups, oldest first, so
 // the one left is the newest; Yes on the program's notice closes the main window.
-void verificarActualizaciones(QObject* owner, const QString& producto)
+QString verificarActualizaciones(QObject* owner, const QString& producto)
 {
     QPointer<QWidget> window = qobject_cast<QWidget*>(owner);
     auto* main = qobject_cast<mw::MainWindow*>(owner);
@@ -65,7 +65,7 @@ void verificarActualizaciones(QObject* owner, const QString& producto)
     const bool programa = r.rama == admin::RamaActualizacion::Programa;
     for (const admin::AvisoActualizacion& aviso : r.avisos) {
         if (!mainWindowCalls().mostrarPopup)
-            return;
+            return r.problema;
         mainWindowCalls().mostrarPopup(programa ? QStringLiteral("Popup2") : QStringLiteral("Popup1"),
             admin::itemsAviso(r.rama, aviso.version),
             [window, programa, archivo = aviso.archivo](const ItemPopup& item) {
@@ -81,6 +81,7 @@ void verificarActualizaciones(QObject* owner, const QString& producto)
                     });
             });
     }
+    return r.problema;
 }
 
 } // namespace

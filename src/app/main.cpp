@@ -4,6 +4,9 @@
 #include "main_window/ui/LoginDialog.h"
 #include "main_window/ui/MainWindow.h"
 
+#include "admin/Archivar.h"
+#include "admin/RespaldoCab.h"
+
 #include "app/Wiring.h"
 #include "core/cloud/Ajustes.h"
 #include "core/db/Connection.h"
@@ -13,6 +16,7 @@
 #include "core/startup/InstallSettings.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/SingleInstance.h"
+#include "core/ui/KeepWindowsOnScreen.h"
 #include "core/ui/WidgetServices.h"
 
 #include <QApplication>
@@ -20,6 +24,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+
+#include <clocale>
 
 namespace {
 
@@ -43,11 +49,14 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(programTitle());
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    // The program's own conventions; the machine's regional settings are left alone.
-    // Separators from the user's locale; es-AR when it names none ("C").
+    // The program's own conventions (es-AR); the machine's regional settings are left alone.
     fmt::installProgramLocale();
+    // The application object took LC_NUMERIC from the environment: the C libraries (the
+    // spreadsheet writer among them) print and read numbers with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
 
     ui::installWidgetServices();
+    ui::keepWindowsOnScreen();
 
     startup::SingleInstance instance;
     if (startup::Comprobar_Instancia(instance) == startup::InstanceDecision::Exit)
@@ -75,14 +84,20 @@ int main(int argc, char** argv)
 
     session().dataFolder = startup::chooseDataFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    startup::InstallSettings install = startup::InstallSettings::load();
-    if (install.state() == startup::InstallSettings::State::Damaged) {
+    // Without its key file a database in the data folder could never be opened again: a new key
+    // is made only on a true first start.
+    startup::InstallSettings install = startup::InstallSettings::load({}, session().dataFolder);
+    if (!install.usable()) {
         msgBox(install.damageText(), MsgIcon::Critical, MsgButtons::Ok, programTitle());
         return 1;
     }
+    if (install.state() == startup::InstallSettings::State::Restored)
+        msgBox(install.restoredText(), MsgIcon::Information, MsgButtons::Ok, programTitle());
+    admin::setLimiteExtraccionMb(install.restoreLimitMb);
     session().hostNube = install.cloudHost;
     session().descargas = install.downloadLocation;
     session().mapaWeb = install.mapService;
+    session().limites = install.limites;
     session().archivoNube = cloud::archivoAjustesNube();
     cloud::cargarAjustesNube(cloud::ajustesNube(), session().archivoNube);
 
@@ -94,6 +109,10 @@ int main(int argc, char** argv)
         login.open();
         if (login.exec() != QDialog::Accepted)
             return 0;
+        // The key opened the database: its copy may follow it now.
+        install.confirmKey();
+        // What an interrupted restore, backup or archiving left.
+        admin::Limpiar_Restos(session());
         // The installation opens its files with the page size its database has now (a compaction
         // or a file from elsewhere may have changed it).
         if (const db::Connection* c = session().conexionBase();

@@ -8,6 +8,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DbError.h"
 #include "core/db/Recordset.h"
+#include "core/format/TypedNumber.h"
 #include "core/grid/GridModel.h"
 #include "core/schema/ColumnValues.h"
 #include "core/score/CalcularPuntaje.h"
@@ -106,15 +107,10 @@ Escritura escrituraKilos(const grid::Record& r, VistaLinea v, double nuevo)
 
 } // namespace
 
-std::optional<double> leerTecleado(const QString& texto, QChar separador)
+std::optional<double> leerTecleado(const QString& texto)
 {
-    QString t = texto.trimmed();
-    if (separador == QLatin1Char(','))
-        t.replace(QLatin1Char('.'), QLatin1Char(','));
-    t.replace(separador, QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d < 0 || d > double(std::numeric_limits<qint32>::max()))
+    const std::optional<double> d = fmt::readTypedNumber(texto, fmt::NumberKind::Amount);
+    if (!d || *d < 0 || *d > double(std::numeric_limits<qint32>::max()))
         return std::nullopt;
     return d;
 }
@@ -125,8 +121,8 @@ bool esLineaLectura(const grid::Record& r, VistaLinea v)
     return r.parent() == nullptr && r.value(k.idViaje).toLongLong() > 0 && r.value(k.idMod).toLongLong() > 0;
 }
 
-Outcome Corregir_Linea(db::Connection& c, grid::Record& r, VistaLinea v, int item, const QString& tecleado,
-    const LimitesPuntaje& limites, QChar separador)
+Outcome Corregir_Linea(
+    db::Connection& c, grid::Record& r, VistaLinea v, int item, const QString& tecleado, const LimitesPuntaje& limites)
 {
     const Celdas k = celdasDe(v);
     const bool carga = v == VistaLinea::Cargas;
@@ -137,7 +133,7 @@ Outcome Corregir_Linea(db::Connection& c, grid::Record& r, VistaLinea v, int ite
         return Outcome::refused(kNoModificable);
     if (!esLineaLectura(r, v))
         return Outcome::refused(kNoModificable);
-    const std::optional<double> nuevo = leerTecleado(tecleado, separador);
+    const std::optional<double> nuevo = leerTecleado(tecleado);
     if (!nuevo)
         return Outcome::refused(QStringLiteral("Ingrese un numero valido"));
 

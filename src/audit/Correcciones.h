@@ -27,9 +27,9 @@ inline const QString kTablaCarga = QStringLiteral("lectura_carga");
 inline const QString kTablaDescarga = QStringLiteral("lectura_descarga");
 inline const QString kNoModificable = QStringLiteral("no se puede modificar este item, modifique el item contenedor");
 
-// A typed entry as a number: with the separator "," every "." counts as it. Nothing for a text
-// that is no number, a negative one or one that does not fit.
-std::optional<double> leerTecleado(const QString& texto, QChar separador);
+// A typed entry as kilos (the typed-number reader's amount: "1.500" is 1500, "1.5" the keypad's
+// 1,5). Nothing for a text that is no number, a negative one or one that does not fit.
+std::optional<double> leerTecleado(const QString& texto);
 
 // True when the record is a reading line of the view (not a caption, total or batch record).
 bool esLineaLectura(const grid::Record& r, VistaLinea v);
@@ -38,8 +38,8 @@ bool esLineaLectura(const grid::Record& r, VistaLinea v);
 // (discharges). The reading line ("modif"), its history row and the trip's total go in one
 // transaction; the row's cells follow after the commit. Other columns: ok, nothing done. A batch
 // breakdown row is refused; an entry that is no number is refused and nothing is written.
-Outcome Corregir_Linea(db::Connection& c, grid::Record& r, VistaLinea v, int item, const QString& tecleado,
-    const LimitesPuntaje& limites, QChar separador = QLatin1Char(','));
+Outcome Corregir_Linea(
+    db::Connection& c, grid::Record& r, VistaLinea v, int item, const QString& tecleado, const LimitesPuntaje& limites);
 
 // mnucomp: every selected reading line, in display order, gets the suggested kilos it shows as
 // its real kilos (history rows and trip totals as a typed correction). Other rows are skipped;

@@ -136,7 +136,7 @@ void Convertir(FilaComedero& f, Unidad hacia)
 Result<FilaCorregida> Corregir_Fila(const FilaComedero& f, Campo campo, const QString& texto, Unidad u)
 {
     const QString t = texto.trimmed();
-    const std::optional<double> n = fmt::readTypedNumber(t, fmt::NumberKind::Decimal);
+    const std::optional<double> n = fmt::readTypedNumber(t, fmt::NumberKind::Amount);
     if (!n || !std::isfinite(*n))
         return Outcome::refused(QStringLiteral("El valor ingresado no es un número válido."));
     const bool relativo = t.contains(QLatin1Char('+')) || t.contains(QLatin1Char('-'));

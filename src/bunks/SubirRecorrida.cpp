@@ -101,7 +101,7 @@ Outcome Subir_Recorrida(const grid::GridModel& g, const cloud::Ajustes_Nube& aju
     std::optional<cloud::Subida_Nube> subida;
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true))
-            return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            return nube.Rechazo();
         const std::vector<QStringList> filas = Valores_Recorrida(g, nube.Cliente());
         progress(total, total, {});
         subida.emplace(nube);

@@ -2,6 +2,8 @@
 
 #include "cattle/ReducirTropa.h"
 
+#include "pens/ConteoStockCarne.h"
+
 #include "core/db/Connection.h"
 #include "core/schema/ColumnValues.h"
 
@@ -118,6 +120,7 @@ Result<CambioGrabado> grabarCambioCorral(
             l.idIng = origenes[i].idIngreso;
             insertarLinea(c, TipoRemito::CambioCorralIngreso, l);
         }
+        pens::recontarRodeos(c);
         t.commit();
         return g;
     } catch (const std::exception& e) {

@@ -41,7 +41,8 @@ struct CambioGrabado {
 // Ingreso) with, per move, a new batch in the target pen (the source's entry date and daily
 // gain, Actualizado = `fecha`, the intake note as ID_Ingreso), a cambio_categoria row when the
 // category changed, and its line. Both halves' lines carry the source batch's ID_det and
-// ID_Ingreso. A source batch gone or short refuses the whole save. The pens are not recounted.
+// ID_Ingreso. A source batch gone or short refuses the whole save. The pens are recounted in the
+// same transaction.
 Result<CambioGrabado> grabarCambioCorral(
     db::Connection& c, const QDate& fecha, const std::vector<EgresoPendiente>& cambios, const QString& usuario);
 

@@ -3,18 +3,27 @@
 #include "cattle/GrabarIngreso.h"
 #include "cattle/ReducirTropa.h"
 
+#include "pens/ConteoStockCarne.h"
+
 #include "core/db/Connection.h"
 
 namespace vf::cattle {
 
-Outcome comprobarGrabarEgreso(const QString& numero, bool esActividad, qint64 idActividad)
+Outcome comprobarGrabarEgreso(const RemitoAGrabar& r)
 {
     const QString titulo = QString::fromLatin1(kTituloEgreso);
-    if (esActividad && idActividad == 0)
-        return Outcome::refused(
-            QStringLiteral("Especifique el Comprador / Consignatario"), MsgIcon::Exclamation, titulo);
-    if (faltaNumero(numero))
-        return Outcome::refused(QStringLiteral("Especifique el N de remito"), MsgIcon::Exclamation, titulo);
+    const auto rechazo
+        = [&titulo](const QString& texto) { return Outcome::refused(texto, MsgIcon::Exclamation, titulo); };
+    const QString comprador = QStringLiteral("Especifique el Comprador / Consignatario");
+    if (r.esActividad && !r.conContraparte)
+        return rechazo(comprador);
+    if (faltaNumero(r.numero))
+        return rechazo(QStringLiteral("Especifique el N de remito"));
+    if (!r.conContraparte)
+        return rechazo(comprador);
+    if (r.lineas == 0)
+        return rechazo(QStringLiteral("El remito no tiene egresos: marque las tropas y agréguelas con "
+                                      "\"Egreso Parcial\""));
     return Outcome::ok();
 }
 
@@ -68,6 +77,7 @@ Result<qint64> grabarEgreso(
             }
             insertarLinea(c, tipo, l);
         }
+        pens::recontarRodeos(c);
         t.commit();
         return id;
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cattle/GrabarIngreso.h"
 #include "cattle/RemitoCarne.h"
 #include "cattle/StockCorral.h"
 
@@ -21,8 +22,9 @@ inline constexpr const char* kTituloEgreso = "Egreso de Hacienda";
 inline constexpr const char* kDestinoInterno = "Sesion Interna";
 
 // The checks of a sale before anything is asked, under "Egreso de Hacienda": an activity
-// chosen but none found, then a number left untouched or "0000-00000000".
-Outcome comprobarGrabarEgreso(const QString& numero, bool esActividad, qint64 idActividad);
+// chosen but none found, a number left untouched or "0000-00000000", no buyer found, and a
+// note without pending lines (rows ticked but not taken with "Egreso Parcial" are none).
+Outcome comprobarGrabarEgreso(const RemitoAGrabar& r);
 
 // The destination frame of a sale as the user left it.
 struct DestinoVenta {
@@ -42,8 +44,8 @@ void ponerDestino(RemitoCarne& r, bool esActividad, const DestinoVenta& d);
 // Stores a sale (Venta) or death (Muerte) note in one transaction: the header, then for each
 // pending line in order its batch reduced (reducirTropa) and its line with the batch's ID_det
 // and ID_Ingreso. A death note's amount is the sum of its lines' valuations. A batch that is
-// gone or short refuses the whole save and nothing is stored. Returns the note's ID; the pens
-// are not recounted here.
+// gone or short refuses the whole save and nothing is stored. The pens are recounted in the same
+// transaction. Returns the note's ID.
 Result<qint64> grabarEgreso(
     db::Connection& c, TipoRemito tipo, RemitoCarne cabecera, const std::vector<EgresoPendiente>& pendientes);
 

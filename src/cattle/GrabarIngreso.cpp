@@ -3,6 +3,8 @@
 #include "cattle/ModificarRemito.h"
 #include "cattle/NumeroRemito.h"
 
+#include "pens/ConteoStockCarne.h"
+
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
 
@@ -13,13 +15,19 @@ bool faltaNumero(const QString& numero)
     return numero == numeroVacio() || numero == numeroSinEscribir() || numero.trimmed().isEmpty();
 }
 
-Outcome comprobarGrabarIngreso(const QString& numero, bool esActividad, qint64 idActividad)
+Outcome comprobarGrabarIngreso(const RemitoAGrabar& r)
 {
     const QString titulo = QString::fromUtf8(kTituloIngreso);
-    if (faltaNumero(numero))
-        return Outcome::refused(QStringLiteral("ingrese el numero de remito"), MsgIcon::Exclamation, titulo);
-    if (esActividad && idActividad == 0)
-        return Outcome::refused(QStringLiteral("Especifique la Actividad"), MsgIcon::Exclamation, titulo);
+    const auto rechazo
+        = [&titulo](const QString& texto) { return Outcome::refused(texto, MsgIcon::Exclamation, titulo); };
+    if (faltaNumero(r.numero))
+        return rechazo(QStringLiteral("ingrese el numero de remito"));
+    if (r.esActividad && !r.conContraparte)
+        return rechazo(QStringLiteral("Especifique la Actividad"));
+    if (!r.conContraparte)
+        return rechazo(QStringLiteral("Especifique el Proveedor"));
+    if (r.lineas == 0)
+        return rechazo(QStringLiteral("El remito no tiene tropas: ingrese al menos una con \"Ingresar\""));
     return Outcome::ok();
 }
 
@@ -57,6 +65,7 @@ Result<qint64> grabarIngreso(
         }
         for (const LineaRemito& l : lineas)
             crearTropaDeIngreso(c, id, l, cabecera.fecIng);
+        pens::recontarRodeos(c);
         t.commit();
         return id;
     } catch (const std::exception& e) {

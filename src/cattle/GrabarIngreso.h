@@ -18,10 +18,19 @@ class Connection;
 // save of the note with its lines and the batches they create.
 namespace vf::cattle {
 
+// What the checks before a save read of a purchase or sale note.
+struct RemitoAGrabar {
+    QString numero; // as the number field shows it
+    bool esActividad = false; // "Actividad" is chosen
+    bool conContraparte = false; // the person ("Propio" too) or the activity chosen was found
+    std::size_t lineas = 0;
+};
+
 // The checks before a save, under "Ingreso de Hacienda": a number left untouched or empty
-// ("ingrese el numero de remito"), and an activity chosen but none found ("Especifique la
-// Actividad").
-Outcome comprobarGrabarIngreso(const QString& numero, bool esActividad, qint64 idActividad);
+// ("ingrese el numero de remito"), an activity chosen but none found ("Especifique la
+// Actividad"), no supplier found, and a note without lines. Nothing is stored, and no number
+// used, by a refused note.
+Outcome comprobarGrabarIngreso(const RemitoAGrabar& r);
 // Whether a refusal of comprobarGrabarIngreso is the one about the number.
 bool faltaNumero(const QString& numero);
 
@@ -32,8 +41,8 @@ QString resumenIngreso(const QDate& fecha, const std::vector<LineaIngreso>& line
 // Stores a purchase intake note in one transaction: the header (new, or rewritten over
 // `idModificar` when it is not 0, whose lines and batches are then deleted, refused when one of
 // them was touched since: Cargar_Detalle_Modif), a line per cattle
-// line and then a batch per line, in list order. Returns the note's ID; a failure leaves
-// nothing of it. The pens are not recounted here: that is the caller's next step.
+// line and then a batch per line, in list order, and the pens recounted. Returns the note's ID; a
+// failure leaves nothing of it.
 Result<qint64> grabarIngreso(
     db::Connection& c, const RemitoCarne& cabecera, const std::vector<LineaRemito>& lineas, qint64 idModificar = 0);
 

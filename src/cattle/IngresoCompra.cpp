@@ -70,7 +70,7 @@ std::optional<double> Calcular(CampoKilos cambiado, double cabezas, double kgCab
     return fmt::roundHalfAway(kgCab * cabezas, 0);
 }
 
-Result<LineaIngreso> Ingresar(db::Connection& c, const CamposLinea& f)
+Result<LineaIngreso> Ingresar(db::Connection& c, const CamposLinea& f, const PlausibleLimits& limites)
 {
     if (vacio(f.engorde))
         return rechazo("Especifique el engorde por dia");
@@ -91,6 +91,9 @@ Result<LineaIngreso> Ingresar(db::Connection& c, const CamposLinea& f)
         return rechazo("Especifique los Kg por Cabezas a ingresar");
     if (!(f.kgTot > 0))
         return rechazo("Especifique los Kg totales a ingresar");
+    if (Outcome o = comprobarKgCab(QStringLiteral("Kg/ Cabezas"), f.kgCab, limites, QString::fromUtf8(kTituloIngreso));
+        !o)
+        return o;
     if (!existeCorral(c, f.idCorral))
         return rechazo("El Corral seleccionado no existe o fue eliminado por otro usuario, cambie el corral o agregue "
                        "uno nuevo");

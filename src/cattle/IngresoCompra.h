@@ -4,6 +4,7 @@
 
 #include "core/services/ComboList.h"
 #include "core/services/Outcome.h"
+#include "core/services/PlausibleLimits.h"
 
 #include <QString>
 
@@ -74,7 +75,8 @@ struct LineaIngreso {
 };
 
 // "Ingresar": the checks in their order, each refused with its text under "Ingreso de
-// Hacienda"; the line otherwise ("Propio" as owner is own cattle, 0). Throws db::DbError.
-Result<LineaIngreso> Ingresar(db::Connection& c, const CamposLinea& f);
+// Hacienda", kilos per head outside `limites` among them; the line otherwise ("Propio" as owner
+// is own cattle, 0). Throws db::DbError.
+Result<LineaIngreso> Ingresar(db::Connection& c, const CamposLinea& f, const PlausibleLimits& limites = {});
 
 } // namespace vf::cattle

@@ -115,7 +115,7 @@ void Descontar_Lista(std::vector<FilaStock>& filas, const std::vector<EgresoPend
     }
 }
 
-Outcome editarFila(FilaStock& f, CampoStock campo, std::optional<double> valor)
+Outcome editarFila(FilaStock& f, CampoStock campo, std::optional<double> valor, const PlausibleLimits& limites)
 {
     switch (campo) {
     case CampoStock::Cabezas:
@@ -128,14 +128,11 @@ Outcome editarFila(FilaStock& f, CampoStock campo, std::optional<double> valor)
     case CampoStock::KgTot:
         if (!valor || !std::isfinite(*valor) || *valor < 0)
             return Outcome::refused(QString::fromLatin1(kMsgSoloNumeros), MsgIcon::Exclamation);
-        if (campo == CampoStock::KgCab) {
-            f.kgCab = *valor;
-            f.kgTot = *valor * double(f.cabezas);
-        } else {
-            f.kgTot = *valor;
-            if (f.cabezas > 0)
-                f.kgCab = *valor / double(f.cabezas);
-        }
+        const double kgCab = campo == CampoStock::KgCab ? *valor : f.cabezas > 0 ? *valor / double(f.cabezas) : f.kgCab;
+        if (Outcome o = comprobarKgCab(QStringLiteral("Kg * Cab."), kgCab, limites); !o)
+            return o;
+        f.kgCab = kgCab;
+        f.kgTot = campo == CampoStock::KgCab ? *valor * double(f.cabezas) : *valor;
         return Outcome::ok();
     }
     return Outcome::ok();

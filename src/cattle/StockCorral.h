@@ -3,6 +3,7 @@
 #include "cattle/RemitoCarne.h"
 
 #include "core/services/Outcome.h"
+#include "core/services/PlausibleLimits.h"
 
 #include <QDateTime>
 #include <QString>
@@ -78,10 +79,11 @@ void Descontar_Lista(std::vector<FilaStock>& filas, const std::vector<EgresoPend
 
 // An edit of "Cabezas", "Kg * Cab." or "Kg Tot." with the number typed (none when the text is
 // no number). Refused with its message and the row unchanged: heads that are not a whole
-// number above 0 and up to those shown, kilos that are no number or below 0. Otherwise the
-// row takes the value and the total or the kilos per head follow.
+// number above 0 and up to those shown, kilos that are no number or below 0, kilos per head
+// (typed or following from the total) outside `limites`. Otherwise the row takes the value and
+// the total or the kilos per head follow.
 enum class CampoStock { Cabezas, KgCab, KgTot };
-Outcome editarFila(FilaStock& f, CampoStock campo, std::optional<double> valor);
+Outcome editarFila(FilaStock& f, CampoStock campo, std::optional<double> valor, const PlausibleLimits& limites = {});
 
 // The valuation of a death line: refused ("solo se permiten numeros") unless a number of 1 or
 // more, so that a text without a leading whole number, 0 and 0,50 never stand.

@@ -54,7 +54,7 @@ bool GrillaPrecios::cargar(const std::vector<CategoriaPrecio>& categorias, const
     }
     m_.addColumn(itemPrecio(), QStringLiteral("Precio $"), 60)
         .setEditable(true)
-        .setNumberFormat(kFormatoPrecio)
+        .setNumberFormat(kFormatoPrecio, fmt::NumberKind::Amount) // "815.255" is 815255
         .setAlignment(Qt::AlignRight);
     for (int item : { itemAgregar(), itemBorrar() })
         m_.addColumn(item, QString(), 22, false).setAlignment(Qt::AlignRight).setButtonColumn(true);

@@ -102,7 +102,7 @@ Outcome comprobarNumero(db::Connection& c, TipoLiquidacion tipo, const QString& 
 
 std::optional<double> importeTipeado(const QString& typed)
 {
-    const std::optional<double> v = fmt::readTypedNumber(typed, fmt::NumberKind::Decimal);
+    const std::optional<double> v = fmt::readTypedNumber(typed, fmt::NumberKind::Amount);
     if (!v || !(*v > 0) || !std::isfinite(*v))
         return std::nullopt;
     return v;

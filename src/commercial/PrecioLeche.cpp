@@ -51,11 +51,9 @@ QString Precio_De_Entrada(const QString& entrada)
     return entrada.mid(pesos + 1).trimmed();
 }
 
-int Tecla_Precio_Leche(int ch, QChar separador)
+int Tecla_Precio_Leche(int ch)
 {
-    if (ch == '.' || ch == ',')
-        return separador == QLatin1Char(',') ? ',' : ch;
-    if ((ch >= '0' && ch <= '9') || ch == ' ' || ch == 8 || ch == 13)
+    if ((ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == ' ' || ch == 8 || ch == 13)
         return ch;
     return 0;
 }
@@ -64,7 +62,7 @@ std::optional<double> Leer_Precio_Leche(const QString& texto)
 {
     if (texto.trimmed().isEmpty())
         return 0.0;
-    return fmt::readTypedNumber(texto, fmt::NumberKind::Decimal);
+    return fmt::readTypedNumber(texto, fmt::NumberKind::Amount);
 }
 
 } // namespace vf::commercial

@@ -31,9 +31,10 @@ std::optional<double> Ultimo_Precio_Leche(db::Connection& c);
 QString Entrada_Precio_Leche(const PrecioLecheDia& p);
 // The price part of an entry: what follows "$" and its blank.
 QString Precio_De_Entrada(const QString& entrada);
-// A character typed in the price: digits, blank, backspace (8) and Enter (13) pass; "." and ","
-// become "," where the decimal separator is ","; anything else is dropped (0).
-int Tecla_Precio_Leche(int ch, QChar separador);
+// A character typed in the price: digits, ".", ",", blank, backspace (8) and Enter (13) pass as
+// typed (the price is read by the typed-number reader: "1.250" is 1250); anything else is
+// dropped (0).
+int Tecla_Precio_Leche(int ch);
 // The text left in the price field: the number, or 0 for an empty text; none when it is no number.
 std::optional<double> Leer_Precio_Leche(const QString& texto);
 inline const QString kFormatoPrecioLeche = QStringLiteral("###,###,##0.000");

@@ -191,7 +191,7 @@ std::optional<double> leerPrecio(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
         return v.toDouble();
-    return fmt::readTypedNumber(v.toString(), fmt::NumberKind::Decimal);
+    return fmt::readTypedNumber(v.toString(), fmt::NumberKind::Amount);
 }
 
 } // namespace vf::commercial

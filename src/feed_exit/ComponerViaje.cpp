@@ -9,7 +9,7 @@ std::optional<double> Leer_Kilos(const QString& typed)
 {
     if (typed.trimmed().isEmpty())
         return std::nullopt;
-    return fmt::readTypedNumber(typed, fmt::NumberKind::Decimal);
+    return fmt::readTypedNumber(typed, fmt::NumberKind::Amount);
 }
 
 KilosRodeo Kilos_Por_Cabeza(qint64 cabezas, double kgCab)

@@ -9,6 +9,8 @@
 
 #include <QTime>
 
+#include <utility>
+
 namespace vf::feed_exit {
 
 namespace {
@@ -66,17 +68,29 @@ void grabarLectura(
     }
 }
 
-qint64 grabarPlantilla(db::Connection& c, const ViajeEgreso& v, qint64 n, qint64 idPres, const QDate& actualizado)
+// A template, new or written over the one being modified (`enLugarDe`), which keeps its id;
+// none when that one no longer exists.
+std::optional<qint64> grabarPlantilla(db::Connection& c, const ViajeEgreso& v, qint64 n, qint64 idPres,
+    const QDate& actualizado, std::optional<qint64> enLugarDe)
 {
     const QTime hora = QTime::fromString(v.hora, QStringLiteral("HH:mm"));
     const QVariant h = hora.isValid() ? QVariant(hora) : QVariant();
-    const qint64 id = schema::insert(c, QStringLiteral("Viajes_Automaticos"),
-        { { QStringLiteral("turno"), QStringLiteral("0") }, { QStringLiteral("id_receta"), v.idReceta },
-            { QStringLiteral("des_receta"), v.receta }, { QStringLiteral("Fecha"), v.fecha },
-            { QStringLiteral("cab_Tot"), qint64(v.cabezas) }, { QStringLiteral("Kg_Tot_Sug"), v.kilos },
-            { QStringLiteral("Kg_Tot_Real"), v.kilos }, { QStringLiteral("id_prg"), n },
-            { QStringLiteral("id_pres"), idPres }, { QStringLiteral("Kg_Tot_Pres"), v.kilos },
-            { QStringLiteral("Actualizado"), actualizado } });
+    const schema::ColumnValues viaje { { QStringLiteral("turno"), QStringLiteral("0") },
+        { QStringLiteral("id_receta"), v.idReceta }, { QStringLiteral("des_receta"), v.receta },
+        { QStringLiteral("Fecha"), v.fecha }, { QStringLiteral("cab_Tot"), qint64(v.cabezas) },
+        { QStringLiteral("Kg_Tot_Sug"), v.kilos }, { QStringLiteral("Kg_Tot_Real"), v.kilos },
+        { QStringLiteral("id_prg"), n }, { QStringLiteral("id_pres"), idPres },
+        { QStringLiteral("Kg_Tot_Pres"), v.kilos }, { QStringLiteral("Actualizado"), actualizado } };
+    qint64 id = 0;
+    if (enLugarDe) {
+        id = *enLugarDe;
+        if (schema::update(c, QStringLiteral("Viajes_Automaticos"), viaje, QStringLiteral("id = ?"), { id }) == 0)
+            return std::nullopt;
+        c.execute(QStringLiteral("delete from Cargas_Automaticos where id_viaje = ?"), { id });
+        c.execute(QStringLiteral("delete from Descargas_Automaticos where id_viaje = ?"), { id });
+    } else {
+        id = schema::insert(c, QStringLiteral("Viajes_Automaticos"), viaje);
+    }
     for (const CargaEgreso& k : v.cargas)
         schema::insert(c, QStringLiteral("Cargas_Automaticos"),
             { { QStringLiteral("id_viaje"), id }, { QStringLiteral("id_alim"), k.idAlimento },
@@ -126,15 +140,19 @@ Result<Grabado> Grabar_Egresos(db::Connection& c, const ViajesEgreso& viajes, st
         Grabado out;
         out.idPrescripcion = pres->id;
         out.sinPrecio = pres->sinPrecio;
-        if (reemplaza)
-            c.execute(QStringLiteral("delete from viajes_automaticos where id = ?"), { *reemplaza });
-
         readings::LotesPrescripcion lotes(c);
         qint64 n = 0;
+        // The template being modified is written over by the first automated trip.
+        std::optional<qint64> enLugarDe = reemplaza;
         for (const ViajeEgreso& v : viajes) {
             ++n;
             if (v.automatico) {
-                out.idViajeAutomatico = grabarPlantilla(c, v, n, out.idPrescripcion, actualizado);
+                const std::optional<qint64> id
+                    = grabarPlantilla(c, v, n, out.idPrescripcion, actualizado, std::exchange(enLugarDe, {}));
+                if (!id)
+                    return Outcome::refused(
+                        QStringLiteral("El egreso automatizado que se estaba modificando ya no existe"));
+                out.idViajeAutomatico = *id;
                 ++out.plantillas;
             } else {
                 grabarLectura(c, lotes, v, idLectura, n, out.idPrescripcion);

@@ -29,8 +29,9 @@ Outcome Puede_Grabar(const ViajesEgreso& viajes);
 // cmdgrabar_Click's work: the snapshot of `viajes` and their booking, in one transaction. A
 // manual trip becomes a reading (the next negative id, its loads, its discharges, and per
 // discharge the pen's batch lines of the snapshot); an automated one a template due from its
-// date, read up to yesterday. `reemplaza` is a template being modified: it is deleted and the
-// new template keeps its Actualizado. Refused without a trip; any error leaves nothing.
+// date, read up to yesterday. `reemplaza` is a template being modified: the first automated
+// trip is written over it, which keeps its id and Actualizado (refused when it no longer
+// exists). Refused without a trip; any error leaves nothing.
 Result<Grabado> Grabar_Egresos(db::Connection& c, const ViajesEgreso& viajes, std::optional<qint64> reemplaza,
     const QDateTime& ahora, double& precioLeche);
 

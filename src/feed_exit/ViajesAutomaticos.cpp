@@ -1,8 +1,10 @@
 #include "feed_exit/ViajesAutomaticos.h"
 
+#include "feed_exit/ComponerViaje.h"
 #include "feeds/Concentrados.h"
 
 #include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
 
 #include <QHash>
@@ -17,6 +19,18 @@ QString hora(const db::Value& v)
     return v.isNull() ? QString() : v.toDateTime().time().toString(QStringLiteral("HH:mm"));
 }
 
+// The pens' heads by the numeric value of their id, as the templates hold it.
+QHash<qint64, qint64> cabezasPorRodeo(db::Connection& c)
+{
+    QHash<qint64, qint64> out;
+    for (const db::Row& r : c.query(QStringLiteral("select id, cabezas from rodeos order by VAL(id), id")).rows()) {
+        const qint64 id = qint64(fmt::Val(r[0].toString().trimmed()));
+        if (!out.contains(id))
+            out.insert(id, r[1].isNull() ? 0 : r[1].toInt());
+    }
+    return out;
+}
+
 std::vector<ViajeAutomatico> leer(db::Connection& c, const std::optional<qint64>& solo)
 {
     const QString donde = solo ? QStringLiteral(" where id = ?") : QString();
@@ -24,8 +38,8 @@ std::vector<ViajeAutomatico> leer(db::Connection& c, const std::optional<qint64>
     const QVariantList p = solo ? QVariantList { *solo } : QVariantList {};
     std::vector<ViajeAutomatico> out;
     QHash<qint64, std::size_t> pos;
-    for (const db::Row& r : c.query(QStringLiteral("select id, fecha, id_receta, des_receta, cab_tot, kg_tot_real, "
-                                                   "actualizado from viajes_automaticos")
+    for (const db::Row& r : c.query(QStringLiteral("select id, fecha, id_receta, des_receta, actualizado "
+                                                   "from viajes_automaticos")
                                      + donde + QStringLiteral(" order by id"),
                                  p)
                                 .rows()) {
@@ -34,9 +48,7 @@ std::vector<ViajeAutomatico> leer(db::Connection& c, const std::optional<qint64>
         v.fecha = r[1].toDateTime().date();
         v.idReceta = r[2].toInt();
         v.receta = r[3].toString();
-        v.cabezas = r[4].toInt();
-        v.kilos = r[5].toDouble();
-        v.actualizado = r[6].toDateTime().date();
+        v.actualizado = r[4].toDateTime().date();
         pos.insert(v.id, out.size());
         out.push_back(std::move(v));
     }
@@ -64,6 +76,7 @@ std::vector<ViajeAutomatico> leer(db::Connection& c, const std::optional<qint64>
             out[*it].cargas.push_back(
                 { hora(r[1]), r[2].toString(), precio(r[5].toInt()), r[3].toDouble(), r[4].toDouble() });
     }
+    const QHash<qint64, qint64> cabezas = cabezasPorRodeo(c);
     for (const db::Row& r :
         c.queryNative(QStringLiteral("select id_viaje, id_rodeo, descripcion, cabezas, kg_real, hora, kg_sug "
                                      "from descargas_automaticos")
@@ -76,13 +89,24 @@ std::vector<ViajeAutomatico> leer(db::Connection& c, const std::optional<qint64>
         DescargaAutomatica d;
         d.rodeo = r[1].toInt();
         d.descripcion = r[2].toString();
-        d.cabezas = r[3].toInt();
-        d.kilos = r[4].toDouble();
+        const qint64 guardadas = r[3].toInt();
+        const double guardados = r[4].toDouble();
         // A template written without its kilos still has the kilos a head the daily reading uses.
-        d.kgCab = d.cabezas == 0 || d.kilos == 0 ? r[6].toDouble() : d.kilos / double(d.cabezas);
+        d.kgCab = guardadas == 0 || guardados == 0 ? r[6].toDouble() : guardados / double(guardadas);
+        d.cabezas = cabezas.value(d.rodeo, 0);
+        d.kilos = Kilos_Por_Cabeza(d.cabezas, fmt::roundHalfAway(d.kgCab, 2)).kgTotal;
         d.hora = hora(r[5]);
-        out[*it].descargas.push_back(std::move(d));
+        ViajeAutomatico& v = out[*it];
+        v.cabezas += d.cabezas;
+        v.kilos += d.kilos;
+        if (v.hora.isEmpty())
+            v.hora = d.hora;
+        v.descargas.push_back(std::move(d));
     }
+    for (ViajeAutomatico& v : out)
+        for (const CargaAutomatica& k : v.cargas)
+            if (v.hora.isEmpty())
+                v.hora = k.hora;
     return out;
 }
 

@@ -23,12 +23,14 @@ struct CargaAutomatica {
     double porcentaje = 0;
     double kilos = 0;
 };
+// A discharge with what it books each day now: the pen's heads at present (0 for a pen that is
+// gone) times the kilos a head, as the modification shows them.
 struct DescargaAutomatica {
     qint64 rodeo = 0;
     QString descripcion;
-    qint64 cabezas = 0;
+    qint64 cabezas = 0; // the pen's heads now
     double kgCab = 0; // Kg_Real / Cabezas when saved; without them the stored kilos a head
-    double kilos = 0; // Kg_Real
+    double kilos = 0; // cabezas x kgCab, whole kilos
     QString hora;
 };
 struct ViajeAutomatico {
@@ -36,8 +38,9 @@ struct ViajeAutomatico {
     QDate fecha;
     qint64 idReceta = 0;
     QString receta;
-    qint64 cabezas = 0;
-    double kilos = 0;
+    qint64 cabezas = 0; // the discharges' heads now
+    double kilos = 0; // and their kilos
+    QString hora; // "HH:mm" of its discharges, else of its loads; empty when none has one
     QDate actualizado;
     std::vector<CargaAutomatica> cargas;
     std::vector<DescargaAutomatica> descargas;

@@ -182,7 +182,7 @@ QString editarPorcentaje(QString typed)
 void editarKgTotales(DistributionLine& line, QString typed, const std::vector<ScenarioRow>& scenarios,
     const RecipeList& recipes, const QString& cabezas)
 {
-    const std::optional<double> typedKg = fmt::readTypedNumber(typed, fmt::NumberKind::Decimal);
+    const std::optional<double> typedKg = fmt::readTypedNumber(typed, fmt::NumberKind::Amount);
     if (!typedKg)
         return;
     const double wanted = *typedKg;

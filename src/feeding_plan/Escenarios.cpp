@@ -25,7 +25,7 @@ namespace {
 // A number typed into the grid; 0 when the text is none.
 double tipeado(const QString& typed)
 {
-    return fmt::readTypedNumber(typed, fmt::NumberKind::Decimal).value_or(0.0);
+    return fmt::readTypedNumber(typed, fmt::NumberKind::Amount).value_or(0.0);
 }
 
 } // namespace

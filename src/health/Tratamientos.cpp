@@ -14,9 +14,9 @@ Outcome refusal(const char* text)
     return Outcome::refused(QString::fromUtf8(text), MsgIcon::Exclamation, QString::fromUtf8(kTituloIngresar));
 }
 
-bool entered(const QString& texto)
+bool entered(const QString& texto, fmt::NumberKind kind)
 {
-    return !texto.trimmed().isEmpty() && fmt::readTypedNumber(texto, fmt::NumberKind::Decimal).has_value();
+    return !texto.trimmed().isEmpty() && fmt::readTypedNumber(texto, kind).has_value();
 }
 
 } // namespace
@@ -45,18 +45,18 @@ std::vector<LoteCorral> Cargar_detalle_corral(db::Connection& c, const QString& 
     return out;
 }
 
-std::optional<double> leerCantidad(const QString& texto)
+std::optional<double> leerCantidad(const QString& texto, fmt::NumberKind kind)
 {
     if (texto.trimmed().isEmpty())
         return 0.0;
-    return fmt::readTypedNumber(texto, fmt::NumberKind::Decimal);
+    return fmt::readTypedNumber(texto, kind);
 }
 
 CostoLinea Recalcular(qint64 animales, const QString& dosis, const QString& costoDosis)
 {
     CostoLinea out;
     out.cantidad = fmt::Format(double(animales), QStringLiteral("#,##0"));
-    const std::optional<double> costo = leerCantidad(costoDosis);
+    const std::optional<double> costo = leerCantidad(costoDosis, fmt::NumberKind::Amount);
     const std::optional<double> dosisAnimal = leerCantidad(dosis);
     if (!costo || !dosisAnimal)
         return out;
@@ -66,25 +66,41 @@ CostoLinea Recalcular(qint64 animales, const QString& dosis, const QString& cost
     return out;
 }
 
+Outcome comprobarCabezasTratadas(const QString& tropa, qint64 cabezas, qint64 cabezasLote)
+{
+    if (cabezas <= cabezasLote)
+        return Outcome::ok();
+    return Outcome::refused(QStringLiteral("La tropa %1 tiene %2 cabezas: no se pueden tratar %3")
+                                .arg(tropa, QString::number(cabezasLote), QString::number(cabezas)),
+        MsgIcon::Exclamation);
+}
+
 Result<LineaTratamiento> Ingresar(const EntradaLinea& e)
 {
     if (e.idProducto == 0)
         return refusal("Debe seleccionar un producto en descripcion");
-    if (!entered(e.dosis))
+    if (!entered(e.dosis, fmt::NumberKind::Decimal))
         return refusal("Ingrese la dosis por animal");
-    if (!entered(e.costoDosis))
+    if (!entered(e.costoDosis, fmt::NumberKind::Amount))
         return refusal("Ingrese el costo por dosis");
     qint64 animales = 0;
     for (const LoteTratado& l : e.lotes)
         animales += l.cabezas;
     if (animales <= 0)
         return refusal("Ingrese la cantidad de animales a tratar");
+    for (const LoteTratado& l : e.lotes) {
+        if (!l.cabezasLote)
+            continue;
+        const Outcome o = comprobarCabezasTratadas(l.tropa, l.cabezas, *l.cabezasLote);
+        if (!o)
+            return Outcome::refused(o.text(), o.icon(), QString::fromUtf8(kTituloIngresar));
+    }
     LineaTratamiento l;
     l.idProducto = e.idProducto;
     l.descripcion = e.producto;
     l.dosis = e.dosis;
     l.costoDosisTexto = e.costoDosis;
-    l.costoDosis = *leerCantidad(e.costoDosis);
+    l.costoDosis = *leerCantidad(e.costoDosis, fmt::NumberKind::Amount);
     l.cantidad = animales;
     l.costoTotal = Recalcular(animales, e.dosis, e.costoDosis).costo.value_or(0);
     l.corral = e.corral;

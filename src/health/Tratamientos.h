@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format/TypedNumber.h"
 #include "core/services/Outcome.h"
 
 #include <QDate>
@@ -30,9 +31,9 @@ struct LoteCorral {
 // The pen's batches in stored order, with their category and owner names (one query).
 std::vector<LoteCorral> Cargar_detalle_corral(db::Connection& c, const QString& corral);
 
-// A dose or a cost per dose as a number, read as typed into a decimal field ("2,5", "2.5",
-// "1.250,00"); none for a text that is no number ("2 ml"). An empty text is 0.
-std::optional<double> leerCantidad(const QString& texto);
+// A dose (a decimal: "2,5", "2.5") or a cost per dose (an amount: "1.500" is 1500, "1.250,00")
+// as a number, read as typed; none for a text that is no number ("2 ml"). An empty text is 0.
+std::optional<double> leerCantidad(const QString& texto, fmt::NumberKind kind = fmt::NumberKind::Decimal);
 
 // The line being entered (`Recalcular`): the animals are the ticked heads; the cost is
 // cost per dose × animals × dose, as shown with two decimals. A dose or a cost per dose that
@@ -50,7 +51,11 @@ struct LoteTratado {
     QString categoria;
     QString raza;
     qint64 cabezas = 0;
+    std::optional<qint64> cabezasLote; // the heads the batch stood with when listed; none: not known
 };
+
+// The heads treated of a batch: refused, with the batch's heads, above what it holds.
+Outcome comprobarCabezasTratadas(const QString& tropa, qint64 cabezas, qint64 cabezasLote);
 
 // One product applied to batches of one pen: a `tratamientos_sanitarios` row with its
 // `detalle_trat_sanit` rows.
@@ -77,8 +82,8 @@ struct EntradaLinea {
 };
 // "Ingresar": the checks in order, each refused under "Ingresar datos" ("Debe seleccionar un
 // producto en descripcion", "Ingrese la dosis por animal", "Ingrese el costo por dosis", "Ingrese
-// la cantidad de animales a tratar"); a dose or cost that reads as no number counts as not
-// entered. Then the line with its cost.
+// la cantidad de animales a tratar", a batch treated with more heads than it holds); a dose or
+// cost that reads as no number counts as not entered. Then the line with its cost.
 Result<LineaTratamiento> Ingresar(const EntradaLinea& e);
 
 // "Antes de Grabar debe agregar un tratamiento a por lo menos un corral" when there is no line.

@@ -61,7 +61,13 @@ SignedInUser userFromRow(const db::Recordset& rs, int r)
 AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword)
 {
     AbrirBaseResult out;
-    const std::optional<QString> path = startup::readConexion(s.dataFile(startup::kConexionFile));
+    std::optional<QString> path = startup::readConexion(s.dataFile(startup::kConexionFile));
+    if (!path) {
+        // A new database named in no "conexion.txt" (the start that made it was cut short).
+        const QString sola = startup::soleDatabase(s.dataFolder);
+        if (!sola.isEmpty() && startup::writeConexion(s.dataFile(startup::kConexionFile), sola))
+            path = sola;
+    }
     if (!path) {
         msgBox(QStringLiteral("No se encontro el archivo de conexion con la base de datos"), MsgIcon::Information,
             MsgButtons::Ok, QStringLiteral("Servidor no Disponible"));

@@ -24,8 +24,9 @@ struct AbrirBaseResult {
     bool sinBase = false;
 };
 
-// Reads "conexion.txt" in the data folder, opens the shared connection with the
-// installation's database password and reads the nicks and the company name. Errors
+// Reads "conexion.txt" in the data folder (missing: the data folder's one database, which it
+// then names), opens the shared connection with the installation's database password and reads
+// the nicks and the company name. Errors
 // are reported in a message box; the steps done before an error stay done.
 AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword);
 

@@ -264,7 +264,7 @@ EnvioPrescripcion Enviar_Prescripcion(db::Connection& c, const ListaViajes& list
     std::optional<cloud::Subida_Nube> subida;
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true)) {
-            out.outcome = Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            out.outcome = nube.Rechazo();
             return out;
         }
         const bool odbc = nube.Es_Odbc();
@@ -336,6 +336,14 @@ EnvioPrescripcion Enviar_Prescripcion(db::Connection& c, const ListaViajes& list
         out.viajes = viajes.enviados;
         out.sinPrecio = m.sinPrecio;
         cierre(out);
+        return out;
+    } catch (const Cancelled&) {
+        // Stopped by the panel's "Cancelar" while a request was under way.
+        if (subida && subida->Copia_Incompleta())
+            out.outcome = Outcome::refused(subida->Mensaje_Fallo(QStringLiteral("Se canceló el envío.")),
+                MsgIcon::Exclamation, QStringLiteral("Enviar KX"));
+        else
+            out.outcome = Outcome::cancelled();
         return out;
     } catch (const std::exception& e) {
         out.procedimiento = kProcEnviar;

@@ -122,7 +122,7 @@ bool Editar_Kilos(grid::ValueChanging& e)
     grid::Record* r = e.row ? e.row->record() : nullptr;
     if (!r)
         return false;
-    const std::optional<double> n = fmt::readTypedNumber(e.newValue.toString(), fmt::NumberKind::Decimal);
+    const std::optional<double> n = fmt::readTypedNumber(e.newValue.toString(), fmt::NumberKind::Amount);
     if (!n) {
         e.cancel = true;
         return false;
@@ -183,7 +183,7 @@ Outcome Actualizar_Servidor(cloud::Consulta_Nube& nube, const grid::GridModel& g
 {
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true))
-            return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            return nube.Rechazo();
         // Every record, also those under a collapsed trip: the download that follows would drop them.
         for (const auto& viaje : g.records()) {
             for (const auto& linea : viaje->children()) {
@@ -212,7 +212,7 @@ Outcome Borrar_En_Nube(cloud::Consulta_Nube& nube, grid::GridModel& g, grid::Rec
         return Outcome::ok();
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true))
-            return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            return nube.Rechazo();
         for (const QString& sql : sentencias)
             ejecutar(nube, sql);
         nube.Cerrar_Intercambio();

@@ -247,7 +247,7 @@ DescargaSucesos Descargar(db::Connection& c, cloud::Consulta_Nube& nube, grid::G
         if (pedido.seleccion == Seleccion::ViajesNuevos)
             ultimo = c.scalar(QStringLiteral("select max(id) from Lectura_viajes ")).toInt();
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, true, true)) {
-            out.outcome = Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            out.outcome = nube.Rechazo();
             return out;
         }
         const bool odbc = nube.Es_Odbc();

@@ -209,6 +209,8 @@ GrabadoSucesos Grabar(db::Connection& c, grid::GridModel& g, const OpcionesGraba
             out.outcome = Outcome::cancelled();
             return out;
         }
+        // Inside the save: a cut-short save leaves no reading without its prescribed kilos.
+        Completar_Prescriptos(c);
         t.commit();
     } catch (const std::exception& e) {
         out.outcome = Outcome::failed(e);
@@ -218,11 +220,6 @@ GrabadoSucesos Grabar(db::Connection& c, grid::GridModel& g, const OpcionesGraba
     for (grid::Record* r : grabados)
         Marcar_Guardado(*r);
     g.redraw();
-    try {
-        Completar_Prescriptos(c);
-    } catch (const std::exception& e) {
-        out.completado = Outcome::failed(e);
-    }
     return out;
 }
 

@@ -18,10 +18,9 @@ struct OpcionesGrabado {
 };
 
 struct GrabadoSucesos {
-    // The save: ok once committed; cancelled or failed, rolled back whole.
+    // The save with the completion of prescribed kilos: ok once committed; cancelled or failed,
+    // rolled back whole.
     Outcome outcome;
-    // The completion of prescribed kilos, run after a committed save only.
-    Outcome completado;
     int grabados = 0; // trips stored
     int omitidos = 0; // trips skipped: marked, or already in lectura_viajes
 };
@@ -31,7 +30,8 @@ struct GrabadoSucesos {
 // rows of its pen in the trip's prescription; prescribed pens the mixer skipped get zero-kilo
 // lines (Generar_Descargas_Lectura) unless told not to; the trip's totals become the sums of
 // its loads. A trip with the stored mark, or whose id lectura_viajes already holds, is skipped.
-// Then the stored trips get the mark and the prescribed kilos of every reading are completed.
+// The prescribed kilos of every reading are completed in the same transaction; after the commit
+// the stored trips get the mark.
 // The progress is told (0, trips, "Guardando datos... ESPERE") first and (n, trips,
 // "Guardando viaje <receta> ... ESPERE") after each trip written; an answer to stop, read
 // before each trip and before the commit, rolls everything back.

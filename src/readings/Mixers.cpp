@@ -234,7 +234,7 @@ Outcome Descargar_Mixers(cloud::Consulta_Nube& nube, grid::GridModel& g, const P
     Columnas_Mixers(g, false);
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, true, true))
-            return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            return nube.Rechazo();
         const bool odbc = nube.Es_Odbc();
         const auto filas = nube.Consultar(
             QStringLiteral("select * from mixers where cliente = ? order by nombre"), { nube.Cliente().toLongLong() });
@@ -299,7 +299,7 @@ Outcome Subir_Mixers(cloud::Consulta_Nube& nube, const grid::GridModel& g, const
     const QString kError = QStringLiteral("ERROR en subir Mixers");
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true))
-            return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            return nube.Rechazo();
         subida.emplace(nube);
         const bool ok = subida->Borrar_Filas_Cliente(QStringLiteral("mixers"), QStringLiteral("cliente"))
             && subida->Insertar_Filas(QStringLiteral("mixers"), kColumnasNube, Filas_Subida_Mixers(nube.Cliente(), g));

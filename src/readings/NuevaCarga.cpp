@@ -124,7 +124,7 @@ GuardadoNube guardarNube(
     }
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true)) {
-            out.outcome = Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            out.outcome = nube.Rechazo();
             return out;
         }
         const auto filas = completas(lineas);
@@ -241,7 +241,7 @@ HoraTipeada Regla_Hora(const QString& tipeado)
 
 std::optional<qint64> Regla_Kilos(const QString& tipeado)
 {
-    const std::optional<double> n = fmt::readTypedNumber(tipeado, fmt::NumberKind::Decimal);
+    const std::optional<double> n = fmt::readTypedNumber(tipeado, fmt::NumberKind::Amount);
     if (!n || *n < 0)
         return std::nullopt;
     return qint64(std::llround(*n));

@@ -63,7 +63,7 @@ Result<qint64> Registrar_Viaje(cloud::Consulta_Nube& nube, const ViajeNuevo& v)
 {
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, false, true))
-            return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            return nube.Rechazo();
         if (!nube.Ejecutar(QStringLiteral("INSERT INTO lectura_viajes_feed (cliente, id_viaje, turno, id_receta, "
                                           "des_receta, fecha, cab_tot, kg_tot_sug, kg_tot_real, id_prg, mixer, "
                                           "id_pres) values ")

@@ -47,7 +47,7 @@ SincronizacionLecturas Sincronizar_Lecturas_Nube(db::Connection& c, cloud::Consu
     SincronizacionLecturas out;
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Lecturas, false, true)) {
-            out.outcome = Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            out.outcome = nube.Rechazo();
             return out;
         }
         const bool odbc = nube.Es_Odbc();

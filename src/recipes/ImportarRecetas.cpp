@@ -85,7 +85,7 @@ Outcome Importar_Recetas_Nube(cloud::Consulta_Nube& nube, const ServiciosImporta
 {
     try {
         if (!nube.Abrir_Intercambio(cloud::Destino_Nube::Principal, true, true))
-            return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            return nube.Rechazo();
         const bool odbc = nube.Es_Odbc();
         const QVariantList cliente { nube.Cliente().toLongLong() };
         const std::vector<RecetaNube> recetas = leerRecetas(

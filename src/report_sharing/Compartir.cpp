@@ -37,11 +37,6 @@ QString Pregunta_Eliminar()
 
 namespace {
 
-Outcome cuentaRechazada()
-{
-    return Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
-}
-
 // The rows of one report in one local table, in reading order.
 std::vector<QVariantList> filasLocales(db::Connection& c, const TablaBiblioteca& t, qint64 id)
 {
@@ -123,7 +118,7 @@ Outcome Subir_Reporte(Consulta_Nube& nube, db::Connection& c, qint64 idReporte)
         if (c.scalar(QStringLiteral("SELECT count(*) FROM reportes WHERE id = ?"), { idReporte }).toInt() == 0)
             return Outcome::refused(QStringLiteral("El reporte elegido ya no existe en esta base de datos."));
         if (!nube.Abrir_Intercambio(Destino_Nube::Compartido, false, true))
-            return cuentaRechazada();
+            return nube.Rechazo();
         const Outcome o = subir(nube, c, idReporte);
         nube.Cerrar_Intercambio(); // an ODBC transaction left open (a refusal) is rolled back here
         return o;
@@ -137,7 +132,7 @@ Result<std::vector<ReporteCompartido>> Leer_Compartidos(Consulta_Nube& nube, con
 {
     try {
         if (!nube.Abrir_Intercambio(Destino_Nube::Compartido, true, true))
-            return cuentaRechazada();
+            return nube.Rechazo();
         const bool odbc = nube.Es_Odbc();
         const std::vector<Fila_Nube> raices = nube.Consultar(Sentencia_Lista());
         if (raices.empty() && !odbc) {
@@ -190,7 +185,7 @@ Outcome Borrar_Compartido(Consulta_Nube& nube, const QString& cuenta, const QStr
                 QStringLiteral("Solo puede eliminar del servidor los reportes que compartió su cuenta."),
                 MsgIcon::Information);
         if (!nube.Abrir_Intercambio(Destino_Nube::Compartido, true, true))
-            return cuentaRechazada();
+            return nube.Rechazo();
         for (const char* t : { "reportes", "detalle_reporte", "detalle_reporte_agrupa", "detalle_reporte_grafico",
                  "detalle_reporte_totaliza" })
             nube.Ejecutar(Sentencia_Borrar(QLatin1String(t), duenio, id));
@@ -272,7 +267,7 @@ ResultadoDescarga Descargar_Reportes(
         try {
             // A failed statement closes the exchange: the next report opens it again.
             if (!nube.Abierto() && !nube.Abrir_Sin_Verificar(Destino_Nube::Compartido, true)) {
-                r.outcome = Outcome::refused(cloud::Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+                r.outcome = nube.Rechazo();
                 break;
             }
         } catch (const std::exception& e) {
@@ -285,7 +280,14 @@ ResultadoDescarga Descargar_Reportes(
             if (descargarUno(nube, c, m, nuevo, procedimiento, avance, valor))
                 r.nuevos.push_back(nuevo);
         } catch (const std::exception& e) {
-            r.fallas.push_back({ Outcome::failed(e), procedimiento });
+            const Outcome o = Outcome::failed(e);
+            // A library out of reach fails every report alike: said once, the rest not tried.
+            const auto* red = dynamic_cast<const cloud::CloudError*>(&e);
+            if (o.isCancelled() || (red && red->sinConexion())) {
+                r.outcome = o;
+                break;
+            }
+            r.fallas.push_back({ o, procedimiento });
         }
     }
     nube.Cerrar_Intercambio();

@@ -46,7 +46,7 @@ std::optional<double> precioDiario(const QString& texto)
 {
     if (texto.trimmed().isEmpty())
         return 0.0;
-    return fmt::readTypedNumber(texto, fmt::NumberKind::Decimal);
+    return fmt::readTypedNumber(texto, fmt::NumberKind::Amount);
 }
 
 Result<Existencias> Cargar_Existencias(db::Connection& c, const QDate& desdeFecha, const QDate& hasta,

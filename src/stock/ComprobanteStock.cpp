@@ -121,10 +121,17 @@ Verificacion Verificar_Comprobante(db::Connection& c, const Comprobante& v)
                     + QStringLiteral(") acaba de ser eliminado"),
                 titulo, CampoComprobante::Lineas);
         bool esNumero = false;
-        fmt::CDbl(l.cantidad, &esNumero);
+        const double cantidad = fmt::CDbl(l.cantidad, &esNumero);
         if (!esNumero)
             return rechazo(QStringLiteral("La cantidad de ") + lineaN(n) + QStringLiteral(" no es un número"), titulo,
                 CampoComprobante::Lineas);
+        if (!v.ajusteArchivado) {
+            const Outcome o = comprobarRango(
+                QStringLiteral("La cantidad de ") + lineaN(n) + QStringLiteral(" (") + l.descripcion + QLatin1Char(')'),
+                cantidad, 0, v.limites.kgStockMaximo, QStringLiteral("Kg"), titulo);
+            if (!o)
+                return { o, CampoComprobante::Lineas };
+        }
         fmt::CDbl(l.precioUnitario, &esNumero);
         if (!esNumero)
             return rechazo(QStringLiteral("El precio unitario de ") + lineaN(n) + QStringLiteral(" no es un número"),

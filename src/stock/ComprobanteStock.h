@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/services/Outcome.h"
+#include "core/services/PlausibleLimits.h"
 #include "stock/ComprobarStock.h"
 
 #include <QDate>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,9 @@ struct Comprobante {
     QString totalPrecio;
     qint64 idModificar = 0; // the voucher a modification rewrites; 0 for a new one
     bool ajusteArchivado = false; // the archive's carried-over stock: no question at all
+    // The range of a typed line's quantity (up to kgStockMaximo); an archive adjustment's
+    // carried-over quantities are not typed and not checked.
+    PlausibleLimits limites;
 };
 
 // The footers of the quantity, unit price and total columns ("#,##0.00 Kg", "$ #,##0.00").
@@ -67,20 +72,50 @@ struct Verificacion {
 };
 // The checks before any question and before the transaction: some line filled ("Debe ingresar
 // los detalles de la compra"), a number, a description, and every filled line with a quantity
-// and unit price that are numbers and a feed that exists. Throws db::DbError.
+// and unit price that are numbers, a quantity within the limits, and a feed that exists.
+// Throws db::DbError.
 Verificacion Verificar_Comprobante(db::Connection& c, const Comprobante& v);
 
+// An exit's feed whose stock now (what its stock card shows, without the lines of the voucher
+// being modified) is below what the exit takes of it.
+struct StockInsuficiente {
+    qint64 idAlimento = 0;
+    QString descripcion;
+    double egreso = 0; // the exit's kilos of the feed, over all its lines
+    double stock = 0;
+};
+// Stock_Insuficiente: the exit's feeds above their stock, in the order of their first line;
+// none for an incoming voucher. Reconciles no layer. Throws db::DbError.
+std::vector<StockInsuficiente> Stock_Insuficiente(db::Connection& c, const Comprobante& v);
+// The question asked before such an exit is saved, naming each feed with its stock.
+QString preguntaStockInsuficiente(const std::vector<StockInsuficiente>& faltantes);
+
 // The voucher save: the checks above, then in one transaction the header (rewritten in place on
-// a modification, whose lines and layers it replaces), and per filled line the purchase layer or
-// price (first-in-first-out on: Registrar_Capa_Compra) and the line. Incoming kilos the save adds
-// or takes away move the reference stock of the feed's pending layers with them, so only exits
-// and mixer loads use layers up. Returns the voucher's id; a failure leaves nothing of it.
+// a modification, whose lines it replaces), and per filled line the purchase layer or price
+// (first-in-first-out on: Registrar_Capa_Compra) and the line. Incoming kilos the save adds or
+// takes away move the reference stock of the feed's pending layers with them, so only exits and
+// mixer loads use layers up. A modification is no new purchase: a feed the voucher already held
+// keeps its layer in its place (remaining kilos kept, the new quantity, price and date), or,
+// without one, gets none (Corregir_Precio_Compra); the kilos it gains or loses are older stock of
+// the layers recorded after it (Corregir_Capas); the layers of feeds it no longer buys go.
+// Returns the voucher's id; a failure leaves nothing of it.
 Result<qint64> Grabar_Comprobante(db::Connection& c, const Comprobante& v, const StockOptions& options);
 
-// A voucher's lines and purchase layers go; the incoming kilos they had added leave the reference
-// stock of the feeds' other layers. False when the voucher does not exist. The modification and
-// the deletion share it; inside the caller's transaction.
-bool Quitar_Lineas_Comprobante(db::Connection& c, qint64 id);
+// What the incoming lines of a stored voucher held, per feed.
+struct LineasQuitadas {
+    struct Alimento {
+        double kg = 0;
+        std::vector<double> precios; // the lines' unit prices, in their stored order
+        std::vector<qint64> capas; // the voucher's own layers of the feed (`stock_compra.id`), oldest first
+    };
+    QDate fecha; // the voucher's date as stored
+    std::map<qint64, Alimento> alimentos;
+};
+// A voucher's lines go; the incoming kilos they had added are taken from the feeds' layers
+// (Corregir_Capas, so later layers lose them as older stock). Its own layers stay for the caller:
+// a modification keeps their places in the price order, a deletion deletes them. None when the
+// voucher does not exist. Inside the caller's transaction.
+std::optional<LineasQuitadas> Quitar_Lineas_Comprobante(db::Connection& c, qint64 id);
 
 // A stored voucher as the screens load it for modification.
 struct LineaGuardada {

@@ -7,7 +7,10 @@
 #include "feeds/Concentrados.h"
 #include "feeds/PrecioAlimento.h"
 
+#include <QHash>
 #include <QVariantList>
+
+#include <cmath>
 
 namespace vf::stock {
 
@@ -205,6 +208,50 @@ void Mover_Referencia_Capas(db::Connection& c, qint64 idAlimento, double kg)
             { kg, idAlimento });
 }
 
+void Corregir_Capas(db::Connection& c, qint64 idAlimento, double kg, qint64 idComprobante)
+{
+    if (kg != 0)
+        c.executeNative(QStringLiteral("update stock_compra set STK_FECHA = ifnull(STK_FECHA, 0) + ?, restante = "
+                                       "case when id_compra > ? then ifnull(restante, 0) + ? else restante end "
+                                       "where id_alim = ?"),
+            { kg, idComprobante, kg, idAlimento });
+}
+
+void Descontar_Periodo_Capas(db::Connection& c, const QDate& antesDe)
+{
+    // Per feed with layers: the period's incoming lines less its exit lines and mixer loads.
+    QHash<qint64, double> kilos;
+    const auto sumar = [&](const QString& sql, double signo) {
+        for (const auto& r : c.query(sql, { antesDe }).rows())
+            kilos[r.at(0).toInt()] += signo * r.at(1).toDouble();
+    };
+    const QString lineas = QStringLiteral("select d.id_alim, sum(d.cantidad) from detalle_Movimiento_stock d "
+                                          "inner join Movimientos_stock m on d.id = m.id where m.%1 <> 0 and "
+                                          "m.Fecha < ? and d.id_alim in (select id_alim from stock_compra) "
+                                          "group by d.id_alim");
+    sumar(lineas.arg(QStringLiteral("ingreso")), 1);
+    sumar(lineas.arg(QStringLiteral("egreso")), -1);
+    sumar(QStringLiteral("select l.id_alim, sum(l.Kg_Real) from lectura_carga l inner join lectura_viajes v "
+                         "on l.id_viaje = v.id where v.Fecha < ? and l.id_alim in (select id_alim from "
+                         "stock_compra) group by l.id_alim"),
+        -1);
+    for (auto k = kilos.cbegin(); k != kilos.cend(); ++k)
+        Mover_Referencia_Capas(c, k.key(), -k.value());
+}
+
+namespace {
+// The feed's price at once: its price history and the concentrates that hold it.
+void precioInmediato(
+    db::Connection& c, qint64 idAlimento, double precio, const QDate& fecha, const StockOptions& options)
+{
+    recordPrice(c, options.hooks, idAlimento, precio, fecha);
+    if (options.hooks.modificarConcentrados)
+        options.hooks.modificarConcentrados(c, idAlimento);
+    else
+        feeds::Modificar_Concentrados(c, idAlimento);
+}
+} // namespace
+
 bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAlimento, const QDate& fecha,
     double cantidad, double precioUnitario, bool compra, const StockOptions& options)
 {
@@ -218,12 +265,26 @@ bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAli
             { QVariant(), idComprobante, idAlimento, QVariant(), fecha, stock, cantidad, stock, precioUnitario });
         return true;
     }
-    recordPrice(c, options.hooks, idAlimento, precioUnitario, fecha);
-    if (options.hooks.modificarConcentrados)
-        options.hooks.modificarConcentrados(c, idAlimento);
-    else
-        feeds::Modificar_Concentrados(c, idAlimento);
+    precioInmediato(c, idAlimento, precioUnitario, fecha, options);
     return false;
+}
+
+void Corregir_Precio_Compra(db::Connection& c, qint64 idAlimento, const QDate& fechaAnterior,
+    const std::vector<double>& preciosAnteriores, const QDate& fecha, double precioUnitario,
+    const StockOptions& options)
+{
+    if (!options.usarFifo || idAlimento <= 0 || !(precioUnitario > 0))
+        return;
+    const feeds::PrecioVigente vigente = feeds::Precio_Vigente(c, idAlimento);
+    if (vigente.fecha != fechaAnterior)
+        return;
+    for (double p : preciosAnteriores)
+        // Prices are kept to three decimals.
+        if (std::abs(p - vigente.precio) < 0.0005) {
+            if (std::abs(precioUnitario - p) >= 0.0005 || fecha != fechaAnterior)
+                precioInmediato(c, idAlimento, precioUnitario, fecha, options);
+            return;
+        }
 }
 
 } // namespace vf::stock

@@ -64,6 +64,19 @@ double Usar_Fifo(db::Connection& c, qint64 idAlimento, double stock, const Stock
 // layers' reference stock moves with them, so the next reconciliation counts no consumption.
 void Mover_Referencia_Capas(db::Connection& c, qint64 idAlimento, double kg);
 
+// Incoming kilos of the stored voucher `idComprobante` that its modification or deletion adds
+// (kg > 0) or takes away (kg < 0). They are no consumption, so every pending layer's reference
+// stock moves with them; and they were older stock for the layers of the vouchers recorded after
+// it, whose remaining kilos move too (one left at 0 or less is used up by the next
+// reconciliation). The voucher's own layers and the older ones keep their remaining kilos.
+void Corregir_Capas(db::Connection& c, qint64 idAlimento, double kg, qint64 idComprobante);
+
+// The archive of old periods is about to purge the vouchers and mixer trips dated before
+// `antesDe`, whose stock its count carries over: each pending layer's reference stock drops by
+// what they added to its feed, so neither the count nor the purge is consumption and every layer
+// keeps its remaining kilos and its place. Inside the archive's transaction.
+void Descontar_Periodo_Capas(db::Connection& c, const QDate& antesDe);
+
 // One incoming voucher line's layer, for the voucher save (inside its transaction, after the
 // header and before the line itself is written). Only purchase lines with a unit price above 0
 // take part: with the feed's stock above 0 a pending layer is added, otherwise the price is the
@@ -71,5 +84,13 @@ void Mover_Referencia_Capas(db::Connection& c, qint64 idAlimento, double kg);
 // Returns true when a layer was added.
 bool Registrar_Capa_Compra(db::Connection& c, qint64 idComprobante, qint64 idAlimento, const QDate& fecha,
     double cantidad, double precioUnitario, bool compra, const StockOptions& options);
+
+// A modified purchase line of a feed for which its voucher had a line but no layer left (its price
+// became the feed's at once, or its layer was used up): no layer now either. Its price replaces
+// the feed's only while the feed's current price is still one the earlier lines set (dated
+// `fechaAnterior` at one of `preciosAnteriores`), so no later price is undone.
+void Corregir_Precio_Compra(db::Connection& c, qint64 idAlimento, const QDate& fechaAnterior,
+    const std::vector<double>& preciosAnteriores, const QDate& fecha, double precioUnitario,
+    const StockOptions& options);
 
 } // namespace vf::stock

@@ -94,12 +94,13 @@ AperturaComprobante Abrir_Comprobante(const FilaStock& fila);
 
 // Eliminar_Comprobante: a voucher with its lines and purchase layers, in one transaction (joins a
 // caller's). The incoming kilos it takes away leave the reference stock of the feeds' other
-// layers, so they do not count as consumption. Refused when the voucher no longer exists.
+// layers, so they do not count as consumption, and the layers recorded after it lose them as
+// older stock (Corregir_Capas). Refused when the voucher no longer exists.
 Outcome Eliminar_Comprobante(db::Connection& c, qint64 id);
 
-// One voucher line by its own key, with its purchase layer; the voucher goes with its last line,
-// otherwise its `totkg` and `totpre` become the sums of the lines left. Joins a caller's
-// transaction.
+// One voucher line by its own key, with its purchase layer (the other layers as for a voucher);
+// the voucher goes with its last line, otherwise its `totkg` and `totpre` become the sums of the
+// lines left. Joins a caller's transaction.
 Outcome Eliminar_Linea_Comprobante(db::Connection& c, qint64 id, qint64 idLinea);
 
 struct ResultadoBorrado {

@@ -44,11 +44,12 @@ Outcome Eliminar_Linea_Comprobante(db::Connection& c, qint64 id, qint64 idLinea)
         const double cantidad = l.at(0, 1).toDouble();
         c.execute(QStringLiteral("delete from detalle_Movimiento_stock where id = ? and rowid = ?"), { id, idLinea });
         if (l.at(0, 2).toBool()) {
-            // The line's own layer; the kilos it had added are no consumption of the others.
+            // The line's own layer; the kilos it had added are no consumption of the others, and
+            // no longer older stock of the layers recorded after it.
             c.executeNative(QStringLiteral("delete from stock_compra where id = (select min(id) from stock_compra "
                                            "where id_compra = ? and id_alim = ? and STOCK_COMPRA = ?)"),
                 { id, alimento, cantidad });
-            Mover_Referencia_Capas(c, alimento, -cantidad);
+            Corregir_Capas(c, alimento, -cantidad, id);
         }
         const db::Recordset resto = c.query(
             QStringLiteral("select count(*), sum(cantidad), sum(total) from detalle_Movimiento_stock where id = ?"),

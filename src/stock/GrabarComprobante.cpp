@@ -65,23 +65,49 @@ Result<qint64> Grabar_Comprobante(db::Connection& c, const Comprobante& pedido, 
 
         db::Transaction tx(c);
         qint64 id = v.idModificar;
+        LineasQuitadas antes;
         if (id != 0) {
-            if (!Quitar_Lineas_Comprobante(c, id))
+            std::optional<LineasQuitadas> q = Quitar_Lineas_Comprobante(c, id);
+            if (!q)
                 return Outcome::refused(QStringLiteral("El comprobante que se estaba modificando ya no existe"),
                     MsgIcon::Exclamation, QStringLiteral("Grabar"));
+            antes = std::move(*q);
             schema::update(c, QStringLiteral("Movimientos_stock"), cabecera(v), QStringLiteral("id = ?"), { id });
         } else {
             id = schema::insert(c, QStringLiteral("Movimientos_stock"), cabecera(v));
         }
+        const bool compra = v.tipo == TipoComprobante::Compra;
+        const auto conCapa
+            = [&](const Linea& l) { return options.usarFifo && compra && l.idAlimento > 0 && l.precio > 0; };
         for (const Linea& l : lineas) {
-            if (ingreso)
-                Registrar_Capa_Compra(
-                    c, id, l.idAlimento, v.fecha, l.cantidad, l.precio, v.tipo == TipoComprobante::Compra, options);
+            const auto anterior = ingreso ? antes.alimentos.find(l.idAlimento) : antes.alimentos.end();
+            if (anterior == antes.alimentos.end()) {
+                if (ingreso)
+                    Registrar_Capa_Compra(c, id, l.idAlimento, v.fecha, l.cantidad, l.precio, compra, options);
+            } else if (conCapa(l)) {
+                // A feed this voucher already bought keeps its place in the price order.
+                std::vector<qint64>& capas = anterior->second.capas;
+                if (!capas.empty()) {
+                    c.execute(QStringLiteral("update stock_compra set fecha = ?, STOCK_COMPRA = ?, precio_uni = ? "
+                                             "where id = ?"),
+                        { v.fecha, l.cantidad, l.precio, capas.front() });
+                    capas.erase(capas.begin());
+                } else {
+                    Corregir_Precio_Compra(
+                        c, l.idAlimento, antes.fecha, anterior->second.precios, v.fecha, l.precio, options);
+                }
+            }
             c.insertRow(QStringLiteral("detalle_Movimiento_stock"),
                 { id, l.idAlimento, l.cantidad, l.precio, l.total, l.nombre });
-            if (ingreso)
+            if (anterior != antes.alimentos.end())
+                Corregir_Capas(c, l.idAlimento, l.cantidad, id);
+            else if (ingreso)
                 Mover_Referencia_Capas(c, l.idAlimento, l.cantidad);
         }
+        // The layers of feeds the voucher no longer buys with a layer.
+        for (const auto& [alimento, a] : antes.alimentos)
+            for (qint64 capa : a.capas)
+                c.execute(QStringLiteral("delete from stock_compra where id = ?"), { capa });
         tx.commit();
         return id;
     } catch (const std::exception& e) {
@@ -89,20 +115,36 @@ Result<qint64> Grabar_Comprobante(db::Connection& c, const Comprobante& pedido, 
     }
 }
 
-bool Quitar_Lineas_Comprobante(db::Connection& c, qint64 id)
+std::optional<LineasQuitadas> Quitar_Lineas_Comprobante(db::Connection& c, qint64 id)
 {
-    const db::Recordset h = c.query(QStringLiteral("select ingreso from Movimientos_stock where id = ?"), { id });
+    const db::Recordset h
+        = c.query(QStringLiteral("select ingreso, Fecha from Movimientos_stock where id = ?"), { id });
     if (h.isEmpty())
-        return false;
-    const db::Recordset porAlimento = c.query(QStringLiteral("select id_alim, sum(cantidad) from "
-                                                             "detalle_Movimiento_stock where id = ? group by id_alim"),
-        { id });
+        return std::nullopt;
+    LineasQuitadas out;
+    out.fecha = h.at(0, 1).toDate();
+    if (h.at(0, 0).toBool()) {
+        for (const auto& r : c.query(QStringLiteral("select id_alim, cantidad, precio_uni from "
+                                                    "detalle_Movimiento_stock where id = ? order by rowid"),
+                                  { id })
+                                 .rows()) {
+            LineasQuitadas::Alimento& a = out.alimentos[r.at(0).toInt()];
+            a.kg += r.at(1).toDouble();
+            a.precios.push_back(r.at(2).toDouble());
+        }
+    }
+    for (const auto& r :
+        c.query(QStringLiteral("select id_alim, id from stock_compra where id_compra = ? order by id"), { id })
+            .rows()) {
+        if (const auto a = out.alimentos.find(r.at(0).toInt()); a != out.alimentos.end())
+            a->second.capas.push_back(r.at(1).toInt());
+        else // a layer of a feed none of its incoming lines holds has nothing to stay for
+            c.execute(QStringLiteral("delete from stock_compra where id = ?"), { r.at(1).toInt() });
+    }
     c.execute(QStringLiteral("delete from detalle_Movimiento_stock where id = ?"), { id });
-    c.execute(QStringLiteral("delete from stock_compra where id_compra = ?"), { id });
-    if (h.at(0, 0).toBool())
-        for (const auto& r : porAlimento.rows())
-            Mover_Referencia_Capas(c, r.at(0).toInt(), -r.at(1).toDouble());
-    return true;
+    for (const auto& [alimento, a] : out.alimentos)
+        Corregir_Capas(c, alimento, -a.kg, id);
+    return out;
 }
 
 } // namespace vf::stock

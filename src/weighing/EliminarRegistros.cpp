@@ -256,13 +256,13 @@ Outcome eliminarRegistros(db::Connection& c, const std::vector<RegistroSeleccion
         db::Transaction t(c);
         for (const auto& [r, tipo] : orden)
             eliminar(c, r, tipo, hoy);
+        pens::recontarRodeos(c);
         t.commit();
     } catch (const Rechazo& r) {
         return r.outcome;
     } catch (const std::exception& e) {
         return Outcome::failed(e);
     }
-    pens::Conteo_Stock_Carne(c);
     return Outcome::ok();
 }
 

@@ -26,8 +26,8 @@ struct RegistroSeleccionado {
 // what a note did to the batches undone (`hoy` dates a re-created batch); settlements are
 // released first, so a note and its settlement selected together both go. A row of another
 // kind, a note a settlement still holds or a pen change whose exit half does not match refuses
-// the whole click. After the commit the pens are recounted; a refusal or an error rolls back
-// and skips the recount.
+// the whole click. The pens are recounted in the same transaction; a refusal or an error rolls
+// everything back.
 Outcome eliminarRegistros(db::Connection& c, const std::vector<RegistroSeleccionado>& filas, const QDate& hoy);
 
 // The kilos of a note line shown again after a correction, both "#,##0".

@@ -44,10 +44,36 @@ UltimoPeso Buscar_Ultimo_Peso(db::Connection& c, qint64 idDet, const QString& tr
     if (!p.isEmpty())
         return { p.at(0, 0).toDate(), p.at(0, 1).toDouble() };
     // A pen change carries the tropa on, but its weight is not the tropa's first one.
+    const QString compra = cattle::condicionRemito(cattle::TipoRemito::Compra, QStringLiteral("r"));
+    // A tropa bought in several lines (pens, categories, sexes) has a weight per line: the batch's
+    // own is the line of the note that made it which matches it best.
+    const db::Recordset lote = c.query(
+        QStringLiteral("select ID_Ingreso, Id_Hac, id_cat, sexo, cabezas from detalle_rodeos where ID_det = ?"),
+        { idDet });
+    if (!lote.isEmpty()) {
+        const db::Recordset propias
+            = c.query(QStringLiteral("select r.Fec_Ing, d.Kg_Cab, d.Id_cor, d.Id_Cat, d.Sexo, d.Cabezas from "
+                                     "Remitos_Carne r inner join Detalle_Rem_Carne d on r.ID = d.Id_Mov where r.ID = ? "
+                                     "and d.N_tropa = ? and ")
+                    + compra + QStringLiteral(" order by d.Id_Prop"),
+                { lote.at(0, 0).variant(), tropa });
+        int mejor = -1, puntos = -1;
+        for (int k = 0; k < propias.rowCount(); ++k) {
+            const int n = (propias.at(k, 2).toString() == lote.at(0, 1).toString() ? 8 : 0)
+                + (propias.at(k, 3).toInt() == lote.at(0, 2).toInt() ? 4 : 0)
+                + (propias.at(k, 4).toString() == lote.at(0, 3).toString() ? 2 : 0)
+                + (propias.at(k, 5).toInt() == lote.at(0, 4).toInt() ? 1 : 0);
+            if (n > puntos) {
+                mejor = k;
+                puntos = n;
+            }
+        }
+        if (mejor >= 0)
+            return { propias.at(mejor, 0).toDate(), propias.at(mejor, 1).toDouble() };
+    }
     const db::Recordset i = c.query(QStringLiteral("select r.Fec_Ing, d.Kg_Cab from Remitos_Carne r inner join "
                                                    "Detalle_Rem_Carne d on r.ID = d.Id_Mov where d.N_tropa = ? and ")
-            + cattle::condicionRemito(cattle::TipoRemito::Compra, QStringLiteral("r"))
-            + QStringLiteral(" order by r.Fec_Ing, r.ID"),
+            + compra + QStringLiteral(" order by r.Fec_Ing, r.ID"),
         { tropa });
     if (!i.isEmpty())
         return { i.at(0, 0).toDate(), i.at(0, 1).toDouble() };
@@ -115,7 +141,7 @@ std::vector<CategoriaPesada> categoriasPesada(db::Connection& c)
 }
 
 Outcome Report_ValueChanging(FilaPesada& f, CampoPesada campo, const QVariant& valor,
-    const std::vector<CategoriaPesada>& categorias, const QDate& fechaPesada)
+    const std::vector<CategoriaPesada>& categorias, const QDate& fechaPesada, const PlausibleLimits& limites)
 {
     switch (campo) {
     case CampoPesada::Cabezas: {
@@ -128,17 +154,16 @@ Outcome Report_ValueChanging(FilaPesada& f, CampoPesada campo, const QVariant& v
     }
     case CampoPesada::KgCab:
     case CampoPesada::KgTot: {
-        const auto v = numero(valor, fmt::NumberKind::Decimal);
+        const auto v = numero(valor, fmt::NumberKind::Amount);
         if (!v || *v < 0)
             return Outcome::refused(QString::fromLatin1(cattle::kMsgSoloNumeros), MsgIcon::Exclamation);
-        if (campo == CampoPesada::KgCab) {
-            f.kgCab = *v;
-            f.kgTot = dosDecimales(*v * double(f.cabezas));
-        } else {
-            f.kgTot = *v;
-            if (f.cabezas > 0)
-                f.kgCab = dosDecimales(*v / double(f.cabezas));
-        }
+        const double kgCab = campo == CampoPesada::KgCab ? *v
+            : f.cabezas > 0                              ? dosDecimales(*v / double(f.cabezas))
+                                                         : f.kgCab;
+        if (Outcome o = comprobarKgCab(QStringLiteral("Kg * Cab."), kgCab, limites); !o)
+            return o;
+        f.kgCab = kgCab;
+        f.kgTot = campo == CampoPesada::KgCab ? dosDecimales(*v * double(f.cabezas)) : *v;
         break;
     }
     case CampoPesada::Categoria: {

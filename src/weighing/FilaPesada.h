@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/Outcome.h"
+#include "core/services/PlausibleLimits.h"
 
 #include <QDate>
 #include <QString>
@@ -44,8 +45,10 @@ struct FilaPesada {
 inline constexpr const char* kFechaVacia = "0:00:00";
 QString textoUltimaPesada(const QDate& fecha);
 
-// Buscar_Ultimo_Peso: the latest weighing of the batch line; without one, the tropa's first
-// intake that is not a pen change (note date and the line's kilos per head); else none.
+// Buscar_Ultimo_Peso: the latest weighing of the batch line; without one, the line of the
+// purchase intake that made the batch (its pen, category, sex and heads matched best), else the
+// tropa's first intake that is not a pen change (note date and the line's kilos per head); else
+// none.
 struct UltimoPeso {
     QDate fecha;
     double kgCab = 0;
@@ -75,9 +78,10 @@ std::vector<CategoriaPesada> categoriasPesada(db::Connection& c);
 // bound by what the row holds; a refusal leaves the row as it was. Every edit recomputes the
 // real gain on `fechaPesada`.
 // A typed gain stands as typed; a typed last weighing (dd/MM/yyyy) or weight counts from then on.
+// Weighed kilos a head, typed or following from a total, outside `limites` are refused.
 enum class CampoPesada { Cabezas, KgCab, KgTot, Categoria, EngordeT, EngordeR, UltimaPesada, UltimoPeso, Otro };
 Outcome Report_ValueChanging(FilaPesada& f, CampoPesada campo, const QVariant& valor,
-    const std::vector<CategoriaPesada>& categorias, const QDate& fechaPesada);
+    const std::vector<CategoriaPesada>& categorias, const QDate& fechaPesada, const PlausibleLimits& limites = {});
 
 // Recalcular_Totales: the totals become heads × kilos per head.
 void Recalcular_Totales(std::vector<FilaPesada>& filas);

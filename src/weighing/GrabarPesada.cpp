@@ -120,13 +120,13 @@ Outcome grabarPesada(
         for (const FilaPesada& g : grupos)
             if (Outcome o = grabarGrupo(c, g, p); !o.isOk())
                 return o;
+        progress(0, 0, QStringLiteral("Espere..."));
+        pens::recontarRodeos(c);
+        progress(1, 1, QString());
         t.commit();
     } catch (const std::exception& e) {
         return Outcome::failed(e);
     }
-    progress(0, 0, QStringLiteral("Espere..."));
-    pens::Conteo_Stock_Carne(c);
-    progress(1, 1, QString());
     return Outcome::ok();
 }
 

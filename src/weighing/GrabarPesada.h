@@ -33,9 +33,9 @@ struct PesadaAGrabar {
 // gives its batch line the kilos per head projected to `hoy` and the projection gain, with
 // Actualizado := hoy; a group with a new category is split off into a new line with its
 // cambio_categoria row. Every group leaves its Pesadas row. A group whose line is gone or holds
-// fewer heads than were weighed refuses the whole save, naming the tropa. After the commit the
-// pens are recounted (Conteo_Stock_Carne, reporting its own error), announced to `progress`
-// as "Espere...". A failure rolls everything back and skips the recount.
+// fewer heads than were weighed refuses the whole save, naming the tropa. Then, in the same
+// transaction, the pens are recounted, announced to `progress` (which answers nothing and shows
+// nothing: the transaction is open) as "Espere...". A failure rolls everything back.
 Outcome grabarPesada(
     db::Connection& c, const std::vector<FilaPesada>& grupos, const PesadaAGrabar& p, const Progress& progress = {});
 

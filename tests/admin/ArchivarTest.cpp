@@ -4,9 +4,13 @@
 #include "admin/Archivar.h"
 #include "admin/ArchivoZL.h"
 #include "admin/BackupAlCerrar.h"
+#include "admin/CarpetaAparte.h"
 #include "admin/Compactar.h"
+#include "admin/Notas.h"
+#include "feeds/PrecioAlimento.h"
 #include "recipes/HistorialRecetas.h"
 #include "stock/ComprobanteStock.h"
+#include "stock/ComprobarStock.h"
 
 #include "core/db/Connection.h"
 #include "core/schema/BaseSchema.h"
@@ -70,7 +74,9 @@ qint64 filas(db::Connection& c, const QString& sql)
 
 // The small feedlot as the shared connection, with rows on both sides of kHasta: a
 // prescription, a trip read with its lines, a recipe version and stock vouchers (a purchase
-// with its pending layer, and a count at 18:30 of kHasta), besides the fixture's day.
+// that set its prices at once, a count at 18:30 of kHasta, and a purchase on each side of it
+// with its pending layer, first-in-first-out on, and a later load on kHasta that the maize
+// layer has not been reconciled with), besides the fixture's day.
 struct ArchiveFixture {
     test::ScriptedServicesScope scripted;
     SmallFeedlot feedlot;
@@ -104,7 +110,16 @@ struct ArchiveFixture {
         c.execute(QStringLiteral("update Movimientos_stock set fecha = ? where id = ?"),
             { QDateTime(kHasta, QTime(18, 30)), recuento });
         feedlot.addComprobante(
-            { Tipo::Compra, QStringLiteral("0001-00000002"), SmallFeedlot::kDia, { { ids.maiz, 1000, 150 } } });
+            { Tipo::Compra, QStringLiteral("0001-00000003"), kHasta.addDays(-1), { { ids.silo, 1000, 45 } }, true });
+        feedlot.addComprobante(
+            { Tipo::Compra, QStringLiteral("0001-00000002"), SmallFeedlot::kDia, { { ids.maiz, 1000, 160 } }, true });
+        // Loaded after that layer was made and not reconciled yet: older stock the layer still waits for.
+        feedlot.addLectura({ .id = 901,
+            .viaje = ids.viajeManana,
+            .operario = ids.ana,
+            .fecha = kHasta,
+            .cargas = { { ids.maiz, 200, 200 } },
+            .descargas = { { QStringLiteral("1"), 200, 200 } } });
 
         resetSession();
         rutaBase = feedlot.db().path();
@@ -126,6 +141,24 @@ struct ArchiveFixture {
             r.fechaHasta = SmallFeedlot::kDia.addDays(5);
             out[a] = stock::Comprobar_Stock(c(), r, SmallFeedlot::opcionesStock(false)).stock;
         }
+        return out;
+    }
+    // Every feed's layers (feed, remaining kilos, price, in their order) as a reconciliation with
+    // its stock now leaves them; the file itself is left as it was.
+    struct Capa {
+        qint64 alimento;
+        double restante, precio;
+    };
+    std::vector<Capa> capasConciliadas()
+    {
+        std::vector<Capa> out;
+        db::Transaction t(c());
+        for (const auto& r : c().query(QStringLiteral("select distinct id_alim from stock_compra")).rows())
+            stock::stockAlimento(c(), r.at(0).toInt(), SmallFeedlot::opcionesStock(true));
+        for (const auto& r :
+            c().query(QStringLiteral("select id_alim, restante, precio_uni from stock_compra order by id")).rows())
+            out.push_back({ r.at(0).toInt(), r.at(1).toDouble(), r.at(2).toDouble() });
+        t.rollback();
         return out;
     }
     Result<Archivado> archivar(const OpcionesArchivo& o = {})
@@ -214,7 +247,8 @@ TEST(Archivar, KeepsTheWholeFileCarriesTheStockOverAndPurgesThePeriod)
 {
     ArchiveFixture f;
     const auto stocksAntes = f.stocks();
-    const qint64 capas = filas(f.c(), QStringLiteral("select count(*) from stock_compra"));
+    const auto capas = f.capasConciliadas();
+    ASSERT_EQ(capas.size(), 2u);
     std::map<const char*, Fechadas> antes;
     for (const char* t : kPurgadas)
         antes[t] = fechadas(f.c(), t);
@@ -259,7 +293,17 @@ TEST(Archivar, KeepsTheWholeFileCarriesTheStockOverAndPurgesThePeriod)
                   QStringLiteral("select count(*) from detalle_Movimiento_stock where id not in "
                                  "(select id from Movimientos_stock)")),
         0);
-    EXPECT_EQ(filas(f.c(), QStringLiteral("select count(*) from stock_compra")), capas);
+    // The layers survive the purge: the carry-over and the purge are no consumption, so each keeps
+    // its remaining kilos and place, and no price changes.
+    const auto capasDespues = f.capasConciliadas();
+    ASSERT_EQ(capasDespues.size(), capas.size());
+    for (std::size_t i = 0; i < capas.size(); ++i) {
+        EXPECT_EQ(capasDespues[i].alimento, capas[i].alimento) << i;
+        EXPECT_NEAR(capasDespues[i].restante, capas[i].restante, 1e-6) << i;
+        EXPECT_DOUBLE_EQ(capasDespues[i].precio, capas[i].precio) << i;
+    }
+    EXPECT_EQ(feeds::Precio_Vigente(f.c(), f.feedlot.ids().maiz).precio, 150);
+    EXPECT_EQ(feeds::Precio_Vigente(f.c(), f.feedlot.ids().silo).precio, 40);
 
     // The carry-over: one count of the next day, whole kilos at price 0; every stock as it was.
     ASSERT_GT(a.comprobante, 0);
@@ -274,8 +318,8 @@ TEST(Archivar, KeepsTheWholeFileCarriesTheStockOverAndPurgesThePeriod)
         EXPECT_DOUBLE_EQ(l.precioUnitario, 0);
     }
     EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Soja")], 1235);
-    EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Maiz")], 7690); // 8,000 in, 310 loaded on 14/03
-    EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Silo")], 4410);
+    EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Maiz")], 7490); // 8,000 in, 310 and 200 loaded on 14/03
+    EXPECT_DOUBLE_EQ(lineas[QStringLiteral("Silo")], 5410);
     EXPECT_EQ(lineas.count(QStringLiteral("Balanceado")), 0u);
     const auto stocksDespues = f.stocks();
     for (const auto& [id, kg] : stocksAntes)
@@ -293,12 +337,12 @@ TEST(Archivar, StopsBeforeDeletingWhenTheCopyOrTheVoucherFails)
         const char* name;
         QString empresa;
         bool ajusteFalla;
-        bool copia; // the copy is made and recorded
     };
     const Case cases[] = {
-        { "company name with a slash", QStringLiteral("Campo/Norte"), false, false },
-        { "company name climbing out", QStringLiteral(".."), false, false },
-        { "carry-over voucher fails", QStringLiteral("Campo Norte"), true, true },
+        { "company name with a slash", QStringLiteral("Campo/Norte"), false },
+        { "company name climbing out", QStringLiteral(".."), false },
+        // Recorded with the purge, the archiving goes with it: its copy too.
+        { "carry-over voucher fails", QStringLiteral("Campo Norte"), true },
     };
     for (const Case& k : cases) {
         ArchiveFixture f;
@@ -320,15 +364,16 @@ TEST(Archivar, StopsBeforeDeletingWhenTheCopyOrTheVoucherFails)
             filas(f.c(), QStringLiteral("select count(*) from Movimientos_stock where descripcion = 'a medias'")), 0)
             << k.name;
         const auto lista = Cargar_liberaciones(f.c());
-        EXPECT_EQ(lista.size(), k.copia ? 1u : 0u) << k.name;
+        EXPECT_EQ(lista.size(), 0u) << k.name;
         EXPECT_FALSE(QFileInfo::exists(f.rutaBase + kExtensionZL)) << k.name;
         const QDir respaldos(QDir(f.carpeta()).filePath(kCarpetaRespaldos));
-        EXPECT_EQ(respaldos.exists() ? respaldos.entryList(QDir::Files).size() : 0, k.copia ? 1 : 0) << k.name;
+        EXPECT_EQ(respaldos.exists() ? respaldos.entryList(QDir::Files).size() : 0, 0) << k.name;
         EXPECT_TRUE(f.c().isOpen()) << k.name;
         EXPECT_EQ(f.c().path(), f.rutaBase) << k.name;
         EXPECT_TRUE(r.isRefused()) << k.name;
-        if (k.copia) {
-            EXPECT_TRUE(r.outcome().text().contains(lista[0].ruta)) << k.name;
+        if (k.ajusteFalla) {
+            EXPECT_TRUE(r.outcome().text().contains(QStringLiteral("no se archivó ni se borró ningún registro")))
+                << k.name;
             EXPECT_TRUE(r.outcome().text().contains(QStringLiteral("clave duplicada"))) << k.name;
         } else {
             EXPECT_TRUE(r.outcome().text().startsWith(QStringLiteral("Numero: 52, Descripción: "))) << k.name;
@@ -408,4 +453,102 @@ TEST(Archivar, ACopyOfAnOlderSchemaIsUpgradedWhenOpened)
     EXPECT_EQ(f.c().path(), QDir(f.carpeta()).filePath(QStringLiteral("Base_vieja.mdb")));
     EXPECT_EQ(filas(f.c(), QStringLiteral("select count(*) from Liberaciones")), 0); // the table is there now
     resetSession(); // the decompressed file goes with the scratch folder
+}
+
+// While the period is purged, the archiving is not yet recorded for anyone else (nor for the
+// file a kill would leave): the row of `Liberaciones` and the copy's place come with the commit.
+TEST(Archivar, TheArchiveIsRecordedWithThePurge)
+{
+    ArchiveFixture f;
+    qint64 seenElsewhere = -1;
+    bool copyPlaced = true;
+    QString copia;
+    OpcionesArchivo o;
+    o.ajuste = [&](db::Connection& c, const QDate& hasta) -> Result<qint64> {
+        db::OpenOptions other { c.key() };
+        other.fileLock = false;
+        seenElsewhere = db::Connection::open(c.path(), other)
+                            ->scalar(QStringLiteral("select count(*) from Liberaciones"))
+                            .toInt();
+        copyPlaced = QDir(QDir(f.carpeta()).filePath(kCarpetaRespaldos)).entryList(QDir::Files).size() > 0;
+        return stock::Registrar_Ajuste_Archivado(c, hasta, SmallFeedlot::opcionesStock(false));
+    };
+    const auto r = f.archivar(o);
+    ASSERT_TRUE(r.isOk()) << r.outcome().text().toStdString();
+    EXPECT_EQ(seenElsewhere, 0);
+    EXPECT_FALSE(copyPlaced);
+    EXPECT_TRUE(QFileInfo::exists(r->ruta));
+    EXPECT_FALSE(QFileInfo::exists(f.rutaBase + kExtensionZL));
+    EXPECT_EQ(Cargar_liberaciones(f.c()).size(), 1u);
+}
+
+// What a killed restore, backup or archiving leaves is cleaned when the program next opens the
+// database: working folders no program uses (this program's own in use stay), and the archive
+// copy still beside the file, put in its place when the archiving was recorded, else deleted.
+TEST(Archivar, TheNextStartCleansWhatAnInterruptedOperationLeft)
+{
+    ArchiveFixture f;
+    QTemporaryDir data;
+    session().dataFolder = data.path();
+    const auto leftover = [](const QString& folder, const char* name) {
+        const QString dir = QDir(folder).filePath(QString::fromLatin1(name));
+        QDir().mkpath(dir);
+        QFile big(QDir(dir).filePath(QStringLiteral("base.db")));
+        big.open(QIODevice::WriteOnly);
+        big.write(QByteArray(100000, 'x'));
+    };
+    leftover(f.carpeta(), ".recuperar-Ab12Cd");
+    leftover(f.carpeta(), ".respaldo-Xy34Zw");
+    leftover(data.path(), ".recuperar-Qq99Rr");
+    const CarpetaAparte enUso(f.carpeta(), kApartadoRecuperar);
+    ASSERT_TRUE(enUso.isValid());
+    const QString espera = f.rutaBase + kExtensionZL;
+    ASSERT_TRUE(Comprimir_Archivo(f.rutaBase, espera).isOk());
+
+    // Killed before the commit: nothing recorded, the copy goes.
+    Restos r = Limpiar_Restos(session());
+    EXPECT_EQ(r.carpetas, 3);
+    EXPECT_TRUE(r.copiaBorrada);
+    EXPECT_FALSE(QFileInfo::exists(espera));
+    const QStringList hidden = QDir(f.carpeta()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(hidden, QStringList { QFileInfo(enUso.path()).fileName() });
+    EXPECT_TRUE(QDir(data.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // Killed after the commit: the recorded copy takes its place.
+    const QByteArray antes = hashOf(f.rutaBase);
+    ASSERT_TRUE(Comprimir_Archivo(f.rutaBase, espera).isOk());
+    const QString ruta
+        = QDir(f.carpeta()).filePath(QStringLiteral("Respaldos/Base_Campo Norte_hasta_14-03-2024_14_05.mdb.ZL"));
+    test::insert(f.c(), "Liberaciones", { { "Fecha", QStringLiteral("15/03/2024 14:05") }, { "Ruta", ruta } });
+    r = Limpiar_Restos(session());
+    EXPECT_EQ(r.copiaColocada, ruta);
+    EXPECT_FALSE(QFileInfo::exists(espera));
+    const QString abierta = sinExtensionZL(ruta);
+    ASSERT_TRUE(Descomprimir_Archivo(ruta, abierta).isOk());
+    EXPECT_EQ(hashOf(abierta), antes);
+}
+
+// An archived copy opened as the working database takes no save: the decompressed file is deleted
+// when it is left, so the refusal says it is an archived copy. Back on the working database, the
+// same save is stored.
+TEST(Archivar, AnOpenedCopyRefusesSavesSayingItIsAnArchivedCopy)
+{
+    ArchiveFixture f;
+    const auto r = f.archivar();
+    ASSERT_TRUE(r.isOk());
+    ASSERT_TRUE(Abrir_Archivo(session(), f.settings, r->ruta).isOk());
+    const QString abierta = f.settings.Ruta_Base_Archivada;
+    const qint64 antes = filas(f.c(), QStringLiteral("select count(*) from notas"));
+    const Result<qint64> nota = Grabar_Nota(f.c(), { 0, SmallFeedlot::kDia, QStringLiteral("en la copia") });
+    ASSERT_TRUE(nota.isFailed());
+    EXPECT_EQ(nota.outcome().error().description, textoCopiaSoloLectura(abierta));
+    EXPECT_TRUE(nota.outcome().error().ownMessage) << "told as it is, without a procedure";
+    EXPECT_TRUE(textoCopiaSoloLectura(abierta).contains(QStringLiteral("copia archivada")));
+    EXPECT_EQ(filas(f.c(), QStringLiteral("select count(*) from notas")), antes);
+
+    // "Salir del Backup".
+    f.c().reopen(f.rutaBase);
+    QFile::remove(abierta);
+    f.settings.Ruta_Base_Archivada.clear();
+    EXPECT_TRUE(Grabar_Nota(f.c(), { 0, SmallFeedlot::kDia, QStringLiteral("en la base") }).isOk());
 }

@@ -129,7 +129,7 @@ TEST(BackupAlCerrar, NoFolderSetWritesToTheDataFolderAndKeepsItEmpty)
     f.programar(kHoy, QString());
     ASSERT_TRUE(Backup_Al_Cerrar(session(), f.settings).isOk());
     EXPECT_TRUE(QFile::exists(QDir(f.data.path()).filePath(kCabinete)));
-    EXPECT_TRUE(QFile::exists(QDir(f.data.path()).filePath(kArchivoCompactado)));
+    EXPECT_FALSE(QFile::exists(QDir(f.data.path()).filePath(kArchivoCompactado))) << "removed when done";
     const auto next = f.c().query(QStringLiteral("select fecha, carpeta from proximo_bk"));
     ASSERT_EQ(next.rowCount(), 1);
     EXPECT_EQ(next.at(0, 0).toDate(), kHoy.addDays(7));

@@ -161,7 +161,8 @@ TEST(Mantenimiento, ManualBackupPacksTheFolderWithRisingProgress)
 {
     Shared f;
     f.addFeed(QStringLiteral("MARCA"));
-    EXPECT_EQ(archivosBase(f.base), (QStringList { QStringLiteral("base.db"), QStringLiteral("otra.db") }));
+    // The working database only: another lying in its folder is not its backup's.
+    EXPECT_EQ(archivosBase(f.base), QStringList { QStringLiteral("base.db") });
     QList<int> seen;
     const BackUpManual r
         = Crear_Back_Up(session(), f.cab(), { f.base, f.otra }, [&](int done, int total, const QString&) {
@@ -293,6 +294,12 @@ TEST(Mantenimiento, RestoreIntoTheDatabaseFolderKeepsThePreviousFile)
     EXPECT_EQ(feeds(f.c(), QStringLiteral("DESPUES")), 0);
     EXPECT_NO_THROW(f.c().query(QStringLiteral("select * from Liberaciones"))) << "the schema check ran";
     EXPECT_EQ(r.copiaAnterior, QFileInfo(f.base).absoluteFilePath() + QStringLiteral(".anterior-20240315-100000"));
+    // The message says where the replaced file was kept.
+    EXPECT_EQ(textoRecuperado(r),
+        QStringLiteral("Todas las filas seleccionadas han sidos recuperadas.\r\n\r\nLa base de datos que se "
+                       "reemplazó quedó guardada en:\r\n")
+            + QDir::toNativeSeparators(r.copiaAnterior));
+    EXPECT_EQ(textoRecuperado(Recuperacion {}), QStringLiteral("Todas las filas seleccionadas han sidos recuperadas."));
     db::OpenOptions o { f.db->key };
     auto previous = db::Connection::open(r.copiaAnterior, o);
     EXPECT_EQ(feeds(*previous, QStringLiteral("DESPUES")), 1);
@@ -373,4 +380,37 @@ TEST(Mantenimiento, ConnectionIsOpenAfterEveryFailure)
         = Recuperar_Back_Up(session(), f.out.filePath(QStringLiteral("falta.cab")), { 1 }, folder);
     EXPECT_TRUE(missing.outcome.isFailed());
     EXPECT_TRUE(f.open());
+}
+
+// A cabinet of a few kilobytes can hold megabytes of repeated bytes: a restore whose files would
+// take more than the installation's limit once extracted writes nothing and names the setting.
+TEST(Mantenimiento, ARestoreAboveTheExtractionLimitWritesNothing)
+{
+    Shared f;
+    const QString zeros = f.out.filePath(QStringLiteral("ceros.db"));
+    writeFile(zeros, QByteArray(3 * 1024 * 1024, '\0'));
+    const QString cab = f.out.filePath(QStringLiteral("bomba.cab"));
+    ASSERT_TRUE(Comprimir_Cab({ zeros }, cab).outcome);
+    EXPECT_LT(QFileInfo(cab).size(), 100000);
+
+    QTemporaryDir to;
+    RecuperarOpciones small;
+    small.limite = 1024 * 1024;
+    const Recuperacion r = Recuperar_Back_Up(session(), cab, { 1 }, to.path(), {}, small);
+    ASSERT_TRUE(r.outcome.isRefused()) << r.outcome.error().description.toStdString();
+    EXPECT_EQ(r.outcome.title(), QStringLiteral("Recuperar Back Up"));
+    EXPECT_EQ(r.outcome.text(),
+        QStringLiteral("Los archivos elegidos ocupan 3 MBytes al extraerlos y esta instalación recupera hasta "
+                       "1 MBytes (Limite_Recuperacion_MB en instalacion.ini).\r\nNo se recuperó ningún archivo."));
+    EXPECT_TRUE(QDir(to.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(f.open());
+
+    EXPECT_TRUE(Extraer_Cab(cab, { 1 }, to.path(), {}, 1024 * 1024).isRefused());
+    EXPECT_TRUE(QDir(to.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(Extraer_Cab(cab, { 1 }, to.path(), {}, 3 * 1024 * 1024).isOk());
+    // The limit of the installation setting.
+    setLimiteExtraccionMb(2);
+    EXPECT_EQ(RecuperarOpciones {}.limite, 2 * 1024 * 1024);
+    EXPECT_TRUE(Extraer_Cab(cab, { 1 }, to.path()).isRefused());
+    setLimiteExtraccionMb(1024);
 }

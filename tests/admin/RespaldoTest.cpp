@@ -129,9 +129,8 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
     EXPECT_EQ(feedCount(*c), feeds);
     EXPECT_LT(QFileInfo(db->path()).size(), before);
     EXPECT_EQ(c->queryNative(QStringLiteral("PRAGMA integrity_check")).at(0, 0).toString(), QStringLiteral("ok"));
-    // The copy stays in the folder and opens as a database of its own.
-    auto copy = db::Connection::open(work.filePath(kArchivoCompactado), db::OpenOptions { db->key });
-    EXPECT_EQ(feedCount(*copy), feeds);
+    // The copy is a temporary one: it goes when the compaction ends.
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 namespace {
@@ -241,7 +240,7 @@ TEST(Respaldo, BackupOfTheSharedConnection)
             QStringLiteral("Compactando Base de Datos... Por Favor Espere") }));
     ASSERT_EQ(session().conexionBase(), held) << "the same connection, open again on the compacted file";
     EXPECT_EQ(feedCount(*held), 1000);
-    EXPECT_TRUE(QFile::exists(QDir(shared.folder.path()).filePath(kArchivoCompactado)));
+    EXPECT_FALSE(QFile::exists(QDir(shared.folder.path()).filePath(kArchivoCompactado))) << "removed when done";
 
     // The compaction alone: an empty folder becomes the data folder.
     QString carpeta;

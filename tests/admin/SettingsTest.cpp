@@ -390,6 +390,10 @@ TEST(RemoteAccount, BoxesAndPasswords)
         { "an hour and a half to answer", [](CuentaRemota& c) { c.Segundos_Respuesta_Nube = QStringLiteral("5400"); },
             "Segundos_Respuesta_Nube" },
         { "no driver", [](CuentaRemota& c) { c.Driver_Odbc_Nube = QStringLiteral("  "); }, "Driver_Odbc_Nube" },
+        { "no reply taken", [](CuentaRemota& c) { c.Limite_Respuesta_MB = QStringLiteral("0"); },
+            "Limite_Respuesta_MB" },
+        { "a reply of 4 GB", [](CuentaRemota& c) { c.Limite_Respuesta_MB = QStringLiteral("4096"); },
+            "Limite_Respuesta_MB" },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

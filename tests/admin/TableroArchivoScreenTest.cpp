@@ -112,9 +112,15 @@ TEST_F(TableroArchivo, ArchivesUnderTheWaitingPanelThenOpensTheCopyFromItsRow)
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_GT(lecturas(), 0); // the copy still has them
 
-    // With the copy open: no archiving, no other opening (the copy lists the archivings before it).
-    test::insert(session().db(), "Liberaciones",
-        { { "Fecha", QStringLiteral("01/03/2024 10:00") }, { "Ruta", copia + QStringLiteral("_anterior.ZL") } });
+    // With the copy open: no archiving, no other opening (the copy lists the archivings before it;
+    // written past the copy's own connection, which takes no writes).
+    {
+        db::OpenOptions o { session().db().key() };
+        o.fileLock = false;
+        auto past = db::Connection::open(abierta, o);
+        test::insert(*past, "Liberaciones",
+            { { "Fecha", QStringLiteral("01/03/2024 10:00") }, { "Ruta", copia + QStringLiteral("_anterior.ZL") } });
+    }
     open();
     EXPECT_FALSE(get<QPushButton>("CmdProceder")->isEnabled());
     ASSERT_EQ(lista().rowCount(), 1);

@@ -1,6 +1,8 @@
 // The update check: version numbers and texts, the walk over a listing, the check against the
 // FTP double, and the clicks on its notices.
 #include "admin/VerificarActualizaciones.h"
+#include "core/services/NetworkWait.h"
+#include "core/startup/HayConexion.h"
 
 #include "support/FtpDouble.h"
 #include "support/ScriptedServices.h"
@@ -159,6 +161,50 @@ TEST_F(UpdateCheck, FailuresEndTheCheckWithoutNotices)
     EXPECT_TRUE(Verificar_Actualizaciones(QStringLiteral("Velmor"), ftp.host(), none, "2.1.5").avisos.empty());
     EXPECT_TRUE(ftp.log().isEmpty()); // no account: nothing asked and no message at start
     EXPECT_TRUE(scripted.messages->shown.empty());
+}
+
+// Why a check could not look is told for the user: no server or account set (and where they are
+// set), a login refused, a folder missing; a check stopped by "Cancelar" tells nothing.
+TEST_F(UpdateCheck, WhyItCouldNotLookIsSaid)
+{
+    startup::UpdateSettings none = ajustes;
+    none.Usuario_Actualizaciones.clear();
+    EXPECT_EQ(Verificar_Actualizaciones(QStringLiteral("Velmor"), ftp.host(), none, "2.1.5").problema,
+        startup::Mensaje_Sin_Servidor_Actualizaciones());
+    EXPECT_EQ(Verificar_Actualizaciones(QStringLiteral("Velmor"), QString(), ajustes, "2.1.5").problema,
+        startup::Mensaje_Sin_Servidor_Actualizaciones());
+    EXPECT_TRUE(startup::Mensaje_Sin_Servidor_Actualizaciones().contains(QStringLiteral("instalacion.ini")));
+    startup::UpdateSettings account = ajustes;
+    account.Clave_Actualizaciones = QStringLiteral("mala");
+    EXPECT_EQ(Verificar_Actualizaciones(QStringLiteral("Velmor"), ftp.host(), account, "2.1.5").problema,
+        QStringLiteral("No se comprobó si hay actualizaciones en %1: Error. Compruebe los datos del servidor Ftp sin "
+                       "son correctos")
+            .arg(ftp.host()));
+    startup::UpdateSettings folder = ajustes;
+    folder.Carpeta_Actualizaciones = QStringLiteral("/no/existe");
+    EXPECT_TRUE(Verificar_Actualizaciones(QStringLiteral("Velmor"), ftp.host(), folder, "2.1.5")
+                    .problema.endsWith(QStringLiteral("Error al cambiar de directorio")));
+    EXPECT_TRUE(Verificar_Actualizaciones(QStringLiteral("Velmor"), ftp.host(), ajustes, "2.1.5").problema.isEmpty());
+    EXPECT_TRUE(scripted.messages->shown.empty());
+}
+
+// A server that takes the connection and never answers: the check waits off the window thread,
+// and the wait's stop (the busy window's "Cancelar") ends it at once, with nothing to tell.
+TEST_F(UpdateCheck, CancelarEndsTheWaitForASilentServer)
+{
+    ftp.setSilent(true);
+    startup::UpdateSettings lento = ajustes;
+    lento.connectSeconds = 30;
+    lento.transferSeconds = 30;
+    QElapsedTimer t;
+    t.start();
+    const NetworkWait::Scope espera([&](int, int, const QString&) { return t.elapsed() < 300; });
+    const VerificacionActualizacion r
+        = Verificar_Actualizaciones(QStringLiteral("Velmor"), ftp.host(), lento, QStringLiteral("2.1.5"));
+    EXPECT_LT(t.elapsed(), 5000) << "not the 30 s time-out";
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_TRUE(r.problema.isEmpty());
+    EXPECT_TRUE(r.avisos.empty());
 }
 
 TEST_F(UpdateCheck, ASilentServerEndsWithinTheTimeOut)

@@ -253,7 +253,7 @@ TEST(Wiring, TheCloseMakesTheDueBackup)
     EXPECT_TRUE(abierta.isNull());
     EXPECT_EQ(session().conexionBase(), nullptr);
     EXPECT_TRUE(QFile::exists(b.cabinet()));
-    EXPECT_TRUE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado)));
+    EXPECT_FALSE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado))) << "the compaction's copy is gone";
     EXPECT_EQ(b.afterwards(), std::make_pair(QDate(2024, 3, 20), qint64(0)));
     EXPECT_TRUE(b.env.scripted.messages->shown.empty());
 }
@@ -289,8 +289,8 @@ TEST(Wiring, AFailedBackupAtCloseIsToldAndTheCloseGoesOn)
     EXPECT_EQ(b.afterwards().first, QDate(2024, 3, 15));
 }
 
-// "Crear BD_TMP" on the message bar: the cabinet and the compacted copy in the backup folder,
-// the next date, and the result text for the popup; the program goes on.
+// "Crear BD_TMP" on the message bar: the cabinet in the backup folder (the compaction's copy
+// removed), the next date, and the result text for the popup; the program goes on.
 TEST(Wiring, CrearBdTmpMakesTheBackupNow)
 {
     DueBackup b;
@@ -305,7 +305,7 @@ TEST(Wiring, CrearBdTmpMakesTheBackupNow)
     ASSERT_NE(popup, nullptr) << "told at once";
     EXPECT_EQ(popup->text(), QStringLiteral("\n") + admin::Aviso_Backup(true, true));
     EXPECT_TRUE(QFile::exists(b.cabinet()));
-    EXPECT_TRUE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado)));
+    EXPECT_FALSE(QFile::exists(b.backups.filePath(admin::kArchivoCompactado))) << "the compaction's copy is gone";
     ASSERT_TRUE(session().conexionBase() && session().conexionBase()->isOpen());
     EXPECT_EQ(
         session().db().query(QStringLiteral("select fecha from proximo_bk")).at(0, 0).toDate(), QDate(2024, 3, 20));

@@ -94,6 +94,10 @@ TEST_F(Corrections, LoadRealKilos)
     EXPECT_EQ(h[0].actual, 250.0);
     EXPECT_EQ(h[1].anterior, 250.0);
     EXPECT_EQ(h[1].actual, 1.5);
+    // Kilos typed with their thousands: "1.500" is 1500, not 1,5.
+    ASSERT_TRUE(
+        Corregir_Linea(c(), *soja, VistaLinea::Cargas, CKgReales, QStringLiteral("1.500"), limitesPorDefecto()));
+    EXPECT_EQ(escalar(c(), QStringLiteral("select Kg_Real from lectura_carga where id_mod = ?"), { id }), 1500.0);
 
     // Nothing suggested: the percentage reads 0,00 whatever the difference.
     Record* maiz = linea(g, 2001, CAlimento, QStringLiteral("Maiz"));

@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -272,3 +274,32 @@ TEST_F(Ventana, ExportsTheGridAndPrintsWithTheScenarioAndTheCompanyLine)
 }
 
 } // namespace
+
+// Each edit is stored at once, so changing the filters or taking an edit asks nothing when the
+// window closes; a cell typed into and not yet left would be lost: closing asks first.
+TEST_F(Ventana, ClosingAsksOnlyForACellTypedIntoAndNotYetTaken)
+{
+    auto w = abrir();
+    w->show();
+    grid::GridModel& g = w->report()->model();
+    g.editValue(filaDe(g, QStringLiteral("2")), 3, QStringLiteral("9"));
+    EXPECT_EQ(x.guardado(QStringLiteral("2")).first, 9.0);
+    get<QRadioButton>(*w, "OptKGTC")->setChecked(true);
+    svc.messages->shown.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(svc.messages->shown.empty());
+
+    w = abrir();
+    w->show();
+    grid::GridModel& g2 = w->report()->model();
+    ASSERT_TRUE(w->report()->editCell(filaDe(g2, QStringLiteral("1")), 3));
+    auto* editor = w->report()->treeView()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(svc.messages->shown.size(), 1u);
+    EXPECT_EQ(svc.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    EXPECT_TRUE(editor->isVisible()) << "No keeps the typed text";
+    svc.messages->answer(MsgResult::Yes);
+    EXPECT_TRUE(w->close());
+}

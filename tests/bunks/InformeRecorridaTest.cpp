@@ -29,6 +29,8 @@ protected:
                 return &x;
         return nullptr;
     }
+    // The row points into the report: a temporary one would be gone before it is read.
+    static const Fila* fila(const Informe&& inf, qint64 idDet) = delete;
     static QStringList textos(const Fila& x)
     {
         QStringList t;
@@ -283,7 +285,8 @@ TEST_F(Recorrida, WithoutWeighingNoteOrCategory)
             .categoria = f.ids().ternero,
             .cabezas = 5,
             .kgCab = 190.6 } } });
-    const Fila* nota = fila(cargar(), idDe(QStringLiteral("400"), QStringLiteral("4")));
+    const Informe conNota = cargar();
+    const Fila* nota = fila(conNota, idDe(QStringLiteral("400"), QStringLiteral("4")));
     ASSERT_NE(nota, nullptr);
     EXPECT_EQ(nota->items[CUltimaPesada].texto, QStringLiteral("191"));
     EXPECT_EQ(nota->items[CFechaUltimaPesada].texto, QStringLiteral("11/03/2024"));

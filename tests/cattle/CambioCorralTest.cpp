@@ -58,7 +58,7 @@ protected:
     test::SmallFeedlot f;
 };
 
-TEST_F(CambioCorral, PartOfABatchLeavesTheRestInWholeKilosAndANewBatchInTheTarget)
+TEST_F(CambioCorral, PartOfABatchLeavesTheRestAndANewBatchInTheTarget)
 {
     test::SmallFeedlot::Lote l;
     l.rodeo = QStringLiteral("4");
@@ -76,7 +76,8 @@ TEST_F(CambioCorral, PartOfABatchLeavesTheRestInWholeKilosAndANewBatchInTheTarge
         = conn().query(QStringLiteral("select cabezas, Kg_Tot from detalle_rodeos where ID_det = ?"), { lote });
     ASSERT_EQ(resto.rowCount(), 1);
     EXPECT_EQ(resto.at(0, 0).toInt(), 7);
-    EXPECT_DOUBLE_EQ(resto.at(0, 1).toDouble(), 2334); // 7 x 333,37 = 2.333,59
+    // 7 x 333,37: the reduction's whole kilos (2.334) made exact by the save's own recount.
+    EXPECT_DOUBLE_EQ(resto.at(0, 1).toDouble(), 2333.59);
     const db::Recordset nueva = tropasDe(g.idIngreso);
     ASSERT_EQ(nueva.rowCount(), 1);
     const db::Row& n = nueva.row(0);

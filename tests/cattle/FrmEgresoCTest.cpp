@@ -246,6 +246,7 @@ TEST_F(Venta, ASaleToABuyerFromTwoPens)
     EXPECT_EQ(v.get<QLineEdit>("Txtrem")->displayText(), QStringLiteral("0001-00000002"));
 
     // Yes to the settlement opens it.
+    v.elegir("CmbCli", QStringLiteral("FRIGORIFICO RAFAELA S.A."));
     v.corral(QStringLiteral("Corral 1"));
     v.tomar(k102, 1);
     s.messages->answer(MsgResult::Yes);
@@ -268,14 +269,47 @@ TEST_F(Venta, DirectOptionsClearWhenTheDestinationChanges)
     EXPECT_FALSE(v.get<QRadioButton>("OptFrig")->isChecked());
     v.get<QRadioButton>("OptSup")->setChecked(true);
     v.get<QComboBox>("CmbDest")->setCurrentIndex(0); // by the keyboard
+    v.elegir("CmbCli", QStringLiteral("FRIGORIFICO RAFAELA S.A."));
+    v.corral(QStringLiteral("Corral 2"));
+    v.tomar(k103, 5);
     s.messages->answer(MsgResult::Yes);
     v.click("cmdgrabar");
     const auto r = ultimaVenta();
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->destino, QStringLiteral("Campo"));
     EXPECT_FALSE(r->frigo || r->super);
-    // An empty pending list still stores the note.
-    EXPECT_TRUE(leerLineas(conn(), r->id).empty());
+}
+
+TEST_F(Venta, ANoteWithoutBuyerOrTakenLinesIsRefusedBeforeAnyQuestion)
+{
+    test::ScriptedServicesScope s;
+    cattle::ui::FrmEgresoC w(conn());
+    test::VentanaEgreso v(w);
+    const auto refusedWith = [&](const QString& texto) {
+        s.messages->shown.clear();
+        v.click("cmdgrabar");
+        ASSERT_EQ(s.messages->shown.size(), 1u);
+        EXPECT_EQ(s.messages->last().text, texto);
+        EXPECT_EQ(s.messages->last().title, QStringLiteral("Egreso de Hacienda"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Remitos_Carne")), 0);
+        EXPECT_EQ(v.get<QLineEdit>("Txtrem")->displayText(), QStringLiteral("0001-00000001"));
+    };
+    refusedWith(QStringLiteral("Especifique el Comprador / Consignatario"));
+    // A name typed and never searched is no buyer.
+    v.get<QComboBox>("CmbCli")->lineEdit()->setText(QStringLiteral("FRIGORIFICO"));
+    emit v.get<QComboBox>("CmbCli")->lineEdit()->textEdited(QStringLiteral("FRIGORIFICO"));
+    refusedWith(QStringLiteral("Especifique el Comprador / Consignatario"));
+    // A ticked batch is no line until "Egreso Parcial" takes it.
+    v.elegir("CmbCli", QStringLiteral("FRIGORIFICO RAFAELA S.A."));
+    v.corral(QStringLiteral("Corral 1"));
+    v.marcar(k101);
+    refusedWith(QStringLiteral("El remito no tiene egresos: marque las tropas y agréguelas con \"Egreso Parcial\""));
+    v.click("CmdAdd");
+    s.messages->answer(MsgResult::Yes);
+    s.messages->answer(MsgResult::No);
+    v.click("cmdgrabar");
+    ASSERT_TRUE(ultimaVenta().has_value());
+    EXPECT_EQ(leerLineas(conn(), ultimaVenta()->id).size(), 1u);
 }
 
 TEST_F(Venta, ASaleToAnActivity)
@@ -316,6 +350,7 @@ TEST_F(Venta, NoToTheQuestionOrAMissingBatchStoresNothing)
     test::ScriptedServicesScope s;
     cattle::ui::FrmEgresoC w(conn());
     test::VentanaEgreso v(w);
+    v.elegir("CmbCli", QStringLiteral("FRIGORIFICO RAFAELA S.A."));
     v.corral(QStringLiteral("Corral 2"));
     v.tomar(k103);
     const qint64 notas = count(QStringLiteral("select count(*) from Remitos_Carne"));
@@ -338,3 +373,31 @@ TEST_F(Venta, NoToTheQuestionOrAMissingBatchStoresNothing)
 }
 
 } // namespace
+
+// Choosing a pen only shows its stock: closing asks nothing. Heads typed into that stock, or a
+// line taken, are the note being entered: closing asks; "Cancelar" drops them.
+TEST_F(Venta, LookingAtAPensStockIsNoChangeTypingIntoItIs)
+{
+    test::ScriptedServicesScope s;
+    cattle::ui::FrmEgresoC w(conn());
+    test::VentanaEgreso v(w);
+    w.show();
+    v.corral(QStringLiteral("Corral 1"));
+    v.corral(QStringLiteral("Corral 2"));
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(s.messages->shown.empty());
+
+    w.show();
+    v.corral(QStringLiteral("Corral 1"));
+    EXPECT_TRUE(v.editar(k101, B::ColCabezas, QStringLiteral("20")));
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    v.marcar(k101);
+    v.click("CmdAdd");
+    v.corral(QStringLiteral("Corral 2"));
+    EXPECT_FALSE(w.close()) << "a line waits in the list";
+    v.click("cmdcancelar");
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(s.messages->shown.size(), 2u);
+}

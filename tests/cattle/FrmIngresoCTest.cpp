@@ -209,6 +209,14 @@ TEST_F(Ingreso, KilosFollowTheTypedFieldsAndALineIsTakenIn)
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Especifique la cantidad de cabezas a ingresar"));
     ASSERT_EQ(w.lineas().size(), 2u);
     EXPECT_EQ(w.lineas()[1].linea.kgTot, 240000); // kept beside its text, never read back from "240.000"
+    // Kilos a head beyond what this installation allows.
+    session().limites.kgCabMaximo = 600;
+    escribir(w, "TxtCcab", QStringLiteral("2"));
+    escribir(w, "TxtKCab", QStringLiteral("650"));
+    click(w, "CmdAdd");
+    session().limites = {};
+    EXPECT_TRUE(s.messages->last().text.startsWith(QStringLiteral("Kg/ Cabezas: 650 Kg por cabeza")));
+    EXPECT_EQ(w.lineas().size(), 2u);
 }
 
 TEST_F(Ingreso, ADoubleClickedLineIsWrittenBackInPlace)
@@ -295,6 +303,7 @@ TEST_F(Ingreso, GrabarStoresTheNoteAfterTheSummaryAndRecounts)
 
     // The same number again: warned, and the note can still be stored.
     get<QLineEdit>(w, "Txtrem")->setText(QStringLiteral("0001-00000001"));
+    elegir(w, "CmbCli", QStringLiteral("HACIENDA DEL SUR S.A."));
     linea(w, QStringLiteral("Corral 3"), "1", "200", "T-3");
     s.messages->answer(MsgResult::Ok);
     s.messages->answer(MsgResult::Yes);
@@ -345,6 +354,31 @@ TEST_F(Ingreso, GrabarRefusesAndFailsWithoutWriting)
     EXPECT_EQ(h.at(0, 0).toInt(), f.ids().recria);
     EXPECT_EQ(h.at(0, 1).toString(), QStringLiteral("Recria"));
     EXPECT_TRUE(h.at(0, 2).toString().isEmpty());
+}
+
+TEST_F(Ingreso, ANoteWithoutSupplierOrLinesIsRefusedAndUsesNoNumber)
+{
+    test::ScriptedServicesScope s;
+    cattle::ui::FrmIngresoC w(conn());
+    const auto refusedWith = [&](const QString& texto) {
+        s.messages->shown.clear();
+        click(w, "cmdgrabar");
+        ASSERT_EQ(s.messages->shown.size(), 1u);
+        EXPECT_EQ(s.messages->last().text, texto);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Remitos_Carne")), 0);
+        EXPECT_EQ(get<QLineEdit>(w, "Txtrem")->displayText(), QStringLiteral("0001-00000001"));
+    };
+    refusedWith(QStringLiteral("Especifique el Proveedor"));
+    // The farm itself is a supplier, though its number is 0.
+    elegir(w, "CmbCli", QStringLiteral("Propio"));
+    refusedWith(QStringLiteral("El remito no tiene tropas: ingrese al menos una con \"Ingresar\""));
+    linea(w, QStringLiteral("Corral 4"), "3", "1000");
+    s.messages->answer(MsgResult::Yes);
+    click(w, "cmdgrabar");
+    const db::Recordset h = conn().query(QStringLiteral("select id_Prov, Des_Prov from Remitos_Carne"));
+    ASSERT_EQ(h.rowCount(), 1);
+    EXPECT_EQ(h.at(0, 0).toInt(), 0);
+    EXPECT_EQ(h.at(0, 1).toString(), QStringLiteral("Propio"));
 }
 
 TEST_F(Ingreso, ThePersonsAndLocalitiesWindowsOpenUnderTheirCommandsAndTheListsFollow)
@@ -410,6 +444,7 @@ TEST_F(Ingreso, TheSettlementIsOfferedOnceItsWindowExists)
     EXPECT_TRUE(screens().canOpen(QStringLiteral("FrmIngresoC"), QStringLiteral("rc")));
     test::ScriptedServicesScope s;
     cattle::ui::FrmIngresoC w(conn());
+    elegir(w, "CmbCli", QStringLiteral("HACIENDA DEL SUR S.A."));
     linea(w, QStringLiteral("Corral 4"), "3", "1000");
     s.messages->answer(MsgResult::Yes);
     s.messages->answer(MsgResult::Yes);
@@ -419,8 +454,44 @@ TEST_F(Ingreso, TheSettlementIsOfferedOnceItsWindowExists)
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Ingreso registrado"));
     EXPECT_EQ(s.messages->last().icon, MsgIcon::Information);
     EXPECT_TRUE(abierta);
-    EXPECT_EQ(cabezasAlAbrir, 0); // before the recount
+    EXPECT_EQ(cabezasAlAbrir, 3); // the save recounted the pens in its own transaction
     EXPECT_EQ(count(QStringLiteral("select cabezas from rodeos where id = '4'")), 3);
 }
 
 } // namespace
+
+// Escape, the close box and "Salir" ask before what was typed is lost, only then: not on a
+// window as it opened, not after the note was stored; No keeps the window with what was typed.
+TEST_F(Ingreso, LeavingAsksOnlyWhileSomethingTypedIsNotStored)
+{
+    test::ScriptedServicesScope s;
+    const QString pregunta = QStringLiteral("¿Desea salir sin grabar los cambios?");
+    {
+        cattle::ui::FrmIngresoC w(conn());
+        w.show();
+        QTest::keyClick(get<QLineEdit>(w, "TxtPat"), Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(s.messages->shown.empty());
+    }
+    cattle::ui::FrmIngresoC w(conn());
+    w.show();
+    get<QLineEdit>(w, "TxtPat")->setText(QStringLiteral("AB123CD"));
+    QTest::keyClick(get<QLineEdit>(w, "TxtPat"), Qt::Key_Escape);
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, pregunta);
+    EXPECT_TRUE(w.isVisible());
+    click(w, "cmdsalir");
+    EXPECT_EQ(s.messages->shown.size(), 2u);
+    EXPECT_TRUE(w.close() == false && w.isVisible()) << "the close box asks as well";
+    EXPECT_EQ(text(w, "TxtPat"), QStringLiteral("AB123CD"));
+
+    elegir(w, "CmbCli", QStringLiteral("HACIENDA DEL SUR S.A."));
+    linea(w, QStringLiteral("Corral 4"), "3", "1000", "T-1");
+    s.messages->answer(MsgResult::Yes);
+    click(w, "cmdgrabar");
+    ASSERT_EQ(count(QStringLiteral("select count(*) from Remitos_Carne")), 1);
+    const size_t asked = s.messages->shown.size();
+    click(w, "cmdsalir");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(s.messages->shown.size(), asked);
+}

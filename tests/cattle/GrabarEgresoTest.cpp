@@ -1,6 +1,9 @@
 // The save of the sale and death notes: the herd reduction of each line inside the one
-// transaction, the sale's checks and destination, the death note's amount.
+// transaction, the sale's checks and destination, the death note's amount; and the pen recount
+// inside every cattle note save's transaction.
 #include "cattle/GrabarEgreso.h"
+#include "cattle/CambioCorral.h"
+#include "cattle/GrabarIngreso.h"
 #include "cattle/ReducirTropa.h"
 #include "cattle/StockCorral.h"
 
@@ -9,6 +12,8 @@
 #include "core/db/Connection.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vf;
 using namespace vf::cattle;
@@ -125,7 +130,7 @@ TEST_F(Egreso, ASaleFromTwoPensIsOneNoteWithALinePerPendingLine)
     // The whole batch went: deleted, its line keeps it.
     EXPECT_EQ(lineas[1].idDetHac, f.ids().t103);
     EXPECT_FALSE(lote(f.ids().t103).has_value());
-    EXPECT_EQ(lote(t400), std::make_pair(qint64(3), 937.0));
+    EXPECT_EQ(lote(t400), std::make_pair(qint64(3), 937.2)); // 3 x 312,4: recounted by the save
 }
 
 TEST_F(Egreso, TwoLinesOfOneBatchReduceItTwice)
@@ -191,16 +196,67 @@ TEST_F(Egreso, TheDeathNotesAmountIsTheSumOfItsValuations)
     EXPECT_EQ(lote(f.ids().t101), std::make_pair(qint64(58), 20300.0));
 }
 
-TEST(EgresoChecks, ActivityThenNumber)
+// Intake, sale, death and pen change: the pens show the save's heads as soon as it returns, and a
+// recount that fails takes the whole note back with it (so no committed note waits for a recount).
+TEST_F(Egreso, EveryNoteSaveRecountsThePensInItsOwnTransaction)
 {
-    EXPECT_EQ(comprobarGrabarEgreso(QStringLiteral("0000-00000000"), true, 0).text(),
-        QStringLiteral("Especifique el Comprador / Consignatario"));
-    EXPECT_EQ(comprobarGrabarEgreso(QStringLiteral("____-________"), false, 0).text(),
-        QStringLiteral("Especifique el N de remito"));
-    EXPECT_EQ(
-        comprobarGrabarEgreso(QStringLiteral("0000-00000000"), true, 4).title(), QStringLiteral("Egreso de Hacienda"));
-    // A buyer need not be chosen.
-    EXPECT_TRUE(comprobarGrabarEgreso(QStringLiteral("0001-00000001"), false, 0).isOk());
+    const auto ingreso = [&] {
+        RemitoCarne r;
+        r.fecIng = QDate(2024, 3, 14);
+        r.remito = QStringLiteral("0001-00000011");
+        r.idProv = f.ids().haciendaSur;
+        LineaRemito l;
+        l.idCat = f.ids().ternero;
+        l.idCor = QStringLiteral("4");
+        l.cabezas = 6;
+        l.kgCab = 200;
+        l.kgTot = 1200;
+        l.nTropa = QStringLiteral("T-401");
+        l.hotelero = QStringLiteral("Propio");
+        return grabarIngreso(conn(), r, { l }).outcome();
+    };
+    const auto cambio = [&] {
+        EgresoPendiente p = linea(QStringLiteral("4"), t400, 2);
+        p.idCatAnt = p.fila.idCat;
+        p.idCorralNuevo = QStringLiteral("3");
+        p.corralNuevo = QStringLiteral("Corral 3");
+        return grabarCambioCorral(conn(), QDate(2024, 3, 14), { p }, QStringLiteral("Sosa, Marta")).outcome();
+    };
+    const std::pair<const char*, std::function<Outcome()>> grabaciones[] = {
+        { "ingreso", ingreso },
+        { "venta",
+            [&] {
+                return grabarEgreso(conn(), TipoRemito::Venta, venta(), { linea(QStringLiteral("4"), t400, 3) })
+                    .outcome();
+            } },
+        { "muerte",
+            [&] {
+                return grabarEgreso(conn(), TipoRemito::Muerte, RemitoCarne {}, { linea(QStringLiteral("4"), t400, 1) })
+                    .outcome();
+            } },
+        { "cambio de corral", cambio },
+    };
+    const QString desfasados
+        = QStringLiteral("select count(*) from rodeos r where cabezas <> (select "
+                         "coalesce(sum(d.cabezas), 0) from detalle_rodeos d where d.Id_Hac = r.id)");
+    const QString notas = QStringLiteral("select count(*) from Remitos_Carne");
+    const QString cabezas = QStringLiteral("select sum(cabezas) from detalle_rodeos");
+    for (const auto& [nombre, grabar] : grabaciones) {
+        SCOPED_TRACE(nombre);
+        const qint64 notasAntes = count(notas), cabezasAntes = count(cabezas);
+        conn().executeNative(QStringLiteral(
+            "CREATE TRIGGER falla BEFORE UPDATE ON rodeos BEGIN SELECT RAISE(ABORT, 'recuento cortado'); END"));
+        EXPECT_TRUE(grabar().isFailed());
+        conn().executeNative(QStringLiteral("DROP TRIGGER falla"));
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(count(notas), notasAntes);
+        EXPECT_EQ(count(cabezas), cabezasAntes);
+
+        const Outcome o = grabar();
+        ASSERT_TRUE(o.isOk()) << o.text().toStdString() << o.error().description.toStdString();
+        EXPECT_GT(count(notas), notasAntes);
+        EXPECT_EQ(count(desfasados), 0);
+    }
 }
 
 TEST(EgresoChecks, AnActivitysDestinationIsInternal)

@@ -1,5 +1,6 @@
 // The save of a purchase intake note: its checks, its summary and its one transaction.
 #include "cattle/GrabarIngreso.h"
+#include "cattle/GrabarEgreso.h"
 #include "cattle/NumeroRemito.h"
 
 #include "pens/ConteoStockCarne.h"
@@ -62,17 +63,44 @@ protected:
     test::SmallFeedlot f;
 };
 
-TEST_F(Grabar, ChecksBeforeTheSave)
+TEST(GrabarChecks, ANoteNeedsItsNumberItsPartyAndALine)
 {
-    EXPECT_EQ(comprobarGrabarIngreso(QStringLiteral("0000-00000000"), false, 0).text(),
-        QStringLiteral("ingrese el numero de remito"));
-    EXPECT_EQ(comprobarGrabarIngreso(QStringLiteral("____-________"), false, 0).title(),
-        QStringLiteral("Ingreso de Hacienda"));
-    EXPECT_EQ(comprobarGrabarIngreso(QStringLiteral("0001-00000001"), true, 0).text(),
-        QStringLiteral("Especifique la Actividad"));
-    EXPECT_TRUE(comprobarGrabarIngreso(QStringLiteral("0001-00000001"), true, 3).isOk());
-    // A person is never required.
-    EXPECT_TRUE(comprobarGrabarIngreso(QStringLiteral("0001-00000001"), false, 0).isOk());
+    const QString n = QStringLiteral("0001-00000001");
+    const struct {
+        RemitoAGrabar nota;
+        const char* ingreso; // the refusal of a purchase, "" when it is stored
+        const char* egreso; // and of a sale
+    } casos[] = {
+        { { QStringLiteral("0000-00000000"), false, true, 1 }, "ingrese el numero de remito",
+            "Especifique el N de remito" },
+        { { QStringLiteral("____-________"), false, true, 1 }, "ingrese el numero de remito",
+            "Especifique el N de remito" },
+        { { QStringLiteral("0000-00000000"), true, false, 1 }, "ingrese el numero de remito",
+            "Especifique el Comprador / Consignatario" },
+        { { n, true, false, 1 }, "Especifique la Actividad", "Especifique el Comprador / Consignatario" },
+        { { n, false, false, 1 }, "Especifique el Proveedor", "Especifique el Comprador / Consignatario" },
+        { { n, false, false, 0 }, "Especifique el Proveedor", "Especifique el Comprador / Consignatario" },
+        { { n, false, true, 0 }, "El remito no tiene tropas: ingrese al menos una con \"Ingresar\"",
+            "El remito no tiene egresos: marque las tropas y agréguelas con \"Egreso Parcial\"" },
+        { { n, true, true, 0 }, "El remito no tiene tropas: ingrese al menos una con \"Ingresar\"",
+            "El remito no tiene egresos: marque las tropas y agréguelas con \"Egreso Parcial\"" },
+        { { n, false, true, 1 }, "", "" },
+        { { n, true, true, 2 }, "", "" },
+    };
+    for (const auto& c : casos) {
+        const Outcome i = comprobarGrabarIngreso(c.nota);
+        const Outcome e = comprobarGrabarEgreso(c.nota);
+        const std::string caso = c.nota.numero.toStdString() + (c.nota.esActividad ? " actividad" : " persona")
+            + (c.nota.conContraparte ? " hallada " : " sin hallar ") + std::to_string(c.nota.lineas);
+        EXPECT_EQ(i.text(), QString::fromUtf8(c.ingreso)) << caso;
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.egreso)) << caso;
+        if (!i.isOk()) {
+            EXPECT_EQ(i.title(), QStringLiteral("Ingreso de Hacienda")) << caso;
+        }
+        if (!e.isOk()) {
+            EXPECT_EQ(e.title(), QStringLiteral("Egreso de Hacienda")) << caso;
+        }
+    }
 }
 
 TEST_F(Grabar, SummaryListsEveryLine)

@@ -81,6 +81,37 @@ TEST(IngresarTest, EachCheckFailingAloneIsRefusedWithItsText)
     }
 }
 
+TEST(IngresarTest, KilosPerHeadOutsideTheLimitsAreRefusedNamingTheField)
+{
+    test::SmallFeedlot f;
+    PlausibleLimits feedlot;
+    feedlot.kgCabMinimo = 100;
+    feedlot.kgCabMaximo = 600;
+    const struct {
+        double kgCab;
+        PlausibleLimits limites;
+        bool tomada;
+    } casos[] = {
+        { 999'999'999'999.0, {}, false },
+        { 19, {}, false },
+        { 20, {}, true },
+        { 1500, {}, true },
+        { 700, feedlot, false },
+        { 100, feedlot, true },
+    };
+    for (const auto& k : casos) {
+        CamposLinea c = valida(f);
+        c.kgCab = k.kgCab;
+        c.kgTot = k.kgCab * c.cabezas;
+        const auto r = Ingresar(f.conn(), c, k.limites);
+        EXPECT_EQ(r.isOk(), k.tomada) << k.kgCab;
+        if (!k.tomada) {
+            EXPECT_TRUE(r.outcome().text().startsWith(QStringLiteral("Kg/ Cabezas: "))) << k.kgCab;
+            EXPECT_EQ(r.outcome().title(), QStringLiteral("Ingreso de Hacienda"));
+        }
+    }
+}
+
 TEST(IngresarTest, ALineKeepsItsNumbersBesideItsTexts)
 {
     test::SmallFeedlot f;

@@ -94,6 +94,19 @@ TEST(StockCorral, KilosFollowEachOther)
             EXPECT_DOUBLE_EQ(f.kgCab, 310.5);
             EXPECT_DOUBLE_EQ(f.kgTot, 2484);
         }
+    // Kilos a head outside the limits, typed or following from a total: refused naming the field.
+    PlausibleLimits limites;
+    limites.kgCabMaximo = 600;
+    for (const auto& [campo, v] : { std::pair { CampoStock::KgCab, 0.0 }, std::pair { CampoStock::KgCab, 650.0 },
+             std::pair { CampoStock::KgTot, 8 * 601.0 }, std::pair { CampoStock::KgTot, 100.0 } }) {
+        EXPECT_TRUE(editarFila(f, campo, v, limites).text().startsWith(QStringLiteral("Kg * Cab.: "))) << v;
+        EXPECT_DOUBLE_EQ(f.kgCab, 310.5);
+        EXPECT_DOUBLE_EQ(f.kgTot, 2484);
+    }
+    FilaStock tope = f;
+    EXPECT_TRUE(editarFila(tope, CampoStock::KgTot, 8 * 600.0, limites).isOk());
+    EXPECT_DOUBLE_EQ(tope.kgCab, 600);
+    EXPECT_FALSE(editarFila(tope, CampoStock::KgCab, 999'999'999'999.0).isOk());
     // A total typed by hand gives way to heads x kilos per head.
     f.kgTot = 1;
     std::vector<FilaStock> filas { f };

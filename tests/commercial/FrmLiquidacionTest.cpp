@@ -282,7 +282,8 @@ TEST_F(Pantalla, TheCattleNotesQuestionOpensTheSettlement)
         w.show();
         auto* tropa = get<QLineEdit>(w, "TxtTrop");
         tropa->setText(QStringLiteral("T-500"));
-        for (const auto& [combo, texto] : { std::pair { "CmbCat", QStringLiteral("Novillo") },
+        for (const auto& [combo, texto] : { std::pair { "CmbCli", QStringLiteral("HACIENDA DEL SUR S.A.") },
+                 std::pair { "CmbCat", QStringLiteral("Novillo") },
                  std::pair { "CmbCorral", QStringLiteral("Corral 4") } }) {
             QComboBox* b = get<QComboBox>(w, combo);
             const int i = b->findText(texto);
@@ -328,3 +329,39 @@ TEST_F(Pantalla, TheCattleNotesQuestionOpensTheSettlement)
 }
 
 } // namespace
+
+// A settlement half done (a note ticked and valued, an expense): Escape and "Salir" ask, No
+// keeps it as it was; once stored, or cancelled, the window closes at once.
+TEST_F(Pantalla, LeavingAHalfDoneSettlementAsksFirst)
+{
+    test::ScriptedServicesScope s;
+    FrmLiqCompra w(f.conn());
+    w.recuento = [](db::Connection&) { return true; };
+    w.show();
+    valorar(w, remito, QStringLiteral("4200"));
+    gasto(w, QStringLiteral("Comision"), QStringLiteral("300"));
+    QTest::keyClick(get<QLineEdit>(w, "TxtImporte"), Qt::Key_Escape);
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    EXPECT_TRUE(w.isVisible());
+    click(w, "cmdsalir");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.grilla().tildados(), 1);
+    EXPECT_EQ(w.gastos().size(), 1u);
+
+    get<vf::ui::CampoComprobante>(w, "TxtLiq")->setText(QStringLiteral("0003-00000120"));
+    s.messages->answer(MsgResult::Yes);
+    click(w, "cmdgrabar");
+    ASSERT_EQ(count(QStringLiteral("select count(*) from Liquidaciones")), 1);
+    s.messages->shown.clear();
+    click(w, "cmdsalir");
+    EXPECT_FALSE(w.isVisible());
+
+    FrmLiqCompra otra(f.conn());
+    otra.show();
+    gasto(otra, QStringLiteral("Guias"), QStringLiteral("50"));
+    click(otra, "cmdcancelar");
+    QTest::keyClick(get<QLineEdit>(otra, "TxtImporte"), Qt::Key_Escape);
+    EXPECT_FALSE(otra.isVisible());
+    EXPECT_TRUE(s.messages->shown.empty());
+}

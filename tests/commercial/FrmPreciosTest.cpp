@@ -195,11 +195,14 @@ TEST_F(PriceScreens, TheMilkPriceWindow)
         w.show();
         pre->lineEdit()->setFocus();
         QTest::keyClicks(pre->lineEdit(), QStringLiteral("3a5.5"));
-        EXPECT_EQ(pre->currentText(), QStringLiteral("35,5"));
+        EXPECT_EQ(pre->currentText(), QStringLiteral("35.5"));
+        ASSERT_EQ(s.messages->shown.size(), 1u);
+        EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
         // Keys typed into the box itself (as the keyboard delivers them) are filtered alike.
         pre->lineEdit()->clear();
         QTest::keyClicks(pre, QStringLiteral("3a5.5"));
-        EXPECT_EQ(pre->currentText(), QStringLiteral("35,5"));
+        EXPECT_EQ(pre->currentText(), QStringLiteral("35.5"));
+        EXPECT_EQ(s.messages->shown.size(), 2u);
         emit pre->lineEdit()->editingFinished();
         EXPECT_EQ(pre->currentText(), QStringLiteral("35,500"));
         click(&w, "cmdgrabar");

@@ -54,18 +54,19 @@ TEST(MilkPriceText, TypingChoosingAndLeavingTheField)
 {
     struct Key {
         char typed;
-        QChar separador;
         int kept;
     };
-    const Key keys[] = { { '.', u',', ',' }, { ',', u',', ',' }, { '.', u'.', '.' }, { '5', u',', '5' },
-        { ' ', u',', ' ' }, { 'a', u',', 0 }, { '-', u',', 0 }, { '\b', u',', 8 }, { '\r', u',', 13 } };
+    // "." stays "." (thousands where it groups in threes, read by the typed-number reader).
+    const Key keys[]
+        = { { '.', '.' }, { ',', ',' }, { '5', '5' }, { ' ', ' ' }, { 'a', 0 }, { '-', 0 }, { '\b', 8 }, { '\r', 13 } };
     for (const Key& k : keys) {
         SCOPED_TRACE(k.typed);
-        EXPECT_EQ(Tecla_Precio_Leche(k.typed, k.separador), k.kept);
+        EXPECT_EQ(Tecla_Precio_Leche(k.typed), k.kept);
     }
     EXPECT_EQ(Precio_De_Entrada(QStringLiteral("15/03/2024 | $ 36,25")), QStringLiteral("36,25"));
     session().separadorDecimal = QLatin1Char(',');
     EXPECT_DOUBLE_EQ(*Leer_Precio_Leche(QStringLiteral("35,5")), 35.5);
     EXPECT_DOUBLE_EQ(*Leer_Precio_Leche(QString()), 0);
     EXPECT_FALSE(Leer_Precio_Leche(QStringLiteral("3 5")));
+    EXPECT_DOUBLE_EQ(*Leer_Precio_Leche(QStringLiteral("1.250")), 1250);
 }

@@ -1,13 +1,26 @@
 // The cloud exchange against the local double of the service, in both modes.
 #include "core/cloud/ConsultaNube.h"
 #include "core/cloud/SubidaNube.h"
+#include "core/services/ErrorText.h"
+#include "core/services/NetworkWait.h"
 #include "support/ScriptedServices.h"
 #include "support/cloud/CloudDouble.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 using namespace vf;
 using namespace vf::cloud;
@@ -42,16 +55,38 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Cloud, CloudBothModes, ::testing::Values(Modo::Web, Modo::Odbc),
     [](const auto& info) { return info.param == Modo::Odbc ? "Odbc" : "Web"; });
 
-TEST_F(CloudExchange, ClientNumberWithAnythingButDigitsIsRefusedWithoutARequest)
+// No account set says so and where to set it; a client number that is not all digits is the
+// wrong account. Neither asks the service anything.
+TEST_F(CloudExchange, NoAccountOrClientNumberWithAnythingButDigitsIsRefusedWithoutARequest)
 {
-    for (const char* cliente : { "7a", "", " 7", "-7", "7.0" }) {
+    const struct {
+        const char* cliente;
+        const char* servidor; // "" keeps the double's
+        Rechazo_Nube motivo;
+    } cases[] = {
+        { "", "", Rechazo_Nube::Sin_Cuenta },
+        { "  ", "", Rechazo_Nube::Sin_Cuenta },
+        { "7", " ", Rechazo_Nube::Sin_Cuenta },
+        { "7a", "", Rechazo_Nube::Cuenta_Rechazada },
+        { " 7", "", Rechazo_Nube::Cuenta_Rechazada },
+        { "-7", "", Rechazo_Nube::Cuenta_Rechazada },
+        { "7.0", "", Rechazo_Nube::Cuenta_Rechazada },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cliente);
         Ajustes_Nube a = web();
-        a.Cliente_Nube = QString::fromLatin1(cliente);
+        a.Cliente_Nube = QString::fromLatin1(k.cliente);
+        if (k.servidor[0])
+            a.Servidor_Nube = QString::fromLatin1(k.servidor);
         Consulta_Nube c(a);
         services.messages->shown.clear();
-        EXPECT_FALSE(c.Abrir_Intercambio(Destino_Nube::Principal, false, false)) << cliente;
+        EXPECT_FALSE(c.Abrir_Intercambio(Destino_Nube::Principal, false, false));
+        EXPECT_EQ(c.Motivo_Rechazo(), k.motivo);
         ASSERT_EQ(services.messages->shown.size(), 1u);
-        EXPECT_EQ(services.messages->last().text, Mensaje_Cuenta_Rechazada());
+        const QString esperado
+            = k.motivo == Rechazo_Nube::Sin_Cuenta ? Mensaje_Sin_Cuenta() : Mensaje_Cuenta_Rechazada();
+        EXPECT_EQ(services.messages->last().text, esperado);
+        EXPECT_EQ(c.Rechazo().text(), esperado);
         EXPECT_EQ(services.messages->last().icon, MsgIcon::Exclamation);
         EXPECT_FALSE(c.Abierto());
 
@@ -59,6 +94,7 @@ TEST_F(CloudExchange, ClientNumberWithAnythingButDigitsIsRefusedWithoutARequest)
         EXPECT_FALSE(c.Abrir_Intercambio(Destino_Nube::Principal, false, true));
         EXPECT_TRUE(services.messages->shown.empty()) << "silent";
     }
+    EXPECT_TRUE(Mensaje_Sin_Cuenta().contains(QStringLiteral("\"Tablero de Control\", solapa \"Datos Remotos\"")));
     EXPECT_TRUE(nube.peticiones().empty());
 }
 
@@ -261,8 +297,9 @@ TEST_F(CloudExchange, WebUploadInterruptedByA500SaysTheCloudCopyIsIncomplete)
     }
     const auto& m = services.messages->last();
     EXPECT_EQ(m.text,
-        QStringLiteral(
-            "ERROR Carga Prg Descarga\r\n\r\nLa copia en la nube quedó incompleta: vuelva a enviar los datos."));
+        QStringLiteral("ERROR Carga Prg Descarga\r\n\r\nLa nube no tomó los cambios de la tabla prg_descarga_feed: el "
+                       "servidor respondió con el estado 500.\r\n\r\nLa copia en la nube quedó incompleta: vuelva a "
+                       "enviar los datos."));
     EXPECT_EQ(m.icon, MsgIcon::Critical);
     EXPECT_EQ(m.title, QStringLiteral("Error"));
 
@@ -485,6 +522,115 @@ TEST_F(CloudExchange, OdbcAccountWithSeparatorsInItsPassword)
     a.Clave_Base_Nube = QStringLiteral("a");
     EXPECT_THROW(Consulta_Nube(a).Abrir_Intercambio(Destino_Nube::Principal, false, true), CloudError);
     nube.ejecutar(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user));
+}
+
+} // namespace
+
+namespace {
+
+// A write counts only with the service's own answer: an error page answered 200 (the PHP
+// service's usual failure) is no confirmation, and says why.
+TEST_F(CloudExchange, WritesNeedTheServicesConfirmation)
+{
+    const struct {
+        int estado; // 0: no fault, the statement runs
+        const char* respuesta;
+        bool tomada;
+        const char* causa;
+    } cases[] = {
+        { 0, "", true, "" },
+        { 200, "[]", true, "" },
+        { 200, " \r\n", true, "" },
+        { 200, "<html><body><b>Warning</b>: mysqli_query(): Duplicate entry '7'</body></html>", false,
+            "el servidor no confirmó la escritura" },
+        { 200, "Error: Table 'prg_viajes_feed' doesn't exist", false, "el servidor no confirmó la escritura" },
+        { 200, "{\"error\":\"sin base\"}", false, "el servidor no confirmó la escritura" },
+        { 500, "", false, "el servidor respondió con el estado 500" },
+    };
+    Consulta_Nube c(web());
+    ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, false, true));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.respuesta);
+        if (k.estado)
+            nube.fallas({ { .enesima = 1, .estado = k.estado, .respuesta = QString::fromUtf8(k.respuesta) } });
+        else
+            nube.sinFallas();
+        EXPECT_EQ(c.Ejecutar(QStringLiteral("DELETE FROM prg_viajes_feed WHERE cliente = 7")), k.tomada);
+        EXPECT_EQ(c.Causa_Rechazo(), QString::fromUtf8(k.causa));
+        EXPECT_TRUE(c.Abierto());
+    }
+
+    // In an upload the refused table is named, and the copy's state follows.
+    cargarViejos(nube);
+    nube.fallas({ { .patron = QStringLiteral("^INSERT INTO prg_viajes_feed"),
+        .estado = 200,
+        .respuesta = QStringLiteral("<html>Fatal error</html>") } });
+    Subida_Nube s(c);
+    EXPECT_FALSE(subir(s));
+    EXPECT_TRUE(s.Mensaje_Fallo(QStringLiteral("ERROR Carga Viajes"))
+                    .startsWith(QStringLiteral("ERROR Carga Viajes\r\n\r\nLa nube no tomó los cambios de la tabla "
+                                               "prg_viajes_feed: el servidor no confirmó la escritura.")));
+    EXPECT_TRUE(s.Copia_Incompleta());
+}
+
+// A reply beyond the limit ends the exchange with a failure that says the limit and where to
+// raise it; nothing of it is taken. A reply within it reads as ever.
+TEST_P(CloudBothModes, RepliesBeyondTheLimitAreRefused)
+{
+    const QString largo(250, QLatin1Char('x'));
+    std::vector<QVariantList> filas;
+    for (int i = 0; i < 400; ++i)
+        filas.push_back({ 7, 0, QStringLiteral("M"), 3, largo, QDate(2024, 3, 1) });
+    filas.push_back({ 8, 0, QStringLiteral("T"), 3, QStringLiteral("Corta"), QDate(2024, 3, 1) });
+    nube.cargar(QStringLiteral("lectura_viajes_feed"), filas);
+
+    Ajustes_Nube a = ajustes();
+    a.Limite_Respuesta_Bytes = 64 * 1024; // the 400 long rows hold 100 KB
+    Consulta_Nube c(a);
+    ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, true, true));
+    try {
+        c.Consultar(QStringLiteral("select * from lectura_viajes_feed"));
+        ADD_FAILURE() << "no error";
+    } catch (const CloudError& e) {
+        EXPECT_EQ(e.number(), ErrorRespuestaGrande);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("La respuesta del servidor supera el límite de 1 MB")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("\"Respuesta máxima (MB)\"")));
+    }
+    EXPECT_FALSE(c.Abierto());
+
+    ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, true, true));
+    const auto corta = c.Consultar(QStringLiteral("select * from lectura_viajes_feed where cliente = 8"));
+    ASSERT_EQ(corta.size(), 1u);
+    EXPECT_EQ(corta[0].texto(QStringLiteral("des_receta")), QStringLiteral("Corta"));
+}
+
+// While a request is under way the calling thread keeps running the wait in force, and the
+// wait's stop ends the request at once with vf::Cancelled: a service that never answers (web) or
+// a statement that runs on (ODBC).
+TEST_P(CloudBothModes, RequestsRunOffTheWaitingThreadAndItsStopCancelsThem)
+{
+    Consulta_Nube c(ajustes());
+    ASSERT_TRUE(c.Abrir_Intercambio(Destino_Nube::Principal, true, true));
+    const bool odbcMode = GetParam() == Modo::Odbc;
+    if (!odbcMode)
+        nube.fallas({ { .patron = QStringLiteral("lectura_viajes_feed"), .sinRespuesta = true } });
+    const QString sql
+        = odbcMode ? QStringLiteral("select sleep(30)") : QStringLiteral("select * from lectura_viajes_feed");
+
+    int llamadas = 0;
+    QElapsedTimer reloj;
+    reloj.start();
+    const NetworkWait::Scope scope([&](int, int, const QString&) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        ++llamadas;
+        return reloj.elapsed() < 600; // "Cancelar" after 0.6 s
+    });
+    EXPECT_THROW(c.Consultar(sql), Cancelled);
+    EXPECT_LT(reloj.elapsed(), 5000) << "the request ends when it is cancelled, not at its time-out";
+    EXPECT_GE(llamadas, 8) << "the wait runs about every 40 ms";
+    EXPECT_FALSE(c.Abierto());
+    EXPECT_TRUE(Outcome::failed(Cancelled()).isCancelled());
 }
 
 } // namespace

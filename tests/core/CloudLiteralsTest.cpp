@@ -126,6 +126,7 @@ TEST(CloudSettings, OwnSettingsFileRoundTripsOwnerOnly)
     a.Clave_Http_Nube = QStringLiteral("ñandú");
     a.Puerto_Nube = 3307;
     a.Segundos_Respuesta_Nube = 30;
+    a.Limite_Respuesta_Bytes = qint64(100) * 1024 * 1024;
     ASSERT_TRUE(guardarAjustesNube(a, file));
     const auto perms = QFile::permissions(file);
     EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
@@ -140,6 +141,7 @@ TEST(CloudSettings, OwnSettingsFileRoundTripsOwnerOnly)
     EXPECT_EQ(b.Puerto_Nube, 3307);
     EXPECT_EQ(b.Segundos_Respuesta_Nube, 30);
     EXPECT_EQ(b.Segundos_Conexion_Nube, 15);
+    EXPECT_EQ(b.Limite_Respuesta_Bytes, a.Limite_Respuesta_Bytes);
 }
 
 // A number out of its range, or not a number, keeps the default.
@@ -151,27 +153,31 @@ TEST(CloudSettings, NumbersOutOfTheirRangeKeepTheDefault)
         const char* port;
         const char* connect;
         const char* answer;
-        int expected[3];
+        const char* megas; // the reply limit
+        int expected[4];
     } cases[] = {
-        { "3307", "20", "90", { 3307, 20, 90 } },
-        { "0", "0", "0", { 3306, 15, 120 } },
-        { "65536", "301", "3601", { 3306, 15, 120 } },
-        { "-1", "abc", "", { 3306, 15, 120 } },
-        { "65535", "300", "3600", { 65535, 300, 3600 } },
+        { "3307", "20", "90", "100", { 3307, 20, 90, 100 } },
+        { "0", "0", "0", "0", { 3306, 15, 120, 32 } },
+        { "65536", "301", "3601", "2049", { 3306, 15, 120, 32 } },
+        { "-1", "abc", "", "1e3", { 3306, 15, 120, 32 } },
+        { "65535", "300", "3600", "2048", { 65535, 300, 3600, 2048 } },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.port);
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[Nube]\nPuerto_Nube=%1\nSegundos_Conexion_Nube=%2\nSegundos_Respuesta_Nube=%3\n")
-                    .arg(QLatin1String(k.port), QLatin1String(k.connect), QLatin1String(k.answer))
-                    .toUtf8());
+        f.write(
+            QStringLiteral("[Nube]\nPuerto_Nube=%1\nSegundos_Conexion_Nube=%2\nSegundos_Respuesta_Nube=%3\n"
+                           "Limite_Respuesta_MB=%4\n")
+                .arg(QLatin1String(k.port), QLatin1String(k.connect), QLatin1String(k.answer), QLatin1String(k.megas))
+                .toUtf8());
         f.close();
         Ajustes_Nube a;
         cargarAjustesNube(a, file);
         EXPECT_EQ(a.Puerto_Nube, k.expected[0]);
         EXPECT_EQ(a.Segundos_Conexion_Nube, k.expected[1]);
         EXPECT_EQ(a.Segundos_Respuesta_Nube, k.expected[2]);
+        EXPECT_EQ(a.Limite_Respuesta_Bytes, qint64(k.expected[3]) * 1024 * 1024);
     }
 }
 

@@ -12,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -820,4 +824,77 @@ TEST(OleDate, RoundTripsWithoutTimeZoneShifts)
         EXPECT_EQ(p.time, QTime(0, 0));
         EXPECT_EQ(partsFromOle(-1.9999999999).date, QDate(1899, 12, 28));
     }
+}
+
+// Another file put at the path while a connection is open (a compaction or a restore of another
+// program that took no lock, a file copied over it): the connection writes nothing more into the
+// file it had, whose work nobody would see, and says why; reading goes on. A transaction that
+// began before the replacement commits nothing.
+TEST(DbGuards, AReplacedFileTakesNoMoreWrites)
+{
+    test::TempDb t;
+    makePens(t.conn());
+    Connection& c = t.conn();
+    c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('1')"));
+    test::TempDb other(t.key);
+    makePens(other.conn());
+    other.connection.reset();
+
+    auto pending = std::make_unique<Transaction>(c);
+    c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('2')"));
+    ASSERT_EQ(std::rename(QFile::encodeName(other.path()).constData(), QFile::encodeName(t.path()).constData()), 0);
+    EXPECT_TRUE(c.fileReplaced());
+    const auto refused = [](const std::function<void()>& write, const char* what) {
+        try {
+            write();
+            ADD_FAILURE() << what << ": written";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.category(), ErrorCategory::Replaced) << what;
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("El archivo de la base de datos fue reemplazado")))
+                << what << ": " << e.description().toStdString();
+        }
+    };
+    refused([&] { pending->commit(); }, "commit");
+    pending.reset();
+    refused([&] { c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('3')")); }, "insert");
+    refused([&] { Transaction tx(c); }, "begin");
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM rodeos")).toInt(), 1) << "reading goes on";
+    auto now = Connection::open(t.path(), OpenOptions { t.key });
+    EXPECT_EQ(now->scalar(QStringLiteral("SELECT count(*) FROM rodeos")).toInt(), 0);
+    // Opened again, the connection works on the file that is there now.
+    c.reopen();
+    EXPECT_NO_THROW(c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('4')")));
+    EXPECT_EQ(now->scalar(QStringLiteral("SELECT count(*) FROM rodeos")).toInt(), 1);
+}
+
+// A read-only connection (an archived copy) refuses every write with its reason, in or out of a
+// transaction, and still reads inside one; opening a file again lifts it.
+TEST(DbGuards, AReadOnlyConnectionRefusesWritesWithItsReason)
+{
+    test::TempDb t;
+    makePens(t.conn());
+    Connection& c = t.conn();
+    c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('1')"));
+    c.setReadOnly(QStringLiteral("es una copia archivada"));
+    for (const bool inTransaction : { false, true }) {
+        SCOPED_TRACE(inTransaction);
+        std::optional<Transaction> tx;
+        if (inTransaction)
+            tx.emplace(c);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM rodeos")).toInt(), 1);
+        for (const char* sql :
+            { "INSERT INTO rodeos (id) VALUES ('2')", "UPDATE rodeos SET cabezas = 3", "DELETE FROM rodeos" }) {
+            try {
+                c.execute(QString::fromLatin1(sql));
+                ADD_FAILURE() << sql;
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.category(), ErrorCategory::ReadOnly);
+                EXPECT_EQ(e.description(), QStringLiteral("es una copia archivada"));
+            }
+        }
+    }
+    EXPECT_THROW(c.insertRow(QStringLiteral("rodeos"), { QStringLiteral("5") }), DbError);
+    c.reopen();
+    EXPECT_FALSE(c.isReadOnly());
+    EXPECT_NO_THROW(c.execute(QStringLiteral("INSERT INTO rodeos (id) VALUES ('2')")));
 }

@@ -3,8 +3,11 @@
 #include "core/db/Connection.h"
 #include "core/db/DbError.h"
 #include "core/format/VbFormat.h"
+#include "core/services/Outcome.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDb.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +172,58 @@ TEST(ErrorText, ConstraintErrorsNameTheFieldAndTheValue)
         }
     }
     fmt::setSeparators({});
+}
+
+// A page past the first that does not read is found by whatever reads it after the sign-in: its
+// message is followed, once at a time, by what the program does for a damaged database (the
+// main window's offer of a restore); any other error by nothing.
+TEST(ErrorText, ADamagedDatabaseIsToldAndHandedOnAfterItsMessage)
+{
+    test::TempDb db;
+    db.conn().executeNative(QStringLiteral("CREATE TABLE t (x TEXT)"));
+    {
+        db::Transaction tx(db.conn());
+        for (int i = 0; i < 400; ++i)
+            db.conn().executeNative(
+                QStringLiteral("INSERT INTO t VALUES (?)"), { QString(100, QLatin1Char('a' + i % 26)) });
+        tx.commit();
+    }
+    db.connection.reset();
+    {
+        QFile f(db.path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 5 * 4096);
+        f.seek(4 * 4096 + 100); // inside a page of the table
+        f.write(QByteArray(512, '\x5a'));
+    }
+    db.reopen(); // the first page reads
+    ErrorInfo info;
+    try {
+        db.conn().queryNative(QStringLiteral("SELECT count(*), max(x) FROM t"));
+        FAIL() << "read a damaged page";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.category(), db::ErrorCategory::Damaged) << e.description().toStdString();
+        info = infoOf(e);
+    }
+    EXPECT_TRUE(info.damaged);
+
+    test::ScriptedServicesScope s;
+    std::vector<QString> handed;
+    setDamageHandler([&](const ErrorInfo& e) {
+        handed.push_back(e.description);
+        // What the handler meets itself is only told.
+        reportInProcedure(e, QStringLiteral("otra"), QStringLiteral("MdiPrincipal"));
+    });
+    showOutcome(Outcome::failed(info),
+        ErrorPlace(
+            QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], info.description);
+    ASSERT_EQ(s.messages->shown.size(), 2u);
+    EXPECT_TRUE(s.messages->shown[0].text.contains(QStringLiteral("in procedure dar_viajes_automaticos")));
+    report(ErrorInfo { 3021, QStringLiteral("No hay un registro actual.") }, QStringLiteral("p"), QStringLiteral("w"));
+    EXPECT_EQ(handed.size(), 1u);
+    setDamageHandler({});
+    report(info, QStringLiteral("p"), QStringLiteral("w"));
+    EXPECT_EQ(handed.size(), 1u);
 }

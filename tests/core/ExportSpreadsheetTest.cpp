@@ -1,9 +1,11 @@
 #include "core/export/SpreadsheetExport.h"
 
 #include "core/db/Connection.h"
+#include "core/db/Value.h"
 #include "core/format/VbFormat.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridModel.h"
+#include "support/CommaNumbersScope.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDb.h"
 #include "support/XlsxReadBack.h"
@@ -105,6 +107,41 @@ TEST(ExportSpreadsheet, ReportCellTypesFromTypedValues)
             EXPECT_EQ(c.value, e.value);
         EXPECT_EQ(c.format, QString::fromLatin1(e.format));
     }
+}
+
+// The process's LC_NUMERIC comes from the environment (an Argentine one gives a decimal comma):
+// every number of the file, cells, times, widths and margins, keeps the decimal point.
+TEST(ExportSpreadsheet, ValidUnderACommaDecimalLocale)
+{
+    test::CommaNumbersScope comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why().toStdString();
+    grid::ExportTable t;
+    t.captions << QStringLiteral("Diferencia") << QStringLiteral("Hora") << QStringLiteral("Observaciones");
+    t.numberFormats = { QStringLiteral("#,##0.00"), QString(), QString() };
+    t.rows.push_back({ false, {}, { QStringLiteral("-3,09"), QStringLiteral("06:32"), QStringLiteral("ración") },
+        { -3.092783505154639, QTime(6, 32), QStringLiteral("ración") } });
+    const Sheet s = reportSheet(t);
+    EXPECT_TRUE(s.unreadable.isEmpty()) << s.unreadable.join(QStringLiteral(", ")).toStdString();
+    EXPECT_DOUBLE_EQ(s.number(QStringLiteral("A2")), -3.092783505154639);
+    EXPECT_NEAR(s.number(QStringLiteral("B2")), (6 * 60 + 32) / 1440.0, 1e-9);
+    EXPECT_NE(s.widths.value(3), 0);
+    EXPECT_DOUBLE_EQ(s.margins.value(QStringLiteral("left")), 0.7);
+    EXPECT_DOUBLE_EQ(s.margins.value(QStringLiteral("footer")), 0.3);
+
+    test::TempDb db;
+    db.conn().executeNative(QStringLiteral("CREATE TABLE t (kilos DOUBLE)"));
+    db.conn().executeNative(QStringLiteral("INSERT INTO t VALUES (1500.25)"));
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Planilla_Recordset(db.conn().queryNative(QStringLiteral("SELECT * FROM t")), QStringLiteral("Hoja1"),
+        QStringLiteral("Consumo/Corral"), {}, {}, buf));
+    const Sheet r = readBack(buf.data());
+    EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QStringLiteral(", ")).toStdString();
+    EXPECT_DOUBLE_EQ(r.number(QStringLiteral("A5")), 1500.25);
+
+    // A text read as a number by the database layer keeps its decimal point too.
+    EXPECT_EQ(db::Value(QVariant(QStringLiteral("12.5"))).toInt(), 13);
 }
 
 TEST(ExportSpreadsheet, ReportFromGridSkipsHiddenColumnsAndWritesGroupCaptions)

@@ -3,8 +3,11 @@
 #include "core/format/VbFormat.h"
 #include "core/services/Session.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -544,28 +547,49 @@ TEST(Dates, DatePartWeekdayAndNames)
     EXPECT_EQ(WeekdayName(7, true), QStringLiteral("sáb"));
 }
 
-TEST(Locale, SeparatorsAndNamesComeFromTheUserLocale)
+// Run by the test below in a child process started under another environment's locale.
+TEST(ProgramLocaleChild, ShowsEsArNumbers)
 {
-    SeparatorsScope restore(QLatin1Char(','), QLatin1Char('.'));
-
-    initFromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(separators().decimal, QLatin1Char('.'));
-    EXPECT_EQ(separators().thousands, QLatin1Char(','));
-    EXPECT_EQ(vf::session().separadorDecimal, QLatin1Char('.'));
-    EXPECT_EQ(Format(QDate(2025, 1, 5), QStringLiteral("dddd")), QStringLiteral("Sunday"));
-    EXPECT_EQ(Format(1234.5, QStringLiteral("#,##0.00")), QStringLiteral("1,234.50"));
-
-    initFromLocale(QLocale(QLocale::German, QLocale::Germany));
+    if (qEnvironmentVariableIsEmpty("VF_PROGRAM_LOCALE_CHILD"))
+        GTEST_SKIP() << "helper of ProgramLocale tests";
+    setSeparators({ QLatin1Char('.'), QLatin1Char(',') });
+    setDateNames(DateNames {});
+    installProgramLocale();
     EXPECT_EQ(separators().decimal, QLatin1Char(','));
     EXPECT_EQ(separators().thousands, QLatin1Char('.'));
-
-    initFromLocale(QLocale::c()); // nothing usable: the es-AR defaults
-    EXPECT_EQ(separators().decimal, QLatin1Char(','));
-    EXPECT_EQ(separators().thousands, QLatin1Char('.'));
+    EXPECT_EQ(vf::session().separadorDecimal, QLatin1Char(','));
+    EXPECT_EQ(Format(-4.09, QStringLiteral("#,##0.00")), QStringLiteral("-4,09"));
+    EXPECT_EQ(Format(11058, QStringLiteral("#,##0")), QStringLiteral("11.058"));
     EXPECT_EQ(Format(QDate(2025, 1, 5), QStringLiteral("dddd")), QStringLiteral("domingo"));
-
-    initFromLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
-    EXPECT_EQ(separators().decimal, QLatin1Char(','));
-    EXPECT_EQ(Format(QDate(2025, 3, 7), QStringLiteral("mmmm")), QStringLiteral("marzo"));
+    EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1,5"));
     EXPECT_EQ(programLocale().name(), QStringLiteral("es_AR"));
+}
+
+// The screens show es-AR numbers whatever LC_NUMERIC or the user's locale says.
+TEST(ProgramLocale, EsArWhateverTheEnvironmentSays)
+{
+    const QList<QList<QPair<QString, QString>>> environments = {
+        { { QStringLiteral("LANG"), QStringLiteral("es_AR.UTF-8") },
+            { QStringLiteral("LC_NUMERIC"), QStringLiteral("C") } },
+        { { QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8") } },
+    };
+    for (const auto& vars : environments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : { "LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE" })
+            env.remove(QString::fromLatin1(v));
+        QString shown;
+        for (const auto& [name, value] : vars) {
+            env.insert(name, value);
+            shown += name + QLatin1Char('=') + value + QLatin1Char(' ');
+        }
+        SCOPED_TRACE(shown.toStdString());
+        env.insert(QStringLiteral("VF_PROGRAM_LOCALE_CHILD"), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=ProgramLocaleChild.*") });
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray out = child.readAllStandardOutput();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridParts.h"
 #include "core/ui/print/PrintJobs.h"
+#include "support/ScriptedServices.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -150,6 +151,49 @@ TEST_F(GridViewTest, TextEditorFiltersKeysAndRunsTheChangeEvents)
     EXPECT_EQ(after, 1);
 
     EXPECT_FALSE(view.editCell(row, 1)); // not editable
+}
+
+// A numeric cell (a pattern, or a column marked for numbers) takes keys through the numeric
+// filter and refuses a text that reads as no number with its message; the cell keeps its value.
+TEST_F(GridViewTest, NumericCellsRefuseLettersWithTheNumbersMessage)
+{
+    vf::test::ScriptedServicesScope s;
+    GridModel& g = view.model();
+    g.column(5)->setNumberFormat("#,##0.00");
+    g.column(1)->setEditable(true).setNumberEntry(vf::fmt::NumberKind::Decimal);
+    int changes = 0;
+    g.onValueChanged = [&](const ValueChanged&) { ++changes; };
+    for (int item : { 5, 1 }) {
+        SCOPED_TRACE(item);
+        Row* row = g.row(2);
+        const QString before = g.record(2)->text(item);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the last editor gone
+        ASSERT_TRUE(view.editCell(row, item));
+        auto* edit = viewport()->findChild<QLineEdit*>("gridTextEditor");
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        s.messages->shown.clear();
+        QTest::keyClicks(edit, "1a5");
+        EXPECT_EQ(edit->text(), "15");
+        ASSERT_EQ(s.messages->shown.size(), 1u);
+        EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+        edit->setText("1-2/3"); // keys the filter lets through, pasted text
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(s.messages->shown.size(), 2u);
+        EXPECT_EQ(g.record(2)->text(item), before);
+    }
+    EXPECT_EQ(changes, 0);
+    // A number is taken as before; amounts read "." as thousands.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(view.editCell(g.row(2), 5));
+    auto* edit = viewport()->findChild<QLineEdit*>("gridTextEditor");
+    ASSERT_NE(edit, nullptr);
+    edit->setText("18.000.000");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.record(2)->value(5).toDouble(), 18000000.0);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(GridViewTest, DropDownEditorGivesCaptionAndValue)

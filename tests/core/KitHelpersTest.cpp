@@ -489,4 +489,54 @@ TEST(KitBusy, WaitingPanelProgressWithCancelLetsOnlyItsButtonThrough)
     timer.stop();
 }
 
+// The program's wait for the network: the windows paint, and only the "Cancelar" on show (the
+// busy window's, else the waiting panel's) takes a click, which answers stop; other clicks and
+// timers wait.
+TEST(KitBusy, NetworkWaitLetsOnlyTheCancelarOnShowThrough)
+{
+    const vf::Progress wait = windowNetworkWait();
+    QWidget other;
+    auto* otherButton = new QPushButton(QStringLiteral("Otro"), &other);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    int otherClicks = 0, ticks = 0;
+    QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    EXPECT_TRUE(wait(0, 0, {})) << "nothing pressed: go on";
+    {
+        BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"), true);
+        QPushButton* cancelar = frmBack::shownCancel();
+        ASSERT_NE(cancelar, nullptr);
+        ticks = 0; // the scope let the window paint once, timers and all
+        postClick(otherButton);
+        EXPECT_TRUE(wait(0, 0, {}));
+        postClick(cancelar);
+        EXPECT_FALSE(wait(0, 0, {}));
+        EXPECT_FALSE(cancelar->isEnabled());
+    }
+    EXPECT_EQ(frmBack::shownCancel(), nullptr) << "a scope without it shows none";
+
+    // The panel's "Cancelar" hides the panel as the readings screen's does: the stop still counts.
+    QWidget window;
+    window.resize(600, 400);
+    WaitingPanel panel(&window);
+    QPushButton* cancel = panel.addStopButton(QStringLiteral("Cancelar"), QStringLiteral("CmdCancela"));
+    QObject::connect(cancel, &QPushButton::clicked, &panel, &QWidget::hide);
+    window.show();
+    panel.showOver();
+    EXPECT_EQ(WaitingPanel::shownWithStop(), &panel);
+    postClick(otherButton);
+    postClick(cancel);
+    EXPECT_FALSE(wait(0, 0, {}));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(WaitingPanel::shownWithStop(), nullptr);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(ticks, 0);
+    timer.stop();
+}
+
 } // namespace

@@ -171,7 +171,10 @@ TEST(KitNumberFields, TypedKeyByKeyAndReadByTheFieldsKind)
             EXPECT_EQ(price->text(), fmt::Format(*k.price, QStringLiteral("#,##0.000")));
         }
     }
-    EXPECT_TRUE(s.messages->shown.empty());
+    // "1.2.3" is no number: refused when the field is left, which takes back its text on entry.
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+    EXPECT_EQ(price->text(), QString());
     QTest::keyClicks(heads, QStringLiteral("1a"));
     EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
     fmt::setSeparators({});

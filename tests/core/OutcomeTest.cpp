@@ -14,6 +14,8 @@ TEST(Outcome, ShownTheHouseWay)
     const ErrorPlace numero({}, QStringLiteral("FrmAgregar"), ErrorWording::Numero, QStringLiteral("T error  "));
     const ErrorPlace descripcion(
         QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmIngresoC"), ErrorWording::Descripcion);
+    const ErrorPlace errorEn(QStringLiteral("CmdGrabar_Click"), QStringLiteral("FrmNotas"), ErrorWording::ErrorEn);
+    const errors::ErrorInfo propio { 8, QStringLiteral("Es una copia archivada."), true };
     struct Case {
         const char* name;
         Outcome outcome;
@@ -41,6 +43,15 @@ TEST(Outcome, ShownTheHouseWay)
         { "failed, description first", Outcome::failed(e), descripcion,
             "No hay un registro actual. en Procedimiento CmdGrabar_Click de Formulario FrmIngresoC", MsgIcon::Critical,
             QStringLiteral("Error 3021") },
+        // The system's own message (an archived copy refusing a save) alone, in every wording.
+        { "own, formulario", Outcome::failed(propio), formulario, "Es una copia archivada.", MsgIcon::Exclamation,
+            programTitle() },
+        { "own, in procedure", Outcome::failed(propio), ingles, "Es una copia archivada.", MsgIcon::Exclamation,
+            programTitle() },
+        { "own, description first", Outcome::failed(propio), descripcion, "Es una copia archivada.",
+            MsgIcon::Exclamation, programTitle() },
+        { "own, error en", Outcome::failed(propio), errorEn, "Es una copia archivada.", MsgIcon::Exclamation,
+            programTitle() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

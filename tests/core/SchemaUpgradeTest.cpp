@@ -467,7 +467,9 @@ TEST(SchemaCreate, ANewDatabaseAppearsOnlyWhenComplete)
 
     auto c = createNewDatabase(path, db::OpenOptions { QStringLiteral("k") });
     EXPECT_EQ(c->path(), path);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("velmor.db") });
+    // The database and the lock file its connection holds.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+        (QStringList { QStringLiteral("velmor.db"), QStringLiteral("velmor.db.lock") }));
     EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     EXPECT_THROW(createNewDatabase(path, db::OpenOptions { QStringLiteral("k") }), db::DbError) << "never over one";
 }

@@ -11,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTimeEdit>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,49 @@ TEST_F(FeedExitScreen, DecliningTheSaveInModifyModeKeepsReplacingTheTemplate)
     EXPECT_EQ(f.conn().scalar(QStringLiteral("select count(*) from viajes_automaticos")).toInt(), 1)
         << "the template was replaced, not doubled";
     EXPECT_EQ(services.messages->last().text, QStringLiteral("Datos guardados correctamente"));
+}
+
+TEST_F(FeedExitScreen, AModifiedExitKeepsItsIdAndItsLoadsHourAndTheListShowsWhatItBooks)
+{
+    // As an older program left it: no heads, kilos or discharge hour; its loads at 08:00.
+    SmallFeedlot::ViajeAutomatico t;
+    t.actualizado = SmallFeedlot::kDia.addDays(-1);
+    t.descargas = { { QStringLiteral("1"), 9.5 } };
+    t.cargas = { { f.ids().silo, 60 }, { f.ids().maiz, 40 } };
+    const qint64 id = f.addViajeAutomatico(t);
+    f.conn().execute(QStringLiteral("update cargas_automaticos set Hora = ?"), { QTime(8, 0) });
+    const qint64 cabezas = f.conn().scalar(QStringLiteral("select cabezas from rodeos where id = '1'")).toInt();
+    ASSERT_GT(cabezas, 0);
+    const auto horas = [&] {
+        QStringList h;
+        for (const auto& r :
+            f.conn().query(QStringLiteral("select Hora from cargas_automaticos where id_viaje = ?"), { id }).rows())
+            h << r[0].toDateTime().time().toString(QStringLiteral("HH:mm"));
+        return h;
+    };
+
+    FrmEgresoxAlim s(f.conn());
+    grid::GridModel& lista = s.automaticos()->model();
+    lista.populate();
+    ASSERT_EQ(lista.recordCount(), 1);
+    EXPECT_EQ(lista.record(0)->value(3).toLongLong(), cabezas);
+    EXPECT_DOUBLE_EQ(lista.record(0)->value(4).toDouble(), std::round(double(cabezas) * 9.5));
+    lista.selectOnly(lista.topRows().front());
+    s.CmdModificar_Click();
+    EXPECT_EQ(s.findChild<QTimeEdit*>(QStringLiteral("DtHora"))->time(), QTime(8, 0));
+    EXPECT_EQ(s.rodeos()->model().column(2)->footerText(), QString::number(cabezas));
+
+    services.messages->answer(MsgResult::Yes);
+    services.messages->answer(MsgResult::Ok);
+    s.cmdgrabar_Click();
+    EXPECT_EQ(services.messages->shown.front().text, QStringLiteral("Desea guardar los egresos?"));
+    EXPECT_EQ(services.messages->shown.front().title, QStringLiteral("Modificar"));
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("select id from viajes_automaticos")).toInt(), id);
+    // Its loads are composed again from the recipe's lines, at the exit's hour.
+    const QStringList h = horas();
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_EQ(h.count(QStringLiteral("08:00")), h.size()) << h.join(u' ').toStdString();
+    EXPECT_EQ(f.conn().scalar(QStringLiteral("select cab_tot from viajes_automaticos")).toInt(), cabezas);
 }
 
 } // namespace

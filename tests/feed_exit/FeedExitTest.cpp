@@ -355,10 +355,19 @@ TEST_F(FeedExit, AutomatedExitsBecomeDailyReadings)
     ASSERT_TRUE(m);
     ASSERT_EQ(m->descargas.size(), 1u);
     EXPECT_DOUBLE_EQ(m->descargas[0].kgCab, 12.5);
+    // What the exit books now: the pen's 44 heads at its kilos a head, at the trip's hour.
+    EXPECT_EQ(m->cabezas, 44);
+    EXPECT_DOUBLE_EQ(m->kilos, 550);
+    EXPECT_EQ(m->descargas[0].cabezas, 44);
+    EXPECT_EQ(m->hora, QStringLiteral("08:30"));
     const Result<Grabado> g2 = grabar({ viaje({ rodeo("3", 12) }, true) }, id);
     ASSERT_TRUE(g2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from viajes_automaticos")), 1);
-    EXPECT_EQ(rows(QStringLiteral("select actualizado from viajes_automaticos where id = ?"), { g2->idViajeAutomatico })
+    EXPECT_EQ(g2->idViajeAutomatico, id) << "a modified exit keeps its id";
+    EXPECT_DOUBLE_EQ(
+        rows(QStringLiteral("select kg_sug from descargas_automaticos where id_viaje = ?"), { id }).at(0, 0).toDouble(),
+        12);
+    EXPECT_EQ(rows(QStringLiteral("select actualizado from viajes_automaticos where id = ?"), { id })
                   .at(0, 0)
                   .toDateTime()
                   .date(),
@@ -366,12 +375,14 @@ TEST_F(FeedExit, AutomatedExitsBecomeDailyReadings)
     EXPECT_EQ(feeding_plan::dar_viajes_automaticos(f.conn(), kHoy).value(), 0) << "today is not read again";
 
     // Delete: the lines go, the readings stay.
-    const Result<int> del = Eliminar_Viajes_Automaticos(f.conn(), { g2->idViajeAutomatico });
+    const Result<int> del = Eliminar_Viajes_Automaticos(f.conn(), { id });
     ASSERT_TRUE(del);
     EXPECT_EQ(del.value(), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from descargas_automaticos")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from cargas_automaticos")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lectura_viajes where id = ?"), { r.at(0, 2).variant() }), 1);
+    // A modification of an exit deleted meanwhile does not make it anew.
+    EXPECT_TRUE(grabar({ viaje({ rodeo("3", 12) }, true) }, id).isRefused());
     EXPECT_TRUE(Cargar_Viajes_Automaticos(f.conn()).empty());
 }
 

@@ -166,7 +166,12 @@ TEST_F(Sanitario, TheLineCountsTheTickedHeadsAndCostsDosesTimesTheCost)
     tildar("T-104");
     tildar("T-105");
     escribir("TxtDosxAni", QStringLiteral("2.5x"));
-    EXPECT_EQ(text("TxtDosxAni"), QStringLiteral("2,5")) << "the point is the decimal comma, letters are dropped";
+    EXPECT_EQ(text("TxtDosxAni"), QStringLiteral("2,5")) << "the point is the decimal comma, letters are refused";
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+    // A cost is an amount: its "." groups thousands.
+    escribir("TxtCostDos", QStringLiteral("1.500"));
+    EXPECT_EQ(text("TxtCostTot"), QStringLiteral("157.500,00"));
     escribir("TxtCostDos", QStringLiteral("80"));
     EXPECT_EQ(text("TxtCant"), QStringLiteral("42"));
     EXPECT_EQ(text("TxtCostTot"), QStringLiteral("8.400,00"));
@@ -184,6 +189,15 @@ TEST_F(Sanitario, TheLineCountsTheTickedHeadsAndCostsDosesTimesTheCost)
         EXPECT_EQ(s.messages->last().icon, MsgIcon::Exclamation);
         EXPECT_EQ(lote("T-104")->record()->value(3).toInt(), 18);
     }
+    // No more heads than the batch holds, whatever the cell shows now.
+    s.messages->shown.clear();
+    EXPECT_FALSE(lotes().editValue(lote("T-104"), 3, QStringLiteral("31")));
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("La tropa T-104 tiene 30 cabezas: no se pueden tratar 31"));
+    EXPECT_EQ(lote("T-104")->record()->value(3).toInt(), 18);
+    EXPECT_EQ(text("TxtCant"), QStringLiteral("30"));
+    EXPECT_TRUE(lotes().editValue(lote("T-104"), 3, QStringLiteral("30")));
+    EXPECT_TRUE(lotes().editValue(lote("T-104"), 3, QStringLiteral("18")));
     s.messages->shown.clear();
     EXPECT_FALSE(lotes().editValue(lote("T-104"), 0, QStringLiteral("T-999")));
     EXPECT_EQ(lote("T-104")->record()->text(0), QStringLiteral("T-104"));
@@ -504,4 +518,36 @@ TEST_F(Sanitario, TheEditorsOpenThroughTheRegistryAndTheCombosKeepTheirChoice)
     QComboBox* productos = get<QComboBox>("CmbDes");
     EXPECT_EQ(productos->itemText(1), QStringLiteral("Albendazol"));
     EXPECT_EQ(productos->currentText(), QStringLiteral("Vitamina ADE"));
+}
+
+// A treatment half entered: Escape and "Salir" ask, No keeps its lines. The history's period is
+// no entry, and a stored treatment closes at once.
+TEST_F(Sanitario, LeavingAHalfEnteredTreatmentAsksFirst)
+{
+    abrir();
+    get<QDateEdit>("DTdesde")->setDate(SmallFeedlot::kDia.addMonths(-3));
+    click("cmdagregar");
+    EXPECT_TRUE(w->close()) << "nothing entered yet";
+    EXPECT_TRUE(s.messages->shown.empty());
+
+    abrir();
+    click("cmdagregar");
+    elegir("CmbCorral", QStringLiteral("3"));
+    tildar("T-106");
+    ingresar(f.ids().aftosa);
+    QTest::keyClick(get<QLineEdit>("TxtCant"), Qt::Key_Escape);
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    click("cmdsalir");
+    EXPECT_EQ(s.messages->shown.size(), 2u);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lineas().size(), 1u);
+
+    s.messages->answer(MsgResult::Yes);
+    click("CmdGrabar");
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("el tratamiento fue guardado correctamente"));
+    s.messages->shown.clear();
+    click("cmdsalir");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(s.messages->shown.empty());
 }

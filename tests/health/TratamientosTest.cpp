@@ -109,6 +109,9 @@ TEST_F(Tratamientos, IngresarRefusesInTheOrderOfItsChecksAndKeepsNoOtherLinesCos
              Case { 1, "2,5", "80", {}, "Ingrese la cantidad de animales a tratar" },
              Case { 1, "2,5", "80", { { QStringLiteral("T-104"), {}, {}, 0 } },
                  "Ingrese la cantidad de animales a tratar" },
+             Case { 1, "2,5", "80",
+                 { { QStringLiteral("T-104"), {}, {}, 10, 30 }, { QStringLiteral("T-105"), {}, {}, 20, 15 } },
+                 "La tropa T-105 tiene 15 cabezas: no se pueden tratar 20" },
          }) {
         SCOPED_TRACE(k.mensaje);
         const Result<LineaTratamiento> r = Ingresar({ k.producto, QStringLiteral("Ivermectina"),
@@ -118,8 +121,8 @@ TEST_F(Tratamientos, IngresarRefusesInTheOrderOfItsChecksAndKeepsNoOtherLinesCos
         EXPECT_EQ(r.outcome().title(), QStringLiteral("Ingresar datos"));
         EXPECT_EQ(r.outcome().icon(), MsgIcon::Exclamation);
     }
-    const LineaTratamiento l = linea(
-        QStringLiteral("3"), 7, { { QStringLiteral("T-104"), {}, {}, 30 }, { QStringLiteral("T-105"), {}, {}, 12 } });
+    const LineaTratamiento l = linea(QStringLiteral("3"), 7,
+        { { QStringLiteral("T-104"), {}, {}, 30, 30 }, { QStringLiteral("T-105"), {}, {}, 12 } });
     EXPECT_EQ(l.cantidad, 42);
     EXPECT_DOUBLE_EQ(l.costoDosis, 80);
     EXPECT_DOUBLE_EQ(l.costoTotal, 8400);

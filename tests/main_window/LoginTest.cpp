@@ -120,6 +120,32 @@ TEST(Login, CloudFolderLockRefusesTheDatabase)
     EXPECT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
 }
 
+// A new database whose "conexion.txt" was never written (the start that made it killed in
+// between) is found at the next start when it is the data folder's only one, and named in the
+// file; with two the login cannot tell, and says the file is missing.
+TEST(Login, AMissingConexionFileFindsTheDataFoldersOnlyDatabase)
+{
+    MwEnv env;
+    const QString conexion = session().dataFile(startup::kConexionFile);
+    ASSERT_TRUE(QFile::remove(conexion));
+    env.db.connection.reset();
+    const QString nueva = QDir(env.data.path()).filePath(QStringLiteral("velmor.db"));
+    ASSERT_TRUE(QFile::copy(env.db.path(), nueva));
+    EXPECT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
+    EXPECT_EQ(session().rutaBase, nueva);
+    EXPECT_EQ(startup::readConexion(conexion), nueva);
+    EXPECT_TRUE(env.scripted.messages->shown.empty());
+
+    ASSERT_TRUE(QFile::remove(conexion));
+    ASSERT_TRUE(QFile::copy(env.db.path(), QDir(env.data.path()).filePath(QStringLiteral("velmor-2.db"))));
+    const mw::AbrirBaseResult two = mw::Abrir_Base(session(), env.db.key);
+    EXPECT_FALSE(two.connected);
+    EXPECT_TRUE(two.sinBase);
+    EXPECT_EQ(env.scripted.messages->last().text,
+        QStringLiteral("No se encontro el archivo de conexion con la base de datos"));
+    EXPECT_FALSE(QFile::exists(conexion));
+}
+
 TEST(Login, WrongPasswordAndPatternCharactersMatchOnlyThemselves)
 {
     MwEnv env;

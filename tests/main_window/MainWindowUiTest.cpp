@@ -7,6 +7,9 @@
 
 #include "MwFixture.h"
 
+#include "core/services/ErrorText.h"
+#include "core/services/Outcome.h"
+#include "core/startup/HayConexion.h"
 #include "core/startup/ProgramFiles.h"
 #include "core/startup/ScreenRegistry.h"
 #include "support/SchemaFixture.h"
@@ -475,7 +478,11 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     CurrentDbEnv env;
     addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
     QStringList calls;
-    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) { calls << p; };
+    QString problema; // what a check gives back when it could not look
+    subsystemCalls().verificarActualizaciones = [&](QObject*, const QString& p) {
+        calls << p;
+        return problema;
+    };
     subsystemCalls().versionArchivo = [](const QString& path) {
         return path.endsWith(QLatin1String("Dulsar.exe")) ? QStringLiteral("2.1.0") : QStringLiteral("Falso");
     };
@@ -502,13 +509,58 @@ TEST(MainWindowUi, StartupRunChecksForUpdatesOnlyWhenTheLoginAskedForIt)
     w.pollTimers();
     EXPECT_EQ(trips, 2);
     EXPECT_EQ(calls, (QStringList { QStringLiteral("Velmor"), QStringLiteral("2.1.0") }));
+    EXPECT_TRUE(env.scripted.messages->shown.empty());
 
-    updateServer.close(); // no connection: only the synchronisation tool's check
+    // No connection: only the synchronisation tool's check, and the server out of reach is told
+    // once, though that check could not look either.
+    const QString host = w.updateHost;
+    updateServer.close();
     calls.clear();
+    problema = QStringLiteral("No se comprobó si hay actualizaciones en el servidor");
     w.armStartupTimer();
     env.scripted.clock->advanceSecs(2);
     w.pollTimers();
     EXPECT_EQ(calls, QStringList { QStringLiteral("2.1.0") });
+    ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+    EXPECT_EQ(env.scripted.messages->last().text, startup::Mensaje_Servidor_Actualizaciones_Inalcanzable(host));
+
+    // No server set: said, and where it is set.
+    env.scripted.messages->shown.clear();
+    calls.clear();
+    w.updateHost.clear();
+    w.armStartupTimer();
+    env.scripted.clock->advanceSecs(2);
+    w.pollTimers();
+    ASSERT_EQ(env.scripted.messages->shown.size(), 1u);
+    EXPECT_TRUE(env.scripted.messages->last().text.contains(QStringLiteral("[Servidores] Actualizaciones")));
+    w.close();
+}
+
+// The download at start runs before the timers are polled: its waits and message boxes let
+// events through, and the start-up work (the update check's busy window among it) must not run
+// over them; it runs after the load.
+TEST(MainWindowUi, TheStartupWorkWaitsForTheDownloadAtStart)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    {
+        auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(QStringLiteral("DELETE FROM mi_empresa"));
+        c->executeNative(QStringLiteral("INSERT INTO mi_empresa (Descarga_Auto) VALUES (1)"));
+    }
+    int trips = 0, tripsDuringDownload = -1;
+    subsystemCalls().darViajesAutomaticos = [&](db::Connection&) { ++trips; };
+    subsystemCalls().descargaAlIniciar = [&](QObject*, db::Connection&) {
+        env.scripted.clock->advanceSecs(2); // the start-up timer is due
+        QTest::qWait(1500); // a wait that lets events run, as a message box does
+        tripsDuringDownload = trips;
+    };
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(tripsDuringDownload, 0);
+    w.pollTimers();
+    EXPECT_EQ(trips, 1);
     w.close();
 }
 
@@ -568,4 +620,46 @@ TEST(MainWindowUi, HomePanelsLayoutWithAndWithoutTheScores)
     const mw::PanelesInicio sin = mw::layoutPaneles(area, false);
     EXPECT_EQ(sin.stock, QRect(13, 7, 300, 800 - 133));
     EXPECT_EQ(mw::pixeles(350), 23);
+}
+
+// A damaged database met after the sign-in (Error 11 in dar_viajes_automaticos): after its
+// message the main window offers the restore, once per opening of the file, and "Sí" opens the
+// restore window under its own command.
+TEST(MainWindowUi, ADamagedDatabaseOffersTheRestoreOnce)
+{
+    CurrentDbEnv env;
+    addUser(*env.db, 1, QStringLiteral("ana"), QStringLiteral("pw"));
+    int restores = 0;
+    int modo = -1;
+    screens().add(QStringLiteral("frmMantenimiento"), [&](const ScreenRequest& r) {
+        ++restores;
+        modo = sharedSettings().Modo_Mantenimiento;
+        EXPECT_EQ(r.key, QStringLiteral("recback"));
+    });
+    ASSERT_TRUE(signInAs(env.db->key, QStringLiteral("ana"), QStringLiteral("pw")));
+    mw::MainWindow w(env.db->key, QStringLiteral("Soporte"));
+    ASSERT_TRUE(w.load());
+    const errors::ErrorInfo danada { 11, QStringLiteral("database disk image is malformed"), false, true };
+    const ErrorPlace lugar(
+        QStringLiteral("dar_viajes_automaticos"), QStringLiteral("MdiPrincipal"), ErrorWording::InProcedure);
+    env.scripted.messages->answer(MsgResult::Ok);
+    env.scripted.messages->answer(MsgResult::Yes);
+    const size_t before = env.scripted.messages->shown.size();
+    showOutcome(Outcome::failed(danada), lugar);
+    QCoreApplication::processEvents(); // asked once the procedure has ended
+    ASSERT_EQ(env.scripted.messages->shown.size(), before + 2);
+    const ShownMessage& offer = env.scripted.messages->last();
+    EXPECT_EQ(offer.title, QStringLiteral("Base de datos dañada"));
+    EXPECT_EQ(offer.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(session().rutaBase)));
+    EXPECT_TRUE(offer.text.contains(QStringLiteral("¿Desea recuperarla ahora desde un Back Up?")));
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(modo, 1);
+
+    // The same opening: the error is told, the offer not repeated.
+    showOutcome(Outcome::failed(danada), lugar);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(env.scripted.messages->shown.size(), before + 3);
+    EXPECT_EQ(restores, 1);
+    w.close();
 }

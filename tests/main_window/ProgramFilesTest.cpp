@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace vf::startup;
@@ -119,6 +121,8 @@ TEST(InstallSettings, GeneratesAnOwnerOnlyPasswordOnceAndKeepsIt)
         hex = hex && QStringLiteral("0123456789abcdef").contains(ch);
     EXPECT_TRUE(hex);
     EXPECT_NE(InstallSettings::load(QTemporaryDir().path()).databasePassword(), a.databasePassword());
+    InstallSettings confirmed = InstallSettings::load(dir.path());
+    ASSERT_TRUE(confirmed.confirmKey());
     for (const QString& f : { a.filePath(), a.copyPath() }) {
         SCOPED_TRACE(f.toStdString());
         const auto perms = QFile::permissions(f);
@@ -199,6 +203,93 @@ TEST(InstallSettings, AnExistingKeyKeepsWorkingAndADamagedFileIsLeftAlone)
     }
 }
 
+// The key file and its copy at start. A new key only on a true first start; a lost file comes
+// back from its copy; with neither and a database in the data folder nothing is written; and the
+// copy is written only from a key that opened a database (confirmKey).
+TEST(InstallSettings, TheKeyIsMadeOnlyOnATrueFirstStartAndTheCopyOnlyFromAWorkingKey)
+{
+    const QByteArray good = "[Base]\nClave=clave-de-la-base\n\n[Soporte]\nContacto=x\n";
+    const QByteArray older = "[Base]\nClave=clave-anterior\n";
+    const QByteArray garbage = "[[[\x01";
+    enum class Db { None, File, Conexion };
+    const struct {
+        const char* name;
+        std::optional<QByteArray> ini, bak;
+        Db db;
+        InstallSettings::State state;
+        const char* key; // "" a new one, nullptr none
+    } cases[] = {
+        { "true first start", {}, {}, Db::None, InstallSettings::State::Created, "" },
+        { "no file nor copy, a database", {}, {}, Db::File, InstallSettings::State::Missing, nullptr },
+        { "no file nor copy, conexion.txt", {}, {}, Db::Conexion, InstallSettings::State::Missing, nullptr },
+        { "no file, its copy, a database", {}, good, Db::File, InstallSettings::State::Restored, "clave-de-la-base" },
+        { "no file, its copy", {}, good, Db::None, InstallSettings::State::Restored, "clave-de-la-base" },
+        { "no file, a damaged copy", {}, garbage, Db::File, InstallSettings::State::Missing, nullptr },
+        { "no file, a damaged copy, no database", {}, garbage, Db::None, InstallSettings::State::Missing, nullptr },
+        { "the file and an older copy", good, older, Db::File, InstallSettings::State::Read, "clave-de-la-base" },
+        { "a damaged file and its copy", garbage, good, Db::File, InstallSettings::State::Damaged, nullptr },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir, data;
+        const QString ini = dir.filePath(QStringLiteral("instalacion.ini"));
+        const QString bak = ini + QStringLiteral(".bak");
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        if (k.ini)
+            write(ini, *k.ini);
+        if (k.bak)
+            write(bak, *k.bak);
+        if (k.db == Db::File)
+            write(QDir(data.path()).filePath(QStringLiteral("velmor.db")), "x");
+        if (k.db == Db::Conexion)
+            write(QDir(data.path()).filePath(QStringLiteral("conexion.txt")), "Conexion = /otra/base.db\r\n");
+
+        InstallSettings s = InstallSettings::load(dir.path(), data.path());
+        EXPECT_EQ(s.state(), k.state);
+        EXPECT_EQ(s.usable(), k.key != nullptr);
+        if (!k.key) {
+            EXPECT_TRUE(s.databasePassword().isEmpty());
+            EXPECT_EQ(QFile::exists(ini), k.ini.has_value()) << "nothing written";
+            if (k.ini) {
+                EXPECT_EQ(readAll(ini), *k.ini);
+            }
+            if (k.bak) {
+                EXPECT_EQ(readAll(bak), *k.bak);
+            }
+            EXPECT_EQ(QFile::exists(bak), k.bak.has_value());
+            EXPECT_TRUE(s.damageText().contains(QDir::toNativeSeparators(ini)));
+            EXPECT_TRUE(s.damageText().contains(QDir::toNativeSeparators(bak)));
+            if (k.db == Db::Conexion) {
+                EXPECT_TRUE(s.damageText().contains(QDir::toNativeSeparators(QStringLiteral("/otra/base.db"))));
+            }
+            EXPECT_FALSE(s.confirmKey());
+            continue;
+        }
+        if (*k.key) {
+            EXPECT_EQ(s.databasePassword(), QString::fromLatin1(k.key));
+        } else {
+            EXPECT_EQ(s.databasePassword().size(), 32);
+        }
+        if (k.state == InstallSettings::State::Restored) {
+            EXPECT_TRUE(s.restoredText().contains(QDir::toNativeSeparators(bak)));
+            EXPECT_EQ(InstallSettings::load(dir.path(), data.path()).state(), InstallSettings::State::Read);
+        }
+        // Not yet from a key that has opened nothing.
+        if (k.bak) {
+            EXPECT_EQ(readAll(bak), *k.bak);
+        } else {
+            EXPECT_FALSE(QFile::exists(bak));
+        }
+        ASSERT_TRUE(s.confirmKey());
+        EXPECT_EQ(readAll(bak), readAll(ini));
+        EXPECT_EQ(InstallSettings::load(dir.path(), data.path()).databasePassword(), s.databasePassword());
+    }
+}
+
 TEST(InstallSettings, NumericSettingsAreReadWithinTheirRange)
 {
     const struct {
@@ -222,6 +313,12 @@ TEST(InstallSettings, NumericSettingsAreReadWithinTheirRange)
         EXPECT_EQ(vf::db::defaultUserQueryBytes(), qint64(mb) * 1024 * 1024);
     }
     vf::db::setDefaultUserQueryBytes(qint64(512) * 1024 * 1024);
+    for (const auto& [value, mb] : { std::pair { "500", 500 }, { "0", 1024 }, { "1048577", 1024 }, { "x", 1024 } }) {
+        SCOPED_TRACE(value);
+        QTemporaryDir dir;
+        writeIni(dir, QByteArray("[Base]\nClave=k\nLimite_Recuperacion_MB=") + value + "\n[Soporte]\nContacto=x\n");
+        EXPECT_EQ(InstallSettings::load(dir.path()).restoreLimitMb, mb);
+    }
     const struct {
         const char* value;
         int expected;

@@ -171,6 +171,12 @@ TEST_P(UploadBothModes, RefusedAccountChangesNothingAnywhere)
     EXPECT_EQ(locales(), 0);
     EXPECT_EQ(remotas(QStringLiteral("prg_viajes_feed")), 2);
     EXPECT_TRUE(cuerpos(QStringLiteral("DELETE")).isEmpty());
+
+    // "Enviar KX" with no account set says so and where to set it.
+    cloud::Ajustes_Nube sin = ajustes(GetParam());
+    sin.Cliente_Nube.clear();
+    EXPECT_EQ(enviar(GetParam(), f.lista(), &sin).outcome.text(), cloud::Mensaje_Sin_Cuenta());
+    EXPECT_EQ(locales(), 0);
 }
 
 TEST_P(UploadBothModes, FailedSnapshotSendsNothing)
@@ -235,21 +241,30 @@ TEST_F(Upload, WebTableTheTabletsNeedFailingRollsBackAndSaysTheCopyIsIncomplete)
         { "detalle_receta_feed", "ERROR Carga detalle Receta" },
         { "opciones_ignorar", "ERROR Carga Opciones al Ignorar" },
     };
+    // A 500, or the PHP service's error page answered 200: neither is the service's confirmation.
+    int n = 0;
     for (const auto& [tabla, mensaje] : casos) {
+        const bool pagina = n++ % 2 == 1;
         SCOPED_TRACE(tabla);
         nube.sinFallas();
         CloudDouble::Falla falla;
         falla.patron = QStringLiteral("^INSERT INTO ") + QString::fromLatin1(tabla) + QLatin1Char(' ');
-        falla.estado = 500;
+        falla.estado = pagina ? 200 : 500;
+        if (pagina)
+            falla.respuesta
+                = QStringLiteral("<br /><b>Warning</b>: mysqli_query(): (23000/1062): Duplicate entry<br />");
         nube.fallas({ falla });
         const EnvioPrescripcion r = enviar(Modo::Web, f.lista());
         ASSERT_TRUE(r.outcome.isRefused());
         EXPECT_EQ(r.outcome.text(),
-            QString::fromLatin1(mensaje)
+            QString::fromLatin1(mensaje) + QStringLiteral("\r\n\r\nLa nube no tomó los cambios de la tabla ")
+                + QString::fromLatin1(tabla)
+                + (pagina ? QStringLiteral(": el servidor no confirmó la escritura.")
+                          : QStringLiteral(": el servidor respondió con el estado 500."))
                 + QStringLiteral("\r\n\r\nLa copia en la nube quedó incompleta: vuelva a enviar los datos."));
         EXPECT_EQ(r.outcome.icon(), MsgIcon::Critical);
         EXPECT_EQ(r.outcome.title(), QStringLiteral("Error"));
-        EXPECT_EQ(locales(), 0);
+        EXPECT_EQ(locales(), 0) << "the snapshot is rolled back";
     }
 }
 
@@ -257,7 +272,8 @@ TEST_F(Upload, WebOtherTablesFailingAreNamedAndTheRunGoesOn)
 {
     CloudDouble::Falla a, e;
     a.patron = QStringLiteral("^INSERT INTO alimentos ");
-    a.estado = 500;
+    a.estado = 200;
+    a.respuesta = QStringLiteral("<html><body>Fatal error: Allowed memory size exhausted</body></html>");
     e.patron = QStringLiteral("^INSERT INTO escenarios ");
     e.estado = 503;
     nube.fallas({ a, e });

@@ -273,6 +273,13 @@ TEST_P(Descarga, ARefusedAccountOrAFailureStops)
         EXPECT_FALSE(r.hayViajesNuevos);
         EXPECT_EQ(g.recordCount(), 0);
         EXPECT_TRUE(services.messages->shown.empty()) << "the download shows nothing itself";
+
+        // No account set: said, with where to set it, and nothing asked of the service.
+        a.Cliente_Nube.clear();
+        cloud::Consulta_Nube sin(a);
+        nube.limpiarPeticiones();
+        EXPECT_EQ(Descargar(f.conn(), sin, g, {}).outcome.text(), cloud::Mensaje_Sin_Cuenta());
+        EXPECT_TRUE(nube.peticiones().empty());
     }
     if (odbc())
         return; // the faults are the web endpoint's

@@ -4,10 +4,12 @@
 #include "readings/ui/DescargaAlIniciar.h"
 
 #include "core/cloud/Ajustes.h"
+#include "core/services/NetworkWait.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
 #include "core/startup/Wiring.h"
 #include "core/ui/WaitingPanel.h"
+#include "core/ui/WidgetServices.h"
 #include "core/ui/grid/GridView.h"
 
 #include "SucesosFixture.h"
@@ -21,6 +23,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace vf;
 using namespace vf::readings;
@@ -65,6 +72,69 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Modos, Pantalla, ::testing::Values(false, true), modo);
+
+// Asks the window thread something every 50 ms from a thread of its own and keeps the longest
+// wait for an answer: how long the windows could not answer the user. `accion` runs once on the
+// window thread after `despuesMs` (a click on "Cancelar").
+class Sonda : public QObject {
+public:
+    using Reloj = std::chrono::steady_clock;
+
+    explicit Sonda(std::function<void()> accion = {}, int despuesMs = 0)
+        : m_accion(std::move(accion))
+        , m_despues(despuesMs)
+        , m_inicio(Reloj::now())
+        , m_hilo([this] {
+            while (!m_fin) {
+                QCoreApplication::postEvent(this, new Pregunta(Reloj::now()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        })
+    { }
+    ~Sonda() override { parar(); }
+    void parar()
+    {
+        if (m_hilo.joinable()) {
+            m_fin = true;
+            m_hilo.join();
+        }
+    }
+    qint64 peorMs() const { return m_peor; }
+    int respuestas() const { return m_respuestas; }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kTipo)
+            return QObject::event(e);
+        const auto ahora = Reloj::now();
+        const auto espera
+            = std::chrono::duration_cast<std::chrono::milliseconds>(ahora - static_cast<Pregunta*>(e)->enviada);
+        m_peor = std::max<qint64>(m_peor, espera.count());
+        ++m_respuestas;
+        if (m_accion && ahora - m_inicio >= std::chrono::milliseconds(m_despues))
+            std::exchange(m_accion, {})();
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kTipo = QEvent::Type(QEvent::User + 71);
+    struct Pregunta : QEvent {
+        explicit Pregunta(Reloj::time_point t)
+            : QEvent(kTipo)
+            , enviada(t)
+        { }
+        Reloj::time_point enviada;
+    };
+
+    std::function<void()> m_accion;
+    int m_despues;
+    Reloj::time_point m_inicio;
+    std::atomic<bool> m_fin { false };
+    qint64 m_peor = 0;
+    int m_respuestas = 0;
+    std::thread m_hilo;
+};
 
 } // namespace
 
@@ -221,4 +291,60 @@ TEST_P(Pantalla, TheUnattendedRunAtStart)
         QStringLiteral(") en procedimiento CmdDescargar_Click de Formulario FrmSucesos")));
     EXPECT_EQ(guardados(), antes + 2) << "a download that failed is not saved";
     EXPECT_FALSE(sucesosAbierta());
+}
+
+// The unattended run at start against a service that takes the connection and never answers:
+// the windows keep answering the user (the program's network wait), the run gives up after the
+// short connection wait instead of the reply wait, says so once and stores nothing.
+TEST_P(Pantalla, AStartupDownloadFromAServiceThatNeverAnswersKeepsTheWindowsAnswering)
+{
+    if (odbc())
+        GTEST_SKIP() << "the silent peer is the web endpoint's";
+    viajeSimple(2001);
+    cloud::Ajustes_Nube a = ajustes();
+    a.Segundos_Conexion_Nube = 2;
+    a.Segundos_Respuesta_Nube = 30;
+    usar(a);
+    nube.fallas({ { .patron = QStringLiteral("from lectura_viajes_feed"), .sinRespuesta = true } });
+    const NetworkWait::Scope espera(vf::ui::windowNetworkWait());
+    QWidget principal;
+    principal.show();
+    const int antes = guardados();
+    QElapsedTimer reloj;
+    reloj.start();
+    Sonda sonda;
+    readings::ui::Descarga_Al_Iniciar(&principal, f.conn());
+    sonda.parar();
+    EXPECT_LT(reloj.elapsed(), 15000) << "the connection wait, not the reply's 30 s";
+    EXPECT_LT(sonda.peorMs(), 1000) << "the window thread answered within a second all along";
+    EXPECT_GE(sonda.respuestas(), 10);
+    ASSERT_EQ(services.messages->shown.size(), 1u) << services.messages->texts().join(' ').toStdString();
+    EXPECT_TRUE(services.messages->last().text.contains(QStringLiteral("no respondió a tiempo")))
+        << services.messages->last().text.toStdString();
+    EXPECT_EQ(guardados(), antes);
+    EXPECT_FALSE(sucesosAbierta());
+}
+
+// "Cancelar" of the waiting panel stops a download whose request the service never answers, at
+// once and without a message.
+TEST_P(Pantalla, CancelarStopsARequestTheServiceNeverAnswers)
+{
+    if (odbc())
+        GTEST_SKIP() << "the silent peer is the web endpoint's";
+    viajeSimple(2001);
+    readings::ui::FrmSucesos& s = abrir();
+    nube.fallas({ { .patron = QStringLiteral("from lectura_viajes_feed"), .sinRespuesta = true } });
+    const NetworkWait::Scope espera(vf::ui::windowNetworkWait());
+    QElapsedTimer reloj;
+    reloj.start();
+    Sonda sonda([&] { QTest::mouseClick(find<QPushButton>("CmdCancela"), Qt::LeftButton); }, 400);
+    find<QPushButton>("CmdDescargar")->click();
+    sonda.parar();
+    EXPECT_LT(reloj.elapsed(), 5000) << "not the reply wait";
+    EXPECT_LT(sonda.peorMs(), 1000);
+    EXPECT_FALSE(s.hayViajesNuevos());
+    EXPECT_EQ(s.report()->model().recordCount(), 0);
+    EXPECT_FALSE(s.espera()->isVisible());
+    EXPECT_TRUE(find<QPushButton>("CmdDescargar")->isEnabled());
+    EXPECT_TRUE(services.messages->shown.empty()) << services.messages->texts().join(' ').toStdString();
 }

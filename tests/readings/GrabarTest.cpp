@@ -78,7 +78,6 @@ TEST_P(Grabado, TripTotalsAreTheSumsOfTheLoads)
     descargarDelDia();
     const GrabadoSucesos r = grabar();
     ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
-    EXPECT_TRUE(r.completado.isOk());
     EXPECT_EQ(r.grabados, 2);
     const QString totales = QStringLiteral("select Kg_Tot_Sug, Kg_Tot_Real from lectura_viajes where id = ?");
     EXPECT_EQ(q(totales, { 2001 }).at(0, 0).toDouble(), 1017.5);
@@ -281,8 +280,9 @@ TEST_P(Grabado, StoredTripsAreSkippedAndTheCompletionStillRuns)
     EXPECT_EQ(lecturas(), despues);
 }
 
-// A cancel, before the first trip or after one, and a failure part-way leave the reading tables
-// exactly as they were; nothing is completed and no trip gets the mark.
+// A cancel, before the first trip or after one, and a failure part-way or in the completion of
+// the prescribed kilos (the same transaction) leave the reading tables exactly as they were;
+// nothing is completed and no trip gets the mark.
 TEST_P(Grabado, ACancelOrAFailureLeavesTheReadingsAsTheyWere)
 {
     const qint64 pres = f.addPrescripcion();
@@ -308,14 +308,18 @@ TEST_P(Grabado, ACancelOrAFailureLeavesTheReadingsAsTheyWere)
     }
     EXPECT_FALSE(Esta_Guardado(*g.record(0)));
 
-    // The batch rows of the third trip fail to be written.
-    f.conn().executeNative(
-        QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON lectura_detalle_descarga "
-                       "WHEN (SELECT id_viaje FROM lectura_descarga WHERE id_mod = NEW.Id_mod) = 2003 "
-                       "BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END"));
-    const GrabadoSucesos r = grabar();
-    EXPECT_TRUE(r.outcome.isFailed());
-    EXPECT_EQ(lecturas(), antes);
-    EXPECT_FALSE(f.conn().inTransaction());
-    EXPECT_FALSE(Esta_Guardado(*g.record(0)));
+    // The batch rows of the third trip fail to be written; the completion of the loads fails.
+    for (const char* falla : { "BEFORE INSERT ON lectura_detalle_descarga "
+                               "WHEN (SELECT id_viaje FROM lectura_descarga WHERE id_mod = NEW.Id_mod) = 2003",
+             "BEFORE UPDATE OF Kg_Prescriptos ON lectura_carga" }) {
+        SCOPED_TRACE(falla);
+        f.conn().executeNative(QStringLiteral("CREATE TRIGGER falla ") + QLatin1String(falla)
+            + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'falla inyectada'); END"));
+        const GrabadoSucesos r = grabar();
+        EXPECT_TRUE(r.outcome.isFailed());
+        EXPECT_EQ(lecturas(), antes);
+        EXPECT_FALSE(f.conn().inTransaction());
+        EXPECT_FALSE(Esta_Guardado(*g.record(0)));
+        f.conn().executeNative(QStringLiteral("DROP TRIGGER falla"));
+    }
 }

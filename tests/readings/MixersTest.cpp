@@ -340,8 +340,9 @@ TEST_P(MixersNube, AFailedInsertIsReportedAndOdbcLeavesTheCloudRowsAsTheyWere)
         EXPECT_EQ(remotos(), QStringList { "VV|Viejo|1|1|1|0" });
     } else {
         EXPECT_EQ(r.text(),
-            QStringLiteral(
-                "ERROR en subir Mixers\r\n\r\nLa copia en la nube quedó incompleta: vuelva a enviar los datos."));
+            QStringLiteral("ERROR en subir Mixers\r\n\r\nLa nube no tomó los cambios de la tabla mixers: el servidor "
+                           "respondió con el estado 500.\r\n\r\nLa copia en la nube quedó incompleta: vuelva a "
+                           "enviar los datos."));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "reports/ListarReporte.h"
 
+#include "core/cloud/ConsultaNube.h"
 #include "core/db/Connection.h"
 #include "core/grid/GridModel.h"
 
@@ -183,4 +184,20 @@ TEST_P(Descarga, DownloadedSqlThatDeletesDeletesNothing)
     l.consulta = d->opciones.front().sql;
     EXPECT_FALSE(reports::Listar_Reporte(c(), g, l).outcome.isOk());
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT count(*) FROM reportes")).toInt(), antes);
+}
+
+// A library out of reach fails every ticked report alike: it is said once, not once per report.
+TEST_P(Descarga, AnUnreachableLibraryIsSaidOnce)
+{
+    cloud::Ajustes_Nube a = ajustes();
+    a.Servidor_Nube = QStringLiteral("127.0.0.1:1/zadevizo.php");
+    a.Segundos_Conexion_Nube = 2;
+    cloud::Consulta_Nube n(a);
+    const auto r = Descargar_Reportes(n, c(),
+        { { QStringLiteral("12"), QStringLiteral("8"), QStringLiteral("X") },
+            { QStringLiteral("13"), QStringLiteral("8"), QStringLiteral("X") },
+            { QStringLiteral("14"), QStringLiteral("8"), QStringLiteral("X") } });
+    EXPECT_TRUE(r.fallas.empty()) << r.fallas.size();
+    EXPECT_TRUE(r.outcome.isFailed());
+    EXPECT_TRUE(r.nuevos.empty());
 }

@@ -4,6 +4,7 @@
 #include "SharingFixture.h"
 
 #include "core/cloud/Ajustes.h"
+#include "core/cloud/ConsultaNube.h"
 #include "core/grid/GridModel.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/grid/GridView.h"
@@ -111,4 +112,40 @@ TEST_P(Frame, DownloadsTheTickedAndReloadsTheTree)
     fr->CmdSubir_Click();
     EXPECT_EQ(scope.messages->last().text, Mensaje_Subida());
     EXPECT_EQ(remotas(QStringLiteral("reportes")), 5);
+}
+
+// With no cloud account set, "Servidor" and "Subir" say so and where to set it, ask nothing of the
+// service, and no empty list stays open; an unreachable library is said once and takes the frame
+// away too. A refused account keeps the frame, as before.
+TEST_P(Frame, NoAccountOrNoServerIsSaidOnceAndNoEmptyListOpens)
+{
+    host.resize(900, 600);
+    SharedSettings& s = sharedSettings();
+    s.Cliente_Nube.clear();
+    nube.limpiarPeticiones();
+    FrReportes* fr = abrir();
+    ASSERT_EQ(scope.messages->shown.size(), 1u);
+    EXPECT_EQ(scope.messages->last().text, cloud::Mensaje_Sin_Cuenta());
+    EXPECT_TRUE(fr->isHidden());
+    actual = f.ids().repRecetas;
+    fr->CmdSubir_Click();
+    EXPECT_EQ(scope.messages->last().text, cloud::Mensaje_Sin_Cuenta());
+    EXPECT_TRUE(nube.peticiones().empty());
+
+    s.Cliente_Nube = QString::number(kCuenta);
+    s.Servidor_Nube = QStringLiteral("127.0.0.1:1/zadevizo.php");
+    cloud::ajustesNube().Segundos_Conexion_Nube = 2;
+    scope.messages->shown.clear();
+    abrir();
+    ASSERT_EQ(scope.messages->shown.size(), 1u) << scope.messages->texts().join(' ').toStdString();
+    EXPECT_TRUE(scope.messages->last().text.contains(QStringLiteral("Cargar_Reportes_Web")));
+    EXPECT_TRUE(fr->isHidden());
+
+    s.Servidor_Nube = ajustes().Servidor_Nube;
+    s.Clave_Nube = QStringLiteral("mala");
+    scope.messages->shown.clear();
+    abrir();
+    ASSERT_EQ(scope.messages->shown.size(), 1u);
+    EXPECT_EQ(scope.messages->last().text, cloud::Mensaje_Cuenta_Rechazada());
+    EXPECT_FALSE(fr->isHidden());
 }

@@ -1,6 +1,7 @@
 // Stock vouchers without widgets: their numbers, the checks, the save with its purchase layers
 // and prices, the load for modification and the archive's carried-over stock.
 #include "stock/ComprobanteStock.h"
+#include "stock/ConsultaStock.h"
 #include "stock/NumerosStock.h"
 
 #include "feeds/PrecioAlimento.h"
@@ -10,6 +11,8 @@
 #include "support/SmallFeedlot.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vf;
 using namespace vf::stock;
@@ -179,6 +182,15 @@ TEST(GrabarComprobante, LinesAreCheckedBeforeTheTransaction)
             "Elija de la lista el alimento de la línea 1", "Detalle Incorrecto" },
         { "a feed deleted since", { { QStringLiteral("5"), QStringLiteral("Avena"), QStringLiteral("1"), {}, "999" } },
             d, "El alimento de la línea 1 (Avena) acaba de ser eliminado", "Detalle Incorrecto" },
+        { "a quantity below 0", { { QStringLiteral("-5"), QStringLiteral("Maiz"), QStringLiteral("1"), {}, maiz } }, d,
+            "La cantidad de la línea 1 (Maiz): -5 Kg está fuera de lo posible (de 0 a 10.000.000 Kg).\nLos límites "
+            "se fijan en [Limites] de instalacion.ini.",
+            "Detalle Incorrecto" },
+        { "a quantity beyond the limit",
+            { buena, { QStringLiteral("99.999.999"), QStringLiteral("Maiz"), QStringLiteral("1"), {}, maiz } }, d,
+            "La cantidad de la línea 2 (Maiz): 99.999.999 Kg está fuera de lo posible (de 0 a 10.000.000 Kg).\nLos "
+            "límites se fijan en [Limites] de instalacion.ini.",
+            "Detalle Incorrecto" },
         { "empty lines are skipped", { vacia, buena, vacia }, d, nullptr, nullptr },
     };
     for (const Caso& k : casos) {
@@ -201,6 +213,56 @@ TEST(GrabarComprobante, LinesAreCheckedBeforeTheTransaction)
         EXPECT_EQ(r.outcome().title(), QString::fromUtf8(k.titulo));
         EXPECT_EQ(filas(c, QStringLiteral("select count(*) from Movimientos_stock")), 0);
     }
+}
+
+TEST(GrabarComprobante, TheLimitIsTheInstallationsAndAnArchiveAdjustmentIsNotTyped)
+{
+    Feedlot f;
+    Comprobante v = f.comprobante(
+        { Tipo::Recuento, QStringLiteral("00000001"), Feedlot::kDia, { { f.ids().maiz, 25'000'000, 0 } } });
+    EXPECT_TRUE(Verificar_Comprobante(f.conn(), v).outcome.isRefused());
+    v.limites.kgStockMaximo = 50'000'000;
+    EXPECT_TRUE(Verificar_Comprobante(f.conn(), v).outcome.isOk());
+    v.limites = {};
+    v.ajusteArchivado = true;
+    EXPECT_TRUE(Verificar_Comprobante(f.conn(), v).outcome.isOk());
+}
+
+TEST(StockInsuficiente, AnExitAboveItsFeedsStockIsFoundWithThatStock)
+{
+    Feedlot f;
+    db::Connection& c = f.conn();
+    const qint64 maiz = f.ids().maiz;
+    f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000001"), Feedlot::kDia, { { maiz, 1000, 10 } } });
+    const double antes = stockDe(c, maiz);
+    ASSERT_GT(antes, 0);
+    const auto egreso = [&](std::vector<std::pair<qint64, double>> lineas) {
+        std::vector<Feedlot::LineaStock> l;
+        for (const auto& [id, kg] : lineas)
+            l.push_back({ id, kg, 0 });
+        return f.comprobante({ Tipo::Egreso, QStringLiteral("00000001"), Feedlot::kDia, l });
+    };
+    EXPECT_TRUE(Stock_Insuficiente(c, egreso({ { maiz, antes } })).empty());
+    // Two lines of one feed count together.
+    const auto faltan = Stock_Insuficiente(c, egreso({ { maiz, antes / 2 }, { maiz, antes / 2 + 1 } }));
+    ASSERT_EQ(faltan.size(), 1u);
+    EXPECT_EQ(faltan[0].idAlimento, maiz);
+    EXPECT_DOUBLE_EQ(faltan[0].egreso, antes + 1);
+    EXPECT_DOUBLE_EQ(faltan[0].stock, antes);
+    EXPECT_TRUE(preguntaStockInsuficiente(faltan).contains(QStringLiteral(": egreso ")));
+    EXPECT_TRUE(preguntaStockInsuficiente(faltan).endsWith(QStringLiteral("¿Desea grabar el egreso de todos modos?")));
+    // An incoming voucher takes nothing out.
+    Comprobante compra = egreso({ { maiz, antes + 1 } });
+    compra.tipo = Tipo::Compra;
+    EXPECT_TRUE(Stock_Insuficiente(c, compra).empty());
+
+    // A stored exit being modified gives its own kilos back first.
+    const qint64 id
+        = f.addComprobante({ Tipo::Egreso, QStringLiteral("00000002"), Feedlot::kDia, { { maiz, 30, 0 } } });
+    Comprobante modificado = egreso({ { maiz, antes } });
+    EXPECT_EQ(Stock_Insuficiente(c, modificado).size(), 1u);
+    modificado.idModificar = id;
+    EXPECT_TRUE(Stock_Insuficiente(c, modificado).empty());
 }
 
 TEST(GrabarComprobante, EachKindWritesItsFlagsTotalsAndLines)
@@ -357,18 +419,18 @@ TEST(GrabarComprobante, PurchasesSetThePriceOrLeaveALayer)
 }
 
 // An older layer L2 (100 kg of older stock before its price 320) and a later purchase.
-class CapasDeCompra : public ::testing::Test {
-protected:
-    void SetUp() override
+struct TresCompras {
+    TresCompras()
     {
-        f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000001"), k10Mayo, { { soja, 100, 300 } }, true });
-        f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000002"), k10Mayo, { { soja, 500, 320 } }, true });
+        p1 = f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000001"), k10Mayo, { { soja, 100, 300 } }, true });
+        p2 = f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000002"), k10Mayo, { { soja, 500, 320 } }, true });
         p3 = f.addComprobante({ Tipo::Compra, QStringLiteral("0001-00000003"), k10Mayo, { { soja, 400, 350 } }, true });
     }
     Feedlot f;
     const qint64 soja = f.ids().soja;
-    qint64 p3 = 0;
+    qint64 p1 = 0, p2 = 0, p3 = 0;
 };
+class CapasDeCompra : public ::testing::Test, protected TresCompras { };
 
 TEST_F(CapasDeCompra, ConsumptionAfterAPurchaseUsesUpTheOlderLayer)
 {
@@ -406,6 +468,70 @@ TEST_F(CapasDeCompra, LoweringAPurchaseUsesUpNothing)
     EXPECT_DOUBLE_EQ(stockDe(c, soja, true), 580);
     EXPECT_EQ(capas(c, soja).size(), 1u);
     EXPECT_DOUBLE_EQ(feeds::Precio_Vigente(c, soja).precio, 320);
+}
+
+// A change to an older purchase leaves every layer as the purchases that remain would have made
+// it: its own layer keeps its place and remaining kilos, and the layers recorded after it gain or
+// lose its kilos as older stock. P1 (100 at 300) set the price at once; L2 (P2, 500 at 320) waits
+// for 100 older kilos, L3 (P3, 400 at 350) for 600.
+TEST(CapasDeCompraAnterior, AChangeLeavesTheLayersAsTheRemainingPurchasesMakeThem)
+{
+    struct Capa {
+        int compra; // 1, 2 or 3
+        double restante, precio;
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void(TresCompras&)> cambio;
+        double stock;
+        std::vector<Capa> capas;
+        double precio; // the feed's
+    };
+    const auto modificar = [](TresCompras& t, qint64 id, double kg, double precio) {
+        t.f.addComprobante(
+            { Tipo::Compra, QStringLiteral("0001-00000009"), k10Mayo, { { t.soja, kg, precio } }, true, {}, id });
+    };
+    const auto linea = [](TresCompras& t, qint64 id) {
+        return t.f.conn()
+            .scalar(QStringLiteral("select rowid from detalle_Movimiento_stock where id = ?"), { id })
+            .toInt();
+    };
+    const Caso casos[] = {
+        { "lowering P2", [&](TresCompras& t) { modificar(t, t.p2, 200, 320); }, 700,
+            { { 2, 100, 320 }, { 3, 300, 350 } }, 300 },
+        { "raising P2", [&](TresCompras& t) { modificar(t, t.p2, 800, 320); }, 1300,
+            { { 2, 100, 320 }, { 3, 900, 350 } }, 300 },
+        { "repricing P2", [&](TresCompras& t) { modificar(t, t.p2, 500, 330); }, 1000,
+            { { 2, 100, 330 }, { 3, 600, 350 } }, 300 },
+        { "deleting P2", [](TresCompras& t) { ASSERT_TRUE(Eliminar_Comprobante(t.f.conn(), t.p2).isOk()); }, 500,
+            { { 3, 100, 350 } }, 300 },
+        { "deleting P2's line",
+            [&](TresCompras& t) { ASSERT_TRUE(Eliminar_Linea_Comprobante(t.f.conn(), t.p2, linea(t, t.p2)).isOk()); },
+            500, { { 3, 100, 350 } }, 300 },
+        // With P1 gone nothing was older than P2: L2 is used up and its price applies.
+        { "deleting P1", [](TresCompras& t) { ASSERT_TRUE(Eliminar_Comprobante(t.f.conn(), t.p1).isOk()); }, 900,
+            { { 3, 500, 350 } }, 320 },
+        // P1's price is still the feed's: the correction replaces it, and P1 gets no layer.
+        { "repricing P1", [&](TresCompras& t) { modificar(t, t.p1, 100, 310); }, 1000,
+            { { 2, 100, 320 }, { 3, 600, 350 } }, 310 },
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TresCompras t;
+        db::Connection& c = t.f.conn();
+        k.cambio(t);
+        EXPECT_DOUBLE_EQ(stockDe(c, t.soja, true), k.stock);
+        const qint64 compras[] = { 0, t.p1, t.p2, t.p3 };
+        const auto l = capas(c, t.soja);
+        ASSERT_EQ(l.size(), k.capas.size());
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(l[i].idCompra, compras[k.capas[i].compra]) << i;
+            EXPECT_DOUBLE_EQ(l[i].restante, k.capas[i].restante) << i;
+            EXPECT_DOUBLE_EQ(l[i].precio, k.capas[i].precio) << i;
+            EXPECT_DOUBLE_EQ(l[i].stkFecha, k.stock) << i;
+        }
+        EXPECT_DOUBLE_EQ(feeds::Precio_Vigente(c, t.soja).precio, k.precio);
+    }
 }
 
 TEST(AjusteArchivado, CarriesEveryStockOverAsOneCount)

@@ -252,8 +252,9 @@ TEST_F(Pantalla, AModificationLoadsTheVoucherAndStaysOneAfterCancelar)
 
 TEST_F(Pantalla, AnExitProposesTheSharedNumberAndAsksOnlyOnce)
 {
+    // 1000 kilos counted, 565 loaded into the mixers.
     f.addComprobante(
-        { Tipo::Recuento, QStringLiteral("00000012"), Feedlot::kDia.addDays(-1), { { f.ids().maiz, 10, 1 } } });
+        { Tipo::Recuento, QStringLiteral("00000012"), Feedlot::kDia.addDays(-1), { { f.ids().maiz, 1000, 1 } } });
     test::ScriptedServicesScope s;
     stock::ui::FrmStockOut w(conn());
     w.show();
@@ -284,4 +285,23 @@ TEST_F(Pantalla, AnExitProposesTheSharedNumberAndAsksOnlyOnce)
         1);
     // The next number of the shared sequence: the exit saved last on today's date.
     EXPECT_EQ(numero->text(), QStringLiteral("00000013"));
+
+    // Above the stock that is left: asked with that stock, in place of the usual question.
+    const auto egresos
+        = [&] { return filas(QStringLiteral("select count(*) from Movimientos_stock where egreso <> 0")); };
+    get<QLineEdit>(w, "TxtDesc")->setText(QStringLiteral("Merma de maiz"));
+    linea(w, 0, QStringLiteral("Maiz"), QStringLiteral("500"), QStringLiteral("0"));
+    s.messages->shown.clear();
+    s.messages->answer(MsgResult::No);
+    get<QPushButton>(w, "cmdgrabar")->click();
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text,
+        QStringLiteral("El egreso supera el stock:\nMaiz: egreso 500,00 Kg, stock actual 395,00 Kg\n¿Desea grabar el "
+                       "egreso de todos modos?"));
+    EXPECT_EQ(s.messages->last().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(egresos(), 1);
+    s.messages->answer(MsgResult::Yes);
+    get<QPushButton>(w, "cmdgrabar")->click();
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("Comprobante Registrado Correctamente"));
+    EXPECT_EQ(egresos(), 2);
 }

@@ -7,9 +7,19 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 namespace vf::test {
 
 namespace {
+
+// A number as the format writes it: "C" digits, a decimal point, an exponent.
+std::optional<double> xmlNumber(QStringView text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
 
 QByteArray part(const QString& file, const QString& name)
 {
@@ -63,9 +73,23 @@ Sheet readBack(const QByteArray& xlsx)
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement)
             continue;
+        const auto number = [&](QStringView text, const QString& where) -> double {
+            const std::optional<double> v = xmlNumber(text);
+            if (!v)
+                sheet.unreadable << where + QStringLiteral(": ") + text.toString();
+            return v.value_or(0);
+        };
         if (x.name() == QLatin1String("col")) {
             const int from = x.attributes().value(QLatin1String("min")).toInt();
-            sheet.widths[from] = x.attributes().value(QLatin1String("width")).toDouble();
+            sheet.widths[from]
+                = number(x.attributes().value(QLatin1String("width")), QStringLiteral("width %1").arg(from));
+        } else if (x.name() == QLatin1String("pageMargins")) {
+            for (const QXmlStreamAttribute& a : x.attributes())
+                sheet.margins[a.name().toString()] = number(a.value(), a.name().toString());
+        } else if (x.name() == QLatin1String("sheetFormatPr") || x.name() == QLatin1String("row")) {
+            for (const QXmlStreamAttribute& a : x.attributes())
+                if (a.name() == QLatin1String("defaultRowHeight") || a.name() == QLatin1String("ht"))
+                    number(a.value(), x.name().toString() + QLatin1Char(' ') + a.name().toString());
         } else if (x.name() == QLatin1String("c")) {
             ref = x.attributes().value(QLatin1String("r")).toString();
             type = x.attributes().value(QLatin1String("t")).toString();
@@ -75,6 +99,8 @@ Sheet readBack(const QByteArray& xlsx)
             SheetCell c;
             c.type = type.isEmpty() ? QStringLiteral("n") : type;
             c.value = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
+            if (c.type == QLatin1String("n") && !xmlNumber(v))
+                sheet.unreadable << ref + QStringLiteral(": ") + v;
             c.format = style < xfFormats.size() ? numFmts.value(xfFormats[style]) : QString();
             sheet.cells[ref] = c;
         }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace vf::test {
 
@@ -17,6 +18,10 @@ struct Sheet {
     QString name;
     QMap<QString, SheetCell> cells; // by reference, "A1"
     QMap<int, double> widths; // by column, from 1
+    QMap<QString, double> margins; // the page margins by name ("left", "footer", ...)
+    // Numbers of the sheet's XML (cell values, widths, heights, margins) that are no number
+    // with a decimal point, as "where: text" ("B2: -3,09").
+    QStringList unreadable;
 
     QString text(const QString& ref) const { return cells.value(ref).value; }
     double number(const QString& ref) const { return cells.value(ref).value.toDouble(); }

@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +121,7 @@ TEST_F(TripScreen, TheFirstLoadRunsOnceTheWindowShows)
     EXPECT_TRUE(screen->findChild<QPushButton*>(QStringLiteral("CmdModificar"))->isEnabled());
 }
 
-TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingLeavesItUnticked)
+TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingOrLettersLeaveItUnticked)
 {
     open();
     loaded();
@@ -140,6 +142,15 @@ TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingLeavesItUnticked)
     EXPECT_FALSE(corral("3")->record()->cell(0).isChecked());
     EXPECT_TRUE(corral("3")->record()->text(4).isEmpty());
 
+    // Letters: the numbers-only message, not an error, and the pen as it was.
+    services.inputs->answer(QStringLiteral("cincuenta"));
+    tick(screen->pensGrid(), corral("3"));
+    ASSERT_EQ(services.messages->shown.size(), 1u);
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+    EXPECT_FALSE(corral("3")->record()->cell(0).isChecked());
+    EXPECT_TRUE(corral("3")->record()->text(4).isEmpty());
+    services.messages->shown.clear();
+
     services.inputs->answer(QStringLiteral("50"));
     tick(screen->pensGrid(), corral("3"));
     EXPECT_TRUE(corral("3")->record()->cell(0).isChecked());
@@ -149,7 +160,7 @@ TEST_F(TripScreen, TickingAPenAsksItsShareAndCancellingLeavesItUnticked)
     // A share that is there is not asked again.
     tick(screen->pensGrid(), corral("3"));
     tick(screen->pensGrid(), corral("3"));
-    EXPECT_EQ(services.inputs->asked.size(), 2u);
+    EXPECT_EQ(services.inputs->asked.size(), 3u);
 }
 
 TEST_F(TripScreen, RecetasTicksAgainTheRecipeTickedBefore)
@@ -330,4 +341,35 @@ TEST_F(TripScreen, GroupingAddsTheSummaryLinesAndPrintingPreviewsBothSheets)
     const QStringList textos = rec.texts(1);
     for (const char* t : { "viajes", "07:00", "Corral 1", "Corral 2", "1.620", "Velmor FeedLot - 15/03/2024" })
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+}
+
+// While a trip is composed, Escape in the remaining percentages closes that panel only; Escape
+// in the composition asks before it is lost. The saved list alone, or a composition cancelled,
+// closes at once.
+TEST_F(TripScreen, EscapeClosesTheRemainingPanelAndAsksBeforeAComposedTripIsLost)
+{
+    open();
+    loaded();
+    click("cmdagregar");
+    auto* kilos = screen->findChild<QLineEdit*>(QStringLiteral("TxtTot"));
+    kilos->setText(QStringLiteral("4500"));
+    click("CmdRest1");
+    auto* resto = screen->findChild<QWidget*>(QStringLiteral("frFalt"));
+    ASSERT_TRUE(resto->isVisible());
+    auto* grillaResto = screen->findChild<grid::GridView*>(QStringLiteral("ReportF"));
+    grillaResto->treeView()->setFocus();
+    QTest::keyClick(grillaResto->treeView(), Qt::Key_Escape);
+    EXPECT_FALSE(resto->isVisible());
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_TRUE(services.messages->shown.empty());
+
+    QTest::keyClick(kilos, Qt::Key_Escape);
+    ASSERT_EQ(services.messages->shown.size(), 1u);
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(kilos->text(), QStringLiteral("4500"));
+    click("cmdcancelar");
+    click("cmdsalir");
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(services.messages->shown.size(), 1u);
 }

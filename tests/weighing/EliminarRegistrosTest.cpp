@@ -135,6 +135,13 @@ TEST_F(Eliminar, AHeadingRowOrAnErrorLeavesEverythingAsItWas)
     EXPECT_EQ(notas(), antes);
     EXPECT_EQ(cabezas(f.ids().t101), 50);
     EXPECT_EQ(count(QStringLiteral("select cabezas from rodeos where id = '1'")), 999); // no recount
+    // The recount is part of the deletion's transaction: when it fails, the note stays.
+    c().executeNative(QStringLiteral("drop trigger falla"));
+    c().executeNative(
+        QStringLiteral("create trigger falla before update on rodeos begin select raise(abort, 'x'); end"));
+    EXPECT_TRUE(borrar({ { venta, QStringLiteral("Remito Venta") } }).isFailed());
+    EXPECT_EQ(notas(), antes);
+    EXPECT_EQ(cabezas(f.ids().t101), 50);
 }
 
 TEST_F(Eliminar, KiloCorrection)

@@ -48,6 +48,34 @@ TEST(UltimoPeso, TheLatestWeighingThenTheFirstIntakeThenNone)
     EXPECT_EQ(filas[1].cabTot, 5);
 }
 
+TEST(UltimoPeso, EachBatchOfATropaShowsItsOwnLastWeight)
+{
+    test::SmallFeedlot f;
+    // One tropa bought in three lines: two categories in pen 4, and pen 3.
+    f.addRemitoCompra({ QStringLiteral("0001-00000030"), QDate(2024, 2, 1), f.ids().haciendaSur,
+        { { QStringLiteral("4"), QStringLiteral("T-600"), f.ids().ternero, 20, 210 },
+            { QStringLiteral("3"), QStringLiteral("T-600"), f.ids().novillo, 15, 260 },
+            { QStringLiteral("4"), QStringLiteral("T-600"), f.ids().novillo, 10, 280 } } });
+    const auto pesos = [&](const char* corral) {
+        std::vector<std::pair<QDate, double>> out;
+        for (const FilaPesada& r : Cargar_detalle_corral(f.conn(), QString::fromLatin1(corral), kHoy))
+            if (r.tropa == QStringLiteral("T-600"))
+                out.emplace_back(r.ultimaPesada, r.ultimoPeso);
+        return out;
+    };
+    const QDate compra(2024, 2, 1);
+    using P = std::vector<std::pair<QDate, double>>;
+    EXPECT_EQ(pesos("4"), (P { { compra, 210 }, { compra, 280 } }));
+    EXPECT_EQ(pesos("3"), (P { { compra, 260 } }));
+    // The first batch weighed: the second keeps its own intake weight.
+    const qint64 primera
+        = f.conn()
+              .scalar(QStringLiteral("select min(ID_det) from detalle_rodeos where N_tropa = 'T-600' and Id_Hac = '4'"))
+              .toInt();
+    test::insert(f.conn(), "Pesadas", { { "Fecha", QDate(2024, 3, 1) }, { "Id_hac", primera }, { "Kg_Cab", 240 } });
+    EXPECT_EQ(pesos("4"), (P { { QDate(2024, 3, 1), 240 }, { compra, 280 } }));
+}
+
 TEST(ValueChanging, TheEditOfEachColumn)
 {
     const std::vector<CategoriaPesada> cats { { 7, QStringLiteral("Vaquillona"), 0.85 } };
@@ -72,8 +100,12 @@ TEST(ValueChanging, TheEditOfEachColumn)
         { CampoPesada::Cabezas, QStringLiteral("41"), true, 40, 300, 12000, 1.2, 0, 0 },
         { CampoPesada::Cabezas, QStringLiteral("10"), false, 10, 300, 3000, 1.2, 0, 0 },
         { CampoPesada::KgCab, QStringLiteral("330"), false, 40, 330, 13200, 1.2, 1.5, 0 },
-        { CampoPesada::KgCab, QStringLiteral("12.5"), false, 40, 12.5, 500, 1.2, -14.38, 0 },
+        { CampoPesada::KgCab, QStringLiteral("312.5"), false, 40, 312.5, 12500, 1.2, 0.63, 0 },
         { CampoPesada::KgTot, 13000.0, false, 40, 325, 13000, 1.2, 1.25, 0 },
+        // Weights a head outside the limits, typed or following from a total.
+        { CampoPesada::KgCab, QStringLiteral("12.5"), true, 40, 300, 12000, 1.2, 0, 0 },
+        { CampoPesada::KgCab, 999'999'999'999.0, true, 40, 300, 12000, 1.2, 0, 0 },
+        { CampoPesada::KgTot, 40 * 1501.0, true, 40, 300, 12000, 1.2, 0, 0 },
         { CampoPesada::Categoria, QStringLiteral("Vaquillona"), false, 40, 300, 12000, 0.85, 0, 7 },
         { CampoPesada::Categoria, QStringLiteral("Otra"), false, 40, 300, 12000, 1.2, 0, 0 },
     };
@@ -82,9 +114,11 @@ TEST(ValueChanging, TheEditOfEachColumn)
         FilaPesada f = base;
         const Outcome o = Report_ValueChanging(f, c.campo, c.valor, cats, kHoy);
         EXPECT_EQ(o.isRefused(), c.rechazado);
-        if (c.rechazado) {
+        if (c.rechazado && c.campo == CampoPesada::Cabezas) {
             EXPECT_EQ(
                 o.text(), QStringLiteral("no puede ingresar un numero mayor al contenido y/o menor o igual a cero"));
+        } else if (c.rechazado) {
+            EXPECT_TRUE(o.text().startsWith(QStringLiteral("Kg * Cab.: "))) << o.text().toStdString();
         }
         EXPECT_EQ(f.cabezas, c.cabezas);
         EXPECT_DOUBLE_EQ(f.kgCab, c.kgCab);

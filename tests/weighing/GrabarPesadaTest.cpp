@@ -153,20 +153,28 @@ TEST_F(Grabar, AMissingOrShortLineRefusesTheWholeSave)
     }
 }
 
-TEST_F(Grabar, ADatabaseErrorRollsBackAndSkipsTheRecount)
+// A failed write, or a failed recount (inside the same transaction), rolls everything back.
+TEST_F(Grabar, ADatabaseErrorOrAFailedRecountRollsEverythingBack)
 {
-    conn().executeNative(QStringLiteral("create trigger no_pesadas before insert on Pesadas begin "
-                                        "select raise(abort, 'disco lleno'); end"));
     conn().execute(QStringLiteral("update rodeos set produccion = 1 where id = '1'"));
-    bool recuento = false;
-    const Outcome o = grabarPesada(conn(), { grupo(10, 300) }, pesada(), [&](int, int total, const QString&) {
-        recuento = recuento || total == 0;
-        return true;
-    });
-    EXPECT_TRUE(o.isFailed());
-    EXPECT_FALSE(recuento);
-    EXPECT_DOUBLE_EQ(linea(f.ids().t101).at(0, 1).toDouble(), 350);
-    EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("select produccion from rodeos where id = '1'")).toDouble(), 1);
+    for (const bool enRecuento : { false, true }) {
+        SCOPED_TRACE(enRecuento);
+        conn().executeNative(QStringLiteral("create trigger falla before ")
+            + (enRecuento ? QStringLiteral("update on rodeos") : QStringLiteral("insert on Pesadas"))
+            + QStringLiteral(" begin select raise(abort, 'disco lleno'); end"));
+        bool recuento = false;
+        const Outcome o = grabarPesada(conn(), { grupo(10, 300) }, pesada(), [&](int, int total, const QString&) {
+            recuento = recuento || total == 0;
+            return true;
+        });
+        conn().executeNative(QStringLiteral("drop trigger falla"));
+        EXPECT_TRUE(o.isFailed());
+        EXPECT_EQ(recuento, enRecuento);
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Pesadas")), 0);
+        EXPECT_DOUBLE_EQ(linea(f.ids().t101).at(0, 1).toDouble(), 350);
+        EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("select produccion from rodeos where id = '1'")).toDouble(), 1);
+    }
 }
 
 } // namespace

@@ -216,6 +216,8 @@ void HttpListener::onData(QTcpSocket* s)
             s->abort();
             return;
         }
+        if (reply.silent)
+            return; // the connection stays open unanswered; later requests on it wait too
         if (reply.delayMs > 0) {
             QTimer::singleShot(reply.delayMs, this, [this, guard, reply, keepAlive] { send(guard, reply, keepAlive); });
             return; // further pipelined requests wait for the reply
@@ -504,6 +506,9 @@ HttpReply DoubleSession::service(const HttpRequest& r, MariaDbConnection& db, bo
         if (hit && hit->drop) {
             reply.drop = true;
             fault = QStringLiteral("drop");
+        } else if (hit && hit->silent) {
+            reply.silent = true;
+            fault = QStringLiteral("silent");
         } else if (hit && (hit->status || !hit->body.isNull())) {
             reply = textReply(hit->status ? hit->status : 200,
                 hit->body.isNull() ? QStringLiteral("<html><body>Error simulado del servidor</body></html>")
@@ -527,7 +532,7 @@ HttpReply DoubleSession::service(const HttpRequest& r, MariaDbConnection& db, bo
         entry.insert(QStringLiteral("path"), QString::fromUtf8(r.path));
         entry.insert(QStringLiteral("query"), QString::fromUtf8(r.query));
         entry.insert(QStringLiteral("body"), QString::fromUtf8(r.body));
-        entry.insert(QStringLiteral("status"), reply.drop ? 0 : reply.status);
+        entry.insert(QStringLiteral("status"), reply.drop || reply.silent ? 0 : reply.status);
         entry.insert(QStringLiteral("user"), QString::fromUtf8(user));
         entry.insert(QStringLiteral("fault"), fault);
         entry.insert(QStringLiteral("content_type"), QString::fromUtf8(r.headers.value("content-type")));
@@ -558,6 +563,7 @@ bool DoubleSession::setFaults(const QByteArray& json, QString* error)
             f.body = o.value(QStringLiteral("body")).toString().toUtf8();
         f.delayMs = o.value(QStringLiteral("delay_ms")).toInt();
         f.drop = o.value(QStringLiteral("drop")).toBool();
+        f.silent = o.value(QStringLiteral("silent")).toBool();
         faults.push_back(f);
     }
     m_faults = std::move(faults);

@@ -34,6 +34,7 @@ struct HttpReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool drop = false; // close the connection without answering
+    bool silent = false; // keep the connection open and never answer
 };
 
 // Minimal HTTP/1.1 server: keep-alive, Content-Length bodies on any method.
@@ -112,6 +113,7 @@ private:
         QByteArray body; // the reply's text instead of the default error page
         int delayMs = 0;
         bool drop = false;
+        bool silent = false;
     };
 
     HttpReply handle(const HttpRequest& r);

@@ -5,6 +5,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -44,6 +45,9 @@ const Campo kEsperas[] = {
     { "Segundos_Conexion_Nube", "Conexión:", &CuentaRemota::Segundos_Conexion_Nube, false },
     { "Segundos_Respuesta_Nube", "Respuesta:", &CuentaRemota::Segundos_Respuesta_Nube, false },
 };
+const Campo kLimites[] = {
+    { "Limite_Respuesta_MB", "Respuesta máxima (MB):", &CuentaRemota::Limite_Respuesta_MB, false },
+};
 
 } // namespace
 
@@ -80,7 +84,8 @@ CuentaRemotaDialog::CuentaRemotaDialog(const cloud::Ajustes_Nube& actual, QWidge
     grupo(QStringLiteral("Modo ODBC"), kOdbc);
     grupo(QStringLiteral("Web Service"), kWeb);
     grupo(QStringLiteral("Esperas (segundos)"), kEsperas);
-    // The three groups' boxes in one column.
+    grupo(QStringLiteral("Límites"), kLimites);
+    // The groups' boxes in one column.
     int ancho = 0;
     for (QWidget* l : std::as_const(etiquetas))
         ancho = std::max(ancho, l->sizeHint().width());
@@ -98,6 +103,7 @@ CuentaRemotaDialog::CuentaRemotaDialog(const cloud::Ajustes_Nube& actual, QWidge
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(460, sizeHint().height());
     vf::ui::tabOrderFromLayout(this);
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -117,6 +123,7 @@ CuentaRemota CuentaRemotaDialog::cuenta() const
     leer(kOdbc);
     leer(kWeb);
     leer(kEsperas);
+    leer(kLimites);
     return c;
 }
 

@@ -159,7 +159,7 @@ void FrmCrearUsuario::buildUi()
     connect(CmdCp, &QPushButton::clicked, this, &FrmCrearUsuario::CmdCp_Click);
     connect(CmdVer, &QPushButton::clicked, this, &FrmCrearUsuario::CmdVer_Click);
     connect(cmdweb, &QPushButton::clicked, this, &FrmCrearUsuario::cmdweb_Click);
-    connect(CmdSp, &QPushButton::clicked, this, &FrmCrearUsuario::reject);
+    connect(CmdSp, &QPushButton::clicked, this, &QWidget::close);
     connect(l, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) { ListCli_DblClick(it); });
     connect(CmbTipo, &QComboBox::activated, this, [this](int i) { m_perfil = vf::ui::comboKey(CmbTipo, i); });
 
@@ -182,6 +182,7 @@ void FrmCrearUsuario::buildUi()
     vf::ui::enterMovesFocus(Txtclave2, cmdGP);
     resize(560, 520);
     vf::ui::tabOrderFromLayout(this);
+    confirmarSalida(this, cmdGP);
     vf::ui::placeWindow(this);
 }
 
@@ -451,12 +452,6 @@ void FrmCrearUsuario::cmdweb_Click()
         FrEspere->hide();
         errors::reportVentana(errors::infoOf(e), proc, kVentana);
     }
-}
-
-void FrmCrearUsuario::reject()
-{
-    if (confirmarSalida(cmdGP->isEnabled()))
-        QDialog::reject();
 }
 
 } // namespace vf::admin::ui

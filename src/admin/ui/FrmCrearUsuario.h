@@ -46,9 +46,6 @@ public:
     void cmdweb_Click();
     void ListCli_DblClick(QTreeWidgetItem* item);
 
-protected:
-    void reject() override;
-
 private:
     void buildUi();
     void cargarPerfiles();

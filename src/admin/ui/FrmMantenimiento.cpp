@@ -382,8 +382,7 @@ void FrmMantenimiento::cmdRecupear_Click()
     aplicarReglas();
     if (!showOutcome(r.outcome, lugar(QStringLiteral("cmdRecupear_Click"))))
         return;
-    msgBox(QStringLiteral("Todas las filas seleccionadas han sidos recuperadas."), MsgIcon::Information, MsgButtons::Ok,
-        QStringLiteral("Recuperación completa"));
+    msgBox(textoRecuperado(r), MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Recuperación completa"));
 }
 
 void FrmMantenimiento::done(int r)

@@ -13,6 +13,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/print/ListViewPrint.h"
 
@@ -66,6 +67,10 @@ FrmNotas::FrmNotas(db::Connection& c, QWidget* parent)
     editable(false);
     m_aperturas = m_conn.openings();
     Cargar_Notas({});
+    // The detail shows the note browsed too: only an open edit counts.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return !Modo_Nota.isEmpty(); });
+    guard->ignore({ FrHac });
 }
 
 void FrmNotas::buildUi()
@@ -326,6 +331,7 @@ void FrmNotas::cmdAgregar_Click()
     editable(true);
     DT->setDate(vf::today());
     DT->setFocus();
+    vf::ui::markClean(this);
 }
 
 void FrmNotas::CmdModificar_Click()
@@ -341,6 +347,7 @@ void FrmNotas::CmdModificar_Click()
     FrHac->setEnabled(false);
     editable(true);
     TxtNota->setFocus();
+    vf::ui::markClean(this);
 }
 
 void FrmNotas::CmdCancelar_Click()

@@ -15,6 +15,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -111,6 +112,8 @@ FrmTablero::FrmTablero(db::Connection& c, QWidget* parent)
     Pic = new vf::ui::WaitingPanel(this);
     Pic->setObjectName(QStringLiteral("Pic"));
     Cargar_liberaciones();
+    // Escape and the close box ask; "Salir" is the dialog's cancel and stores nothing.
+    new vf::ui::UnsavedChangesGuard(this);
 }
 
 void FrmTablero::buildUi()
@@ -375,8 +378,7 @@ QWidget* FrmTablero::paginaRemotos()
     QGroupBox* descarga = group(QStringLiteral("FrDescarga"), QString(), page);
     auto* dh = new QHBoxLayout(descarga);
     ChDesc = check(QStringLiteral("ChDesc"), QStringLiteral("Descargar viajes automaticamente"), descarga);
-    TxtMin = vf::ui::lineEdit(QStringLiteral("TxtMin"), descarga);
-    TxtMin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TxtMin = vf::ui::numberEdit(QStringLiteral("TxtMin"), descarga, fmt::NumberKind::Whole);
     TxtMin->setMaximumWidth(60);
     dh->addWidget(ChDesc);
     dh->addWidget(new QLabel(QStringLiteral("Cada:"), descarga));

@@ -149,7 +149,7 @@ void FrmTipoUsuario::buildUi()
     connect(CmdMp, &QPushButton::clicked, this, &FrmTipoUsuario::CmdMp_Click);
     connect(cmdGP, &QPushButton::clicked, this, &FrmTipoUsuario::cmdGP_Click);
     connect(CmdCp, &QPushButton::clicked, this, &FrmTipoUsuario::CmdCp_Click);
-    connect(CmdSp, &QPushButton::clicked, this, &FrmTipoUsuario::reject);
+    connect(CmdSp, &QPushButton::clicked, this, &QWidget::close);
     connect(Agregaruno, &QPushButton::clicked, this, &FrmTipoUsuario::Agregaruno_Click);
     connect(AgregarTodos, &QPushButton::clicked, this, &FrmTipoUsuario::AgregarTodos_Click);
     connect(QuitarUno, &QPushButton::clicked, this, &FrmTipoUsuario::QuitarUno_Click);
@@ -171,6 +171,7 @@ void FrmTipoUsuario::buildUi()
     });
     resize(980, 520);
     vf::ui::tabOrderFromLayout(this);
+    confirmarSalida(this, cmdGP);
     vf::ui::placeWindow(this);
 }
 
@@ -386,12 +387,6 @@ void FrmTipoUsuario::CmdCp_Click()
     m_buscado = false;
     ponerModo(Modo::Reposo);
     txtTipo->setFocus();
-}
-
-void FrmTipoUsuario::reject()
-{
-    if (confirmarSalida(cmdGP->isEnabled()))
-        QDialog::reject();
 }
 
 } // namespace vf::admin::ui

@@ -47,9 +47,6 @@ public:
     void QuitarUno_Click();
     void QuitarTodos_Click();
 
-protected:
-    void reject() override;
-
 private:
     void buildUi();
     void cargarMenus();

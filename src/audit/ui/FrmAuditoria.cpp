@@ -312,7 +312,7 @@ void FrmAuditoria::buildUi()
             return;
         }
         const VistaLinea v = m_vista == Vista::Cargas ? VistaLinea::Cargas : VistaLinea::Descargas;
-        showOutcome(Corregir_Linea(m_conn, *r, v, e.item, e.newValue.toString(), m_limites, session().separadorDecimal),
+        showOutcome(Corregir_Linea(m_conn, *r, v, e.item, e.newValue.toString(), m_limites),
             { QStringLiteral("report_ValueChanging"), kVentana });
         // The cells were filled by the correction itself.
         e.cancel = true;
@@ -703,11 +703,12 @@ void FrmAuditoria::editablesDeVista()
     grid::GridModel& g = grilla();
     if (m_vista == Vista::Cargas) {
         if (grid::Column* c = g.column(CKgReales))
-            c->setEditable(true);
+            c->setEditable(true).setNumberEntry(fmt::NumberKind::Amount);
     } else if (m_vista == Vista::Descargas) {
         for (int item : { int(DCabezas), int(DKgReales) }) {
             if (grid::Column* c = g.column(item))
-                c->setEditable(true);
+                c->setEditable(true).setNumberEntry(
+                    item == int(DCabezas) ? fmt::NumberKind::Whole : fmt::NumberKind::Amount);
         }
     }
 }

@@ -80,7 +80,7 @@ FrmBonif::FrmBonif(db::Connection& c, QWidget* parent)
         const QString etiquetas[] = { QStringLiteral("Bien:"), QStringLiteral("Regular:"), QStringLiteral("Mal:") };
         for (int g = 0; g < kGrados; ++g) {
             QLineEdit* e
-                = vf::ui::numberEdit(QString::fromLatin1(campos[size_t(g)]), box, fmt::NumberKind::Decimal, kImporte);
+                = vf::ui::numberEdit(QString::fromLatin1(campos[size_t(g)]), box, fmt::NumberKind::Amount, kImporte);
             e->setText(QStringLiteral("0,00"));
             e->setMaximumWidth(110);
             f->addRow(etiquetas[g], e);

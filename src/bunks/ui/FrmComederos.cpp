@@ -8,10 +8,12 @@
 #include "core/startup/Wiring.h"
 #include "core/ui/ChartView.h"
 #include "core/ui/DialogButton.h"
+#include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -98,11 +100,7 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     auto* lectura = new QHBoxLayout(LecturaReal);
     auto* fechas = new QFormLayout;
     auto picker = [LecturaReal](const char* name) {
-        auto* p = new QDateTimeEdit(LecturaReal);
-        p->setObjectName(QString::fromLatin1(name));
-        p->setDisplayFormat(QStringLiteral("dd/MM/yy HH:mm"));
-        p->setCalendarPopup(true);
-        return p;
+        return vf::ui::dateTimeEdit(QString::fromLatin1(name), LecturaReal, QStringLiteral("dd/MM/yy HH:mm"));
     };
     DTdesde = picker("DTdesde");
     DThasta = picker("DThasta");
@@ -110,8 +108,8 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     fechas->addRow(QStringLiteral("Hasta:"), DThasta);
     lectura->addLayout(fechas);
     auto* dias = new QFormLayout;
-    txtdias = new QLineEdit(QStringLiteral("1"), LecturaReal);
-    txtdias->setObjectName(QStringLiteral("txtdias"));
+    txtdias = vf::ui::numberEdit(QStringLiteral("txtdias"), LecturaReal, fmt::NumberKind::Whole);
+    txtdias->setText(QStringLiteral("1"));
     txtdias->setMaximumWidth(60);
     dias->addRow(QStringLiteral("Dias:"), txtdias);
     CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Ver"), LecturaReal);
@@ -195,7 +193,7 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     });
     connect(CmdExportar, &QPushButton::clicked, this, &FrmComederos::CmdExportar_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmComederos::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
 
     OptMS->setChecked(true);
     // The newest day of readings: Fecha_Datos_Reales is the day after the newest trip.
@@ -209,6 +207,8 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     vf::ui::tabOrderFromLayout(this);
     const QScreen* s = screen();
     resize(1200, s ? s->availableGeometry().height() - 100 : 700);
+    // Each edit is stored at once: what can be lost is a cell typed into and not yet left.
+    (new vf::ui::UnsavedChangesGuard(this))->ignore({ Filtros, LecturaReal, Tabb });
     // The window shows before the grid fills.
     T1->start();
 }

@@ -8,6 +8,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QFrame>
@@ -53,7 +54,7 @@ FrmSobrantes::FrmSobrantes(db::Connection& c, QWidget* parent)
     g.setMultipleSelection(false);
     g.addColumn(IId, QStringLiteral("ID"), 16).setEditable(false);
     g.addColumn(IDescripcion, QStringLiteral("Descripción"), 100).setEditable(true);
-    g.addColumn(IMs, QStringLiteral("MS"), 40).setEditable(true);
+    g.addColumn(IMs, QStringLiteral("MS"), 40).setEditable(true).setNumberEntry(fmt::NumberKind::Decimal);
     g.column(IMs)->setAlignment(Qt::AlignRight);
     for (int i : { INuevo, IEliminar, ICorrales })
         g.addColumn(i, QString(), 8, false).setEditable(false);
@@ -98,6 +99,7 @@ FrmSobrantes::FrmSobrantes(db::Connection& c, QWidget* parent)
     vf::ui::tabOrderFromLayout(this);
     resize(560, 420);
     Cargar_DATOS();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this, Report);
 }
 

@@ -173,6 +173,7 @@ void BloqueContraparte::build()
     // A typed change forgets the party found and the entry chosen.
     connect(CmbCli->lineEdit(), &QLineEdit::textEdited, this, [this] {
         m_idPersona = 0;
+        m_personaEncontrada = false;
         m_elegidaPersona.reset();
     });
     connect(CmbAct->lineEdit(), &QLineEdit::textEdited, this, [this] {
@@ -294,6 +295,7 @@ QString BloqueContraparte::cuit() const
 void BloqueContraparte::cancelar()
 {
     m_idPersona = 0;
+    m_personaEncontrada = false;
     m_idActividad = 0;
     m_elegidaPersona.reset();
     m_elegidaActividad.reset();
@@ -422,6 +424,7 @@ void BloqueContraparte::CmdBuscar_Click()
         Limpiar_Persona();
         if (!p) {
             m_idPersona = 0;
+            m_personaEncontrada = false;
             m_elegidaPersona.reset();
             if (m_modificacion && m_variante == VarianteContraparte::Ingreso) {
                 // A stored note whose party is an activity is found as an activity.
@@ -437,6 +440,7 @@ void BloqueContraparte::CmdBuscar_Click()
             return;
         }
         m_idPersona = p->nro;
+        m_personaEncontrada = true;
         mostrar(CmbCli, p->nro, p->razon);
         m_elegidaPersona = p->nro;
         txtcuit->setText(cuitMostrado(p->cuit));
@@ -452,6 +456,7 @@ void BloqueContraparte::mostrarRemito(const RemitoCarne& r)
 {
     elegirTipo(false);
     m_idPersona = r.idProv;
+    m_personaEncontrada = false;
     m_elegidaPersona.reset();
     CmbCli->setCurrentIndex(-1);
     CmbCli->setEditText(r.desProv);

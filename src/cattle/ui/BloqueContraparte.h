@@ -49,6 +49,9 @@ public:
     qint64 idContraparte() const { return esActividad() ? m_idActividad : m_idPersona; }
     qint64 idPersona() const { return m_idPersona; }
     qint64 idActividad() const { return m_idActividad; }
+    // Whether the kind chosen has its party: a person (also "Propio", number 0) or an activity
+    // found since the box was last typed in.
+    bool hayContraparte() const { return esActividad() ? m_idActividad != 0 : m_personaEncontrada; }
     QString nombreContraparte() const;
     QString cuit() const; // empty for an activity
     qint64 idProvincia() const { return m_idProvincia; }
@@ -87,6 +90,7 @@ private:
     bool m_modificacion = false;
 
     qint64 m_idPersona = 0;
+    bool m_personaEncontrada = false; // m_idPersona names a person ("Propio" is 0)
     qint64 m_idActividad = 0;
     qint64 m_idProvincia = 0;
     qint64 m_idLocalidad = 0;

@@ -6,8 +6,10 @@
 #include "core/grid/GridModel.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
+#include "core/services/Session.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/ListView.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QComboBox>
@@ -276,6 +278,9 @@ void BloqueStockCorral::Descontar_Lista()
         }
     }
     g.populate();
+    // The pen's stock as loaded; heads typed into it, and the pending lines, are the entry.
+    vf::ui::markClean(CmbCorral);
+    vf::ui::markClean(Report);
 }
 
 void BloqueStockCorral::Report_ValueChanging(grid::ValueChanging& ev)
@@ -295,7 +300,7 @@ void BloqueStockCorral::Report_ValueChanging(grid::ValueChanging& ev)
         : ev.item == ColKgCab                      ? CampoStock::KgCab
                                                    : CampoStock::KgTot;
     FilaStock f = m_filas[size_t(i)];
-    const Outcome o = editarFila(f, campo, ev.number);
+    const Outcome o = editarFila(f, campo, ev.number, session().limites);
     if (!o.isOk()) {
         msgBox(o.text(), MsgIcon::Exclamation, MsgButtons::Ok, QString());
         ev.cancel = true;

@@ -14,6 +14,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -53,6 +54,7 @@ frmCambCorr::frmCambCorr(db::Connection& c, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -197,20 +199,22 @@ void frmCambCorr::CmdGrabar_Click()
 {
     if (!askYesNo(QStringLiteral("Desea guardar cambio de Corral"), QStringLiteral("Agregar")))
         return;
-    const Result<CambioGrabado> grabado
-        = grabarCambioCorral(m_conn, DT->date(), m_stock->pendientes(), session().usuario.nombre);
+    const Result<CambioGrabado> grabado = [&] {
+        const BarraEspera espera(Bar);
+        return grabarCambioCorral(m_conn, DT->date(), m_stock->pendientes(), session().usuario.nombre);
+    }();
     if (!showOutcome(
             grabado.outcome(), ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
         return;
     msgBox(QStringLiteral("Los datos se guardaron correctamente"), MsgIcon::Information, MsgButtons::Ok,
         QStringLiteral("Egreso registrado"));
-    recontarCorrales(Bar, m_conn);
     cmdcancelar_Click();
 }
 
 void frmCambCorr::cmdcancelar_Click()
 {
     m_stock->limpiar();
+    vf::ui::markClean(this);
 }
 
 } // namespace vf::cattle::ui

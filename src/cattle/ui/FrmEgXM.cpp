@@ -12,6 +12,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ frmEgXM::frmEgXM(db::Connection& c, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -133,13 +135,15 @@ void frmEgXM::CmdGrabar_Click()
         return;
     RemitoCarne r;
     r.fecIng = DT->date();
-    const Result<qint64> grabado = grabarEgreso(m_conn, TipoRemito::Muerte, r, m_stock->pendientes());
+    const Result<qint64> grabado = [&] {
+        const BarraEspera espera(Bar);
+        return grabarEgreso(m_conn, TipoRemito::Muerte, r, m_stock->pendientes());
+    }();
     if (!showOutcome(
             grabado.outcome(), ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
         return;
     msgBox(QStringLiteral("Los datos se guardaron correctamente"), MsgIcon::Information, MsgButtons::Ok,
         QStringLiteral("Egreso registrado"));
-    recontarCorrales(Bar, m_conn);
     cmdcancelar_Click();
 }
 
@@ -147,6 +151,7 @@ void frmEgXM::cmdcancelar_Click()
 {
     m_stock->limpiar();
     mostrarTotal();
+    vf::ui::markClean(this);
 }
 
 } // namespace vf::cattle::ui

@@ -15,6 +15,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -63,6 +64,7 @@ FrmEgresoC::FrmEgresoC(db::Connection& c, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -172,8 +174,8 @@ void FrmEgresoC::CmdGrabar_Click()
 {
     const ErrorPlace donde(QStringLiteral("CmdGrabar_Click"), kWindow);
     Txtrem->setText(normalizarNumeroRemito(Txtrem->numero()));
-    const Outcome checks
-        = comprobarGrabarEgreso(Txtrem->numero(), Contraparte->esActividad(), Contraparte->idActividad());
+    const Outcome checks = comprobarGrabarEgreso(
+        { Txtrem->numero(), Contraparte->esActividad(), Contraparte->hayContraparte(), m_stock->pendientes().size() });
     if (!showOutcome(checks, donde)) {
         if (faltaNumero(Txtrem->numero()))
             Txtrem->setFocus();
@@ -202,7 +204,10 @@ void FrmEgresoC::CmdGrabar_Click()
     const DestinoVenta d { CmbDest->currentText(), OptConsu->isChecked(), OptExp->isChecked(), !FrDir->isHidden(),
         OptFrig->isChecked(), OptSup->isChecked() };
     ponerDestino(r, Contraparte->esActividad(), d);
-    const Result<qint64> grabado = grabarEgreso(m_conn, TipoRemito::Venta, r, m_stock->pendientes());
+    const Result<qint64> grabado = [&] {
+        const BarraEspera espera(Bar);
+        return grabarEgreso(m_conn, TipoRemito::Venta, r, m_stock->pendientes());
+    }();
     if (!showOutcome(grabado.outcome(), donde))
         return;
 
@@ -216,7 +221,6 @@ void FrmEgresoC::CmdGrabar_Click()
         q.connection = &m_conn;
         screens().open(QStringLiteral("FrmLiqVta"), q);
     }
-    recontarCorrales(Bar, m_conn);
     cmdcancelar_Click();
 }
 
@@ -226,6 +230,7 @@ void FrmEgresoC::cmdcancelar_Click()
     m_stock->limpiar();
     Contraparte->cancelar();
     Txtrem->proponer();
+    vf::ui::markClean(this);
 }
 
 } // namespace vf::cattle::ui

@@ -19,8 +19,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
-
-#include "pens/ConteoStockCarne.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -101,6 +100,7 @@ FrmIngresoC::FrmIngresoC(db::Connection& c, qint64 idRemModif, QWidget* parent)
     buildUi();
     vf::ui::tabOrderFromLayout(this);
     Form_Load();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -171,8 +171,8 @@ void FrmIngresoC::buildUi()
         = vf::ui::iconButton(QStringLiteral("CmdHac"), QStringLiteral("list-add"), QStringLiteral("Corrales"), tropa);
     // Heads are whole numbers; kilos keep what was typed, or the arithmetic's whole kilos.
     TxtCcab = vf::ui::numberEdit(QStringLiteral("TxtCcab"), tropa, fmt::NumberKind::Whole);
-    TxtKCab = vf::ui::numberEdit(QStringLiteral("TxtKCab"), tropa, fmt::NumberKind::Decimal);
-    TxtKTot = vf::ui::numberEdit(QStringLiteral("TxtKTot"), tropa, fmt::NumberKind::Decimal);
+    TxtKCab = vf::ui::numberEdit(QStringLiteral("TxtKCab"), tropa, fmt::NumberKind::Amount);
+    TxtKTot = vf::ui::numberEdit(QStringLiteral("TxtKTot"), tropa, fmt::NumberKind::Amount);
     CmdAdd = dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Ingresar"), tropa);
     const auto withButton = [tropa](QWidget* w, QPushButton* b) {
         auto* h = new QHBoxLayout;
@@ -356,8 +356,6 @@ int Modificar_Remito(db::Connection& c, QWidget* owner, qint64 idRemito)
         w.exec();
     }
     const int final = session().modoRemito;
-    if (final == kModificacionGrabada)
-        pens::Conteo_Stock_Carne(c);
     session().modoRemito = kSinModificar;
     return final;
 }
@@ -509,7 +507,7 @@ void FrmIngresoC::CmdAdd_Click()
     const ErrorPlace donde(QStringLiteral("CmdAdd_Click"), kWindow, ErrorWording::Descripcion);
     std::optional<Result<LineaIngreso>> leida;
     try {
-        leida = Ingresar(m_conn, campos());
+        leida = Ingresar(m_conn, campos(), session().limites);
     } catch (const std::exception& e) {
         showOutcome(Outcome::failed(e), donde);
         return;
@@ -665,6 +663,7 @@ void FrmIngresoC::limpiarVentana()
     Txtrem->proponer();
     CmbSex->setCurrentIndex(2);
     TxtRaza->setText(QStringLiteral("Default"));
+    vf::ui::markClean(this);
 }
 
 std::vector<LineaIngreso> FrmIngresoC::lineas() const
@@ -704,15 +703,15 @@ void FrmIngresoC::CmdGrabar_Click()
     const ErrorPlace donde(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion);
     // What was typed is read as leaving the field reads it.
     Txtrem->setText(normalizarNumeroRemito(Txtrem->numero()));
-    const Outcome checks
-        = comprobarGrabarIngreso(Txtrem->numero(), Contraparte->esActividad(), Contraparte->idActividad());
+    const std::vector<LineaIngreso> nota = lineas();
+    const Outcome checks = comprobarGrabarIngreso(
+        { Txtrem->numero(), Contraparte->esActividad(), Contraparte->hayContraparte(), nota.size() });
     if (!showOutcome(checks, donde)) {
         if (faltaNumero(Txtrem->numero()))
             Txtrem->setFocus();
         return;
     }
     const bool modificar = session().modoRemito == 1 && m_idRemModif != 0;
-    const std::vector<LineaIngreso> nota = lineas();
     try {
         if (modificar) {
             if (!askYesNo(QStringLiteral("Desea Modificar el Ingreso actual"), QStringLiteral("Agregar")))
@@ -730,7 +729,10 @@ void FrmIngresoC::CmdGrabar_Click()
     filas.reserve(nota.size());
     for (const LineaIngreso& l : nota)
         filas.push_back(l.linea);
-    const Result<qint64> grabado = grabarIngreso(m_conn, cabecera(), filas, modificar ? m_idRemModif : 0);
+    const Result<qint64> grabado = [&] {
+        const BarraEspera espera(Bar);
+        return grabarIngreso(m_conn, cabecera(), filas, modificar ? m_idRemModif : 0);
+    }();
     if (!showOutcome(grabado.outcome(), donde))
         return;
 
@@ -744,7 +746,6 @@ void FrmIngresoC::CmdGrabar_Click()
         r.connection = &m_conn;
         screens().open(QStringLiteral("FrmLiqCompra"), r);
     }
-    recontarCorrales(Bar, m_conn);
     if (modificar) {
         session().modoRemito = 3;
         accept();

@@ -144,9 +144,8 @@ private:
 };
 
 // The correction of a purchase intake note from the movement query: Modo_Remito 1, the intake
-// window shown modally over `owner` for the note, the pens recounted when it was stored, then
-// Modo_Remito 0. Returns the mode the window ended with (3 stored: the caller lists the
-// movements again; 2 refused; 1 abandoned).
+// window shown modally over `owner` for the note (its save recounts the pens), then Modo_Remito 0. Returns the mode the
+// window ended with (3 stored: the caller lists the movements again; 2 refused; 1 abandoned).
 int Modificar_Remito(db::Connection& c, QWidget* owner, qint64 idRemito);
 
 } // namespace vf::cattle::ui

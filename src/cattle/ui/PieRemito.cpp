@@ -1,7 +1,5 @@
 #include "cattle/ui/PieRemito.h"
 
-#include "pens/ConteoStockCarne.h"
-
 #include "core/ui/DialogButton.h"
 
 #include <QBoxLayout>
@@ -30,17 +28,22 @@ PieRemito pieRemito(QDialog* window, QBoxLayout* layout)
     foot->addWidget(p.cmdcancelar);
     foot->addWidget(p.cmdsalir);
     layout->addLayout(foot);
-    QObject::connect(p.cmdsalir, &QPushButton::clicked, window, &QDialog::reject);
+    // Leaving asks first when something typed is not stored (the window's guard).
+    QObject::connect(p.cmdsalir, &QPushButton::clicked, window, &QWidget::close);
     return p;
 }
 
-void recontarCorrales(QProgressBar* bar, db::Connection& c)
+BarraEspera::BarraEspera(QProgressBar* bar)
+    : m_bar(bar)
 {
-    bar->setValue(0);
-    bar->show();
-    bar->repaint();
-    pens::Conteo_Stock_Carne(c);
-    bar->hide();
+    m_bar->setValue(0);
+    m_bar->show();
+    m_bar->repaint();
+}
+
+BarraEspera::~BarraEspera()
+{
+    m_bar->hide();
 }
 
 } // namespace vf::cattle::ui

@@ -5,14 +5,10 @@ class QDialog;
 class QProgressBar;
 class QPushButton;
 
-namespace vf::db {
-class Connection;
-}
-
 namespace vf::cattle::ui {
 
-// The foot of the cattle note windows: the bar "Bar" that shows "Espere..." during the recount,
-// and "Grabar", "Cancelar" and "Salir" (which closes the window).
+// The foot of the cattle note windows: the bar "Bar" that shows "Espere..." while a save and its
+// pen recount run, and "Grabar", "Cancelar" and "Salir" (which closes the window).
 struct PieRemito {
     QProgressBar* Bar = nullptr;
     QPushButton* cmdgrabar = nullptr;
@@ -21,7 +17,16 @@ struct PieRemito {
 };
 PieRemito pieRemito(QDialog* window, QBoxLayout* layout);
 
-// The pen recount after a save, with the bar shown while it runs.
-void recontarCorrales(QProgressBar* bar, db::Connection& c);
+// The bar shown for the life of this object (a save, which recounts the pens).
+class BarraEspera {
+public:
+    explicit BarraEspera(QProgressBar* bar);
+    ~BarraEspera();
+    BarraEspera(const BarraEspera&) = delete;
+    BarraEspera& operator=(const BarraEspera&) = delete;
+
+private:
+    QProgressBar* m_bar;
+};
 
 } // namespace vf::cattle::ui

@@ -18,6 +18,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QComboBox>
@@ -73,6 +74,7 @@ FrmLiquidacion::FrmLiquidacion(db::Connection& c, TipoLiquidacion t, QWidget* pa
     Calcular_Totales();
     resize(1000, 640);
     vf::ui::tabOrderFromLayout(this);
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this, Report);
 }
 
@@ -113,7 +115,7 @@ void FrmLiquidacion::buildUi()
     CmbDes->setMinimumWidth(220);
     CmdLocalidad = dialogButton(QStringLiteral("CmdLocalidad"), QStringLiteral("..."), gastos);
     CmdLocalidad->setToolTip(QStringLiteral("Conceptos de gastos"));
-    TxtImporte = vf::ui::numberEdit(QStringLiteral("TxtImporte"), gastos, fmt::NumberKind::Decimal, kFormato);
+    TxtImporte = vf::ui::numberEdit(QStringLiteral("TxtImporte"), gastos, fmt::NumberKind::Amount, kFormato);
     CmdAdd = dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Insertar"), gastos);
     CmdEliminar = dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Quitar Seleccion"), gastos);
     alta->addWidget(new QLabel(QStringLiteral("Descripción"), gastos));
@@ -171,7 +173,7 @@ void FrmLiquidacion::buildUi()
     connect(CmdLocalidad, &QPushButton::clicked, this, &FrmLiquidacion::CmdLocalidad_Click);
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmLiquidacion::CmdGrabar_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmLiquidacion::cmdcancelar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(TxtLiq, &vf::ui::CampoComprobante::dejado, this, &FrmLiquidacion::TxtLiq_LostFocus);
     connect(Report, &grid::GridView::itemChecked, this, [this](grid::Row* row, int, bool checked) {
         if (checked && row && row->record())
@@ -361,6 +363,7 @@ void FrmLiquidacion::cmdcancelar_Click()
     vf::ui::Limpiar(this);
     Cargar_Remitos_SL();
     Cargar_N_Rem();
+    vf::ui::markClean(this);
 }
 
 } // namespace vf::commercial::ui

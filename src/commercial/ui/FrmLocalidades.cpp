@@ -13,6 +13,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 
 #include <QGridLayout>
@@ -58,6 +59,10 @@ FrmLocalidades::FrmLocalidades(db::Connection& c, QWidget* parent)
     FrDatos->setEnabled(false);
     resize(820, 600);
     vf::ui::tabOrderFromLayout(this);
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->setQuestion(QStringLiteral("Esta seguro de salir sin guardar los cambios???"), QStringLiteral("Salir???"),
+        MsgIcon::Information);
+    guard->askWhile([this] { return cmdgrabar->isEnabled(); });
     vf::ui::placeWindow(this);
 }
 
@@ -385,15 +390,6 @@ void FrmLocalidades::cmdcancelar_Click()
     botones(Estado::Buscando);
     Limpiar_Localidad();
     ListLoc->clear();
-}
-
-void FrmLocalidades::reject()
-{
-    if (cmdgrabar->isEnabled()
-        && !askYesNo(QStringLiteral("Esta seguro de salir sin guardar los cambios???"), QStringLiteral("Salir???"),
-            MsgIcon::Information))
-        return;
-    QDialog::reject();
 }
 
 } // namespace vf::commercial::ui

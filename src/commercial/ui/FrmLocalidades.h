@@ -34,7 +34,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;
 
 private:
     void buildUi();

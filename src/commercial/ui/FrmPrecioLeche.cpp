@@ -10,6 +10,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,6 +39,10 @@ FrmPrecioLeche::FrmPrecioLeche(db::Connection& c, QWidget* parent)
     Precio_Leche();
     DT->setDate(today());
     vf::ui::tabOrderFromLayout(this);
+    // The price box shows its number formatted once left: the price counts, not its text.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->ignore({ txtpre });
+    guard->addCheck([this, cargado = m_precioActual] { return m_editado || m_precioActual != cargado; });
     vf::ui::placeWindow(this);
 }
 
@@ -61,8 +66,12 @@ void FrmPrecioLeche::buildUi()
     top->addLayout(campos);
     top->addLayout(vf::ui::grabarCancelar(this, cmdgrabar, cmdcancelar));
 
-    vf::ui::installKeyFilter(
-        txtpre->lineEdit(), [](int ch) { return Tecla_Precio_Leche(ch, session().separadorDecimal); });
+    vf::ui::installKeyFilter(txtpre->lineEdit(), [](int ch) {
+        const int kept = Tecla_Precio_Leche(ch);
+        if (!kept)
+            vf::ui::showSoloNumeros();
+        return kept;
+    });
     connect(txtpre, qOverload<int>(&QComboBox::activated), this, &FrmPrecioLeche::txtpre_Click);
     connect(txtpre->lineEdit(), &QLineEdit::textEdited, this, [this] { m_editado = true; });
     connect(txtpre->lineEdit(), &QLineEdit::editingFinished, this, &FrmPrecioLeche::txtpre_LostFocus);

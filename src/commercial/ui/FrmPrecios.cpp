@@ -14,6 +14,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
 
@@ -58,6 +59,7 @@ FrmPrecios::FrmPrecios(db::Connection& c, GrillaPrecios::Tabla t, QWidget* paren
     Cargar_DATOS();
     resize(conCategoria() ? 620 : 520, 520);
     vf::ui::tabOrderFromLayout(this);
+    (new vf::ui::UnsavedChangesGuard(this))->ignore({ DTdesde->parentWidget() });
     vf::ui::placeWindow(this);
 }
 
@@ -151,6 +153,7 @@ void FrmPrecios::Cargar_DATOS()
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_DATOS"), m_ventana);
     }
+    vf::ui::markClean(this);
 }
 
 void FrmPrecios::CmdCat_Click()
@@ -177,6 +180,7 @@ void FrmPrecios::Report_ButtonClick(grid::Row* row, int item)
     } else if (item == m_grilla->itemBorrar()) {
         try {
             // A stored price goes at once, without a question.
+            const bool sinCambios = !vf::ui::hasUnsavedChanges(this);
             if (const std::optional<qint64> id = m_grilla->idGuardado(row)) {
                 if (conCategoria())
                     Borrar_Precio_Categoria(m_conn, *id);
@@ -184,6 +188,8 @@ void FrmPrecios::Report_ButtonClick(grid::Row* row, int item)
                     Borrar_Precio_Estadia(m_conn, *id);
             }
             m_grilla->quitar(row);
+            if (sinCambios)
+                vf::ui::markClean(this);
         } catch (const std::exception& e) {
             errors::report(e, QStringLiteral("Report_ItemButtonClick"), m_ventana);
         }

@@ -19,6 +19,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/print/PrintJobs.h"
 
@@ -92,6 +93,10 @@ FrmProveedores::FrmProveedores(db::Connection& c, QWidget* parent)
     botones(Estado::SinPersona);
     resize(900, 680);
     vf::ui::tabOrderFromLayout(this);
+    // The fields show the person browsed too: only what is typed in an open edit counts.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return m_modo != QLatin1String("bus"); });
+    guard->ignore({ ListCli });
     vf::ui::placeWindow(this);
 }
 
@@ -424,6 +429,7 @@ void FrmProveedores::cmdagregar_Click()
         Limpiar_Datos();
         botones(Estado::Editando);
         TxtNroCli->setText(QStringLiteral("Nuevo"));
+        vf::ui::markClean(this);
         TxtRazon->setFocus();
     } catch (const std::exception& e) {
         reportar(e);
@@ -435,6 +441,7 @@ void FrmProveedores::CmdModificar_Click()
     vf::ui::Desbloquear_Textos(this);
     m_modo = QStringLiteral("modificar");
     botones(Estado::Editando);
+    vf::ui::markClean(this);
 }
 
 void FrmProveedores::cmdgrabar_Click()

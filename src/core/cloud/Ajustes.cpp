@@ -76,6 +76,14 @@ void cargarAjustesNube(Ajustes_Nube& a, const QString& archivo)
     entero("Puerto_Nube", a.Puerto_Nube, kPuertoMinimo, kPuertoMaximo);
     entero("Segundos_Conexion_Nube", a.Segundos_Conexion_Nube, 1, kSegundosConexionMaximo);
     entero("Segundos_Respuesta_Nube", a.Segundos_Respuesta_Nube, 1, kSegundosRespuestaMaximo);
+    int megas = kLimiteRespuestaMBPorDefecto;
+    entero("Limite_Respuesta_MB", megas, 1, kLimiteRespuestaMBMaximo);
+    a.Limite_Respuesta_Bytes = qint64(megas) * 1024 * 1024;
+}
+
+int Limite_Respuesta_MB(const Ajustes_Nube& a)
+{
+    return int((a.Limite_Respuesta_Bytes + 1024 * 1024 - 1) / (1024 * 1024));
 }
 
 QString archivoAjustesNube(const QString& carpeta)
@@ -103,6 +111,7 @@ bool guardarAjustesNube(const Ajustes_Nube& a, const QString& archivo)
         s.setValue(QStringLiteral("Puerto_Nube"), a.Puerto_Nube);
         s.setValue(QStringLiteral("Segundos_Conexion_Nube"), a.Segundos_Conexion_Nube);
         s.setValue(QStringLiteral("Segundos_Respuesta_Nube"), a.Segundos_Respuesta_Nube);
+        s.setValue(QStringLiteral("Limite_Respuesta_MB"), Limite_Respuesta_MB(a));
         s.endGroup();
         s.sync();
         if (s.status() != QSettings::NoError)

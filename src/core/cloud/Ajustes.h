@@ -4,6 +4,8 @@
 
 namespace vf::cloud {
 
+inline constexpr int kLimiteRespuestaMBPorDefecto = 32;
+
 // Settings of the cloud exchange, read again at every opening of an exchange.
 // The first four come from the settings row (the main window copies them in at
 // start and after the settings dialog saves); the others are the client's own
@@ -32,6 +34,9 @@ struct Ajustes_Nube {
     // Both modes: seconds to wait for a connection, and for a whole request or statement.
     int Segundos_Conexion_Nube = 15;
     int Segundos_Respuesta_Nube = 120;
+    // The largest reply taken, in bytes (Limite_Respuesta_MB in the file): a reply that
+    // would pass it ends the exchange with a failure before it is all read.
+    qint64 Limite_Respuesta_Bytes = qint64(kLimiteRespuestaMBPorDefecto) * 1024 * 1024;
 };
 
 // The ranges of the numeric settings; a value read outside its range keeps the default.
@@ -39,6 +44,7 @@ inline constexpr int kPuertoMinimo = 1;
 inline constexpr int kPuertoMaximo = 65535;
 inline constexpr int kSegundosConexionMaximo = 300;
 inline constexpr int kSegundosRespuestaMaximo = 3600;
+inline constexpr int kLimiteRespuestaMBMaximo = 2048;
 
 // The client's own settings in force (the settings-row fields here are not read).
 Ajustes_Nube& ajustesNube();
@@ -51,6 +57,8 @@ Ajustes_Nube ajustesEnVigor();
 // and replaced atomically.
 void cargarAjustesNube(Ajustes_Nube& ajustes, const QString& archivo);
 bool guardarAjustesNube(const Ajustes_Nube& ajustes, const QString& archivo);
+// The reply limit in whole MB, as the file and the remote-account dialog hold it.
+int Limite_Respuesta_MB(const Ajustes_Nube& a);
 // The program's file of those settings: "nube.ini" in the installation
 // settings' folder (or in `carpeta` when given).
 QString archivoAjustesNube(const QString& carpeta = {});

@@ -11,18 +11,23 @@ namespace vf::cloud {
 // The description never carries a statement, a connection text or a reply.
 class CloudError : public std::runtime_error {
 public:
-    CloudError(int number, QString description)
+    // `sinConexion`: the service could not be reached (or stopped answering), as opposed to
+    // a reply or a statement it refused.
+    CloudError(int number, QString description, bool sinConexion = false)
         : std::runtime_error(description.toStdString())
         , m_number(number)
         , m_description(std::move(description))
+        , m_sinConexion(sinConexion)
     { }
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
+    bool sinConexion() const { return m_sinConexion; }
 
 private:
     int m_number;
     QString m_description;
+    bool m_sinConexion;
 };
 
 // Error numbers of failures that carry no number of their own.
@@ -32,6 +37,10 @@ enum : int {
     ErrorIntercambioCerrado = 9003,
     ErrorOdbc = 9004,
     ErrorParametros = 9005, // placeholders and values do not match
+    ErrorRespuestaGrande = 9006, // a reply beyond Limite_Respuesta_Bytes
 };
+
+// The failure of a reply beyond the limit, in the user's words: the limit and where to raise it.
+CloudError Error_Respuesta_Grande(qint64 limiteBytes);
 
 } // namespace vf::cloud

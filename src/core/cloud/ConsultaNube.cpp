@@ -16,6 +16,38 @@ QString Mensaje_Cuenta_Rechazada()
     return QStringLiteral("Los datos de usuario o password remotos, no son correctos");
 }
 
+QString Mensaje_Sin_Cuenta()
+{
+    return QStringLiteral("No hay una cuenta de la nube configurada.\r\n\r\nIngrese el servidor, el número de "
+                          "cliente y la contraseña en \"Tablero de Control\", solapa \"Datos Remotos\".");
+}
+
+CloudError Error_Respuesta_Grande(qint64 limiteBytes)
+{
+    const qint64 megas = (limiteBytes + 1024 * 1024 - 1) / (1024 * 1024);
+    return CloudError(ErrorRespuestaGrande,
+        QStringLiteral("La respuesta del servidor supera el límite de %1 MB y no se tomó. Si necesita recibir más "
+                       "datos de una vez, aumente \"Respuesta máxima (MB)\" en \"Tablero de Control\", \"Datos "
+                       "Remotos\", \"Cuenta remota...\"")
+            .arg(megas));
+}
+
+bool Escritura_Confirmada(long estado, const QString& respuesta)
+{
+    if (estado != 200)
+        return false;
+    // The service answers a write that ran with no text; an error page (PHP's usual failure)
+    // comes with status 200 all the same.
+    if (respuesta.trimmed().isEmpty())
+        return true;
+    try {
+        Filas_Respuesta_Web(respuesta);
+        return true;
+    } catch (const CloudError&) {
+        return false;
+    }
+}
+
 struct Consulta_Nube::Estado {
     Destino_Nube destino = Destino_Nube::Principal;
     bool descarga = false;
@@ -82,10 +114,16 @@ bool Consulta_Nube::abrir(Destino_Nube destino, bool descarga, bool verificar, b
     Cerrar_Intercambio();
     m_ajustes = m_fijos ? *m_fijos : ajustesEnVigor();
     m_ultimoEstado = 0;
+    m_causaRechazo.clear();
+    m_rechazo = Rechazo_Nube::Ninguno;
     const QString cliente = Numero_Cliente(m_ajustes.Cliente_Nube);
-    if (cliente.isEmpty()) {
+    if (m_ajustes.Cliente_Nube.trimmed().isEmpty() || m_ajustes.Servidor_Nube.trimmed().isEmpty())
+        m_rechazo = Rechazo_Nube::Sin_Cuenta;
+    else if (cliente.isEmpty())
+        m_rechazo = Rechazo_Nube::Cuenta_Rechazada;
+    if (m_rechazo != Rechazo_Nube::Ninguno) {
         if (!silencioso)
-            msgBox(Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            msgBox(Mensaje_Rechazo(), MsgIcon::Exclamation);
         return false;
     }
 
@@ -103,6 +141,7 @@ bool Consulta_Nube::abrir(Destino_Nube destino, bool descarga, bool verificar, b
         o.puerto = m_ajustes.Puerto_Nube;
         o.segundosConexion = m_ajustes.Segundos_Conexion_Nube;
         o.segundosRespuesta = m_ajustes.Segundos_Respuesta_Nube;
+        o.limiteBytes = m_ajustes.Limite_Respuesta_Bytes;
         e->odbc = std::make_unique<TransporteOdbc>(o);
     } else {
         TransporteWeb::Opciones o;
@@ -114,6 +153,7 @@ bool Consulta_Nube::abrir(Destino_Nube destino, bool descarga, bool verificar, b
         }
         o.segundosConexion = m_ajustes.Segundos_Conexion_Nube;
         o.segundosRespuesta = m_ajustes.Segundos_Respuesta_Nube;
+        o.limiteBytes = m_ajustes.Limite_Respuesta_Bytes;
         e->web = std::make_unique<TransporteWeb>(o);
     }
     m_estado = std::move(e);
@@ -129,10 +169,21 @@ bool Consulta_Nube::abrir(Destino_Nube destino, bool descarga, bool verificar, b
     }
     if (!aceptada) {
         Cerrar_Intercambio();
+        m_rechazo = Rechazo_Nube::Cuenta_Rechazada;
         if (!silencioso)
-            msgBox(Mensaje_Cuenta_Rechazada(), MsgIcon::Exclamation);
+            msgBox(Mensaje_Rechazo(), MsgIcon::Exclamation);
     }
     return aceptada;
+}
+
+QString Consulta_Nube::Mensaje_Rechazo() const
+{
+    return m_rechazo == Rechazo_Nube::Sin_Cuenta ? Mensaje_Sin_Cuenta() : Mensaje_Cuenta_Rechazada();
+}
+
+Outcome Consulta_Nube::Rechazo() const
+{
+    return Outcome::refused(Mensaje_Rechazo(), MsgIcon::Exclamation);
 }
 
 bool Consulta_Nube::verificarCuenta()
@@ -227,7 +278,13 @@ bool Consulta_Nube::Ejecutar(const QString& sql, const QVariantList& valores)
         }
         const TransporteWeb::Respuesta r = m_estado->web->enviar(text);
         m_ultimoEstado = r.estado;
-        return r.estado == 200;
+        if (Escritura_Confirmada(r.estado, r.texto)) {
+            m_causaRechazo.clear();
+            return true;
+        }
+        m_causaRechazo = r.estado == 200 ? QStringLiteral("el servidor no confirmó la escritura")
+                                         : QStringLiteral("el servidor respondió con el estado %1").arg(r.estado);
+        return false;
     } catch (...) {
         Cerrar_Intercambio();
         throw;

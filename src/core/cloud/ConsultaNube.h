@@ -4,6 +4,7 @@
 #include "core/cloud/CloudError.h"
 #include "core/cloud/FilaNube.h"
 #include "core/cloud/Literales.h"
+#include "core/services/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,16 @@ enum class Destino_Nube { Principal, Compartido, Lecturas };
 
 // Text of the refused-account message.
 QString Mensaje_Cuenta_Rechazada(); // "Los datos de usuario o password remotos, no son correctos"
+// No client number or service address set: what is missing and where it is set.
+QString Mensaje_Sin_Cuenta();
+
+// Why an exchange did not open: no account set, or the account refused (a client number that
+// is not all digits, or a check the service did not accept).
+enum class Rechazo_Nube { Ninguno, Sin_Cuenta, Cuenta_Rechazada };
+
+// Whether the reply to a write says it ran: status 200 with no text (the service's answer) or
+// a well-formed list of rows; an error page answered 200 is no confirmation.
+bool Escritura_Confirmada(long estado, const QString& respuesta);
 
 // One exchange with the cloud service (Korvex), an SQL pass-through reached
 // over HTTP (web mode) or as a remote MySQL database over ODBC (ODBC mode).
@@ -41,22 +52,30 @@ public:
 
     // Reads the settings, connects and checks the account against the remote
     // `clientes`. False when the account was refused (nothing else may then be
-    // sent): a client number that is not all digits is refused without a
-    // request; unless silent, the refusal message is shown. The download flag
+    // sent): no account set (client number or service address empty), or a client
+    // number that is not all digits, is refused without a request; unless silent,
+    // the refusal's message (Mensaje_Rechazo) is shown. The download flag
     // makes web requests go direct (no proxy) and offer the HTTP account.
+    // Every request runs off the window thread (NetworkWait): a wait that answers
+    // stop ends it with vf::Cancelled.
     bool Abrir_Intercambio(Destino_Nube destino, bool descarga, bool silencioso);
     // Opens without the account check, for the few exchanges that run none.
     // Still refuses (false, no message) a client number that is not all digits.
     bool Abrir_Sin_Verificar(Destino_Nube destino, bool descarga);
     void Cerrar_Intercambio();
     bool Abierto() const;
+    // Why the last opening was refused, its message and the refusal to return.
+    Rechazo_Nube Motivo_Rechazo() const { return m_rechazo; }
+    QString Mensaje_Rechazo() const;
+    Outcome Rechazo() const;
     bool Es_Odbc() const;
 
     // One SELECT; its rows in the order received. A ? outside quotes stands
     // for the next value (Parametro_Nube: numbers bare, text quoted). Web mode: a
     // status other than 200, or a reply the JSON reader faults on, throws.
     std::vector<Fila_Nube> Consultar(const QString& sql, const QVariantList& valores = {});
-    // One write. Web mode: true exactly when the service answered 200. ODBC
+    // One write. Web mode: true exactly when the service confirmed it
+    // (Escritura_Confirmada); Causa_Rechazo then says what came instead. ODBC
     // mode: true, a refused statement throws.
     bool Ejecutar(const QString& sql, const QVariantList& valores = {});
     // DELETE of every row of the table whose client column equals the client number.
@@ -81,6 +100,8 @@ public:
     QString Cliente() const;
     // Web mode: the status of the last reply (0 before the first one).
     long Ultimo_Estado() const { return m_ultimoEstado; }
+    // Web mode: why the last write was not confirmed ("" after a confirmed one).
+    const QString& Causa_Rechazo() const { return m_causaRechazo; }
     const Ajustes_Nube& Ajustes() const { return m_ajustes; }
 
     // Request address and ODBC server and database of a target.
@@ -97,6 +118,8 @@ private:
     struct Estado;
     std::unique_ptr<Estado> m_estado;
     long m_ultimoEstado = 0;
+    QString m_causaRechazo;
+    Rechazo_Nube m_rechazo = Rechazo_Nube::Ninguno;
 };
 
 // Rows of a web reply: a JSON array of objects, one per row ("[]": no rows). Anything

@@ -2,6 +2,8 @@
 
 #include "core/services/Services.h"
 
+#include <QRegularExpression>
+
 namespace vf::cloud {
 
 Subida_Nube::Subida_Nube(Consulta_Nube& consulta)
@@ -29,12 +31,28 @@ bool Subida_Nube::paso(const QString& que, const std::function<bool()>& f)
             m_fallida = que;
         throw;
     }
-    if (ok)
+    if (ok) {
         m_cambios = true;
-    else if (m_fallida.isEmpty())
+    } else if (m_fallida.isEmpty()) {
         m_fallida = que;
+        m_causa = m_consulta.Causa_Rechazo();
+    }
     return ok;
 }
+
+namespace {
+
+// The table a statement writes ("DELETE FROM t ...", "INSERT INTO t ...", "UPDATE t ..."), else
+// its first three words.
+QString tablaDe(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(?:delete\\s+from|insert\\s+into|update)\\s+`?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() ? m.captured(1) : sql.section(QLatin1Char(' '), 0, 2);
+}
+
+} // namespace
 
 bool Subida_Nube::Borrar_Filas_Cliente(const QString& tabla, const QString& columnaCliente)
 {
@@ -48,7 +66,7 @@ bool Subida_Nube::Insertar_Filas(const QString& tabla, const QString& columnas, 
 
 bool Subida_Nube::Ejecutar(const QString& sql, const QVariantList& valores)
 {
-    return paso(sql.section(QLatin1Char(' '), 0, 2), [&] { return m_consulta.Ejecutar(sql, valores); });
+    return paso(tablaDe(sql), [&] { return m_consulta.Ejecutar(sql, valores); });
 }
 
 void Subida_Nube::Confirmar()
@@ -79,7 +97,10 @@ QString Subida_Nube::Estado_Copia() const
 
 QString Subida_Nube::Mensaje_Fallo(const QString& mensaje) const
 {
-    return mensaje + QStringLiteral("\r\n\r\n") + Estado_Copia();
+    QString texto = mensaje;
+    if (!m_causa.isEmpty())
+        texto += QStringLiteral("\r\n\r\nLa nube no tomó los cambios de la tabla %1: %2.").arg(m_fallida, m_causa);
+    return texto + QStringLiteral("\r\n\r\n") + Estado_Copia();
 }
 
 void Subida_Nube::Avisar_Fallo(const QString& mensaje)

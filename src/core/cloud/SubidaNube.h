@@ -34,7 +34,8 @@ public:
     // "La copia en la nube no se modificó." or "La copia en la nube quedó
     // incompleta: vuelva a enviar los datos."
     QString Estado_Copia() const;
-    // The caller's message followed by Estado_Copia(), as Avisar_Fallo shows it.
+    // The caller's message, the table the service did not confirm and why (a write answered
+    // without its confirmation), then Estado_Copia(), as Avisar_Fallo shows it.
     QString Mensaje_Fallo(const QString& mensaje) const;
     // Rolls back (ODBC) and shows the caller's message ("ERROR Carga Viajes")
     // with the state of the cloud copy, critical icon, title "Error".
@@ -49,6 +50,7 @@ private:
     bool m_confirmada = false;
     bool m_cambios = false;
     QString m_fallida;
+    QString m_causa; // why the first failed write was not taken (Causa_Rechazo)
 };
 
 } // namespace vf::cloud

@@ -20,6 +20,7 @@ public:
         QString usuario, clave; // HTTP account offered when the service asks; may be empty
         int segundosConexion = 15;
         int segundosRespuesta = 120;
+        qint64 limiteBytes = 0; // the largest reply taken; 0: no limit
     };
     struct Respuesta {
         long estado = 0;
@@ -31,13 +32,17 @@ public:
     TransporteWeb(const TransporteWeb&) = delete;
     TransporteWeb& operator=(const TransporteWeb&) = delete;
 
-    // Throws CloudError when no reply arrives (unreachable, time-out, dropped).
+    // Off the window thread (NetworkWait). Throws CloudError when no reply arrives
+    // (unreachable, time-out, dropped) or the reply passes the limit, vf::Cancelled when the
+    // wait answered stop.
     Respuesta enviar(const QString& sql);
 
 private:
     void* m_curl = nullptr;
     void* m_headers = nullptr;
     QByteArray m_direccion, m_usuario, m_clave;
+    QString m_host;
+    qint64 m_limite = 0;
 };
 
 // ODBC mode: one connection through the driver manager.
@@ -48,8 +53,11 @@ public:
         int puerto = 3306;
         int segundosConexion = 15;
         int segundosRespuesta = 120;
+        qint64 limiteBytes = 0; // the largest result taken (its values' bytes); 0: no limit
     };
 
+    // Every call runs off the window thread (NetworkWait); a wait that answers stop cancels the
+    // statement and throws vf::Cancelled.
     explicit TransporteOdbc(const Opciones& o); // throws CloudError when the connection fails
     ~TransporteOdbc();
     TransporteOdbc(const TransporteOdbc&) = delete;
@@ -66,10 +74,13 @@ public:
     static QString textoConexion(const Opciones& o);
 
 private:
+    std::vector<Fila_Nube> leer(const QString& sql, void* enCurso);
+
     void* m_env = nullptr;
     void* m_dbc = nullptr;
     bool m_transaccion = false;
     int m_segundosRespuesta = 120;
+    qint64 m_limite = 0;
 };
 
 } // namespace vf::cloud::detail

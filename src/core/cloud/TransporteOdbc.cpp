@@ -1,5 +1,7 @@
 #include "core/cloud/CloudError.h"
 #include "core/cloud/Transporte.h"
+#include "core/services/ErrorText.h"
+#include "core/services/NetworkWait.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,6 +9,9 @@
 
 #include <sql.h>
 #include <sqlext.h>
+
+#include <mutex>
+#include <optional>
 
 namespace vf::cloud::detail {
 
@@ -109,15 +114,48 @@ QVariant nulo(Clase c)
     }
 }
 
+// The statement under way, for a cancel from the waiting thread.
+class EnCurso {
+public:
+    void poner(SQLHSTMT h)
+    {
+        const std::lock_guard<std::mutex> l(m_mutex);
+        m_stmt = h;
+    }
+    void cancelar()
+    {
+        const std::lock_guard<std::mutex> l(m_mutex);
+        m_cancelado = true;
+        if (m_stmt != SQL_NULL_HSTMT)
+            SQLCancel(m_stmt);
+    }
+    bool cancelado()
+    {
+        const std::lock_guard<std::mutex> l(m_mutex);
+        return m_cancelado;
+    }
+
+private:
+    std::mutex m_mutex;
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+    bool m_cancelado = false;
+};
+
 class Sentencia {
 public:
-    Sentencia(SQLHDBC dbc, int segundos)
+    Sentencia(SQLHDBC dbc, int segundos, EnCurso& enCurso)
+        : m_enCurso(enCurso)
     {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_stmt)))
             throw diagnostico(SQL_HANDLE_DBC, dbc, QStringLiteral("No se pudo preparar la instrucción"));
         SQLSetStmtAttr(m_stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(segundos)), 0);
+        m_enCurso.poner(m_stmt);
     }
-    ~Sentencia() { SQLFreeHandle(SQL_HANDLE_STMT, m_stmt); }
+    ~Sentencia()
+    {
+        m_enCurso.poner(SQL_NULL_HSTMT);
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+    }
     SQLHSTMT get() const { return m_stmt; }
 
     void ejecutar(const QString& sql)
@@ -129,8 +167,25 @@ public:
     }
 
 private:
+    EnCurso& m_enCurso;
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
 };
+
+// Runs a call off the window thread; a cancelled one ends as vf::Cancelled, whatever the
+// driver made of the cancel.
+template <typename F> void fueraDelHilo(F&& f)
+{
+    EnCurso enCurso;
+    try {
+        NetworkWait::run([&] { f(enCurso); }, [&] { enCurso.cancelar(); });
+    } catch (const CloudError&) {
+        if (enCurso.cancelado())
+            throw Cancelled();
+        throw;
+    }
+    if (enCurso.cancelado())
+        throw Cancelled();
+}
 
 } // namespace
 
@@ -146,6 +201,7 @@ QString TransporteOdbc::textoConexion(const Opciones& o)
 
 TransporteOdbc::TransporteOdbc(const Opciones& o)
     : m_segundosRespuesta(qMax(1, o.segundosRespuesta))
+    , m_limite(o.limiteBytes)
 {
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
@@ -164,15 +220,27 @@ TransporteOdbc::TransporteOdbc(const Opciones& o)
     QByteArray text = textoConexion(o).toUtf8();
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    const SQLRETURN rc = SQLDriverConnectA(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-        SQLSMALLINT(text.size()), out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc = SQL_ERROR;
+    // The connection cannot be cancelled: its own time-out ends it.
+    const bool cancelado = NetworkWait::run(
+        [&] {
+            rc = SQLDriverConnectA(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQLSMALLINT(text.size()), out,
+                sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+        },
+        {});
     text.fill('\0');
-    if (!SQL_SUCCEEDED(rc)) {
-        CloudError e = diagnostico(SQL_HANDLE_DBC, dbc, QStringLiteral("No se pudo conectar con el servidor"));
+    if (!SQL_SUCCEEDED(rc) || cancelado) {
+        std::optional<CloudError> e;
+        if (SQL_SUCCEEDED(rc))
+            SQLDisconnect(dbc);
+        else
+            e = diagnostico(SQL_HANDLE_DBC, dbc, QStringLiteral("No se pudo conectar con el servidor"));
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
         m_dbc = m_env = nullptr;
-        throw e;
+        if (cancelado)
+            throw Cancelled();
+        throw CloudError(e->number(), e->description(), true);
     }
 }
 
@@ -190,7 +258,15 @@ TransporteOdbc::~TransporteOdbc()
 
 std::vector<Fila_Nube> TransporteOdbc::consultar(const QString& sql)
 {
-    Sentencia st(m_dbc, m_segundosRespuesta);
+    std::vector<Fila_Nube> filas;
+    fueraDelHilo([&](EnCurso& enCurso) { filas = leer(sql, &enCurso); });
+    return filas;
+}
+
+std::vector<Fila_Nube> TransporteOdbc::leer(const QString& sql, void* enCursoPtr)
+{
+    EnCurso& enCurso = *static_cast<EnCurso*>(enCursoPtr);
+    Sentencia st(static_cast<SQLHDBC>(m_dbc), m_segundosRespuesta, enCurso);
     st.ejecutar(sql);
     SQLHSTMT h = st.get();
     SQLSMALLINT cols = 0;
@@ -208,7 +284,10 @@ std::vector<Fila_Nube> TransporteOdbc::consultar(const QString& sql)
         info[size_t(i)] = { QString::fromUtf8(reinterpret_cast<const char*>(name)), clase(type) };
     }
     std::vector<Fila_Nube> filas;
+    qint64 leidos = 0;
     for (;;) {
+        if (enCurso.cancelado())
+            throw Cancelled();
         const SQLRETURN rc = SQLFetch(h);
         if (rc == SQL_NO_DATA)
             break;
@@ -230,12 +309,14 @@ std::vector<Fila_Nube> TransporteOdbc::consultar(const QString& sql)
                     isNull = true;
                     break;
                 }
-                if (g == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf))) {
-                    value.append(buf, qsizetype(sizeof buf - 1));
-                    continue;
-                }
-                value.append(buf, qsizetype(ind));
-                break;
+                const bool parcial = g == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf));
+                const qsizetype n = parcial ? qsizetype(sizeof buf - 1) : qsizetype(ind);
+                leidos += n;
+                if (m_limite > 0 && leidos > m_limite)
+                    throw Error_Respuesta_Grande(m_limite);
+                value.append(buf, n);
+                if (!parcial)
+                    break;
             }
             const Col& c = info[size_t(i)];
             if (isNull) {
@@ -252,8 +333,10 @@ std::vector<Fila_Nube> TransporteOdbc::consultar(const QString& sql)
 
 void TransporteOdbc::ejecutar(const QString& sql)
 {
-    Sentencia st(m_dbc, m_segundosRespuesta);
-    st.ejecutar(sql);
+    fueraDelHilo([&](EnCurso& enCurso) {
+        Sentencia st(static_cast<SQLHDBC>(m_dbc), m_segundosRespuesta, enCurso);
+        st.ejecutar(sql);
+    });
 }
 
 void TransporteOdbc::iniciar()
@@ -271,7 +354,9 @@ void TransporteOdbc::confirmar()
     if (!m_transaccion)
         return;
     m_transaccion = false;
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
+    SQLRETURN rc = SQL_ERROR;
+    // A commit is not cancelled: it ends within the connection's time-outs.
+    NetworkWait::run([&] { rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT); }, {});
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     if (!SQL_SUCCEEDED(rc))
         throw diagnostico(SQL_HANDLE_DBC, m_dbc, QStringLiteral("No se pudo confirmar la transacción remota"));
@@ -282,7 +367,7 @@ void TransporteOdbc::deshacer()
     if (!m_transaccion)
         return;
     m_transaccion = false;
-    SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+    NetworkWait::run([&] { SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK); }, {});
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
 }
 

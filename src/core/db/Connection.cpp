@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include <tuple>
+
+#include <sys/stat.h>
+
 namespace vf::db {
 
 namespace {
@@ -45,13 +49,30 @@ ErrorCategory categoryOf(int rc, const QString& msg)
     return ErrorCategory::Other;
 }
 
-// The engine's error as the layer reports it: a lock past the busy time-out says so in Spanish.
+const QString kReemplazada
+    = QStringLiteral("El archivo de la base de datos fue reemplazado mientras estaba abierto (otra ventana o programa "
+                     "lo compactó, restauró o movió): no se guardó nada de lo último. Cierre el programa y vuelva a "
+                     "abrirlo para trabajar sobre la base de datos actual.");
+
+// The engine's error as the layer reports it: a lock past the busy time-out says so in Spanish,
+// and so does a write the engine refuses because the file was moved or deleted.
 DbError errorOf(int rc, const QString& msg, const QString& sql, const QVariantList& values = {})
 {
+    if (rc == SQLITE_READONLY_DBMOVED)
+        return DbError(rc, kReemplazada, ErrorCategory::Replaced, sql, values);
     const ErrorCategory category = categoryOf(rc, msg);
     if (category == ErrorCategory::Busy)
         return DbError(rc, QStringLiteral("La base de datos está en uso por otro programa."), category, sql, values);
     return DbError(rc, msg, category, sql, values);
+}
+
+// The file at the path: device and inode (0, 0 when there is none).
+std::pair<quint64, quint64> fileId(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return { 0, 0 };
+    return { quint64(st.st_dev), quint64(st.st_ino) };
 }
 
 } // namespace
@@ -179,6 +200,17 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     c->m_path = path;
     c->m_key = options.key;
     c->m_options = options;
+    if (options.fileLock) {
+        // Refused only while another program replaces the file; without a lock file (a
+        // read-only folder) the file opens unguarded, and nothing can replace it there either.
+        c->m_lock = FileLock::acquire(lockFileOf(path), FileLock::Mode::Shared);
+        if (c->m_lock.status() == FileLock::Status::InUse)
+            throw DbError(SQLITE_BUSY,
+                QStringLiteral("Otra ventana o computadora está compactando, restaurando o archivando la base de "
+                               "datos '%1': intente de nuevo cuando termine.")
+                    .arg(path),
+                ErrorCategory::Busy);
+    }
     // A connection (and its statement cache) is used by one thread at a time.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->m_db, flags, nullptr);
@@ -189,6 +221,7 @@ std::unique_ptr<Connection> Connection::openImpl(const QString& path, const Open
     // The file holds the feedlot's data: only its owner reads it (the journal takes its mode).
     if (create)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    std::tie(c->m_device, c->m_inode) = fileId(path);
     sqlite3_extended_result_codes(c->m_db, 1);
     if (!options.key.isEmpty()) {
         const QByteArray k = options.key.toUtf8();
@@ -245,6 +278,29 @@ void Connection::closeFile()
         sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    m_lock.release();
+}
+
+void Connection::setReadOnly(const QString& reason)
+{
+    m_readOnly = reason.isEmpty() ? QStringLiteral("La base de datos abierta es de solo lectura.") : reason;
+}
+
+bool Connection::fileReplaced() const
+{
+    if (m_inode == 0)
+        return false;
+    return fileId(m_path) != std::make_pair(m_device, m_inode);
+}
+
+void Connection::requireWritable()
+{
+    if (!m_readOnly.isEmpty())
+        throw DbError(SQLITE_READONLY, m_readOnly, ErrorCategory::ReadOnly);
+    if (m_replaced || fileReplaced()) {
+        m_replaced = true;
+        throw DbError(SQLITE_READONLY_DBMOVED, kReemplazada, ErrorCategory::Replaced);
+    }
 }
 
 void Connection::requireOpen() const
@@ -266,6 +322,11 @@ void Connection::reopen(const QString& path)
     std::unique_ptr<Connection> fresh = openImpl(path, options, false);
     closeFile();
     std::swap(m_db, fresh->m_db);
+    std::swap(m_lock, fresh->m_lock);
+    m_device = fresh->m_device;
+    m_inode = fresh->m_inode;
+    m_replaced = false;
+    m_readOnly.clear();
     m_path = path;
     m_options.pageSize = fresh->m_options.pageSize; // a compaction may have changed it
     m_translator = std::move(fresh->m_translator);
@@ -311,6 +372,9 @@ sqlite3_stmt* Connection::acquire(const QString& translated, bool& cached)
     requireOpen();
     auto it = m_stmtCache.find(translated);
     if (it != m_stmtCache.end() && !it->inUse) {
+        // A write outside a transaction is checked here; inside one, its begin checked.
+        if ((m_depth == 0 || !m_readOnly.isEmpty()) && !sqlite3_stmt_readonly(it->stmt))
+            requireWritable();
         it->inUse = true;
         cached = true;
         return it->stmt;
@@ -323,6 +387,14 @@ sqlite3_stmt* Connection::acquire(const QString& translated, bool& cached)
         fail(rc, translated);
     if (!stmt)
         throw DbError(SQLITE_MISUSE, QStringLiteral("Sentencia vacía"), ErrorCategory::Other, translated);
+    if ((m_depth == 0 || !m_readOnly.isEmpty()) && !sqlite3_stmt_readonly(stmt)) {
+        try {
+            requireWritable();
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+    }
     cached = false;
     if (it == m_stmtCache.end() && m_stmtCache.size() < kStatementCacheLimit) {
         m_stmtCache.insert(translated, CachedStmt { stmt, true });
@@ -695,10 +767,14 @@ int Connection::changes() const
 void Connection::begin()
 {
     // IMMEDIATE: the write lock is taken at the start, so a lock held by another program is
-    // waited for (the busy time-out) instead of failing at the first write.
-    if (m_depth == 0)
+    // waited for (the busy time-out) instead of failing at the first write. A read-only
+    // connection reads in its transactions: its writes are refused one by one.
+    if (m_depth == 0 && !m_readOnly.isEmpty()) {
+        executeScript(QStringLiteral("BEGIN"));
+    } else if (m_depth == 0) {
+        requireWritable();
         executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    } else
         executeScript(QStringLiteral("SAVEPOINT vf_sp%1").arg(m_depth));
     ++m_depth;
 }
@@ -708,6 +784,11 @@ void Connection::commit()
     if (m_depth <= 0)
         throw DbError(SQLITE_MISUSE, QStringLiteral("No hay una transacción abierta."));
     if (m_depth == 1) {
+        // Committed into a file that is no longer the database, the work would vanish unseen.
+        if (m_readOnly.isEmpty() && (m_replaced || fileReplaced())) {
+            rollback();
+            requireWritable();
+        }
         executeScript(QStringLiteral("COMMIT"));
     } else {
         executeScript(QStringLiteral("RELEASE vf_sp%1").arg(m_depth - 1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/DbError.h"
+#include "core/db/FileLock.h"
 #include "core/db/Recordset.h"
 #include "core/db/Statement.h"
 #include "core/db/Value.h"
@@ -62,6 +63,9 @@ struct OpenOptions {
     // Encrypted page size: 0 opens with the installation's first and creates with kNewPageSize. A
     // file that does not read with it is tried with the other size (no second key derivation).
     int pageSize = 0;
+    // Hold the database's lock file shared while open (FileLock), so that no other program
+    // replaces the file meanwhile. Off only for scratch copies no other program opens.
+    bool fileLock = true;
 };
 
 // A field of a result: its name as the statement gives it and its kind.
@@ -106,6 +110,14 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     // Counts the reopenings, so a window that stays open can tell that its rows may be gone.
     quint64 openings() const { return m_openings; }
+
+    // From now until the next opening every write is refused with `reason` (DbError ReadOnly):
+    // transactions still begin, for reading.
+    void setReadOnly(const QString& reason);
+    bool isReadOnly() const { return !m_readOnly.isEmpty(); }
+    // Whether another file stands at the path now (the database was replaced or removed while it
+    // was open). From the first write that finds it so, every write is refused (DbError Replaced).
+    bool fileReplaced() const;
 
     // Statements take the Jet dialect; values go in as bound '?' parameters.
     Statement prepare(const QString& sql);
@@ -187,6 +199,8 @@ private:
     [[noreturn]] void fail(int rc, const QString& sql = {}, const QVariantList& values = {}) const;
     void requireOpen() const;
     void syncDepthAfterError();
+    // Refuses a write on a read-only connection or on a file that was replaced.
+    void requireWritable();
     // A user statement prepared under the read-only authorizer, which the caller keeps in
     // force (`sqlite3_set_authorizer`) until the statement is done.
     Statement prepareUserStatement(const QString& translated);
@@ -196,6 +210,11 @@ private:
     friend class Recordset;
 
     sqlite3* m_db = nullptr;
+    FileLock m_lock;
+    quint64 m_device = 0; // the file opened, to tell when another takes its place
+    quint64 m_inode = 0;
+    bool m_replaced = false;
+    QString m_readOnly;
     QString m_path;
     QString m_key;
     OpenOptions m_options;

@@ -15,6 +15,8 @@ enum class ErrorCategory {
     Constraint, // key, unique or relation violated
     Busy, // another program holds the file (locked past the busy time-out)
     Damaged, // the file is a database but damaged: empty, cut short or corrupt
+    ReadOnly, // the connection takes no writes (an archived copy): the description says why
+    Replaced, // another file took the database's place while it was open: it takes no writes
 };
 
 class DbError : public std::runtime_error {

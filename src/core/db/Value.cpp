@@ -3,6 +3,7 @@
 #include "core/db/OleDate.h"
 #include "core/format/VbFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -46,7 +47,13 @@ double leadingNumber(const QString& s)
     }
     if (!digits)
         return 0.0;
-    return std::strtod(b.constData(), nullptr);
+    // Not strtod: it reads the decimal point of the process's LC_NUMERIC ("12.5" is 12 under es_AR).
+    const char* first = b.constData();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    std::from_chars(first, b.constData() + b.size(), v);
+    return v;
 }
 } // namespace
 

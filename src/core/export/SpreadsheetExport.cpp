@@ -20,7 +20,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <clocale>
 #include <functional>
+#include <locale.h>
 #include <vector>
 
 namespace vf::spreadsheet {
@@ -311,11 +313,36 @@ void writeField(SheetWriter& w, int row, int col, const db::Value& v, db::FieldK
     }
 }
 
+// The writer prints numbers (cells, widths, margins) with the C library under the thread's
+// LC_NUMERIC, which the application object takes from the environment: "0,7" under es_AR makes a
+// file no spreadsheet program reads. The workbook is written under the C numbers.
+class CNumbers {
+public:
+    CNumbers()
+        : m_c(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+        , m_previous(m_c ? uselocale(m_c) : nullptr)
+    { }
+    ~CNumbers()
+    {
+        if (!m_c)
+            return;
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
+
 bool writeWorkbook(
     const QString& sheetName, QIODevice& out, QString* error, const std::function<void(SheetWriter&)>& fill)
 {
     QString ignored;
     QString& err = error ? *error : ignored;
+    const CNumbers numbers;
     Workbook book;
     lxw_worksheet* ws = book.addSheet(sheetName, &err);
     if (!ws)

@@ -28,7 +28,8 @@ std::optional<QString> ungrouped(QStringView integer, QChar group)
     QString out;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QStringView p = parts[i];
-        const bool ok = i == 0 ? (p.size() >= 1 && p.size() <= 3) : p.size() == 3;
+        // A grouped number never starts with a zero.
+        const bool ok = i == 0 ? (p.size() >= 1 && p.size() <= 3 && p.front() != QLatin1Char('0')) : p.size() == 3;
         if (!ok || !allDigits(p))
             return std::nullopt;
         out += p;
@@ -51,10 +52,15 @@ std::optional<double> readTypedNumber(const QString& typed, NumberKind kind)
     const Separators sep = separators();
     QChar decimal = sep.decimal;
     QChar group = sep.thousands;
-    // The numeric keypad types "." for the decimal comma: in a decimal field a lone "." is that.
-    if (kind == NumberKind::Decimal && group == QLatin1Char('.') && t.contains(group) && !t.contains(decimal)) {
-        decimal = group;
-        group = QChar();
+    // The numeric keypad types "." for the decimal comma: in a decimal field a lone "." is that,
+    // in an amount only a single "." that does not group the digits in threes ("12.5", "0.880";
+    // "150.000" stays thousands).
+    if (kind != NumberKind::Whole && group == QLatin1Char('.') && t.contains(group) && !t.contains(decimal)) {
+        const bool thousands = kind == NumberKind::Amount && (t.count(group) > 1 || ungrouped(t, group));
+        if (!thousands) {
+            decimal = group;
+            group = QChar();
+        }
     }
     if (t.count(decimal) > 1)
         return std::nullopt;
@@ -83,9 +89,10 @@ std::optional<double> readTypedNumber(const QString& typed, NumberKind kind)
 NumberKind kindOfPattern(const QString& pattern)
 {
     const detail::Compiled& c = detail::compiledPattern(pattern);
-    const bool decimals
-        = c.kind == detail::Compiled::Number && !c.sections.empty() && c.sections[0].fracPlaceholders > 0;
-    return decimals ? NumberKind::Decimal : NumberKind::Whole;
+    const bool number = c.kind == detail::Compiled::Number && !c.sections.empty();
+    if (!number || c.sections[0].fracPlaceholders == 0)
+        return NumberKind::Whole;
+    return c.sections[0].grouping ? NumberKind::Amount : NumberKind::Decimal;
 }
 
 } // namespace vf::fmt

@@ -66,43 +66,13 @@ QLocale programLocale()
     return QLocale(QLocale::Spanish, QLocale::Argentina);
 }
 
-void initFromLocale(const QLocale& loc)
-{
-    Separators s;
-    if (loc.language() != QLocale::C) {
-        const QString dec = loc.decimalPoint();
-        const QString grp = loc.groupSeparator();
-        if (!dec.isEmpty())
-            s.decimal = dec.at(0);
-        if (!grp.isEmpty() && grp.at(0) != s.decimal)
-            s.thousands = grp.at(0);
-        else
-            s.thousands = s.decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-        // Some locales group with a no-break space: keep it, it only matters for display.
-    }
-    setSeparators(s);
-
-    if (loc.language() == QLocale::C || loc.language() == QLocale::Spanish) {
-        setDateNames(spanishDateNames());
-        return;
-    }
-    DateNames n;
-    for (int i = 0; i < 7; ++i) {
-        const int qtDay = i == 0 ? 7 : i; // Qt counts Monday = 1
-        n.days[i] = loc.dayName(qtDay, QLocale::LongFormat);
-        n.shortDays[i] = loc.dayName(qtDay, QLocale::ShortFormat);
-    }
-    for (int m = 0; m < 12; ++m) {
-        n.months[m] = loc.monthName(m + 1, QLocale::LongFormat);
-        n.shortMonths[m] = loc.monthName(m + 1, QLocale::ShortFormat);
-    }
-    setDateNames(n);
-}
-
 void installProgramLocale()
 {
+    // es-AR whatever the environment says: a machine set to LC_NUMERIC=C or to another country
+    // would otherwise show "-4.09" beside the program's "11.058".
     QLocale::setDefault(programLocale());
-    initFromLocale(QLocale::system());
+    setSeparators({});
+    setDateNames(spanishDateNames());
 }
 
 // ---- Value kinds ------------------------------------------------------------

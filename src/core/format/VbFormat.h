@@ -10,8 +10,8 @@
 
 #include <array>
 
-// VB-style formatting and parsing with the user's separators (es-AR by default:
-// decimal ",", thousands ".").
+// VB-style formatting and parsing with the program's separators (es-AR: decimal ",",
+// thousands ".").
 namespace vf::fmt {
 
 struct Separators {
@@ -19,7 +19,7 @@ struct Separators {
     QChar thousands = QLatin1Char('.');
 };
 
-// The separators in force (from the user's locale at start; tests may set them).
+// The separators in force (es-AR's; tests may set them).
 // They are the session's Separador_Decimal and thousands separator.
 Separators separators();
 void setSeparators(Separators s);
@@ -39,10 +39,9 @@ DateNames spanishDateNames();
 QLocale programLocale();
 inline constexpr const char* kShortDatePattern = "dd/MM/yyyy"; // Qt pattern
 
-// Separators and date names from the user's locale (es-AR values when the locale
-// is "C" or gives nothing). Changes no machine setting.
-void initFromLocale(const QLocale& userLocale);
-// Start-up: QLocale::setDefault(programLocale()) and initFromLocale(QLocale::system()).
+// Start-up: the program's numbers and dates in es-AR (QLocale::setDefault(programLocale()), the
+// separators "," and ".", the Spanish names) whatever the user's locale or LC_NUMERIC says.
+// Changes no machine setting.
 void installProgramLocale();
 
 // VB's Format(value, pattern): "#,##0", "#,##0.00", "0.00%", "$ #,##0.00", "00000000",

@@ -78,6 +78,17 @@ public:
     const QString& numberFormat() const { return numberFormat_; }
     bool isNumeric() const { return !numberFormat_.isEmpty(); }
     fmt::NumberKind numberKind() const { return numberKind_; }
+    // A column without a pattern whose typed texts the screen reads as numbers of the kind.
+    Column& setNumberEntry(fmt::NumberKind kind)
+    {
+        numberEntry_ = kind;
+        return *this;
+    }
+    // The cell editor takes numbers only: keys through the numeric filter unless the column or
+    // the grid has a filter of its own, and a text that reads as no number is refused with the
+    // filter's message, the cell keeping its value.
+    bool takesNumbers() const { return (isNumeric() || numberEntry_) && entries_.empty(); }
+    fmt::NumberKind entryKind() const { return numberEntry_.value_or(numberKind_); }
 
     const QString& footerText() const { return footerText_; }
     Column& setFooterText(const QString& t);
@@ -131,6 +142,7 @@ private:
     std::vector<DropDownEntry> entries_;
     KeyFilter keyFilter_;
     std::optional<bool> buttonColumn_;
+    std::optional<fmt::NumberKind> numberEntry_;
     fmt::NumberKind numberKind_ = fmt::NumberKind::Decimal;
     int width_ = 50;
     int icon_ = 0;

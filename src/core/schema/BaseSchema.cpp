@@ -304,7 +304,9 @@ std::unique_ptr<db::Connection> createNewDatabase(
         QFile::remove(part + QStringLiteral("-journal"));
     };
     removePart(); // what an earlier, interrupted creation left
-    auto c = db::Connection::create(part, options);
+    db::OpenOptions partOptions = options;
+    partOptions.fileLock = false; // no other program knows the file under this name
+    auto c = db::Connection::create(part, partOptions);
     try {
         createBaseDatabase(*c);
         const CheckResult r = Comprobar_Tablas(*c, progress);

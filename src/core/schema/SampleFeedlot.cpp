@@ -857,6 +857,7 @@ QString cachedSampleFile(const SampleOptions& o, const QString& key)
     try {
         db::OpenOptions opts;
         opts.key = key;
+        opts.fileLock = false; // renamed when done: no lock file is left under this name
         auto c = schema::createNewDatabase(partial, opts);
         generateSampleFeedlot(*c, o);
     } catch (...) {

@@ -17,6 +17,10 @@ AppError::AppError(int number, QString description)
     , m_description(std::move(description))
 { }
 
+Cancelled::Cancelled()
+    : std::runtime_error("Cancelado por el usuario")
+{ }
+
 namespace errors {
 
 ErrorInfo infoOf(const std::exception& e)
@@ -27,7 +31,10 @@ ErrorInfo infoOf(const std::exception& e)
             : QString();
         if (!own.isEmpty())
             return { db->number(), own, true };
-        return { db->number(), db->description() };
+        // An archived copy or a replaced file: the text says what happened and what to do.
+        const bool told
+            = db->category() == db::ErrorCategory::ReadOnly || db->category() == db::ErrorCategory::Replaced;
+        return { db->number(), db->description(), told, db->category() == db::ErrorCategory::Damaged };
     }
     if (const auto* app = dynamic_cast<const AppError*>(&e))
         return { app->number(), app->description() };
@@ -242,9 +249,32 @@ namespace {
 void show(const ErrorInfo& info, const QString& text, const QString& title, MsgIcon usual)
 {
     msgBox(text, iconOf(info, usual), MsgButtons::Ok, info.ownMessage ? QString() : title);
+    afterShown(info);
+}
+
+std::function<void(const ErrorInfo&)>& damageHandler()
+{
+    static std::function<void(const ErrorInfo&)> h;
+    return h;
 }
 
 } // namespace
+
+void setDamageHandler(std::function<void(const ErrorInfo&)> handler)
+{
+    damageHandler() = std::move(handler);
+}
+
+void afterShown(const ErrorInfo& e)
+{
+    static bool running = false;
+    if (!e.damaged || running || !damageHandler())
+        return;
+    running = true;
+    const auto handler = damageHandler(); // it may install another
+    handler(e);
+    running = false;
+}
 
 void report(const std::exception& e, const QString& procedure, const QString& window)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace vf {
@@ -23,6 +24,13 @@ private:
     QString m_description;
 };
 
+// Work stopped on the user's request (a network exchange whose wait answered stop, a
+// "Cancelar"): Outcome::failed(e) gives Outcome::cancelled() for it, which shows nothing.
+class Cancelled : public std::runtime_error {
+public:
+    Cancelled();
+};
+
 namespace errors {
 
 // The number and description an error message prints.
@@ -32,7 +40,17 @@ struct ErrorInfo {
     // The system's own message for the user (a broken key or a required field): every text
     // below gives it alone, without number or procedure, and it shows with the warning icon.
     bool ownMessage = false;
+    // The database file is damaged (a page that does not read): after the message the program
+    // offers to restore it from a backup (setDamageHandler).
+    bool damaged = false;
 };
+
+// What follows the message of a damaged database: the main window offers the restore while it
+// is open (an empty handler: nothing). Every report below and showOutcome call it.
+void setDamageHandler(std::function<void(const ErrorInfo&)> handler);
+// Runs the handler for a damaged database's error (once at a time: a damage the handler itself
+// meets is only told).
+void afterShown(const ErrorInfo& e);
 
 // db::DbError, AppError and cloud::CloudError give their own; std::bad_alloc is 7, std::out_of_range 9,
 // std::overflow_error 6, std::invalid_argument 13 (type mismatch); any other exception is 51 with its what() text.

@@ -27,6 +27,8 @@ Outcome Outcome::failed(errors::ErrorInfo error)
 
 Outcome Outcome::failed(const std::exception& e)
 {
+    if (dynamic_cast<const Cancelled*>(&e))
+        return cancelled();
     return failed(errors::infoOf(e));
 }
 
@@ -40,6 +42,14 @@ bool showOutcome(const Outcome& o, const ErrorPlace& where)
             msgBox(o.text(), o.icon(), MsgButtons::Ok, o.title().isEmpty() ? where.title : o.title());
         return false;
     case Outcome::Kind::Failed:
+        // The system's own message is told alone in every wording (the other wordings' texts give
+        // it so themselves).
+        if (o.error().ownMessage
+            && (where.wording == ErrorWording::Descripcion || where.wording == ErrorWording::ErrorEn)) {
+            msgBox(o.error().description, errors::iconOf(o.error(), MsgIcon::Critical), MsgButtons::Ok, QString());
+            errors::afterShown(o.error());
+            return false;
+        }
         switch (where.wording) {
         case ErrorWording::Formulario:
             errors::report(o.error(), where.procedure, where.window);
@@ -53,11 +63,13 @@ bool showOutcome(const Outcome& o, const ErrorPlace& where)
         case ErrorWording::Descripcion:
             errors::showCritical(
                 errors::descripcionEn(o.error(), where.procedure, where.window), errors::titleError(o.error().number));
+            errors::afterShown(o.error());
             break;
         case ErrorWording::ErrorEn:
             errors::showCritical(QStringLiteral("Error ") + o.error().description + QStringLiteral(" en procedimiento ")
                     + where.procedure,
                 errors::titleSpacedError(o.error().number));
+            errors::afterShown(o.error());
             break;
         }
         return false;

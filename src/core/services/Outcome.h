@@ -25,7 +25,7 @@ public:
     // Stopped on the user's request (a progress that answered stop): a refusal without a message.
     static Outcome cancelled();
     static Outcome failed(errors::ErrorInfo error);
-    static Outcome failed(const std::exception& e); // errors::infoOf(e)
+    static Outcome failed(const std::exception& e); // errors::infoOf(e); cancelled() for a vf::Cancelled
 
     Kind kind() const { return m_kind; }
     bool isOk() const { return m_kind == Kind::Ok; }

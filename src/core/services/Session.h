@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/PlausibleLimits.h"
+
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -58,6 +60,7 @@ public:
     QString descargas;
     QString mapaWeb; // the web map of the GPS buttons (empty: the installation's default)
     QString archivoNube;
+    PlausibleLimits limites; // the ranges of typed weights and quantities
     QString dataFile(const QString& name) const;
 
     Session();

@@ -1,6 +1,7 @@
 #include "core/startup/InstallSettings.h"
 
 #include "core/db/Connection.h"
+#include "core/startup/ProgramFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,29 @@ void readUpdates(const QSettings& ini, UpdateSettings& u)
     u.transferSeconds = number("Segundos_Transferencia", 1, 3600, 60);
 }
 
+void readLimits(const QSettings& ini, PlausibleLimits& l)
+{
+    const PlausibleLimits d;
+    const auto number = [&ini](const char* key, double low, double high, double fallback) {
+        bool ok = false;
+        const double v = ini.value(QStringLiteral("Limites/") + QLatin1String(key)).toDouble(&ok);
+        return ok && v >= low && v <= high ? v : fallback;
+    };
+    l.kgCabMinimo = number("Kg_Cab_Minimo", l.kKgCabMinimoDesde, l.kKgCabMinimoHasta, d.kgCabMinimo);
+    l.kgCabMaximo = number("Kg_Cab_Maximo", l.kKgCabMaximoDesde, l.kKgCabMaximoHasta, d.kgCabMaximo);
+    if (l.kgCabMinimo >= l.kgCabMaximo) {
+        l.kgCabMinimo = d.kgCabMinimo;
+        l.kgCabMaximo = d.kgCabMaximo;
+    }
+    l.kgStockMaximo = number("Kg_Stock_Maximo", l.kKgStockMaximoDesde, l.kKgStockMaximoHasta, d.kgStockMaximo);
+}
+
+QString limitsText(const PlausibleLimits& l)
+{
+    return QStringLiteral("[Limites]\nKg_Cab_Minimo=%1\nKg_Cab_Maximo=%2\nKg_Stock_Maximo=%3\n\n")
+        .arg(QString::number(l.kgCabMinimo), QString::number(l.kgCabMaximo), QString::number(l.kgStockMaximo, 'f', 0));
+}
+
 QString updatesText(const UpdateSettings& u)
 {
     return QStringLiteral("[Actualizaciones]\nUsuario_Actualizaciones=%1\nClave_Actualizaciones=%2\n"
@@ -113,9 +137,22 @@ QString InstallSettings::defaultFolder()
 
 QString InstallSettings::damageText() const
 {
+    if (m_state == State::Missing)
+        return QStringLiteral("No se encuentra el archivo de instalación \"%1\", que guarda la clave de la base de "
+                              "datos, ni una copia legible en \"%2\".\r\nLa base de datos (\"%3\") solo se abre "
+                              "con esa clave: coloque de nuevo el archivo (o su copia \"%2\") desde un respaldo y "
+                              "vuelva a abrir el programa. No se escribió ningún archivo.")
+            .arg(QDir::toNativeSeparators(m_file), QDir::toNativeSeparators(copyPath()),
+                QDir::toNativeSeparators(m_database));
     return QStringLiteral("El archivo de instalación \"%1\" está dañado: no se puede leer la clave de la base de "
                           "datos.\r\nRestáurelo desde su copia \"%2\" o desde un respaldo y vuelva a abrir el "
                           "programa. El archivo no se modificó.")
+        .arg(QDir::toNativeSeparators(m_file), QDir::toNativeSeparators(copyPath()));
+}
+
+QString InstallSettings::restoredText() const
+{
+    return QStringLiteral("No se encontró el archivo de instalación \"%1\": se restauró desde su copia \"%2\".")
         .arg(QDir::toNativeSeparators(m_file), QDir::toNativeSeparators(copyPath()));
 }
 
@@ -124,9 +161,10 @@ QString InstallSettings::defaultMapService()
     return QStringLiteral("https://maps.google.com/maps");
 }
 
-InstallSettings InstallSettings::load(const QString& folder)
+InstallSettings InstallSettings::load(const QString& folder, const QString& dataFolder)
 {
     InstallSettings s;
+    s.m_database = dataFolder;
     const QString dir = folder.isEmpty() ? defaultFolder() : folder;
     if (!QDir(dir).exists()) {
         QDir().mkpath(dir);
@@ -135,7 +173,30 @@ InstallSettings InstallSettings::load(const QString& folder)
             QFile::setPermissions(dir, kOwnerOnly | QFileDevice::ExeOwner);
     }
     s.m_file = QDir(dir).filePath(kFileName);
-    const bool exists = QFileInfo::exists(s.m_file);
+    bool exists = QFileInfo::exists(s.m_file);
+    if (!exists) {
+        // The key is generated only when nothing could hold it: a copy is put back, and a
+        // database without either is told and left alone.
+        QFile copy(s.copyPath());
+        const QByteArray bytes = copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+        const bool copyHasKey = !bytes.isEmpty()
+            && !QSettings(s.copyPath(), QSettings::IniFormat)
+                    .value(QStringLiteral("Base/Clave"))
+                    .toString()
+                    .trimmed()
+                    .isEmpty();
+        if (copyHasKey && writeOwnerOnly(s.m_file, bytes)) {
+            s.m_state = State::Restored;
+            exists = true;
+        } else if (QFileInfo::exists(s.copyPath()) || (!dataFolder.isEmpty() && !isFirstStart(dataFolder))) {
+            s.m_state = State::Missing;
+            // The database the message names: the one "conexion.txt" names, else the folder's.
+            const auto named
+                = dataFolder.isEmpty() ? std::nullopt : readConexion(QDir(dataFolder).filePath(kConexionFile));
+            s.m_database = named && !named->isEmpty() ? *named : dataFolder;
+            return s;
+        }
+    }
     bool dirty = !exists;
     {
         QSettings ini(s.m_file, QSettings::IniFormat);
@@ -150,6 +211,7 @@ InstallSettings InstallSettings::load(const QString& folder)
             s.mapService = mapa;
         bool ok = false;
         readUpdates(ini, s.updates);
+        readLimits(ini, s.limites);
         const int cache = ini.value(QStringLiteral("Base/Cache_MB")).toInt(&ok);
         if (ok && cache >= kMinCacheMb && cache <= maxCacheMb())
             s.cacheMb = cache;
@@ -159,6 +221,9 @@ InstallSettings InstallSettings::load(const QString& folder)
         const int mb = ini.value(QStringLiteral("Base/MB_Consulta")).toInt(&ok);
         if (ok && mb >= 16 && mb <= 65536)
             s.userQueryMb = mb;
+        const int limit = ini.value(QStringLiteral("Base/Limite_Recuperacion_MB")).toInt(&ok);
+        if (ok && limit >= 1 && limit <= 1048576)
+            s.restoreLimitMb = limit;
         // A file written before the setting belongs to an installation whose files have 1 KB pages.
         const QVariant page = ini.value(QStringLiteral("Base/Tamano_Pagina"));
         const int bytes = page.toInt(&ok);
@@ -173,7 +238,9 @@ InstallSettings InstallSettings::load(const QString& folder)
             return s; // never written over: the database needs the key it held
         }
         dirty = dirty || !ini.contains(QStringLiteral("Soporte/Contacto"))
-            || !ini.contains(QStringLiteral("Actualizaciones/Segundos_Conexion"));
+            || !ini.contains(QStringLiteral("Base/Limite_Recuperacion_MB"))
+            || !ini.contains(QStringLiteral("Actualizaciones/Segundos_Conexion"))
+            || !ini.contains(QStringLiteral("Limites/Kg_Stock_Maximo"));
     }
     if (!exists) {
         s.m_databasePassword = generateDatabasePassword();
@@ -196,17 +263,28 @@ bool InstallSettings::save() const
         return false;
     // Written by hand so the file never exists with wider permissions.
     QString text;
-    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\nMB_Consulta=%5\n\n")
+    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\nMB_Consulta=%5\n"
+                           "Limite_Recuperacion_MB=%6\n\n")
                 .arg(m_databasePassword, QString::number(cacheMb), QString::number(pageSize),
-                    QString::number(userQuerySeconds), QString::number(userQueryMb));
+                    QString::number(userQuerySeconds), QString::number(userQueryMb), QString::number(restoreLimitMb));
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\nNube=%2\nDescargas=%3\nMapa=%4\n\n")
                 .arg(updateHost, iniText(cloudHost), iniText(downloadLocation), iniText(mapService));
     text += updatesText(updates);
+    text += limitsText(limites);
     QString contact = supportContact;
     contact.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text += QStringLiteral("[Soporte]\nContacto=\"%1\"\n").arg(contact.replace(QLatin1Char('"'), QLatin1Char('\'')));
     const QByteArray bytes = text.toUtf8();
-    return writeOwnerOnly(m_file, bytes) && writeOwnerOnly(copyPath(), bytes);
+    // A key that has not opened a database never replaces the copy.
+    return writeOwnerOnly(m_file, bytes) && (!m_keyConfirmed || writeOwnerOnly(copyPath(), bytes));
+}
+
+bool InstallSettings::confirmKey()
+{
+    if (m_databasePassword.isEmpty())
+        return false;
+    m_keyConfirmed = true;
+    return save();
 }
 
 } // namespace vf::startup

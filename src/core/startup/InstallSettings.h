@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/PlausibleLimits.h"
+
 #include <QString>
 
 namespace vf::startup {
@@ -27,19 +29,27 @@ class InstallSettings {
 public:
     enum class State {
         Read, // the file was there and its key was read
-        Created, // there was no file: a new key was generated and written
+        Created, // a true first start (no file, no copy, no database): a new key was written
+        Restored, // the file was missing and was written again from its copy
         Damaged, // the file is there but its key cannot be read: nothing was written
+        Missing, // neither the file nor a readable copy, and a database exists: nothing written
     };
 
     // Loads "instalacion.ini" from `folder` (empty: the user's config folder). A key is
-    // generated only when the file does not exist; a file whose key cannot be read is left
-    // as it is (state Damaged), since the database can only be opened with that key.
-    static InstallSettings load(const QString& folder = {});
+    // generated only on a true first start: no file, no copy and no database in `dataFolder`
+    // (startup::isFirstStart; an empty dataFolder names none). A missing file with its copy is
+    // written again from the copy; a file whose key cannot be read, or a database without file
+    // and copy, is left as it is (Damaged, Missing), since the database opens only with its key.
+    static InstallSettings load(const QString& folder = {}, const QString& dataFolder = {});
     static QString defaultFolder();
 
     State state() const { return m_state; }
-    // What to tell the user about a damaged file: which file, and what to do.
+    // Whether the program can go on: the key is there.
+    bool usable() const { return m_state != State::Damaged && m_state != State::Missing; }
+    // What to tell the user when it cannot (which file, where its copy should be, what to do),
+    // or that the file was restored from its copy.
     QString damageText() const;
+    QString restoredText() const;
 
     const QString& databasePassword() const { return m_databasePassword; }
     QString updateHost; // the host the update check tests first
@@ -53,6 +63,9 @@ public:
     QString mapService = defaultMapService();
     static QString defaultMapService();
     QString supportContact; // the maker's support contact (status bar, "Ayuda no Disponible")
+    // The ranges of typed weights and quantities ("[Limites]": Kg_Cab_Minimo, Kg_Cab_Maximo,
+    // Kg_Stock_Maximo), each read within its bounds, else its default.
+    PlausibleLimits limites;
     // Page cache of the database connections in MB ("Base/Cache_MB", between 2 and half the
     // machine's memory, else 256); load() makes it the connections' default.
     int cacheMb = 256;
@@ -62,19 +75,26 @@ public:
     // How much memory the rows of user SQL may take, in MB ("Base/MB_Consulta", 16 to 65536,
     // else 512); load() makes it the connections' limit.
     int userQueryMb = 512;
+    // The most a restore may extract from a backup cabinet, in MB ("Base/Limite_Recuperacion_MB",
+    // 1 to 1048576, else 1024): a small cabinet can hold gigabytes of repeated bytes.
+    int restoreLimitMb = 1024;
     // Encrypted page size of the installation's database files in bytes ("Base/Tamano_Pagina":
     // 4096 for a new installation, 1024 for one whose file predates the setting, until its
     // database is compacted); load() makes it the size files are opened with first.
     int pageSize = 4096;
     QString filePath() const { return m_file; }
-    // The copy written beside the file each time it is written.
+    // The copy beside the file: written with it once its key has opened a database.
     QString copyPath() const { return m_file + QStringLiteral(".bak"); }
     bool save() const;
+    // The key opened a database: from now on the copy is written with the file (now too).
+    bool confirmKey();
 
 private:
     QString m_file;
+    QString m_database; // where the database is: its folder, or the file conexion.txt names
     QString m_databasePassword;
     State m_state = State::Read;
+    bool m_keyConfirmed = false;
 };
 
 // 128 random bits from the system's generator, as 32 hexadecimal digits.

@@ -80,6 +80,18 @@ bool isFirstStart(const QString& dataFolder)
     return dir.entryList({ QStringLiteral("*.db"), QStringLiteral("*.mdb") }, QDir::Files).isEmpty();
 }
 
+QString soleDatabase(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty())
+        return {};
+    const QDir dir(dataFolder);
+    QStringList found;
+    for (const QString& name : dir.entryList({ QStringLiteral("*.db"), QStringLiteral("*.mdb") }, QDir::Files))
+        if (!name.contains(QLatin1String("BD_TMP"), Qt::CaseInsensitive))
+            found << name;
+    return found.size() == 1 ? dir.absoluteFilePath(found.first()) : QString();
+}
+
 QString newDatabasePath(const QString& dataFolder)
 {
     const QDir dir(dataFolder);

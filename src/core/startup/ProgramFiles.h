@@ -29,6 +29,10 @@ bool writeSeteosAcceso(const QString& file, bool comprobarActualizaciones);
 // A true first start: no "conexion.txt" and no database file (*.db, *.mdb) in the data folder.
 // Only then is a new database created without asking.
 bool isFirstStart(const QString& dataFolder);
+// The data folder's one database file (*.db, *.mdb; not a "BD_TMP" compaction copy): its path,
+// empty when there is none or more than one. A new database whose "conexion.txt" a kill cut
+// short is found this way at the next start.
+QString soleDatabase(const QString& dataFolder);
 // The name a new database takes in the data folder: "velmor.db", or the first free
 // "velmor-N.db".
 QString newDatabasePath(const QString& dataFolder);

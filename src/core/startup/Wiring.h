@@ -54,8 +54,10 @@ struct SubsystemCalls {
     // while Subir_Recorrida_Auto), after a save of downloaded readings with Usar_Menu_Hacienda.
     std::function<void(QObject* owner, db::Connection&)> subirRecorridaAuto;
     // Administration: the update check (Verificar_Actualizaciones) run by the start-up timer,
-    // with the product word "Velmor" or the synchronisation tool's version text.
-    std::function<void(QObject* owner, const QString& producto)> verificarActualizaciones;
+    // with the product word "Velmor" or the synchronisation tool's version text. Shows its
+    // notices; gives back why it could not look ("" when it did or was cancelled), for the
+    // caller to tell once.
+    std::function<QString(QObject* owner, const QString& producto)> verificarActualizaciones;
     // Administration: Version_Archivo, the file version of an executable ("Falso" without one).
     std::function<QString(const QString& path)> versionArchivo;
     // Administration: the backup with repair (command 3); gives the notice for Mensaje_Respaldo.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,6 +50,15 @@ frmBack::frmBack()
     Bar->setValue(0);
     Bar->setTextVisible(false);
     frame->addWidget(Bar);
+    Cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    Cancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    Cancelar->setAutoDefault(false);
+    Cancelar->hide();
+    frame->addWidget(Cancelar, 0, Qt::AlignHCenter);
+    connect(Cancelar, &QPushButton::clicked, this, [this] {
+        m_cancelRequested = true;
+        Cancelar->setEnabled(false);
+    });
     Timer1 = new QTimer(this);
     Timer1->setInterval(1500);
     connect(Timer1, &QTimer::timeout, this, &frmBack::Timer1_Timer);
@@ -97,6 +107,26 @@ int frmBack::barValue() const
     return Bar->value();
 }
 
+void frmBack::setCancellable(bool on)
+{
+    m_cancelRequested = false;
+    Cancelar->setEnabled(true);
+    Cancelar->setVisible(on);
+    adjustSize();
+}
+
+bool frmBack::cancellable() const
+{
+    return !Cancelar->isHidden();
+}
+
+QPushButton* frmBack::shownCancel()
+{
+    if (g_instance && g_instance->isVisible() && g_instance->Cancelar->isVisible())
+        return g_instance->Cancelar;
+    return nullptr;
+}
+
 void frmBack::Timer1_Timer()
 {
     Bar->setValue(Bar->value() == 100 ? 10 : Bar->value() + 10);
@@ -131,13 +161,16 @@ vf::Progress frmBack::progress()
     };
 }
 
-BusyScope::BusyScope(const QString& text)
+BusyScope::BusyScope(const QString& text, bool cancellable)
 {
-    if (g_scopes > 0 && g_instance)
+    if (g_scopes > 0 && g_instance) {
         m_previous = g_instance->text();
+        m_previousCancellable = g_instance->cancellable();
+    }
     ++g_scopes;
     frmBack& w = frmBack::instance();
     w.setText(text);
+    w.setCancellable(cancellable);
     w.show();
     frmBack::pumpEvents();
 }
@@ -146,8 +179,10 @@ BusyScope::~BusyScope()
 {
     --g_scopes;
     if (g_scopes > 0) {
-        if (g_instance)
+        if (g_instance) {
             g_instance->setText(m_previous);
+            g_instance->setCancellable(m_previousCancellable);
+        }
         return;
     }
     frmBack::Unload();

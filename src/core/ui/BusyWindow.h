@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace vf::ui {
@@ -33,13 +34,22 @@ public:
     static void pumpEvents();
     // Progress for logic code: shows each text and lets the window paint (events run, at most
     // every 100 ms). The bar keeps its own timer, so done and total are not shown; it always
-    // goes on (the window has no stop button).
+    // goes on (the stop button is for network exchanges, through their wait).
     static vf::Progress progress();
+
+    // A "Cancelar" under the bar, for work that waits on the network (the update check): the
+    // network wait lets its click through and stops the exchange.
+    void setCancellable(bool on);
+    bool cancellable() const;
+    bool cancelRequested() const { return m_cancelRequested; }
+    // The loaded window's "Cancelar" while it shows, else null.
+    static QPushButton* shownCancel();
 
     QLabel* Lbl = nullptr;
     QProgressBar* Bar = nullptr;
     QLabel* Image1 = nullptr;
     QTimer* Timer1 = nullptr;
+    QPushButton* Cancelar = nullptr;
     // One tick of the 1.5 s timer: 10, 20 ... 100, then 10 again.
     void Timer1_Timer();
 
@@ -48,6 +58,7 @@ protected:
 
 private:
     frmBack();
+    bool m_cancelRequested = false;
 };
 
 // Shows the busy window with a text for the life of the scope. Nested scopes share
@@ -55,7 +66,8 @@ private:
 // only the outermost scope unloads the window.
 class BusyScope {
 public:
-    explicit BusyScope(const QString& text);
+    // `cancellable`: the window shows its "Cancelar" for the scope (frmBack::setCancellable).
+    explicit BusyScope(const QString& text, bool cancellable = false);
     ~BusyScope();
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -66,6 +78,7 @@ public:
 
 private:
     QString m_previous;
+    bool m_previousCancellable = false;
 };
 
 } // namespace vf::ui

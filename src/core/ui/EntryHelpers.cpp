@@ -2,6 +2,7 @@
 
 #include "core/format/VbFormat.h"
 #include "core/services/Services.h"
+#include "core/ui/DateTyping.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -20,6 +21,21 @@ namespace {
 
 const char* const kFlatEdit = "vfFlatEdit";
 const char* const kNumberKind = "vfNumberKind";
+const char* const kTextOnEntry = "vfTextOnEntry";
+
+class FocusInRecorder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* e = qobject_cast<QLineEdit*>(watched))
+                e->setProperty(kTextOnEntry, e->text());
+        return false;
+    }
+};
 
 class KeyFilterObject : public QObject {
 public:
@@ -86,9 +102,25 @@ int Solo_Numeros(int keyAscii)
     static const QString accepted = QStringLiteral("0123456789-/,.") + QChar(13) + QChar(8);
     if (keyAscii > 0 && keyAscii <= 0xFFFF && accepted.contains(QChar(keyAscii)))
         return keyAscii;
+    showSoloNumeros();
+    return 0;
+}
+
+void showSoloNumeros()
+{
     msgBox(QStringLiteral("Solo Puede Ingresar Numeros"), MsgIcon::Information, MsgButtons::Ok,
         QStringLiteral("IMPORTANTE"));
-    return 0;
+}
+
+std::optional<double> askNumber(const QString& prompt, const QString& title, fmt::NumberKind kind)
+{
+    const std::optional<QString> typed = inputBox(prompt, title);
+    if (!typed || typed->trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<double> v = fmt::readTypedNumber(*typed, kind);
+    if (!v)
+        showSoloNumeros();
+    return v;
 }
 
 int Solo_Letras(int keyAscii)
@@ -124,10 +156,20 @@ void installNumberEntry(QLineEdit* field, fmt::NumberKind kind, const QString& p
     installSoloNumeros(field);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setProperty(kNumberKind, int(kind));
-    if (pattern.isEmpty())
-        return;
+    // What the field held when the user entered it: a text that reads as no number ("1-2", a
+    // pasted word) is refused on leaving and this comes back.
+    field->installEventFilter(new FocusInRecorder(field));
     QObject::connect(field, &QLineEdit::editingFinished, field, [field, pattern] {
-        if (const std::optional<double> v = typedNumber(field))
+        const QString text = field->text();
+        if (text.trimmed().isEmpty())
+            return;
+        const std::optional<double> v = typedNumber(field);
+        if (!v) {
+            field->setText(field->property(kTextOnEntry).toString());
+            showSoloNumeros();
+            return;
+        }
+        if (!pattern.isEmpty())
             field->setText(fmt::Format(*v, pattern));
     });
 }
@@ -146,6 +188,11 @@ std::optional<double> typedNumber(const QLineEdit* field)
         field->text(), kind.isValid() ? fmt::NumberKind(kind.toInt()) : fmt::NumberKind::Decimal);
 }
 
+bool isNumberField(const QLineEdit* field)
+{
+    return field->property(kNumberKind).isValid();
+}
+
 QLineEdit* lineEdit(const QString& name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
@@ -159,6 +206,17 @@ QDateEdit* dateEdit(const QString& name, QWidget* parent)
     d->setObjectName(name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    installDateTyping(d);
+    return d;
+}
+
+QDateTimeEdit* dateTimeEdit(const QString& name, QWidget* parent, const QString& format)
+{
+    auto* d = new QDateTimeEdit(parent);
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(format);
+    installDateTyping(d);
     return d;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QDateEdit;
+class QDateTimeEdit;
 class QLineEdit;
 class QWidget;
 
@@ -32,18 +33,31 @@ using KeyFilter = std::function<int(int keyAscii)>;
 void installKeyFilter(QWidget* field, KeyFilter filter);
 void installSoloNumeros(QWidget* field);
 void installSoloLetras(QWidget* field);
+// The numeric filter's message, "Solo Puede Ingresar Numeros" (information icon, "IMPORTANTE"): a
+// number field or cell given a text that reads as no number shows it and keeps its value.
+void showSoloNumeros();
+// An input box asking for a number: none when cancelled, left empty or answered with no
+// number (then after showSoloNumeros).
+std::optional<double> askNumber(const QString& prompt, const QString& title, fmt::NumberKind kind);
 // A field for numbers of the kind: Solo_Numeros, the text at the right and, with a pattern,
-// the number shown in it (Format) when the field is left. Its number is read by typedNumber.
+// the number shown in it (Format) when the field is left. A text that reads as no number is
+// refused when the field is left (showSoloNumeros) and the text it had on entry comes back.
+// Its number is read by typedNumber.
 void installNumberEntry(QLineEdit* field, fmt::NumberKind kind, const QString& pattern = {});
 QLineEdit* numberEdit(const QString& name, QWidget* parent, fmt::NumberKind kind, const QString& pattern = {});
 // The number typed into a field, read by the field's kind (decimal unless installNumberEntry
-// gave another) with fmt::readTypedNumber: both separators, the keypad's "." in decimal fields,
-// thousands in whole-number ones. None when the text is not such a number.
+// gave another) with fmt::readTypedNumber: both separators, "." as thousands in whole numbers
+// and amounts, the keypad's "." in other decimal fields. None when the text is not such a number.
 std::optional<double> typedNumber(const QLineEdit* field);
+// Whether installNumberEntry made the field a number field.
+bool isNumberField(const QLineEdit* field);
 
-// Entry fields found by their object name; a date shows dd/MM/yyyy with a calendar to pick from.
+// Entry fields found by their object name; a date shows dd/MM/yyyy with a calendar to pick from
+// and takes a date typed as typed (DateTyping.h): dd/MM/yyyy, d/M/yy or the digits alone.
 QLineEdit* lineEdit(const QString& name, QWidget* parent);
 QDateEdit* dateEdit(const QString& name, QWidget* parent);
+// A date with its time in the display format ("dd/MM/yy HH:mm"), typed the same way.
+QDateTimeEdit* dateTimeEdit(const QString& name, QWidget* parent, const QString& format);
 
 // Marks a line edit as the ribbon toolkit's flat edit box: Limpiar clears it,
 // Limpiar_Textos and Desbloquear_Textos leave it.

@@ -1,6 +1,7 @@
 #include "core/ui/FieldNavigation.h"
 
 #include "core/text/ProperCase.h"
+#include "core/ui/DateTyping.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -30,10 +31,11 @@ private:
 
 void onEnter(QWidget* field, std::function<void()> action)
 {
-    field->installEventFilter(new FieldEvents(field, QEvent::KeyPress, [action = std::move(action)](QEvent* e) {
+    field->installEventFilter(new FieldEvents(field, QEvent::KeyPress, [field, action = std::move(action)](QEvent* e) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
+        commitTypedDate(field); // a date typed into it is its date before the action reads it
         action();
         return true;
     }));

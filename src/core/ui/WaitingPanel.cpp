@@ -16,58 +16,12 @@ namespace vf::ui {
 
 namespace {
 
-// What a user does with the mouse, the keyboard, a touch screen or a tablet.
-bool isInput(QEvent::Type t)
+// The panels on show, the last shown at the end.
+QList<QPointer<WaitingPanel>>& shownPanels()
 {
-    switch (t) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TabletMove:
-        return true;
-    default:
-        return false;
-    }
+    static QList<QPointer<WaitingPanel>> panels;
+    return panels;
 }
-
-// While the work of an open transaction lets events run: input reaches the panel's
-// stop button alone (through its window), and timers wait (they fire again after their
-// interval), so no command, timer or message box runs inside the transaction.
-class OnlyCancel : public QObject {
-public:
-    explicit OnlyCancel(QPushButton* cancel)
-        : m_cancel(cancel)
-        , m_window(cancel ? cancel->window()->windowHandle() : nullptr)
-    { }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Timer)
-            return true;
-        if (!isInput(e->type()))
-            return false;
-        if (m_cancel && (o == m_cancel || (m_window && o == m_window)))
-            return false;
-        return true;
-    }
-
-private:
-    QPointer<QPushButton> m_cancel;
-    QPointer<QWindow> m_window;
-};
 
 } // namespace
 
@@ -123,17 +77,30 @@ void WaitingPanel::showEvent(QShowEvent* e)
     if (m_stop)
         m_stop->setEnabled(true);
     qApp->installEventFilter(this);
+    shownPanels().removeAll(this);
+    shownPanels().append(this);
 }
 
 void WaitingPanel::hideEvent(QHideEvent* e)
 {
     qApp->removeEventFilter(this);
+    shownPanels().removeAll(this);
     QFrame::hideEvent(e);
+}
+
+WaitingPanel* WaitingPanel::shownWithStop()
+{
+    auto& panels = shownPanels();
+    panels.removeAll(nullptr);
+    for (auto it = panels.crbegin(); it != panels.crend(); ++it)
+        if ((*it)->m_stop && (*it)->isVisible())
+            return *it;
+    return nullptr;
 }
 
 bool WaitingPanel::eventFilter(QObject* o, QEvent* e)
 {
-    if (isInput(e->type()) && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window()) {
+    if (isUserInput(e->type()) && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window()) {
         const auto* w = static_cast<QWidget*>(o);
         if (!(m_stop && (w == m_stop || m_stop->isAncestorOf(w)) && m_stop->isEnabled()))
             return true;
@@ -228,10 +195,8 @@ vf::Progress WaitingPanel::progressWithCancel()
             return true;
         self->report(done, total, text);
         self->repaint();
-        OnlyCancel only(self->m_stop);
-        qApp->installEventFilter(&only);
-        EventPump::pump(100, true); // one pass: a timer held back is not tried again at once
-        qApp->removeEventFilter(&only);
+        // One pass: a timer held back is not tried again at once.
+        EventPump::paintOnly(self->m_stop, nullptr, 100);
         return !(self && self->m_stopRequested);
     };
 }

@@ -39,6 +39,9 @@ public:
     QPushButton* addStopButton(const QString& caption, const QString& objectName);
     QPushButton* stopButton() const { return m_stop; }
     bool stopRequested() const { return m_stopRequested; }
+    // The panel with a stop button shown last and still on show, else null: the network wait
+    // lets its button through and stops the exchange when it is pressed.
+    static WaitingPanel* shownWithStop();
 
     // Progress for logic code: a text is shown and, when the total is known, it becomes the
     // maximum and done the value. progress() lets events run (at most every 100 ms);

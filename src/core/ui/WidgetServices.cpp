@@ -1,5 +1,10 @@
 #include "core/ui/WidgetServices.h"
 
+#include "core/services/NetworkWait.h"
+#include "core/ui/BusyWindow.h"
+#include "core/ui/EventPump.h"
+#include "core/ui/WaitingPanel.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -10,8 +15,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 
@@ -181,9 +189,27 @@ bool installQtTranslations()
     return true;
 }
 
+vf::Progress windowNetworkWait()
+{
+    return [](int, int, const QString&) {
+        if (!qApp || QThread::currentThread() != qApp->thread())
+            return true;
+        // The busy window's "Cancelar" first, else the stop button of the panel on show; taken
+        // before the events run, since a click may hide the panel.
+        const QPointer<QPushButton> cancelar = frmBack::shownCancel();
+        const QPointer<WaitingPanel> panel = cancelar ? nullptr : WaitingPanel::shownWithStop();
+        QWidget* boton = cancelar ? cancelar.data() : (panel ? panel->stopButton() : nullptr);
+        EventPump::paintOnly(boton, frmBack::loaded() ? frmBack::instance().Timer1 : nullptr);
+        if (cancelar)
+            return !(frmBack::loaded() && frmBack::instance().cancelRequested());
+        return !(panel && panel->stopRequested());
+    };
+}
+
 void installWidgetServices()
 {
     installQtTranslations();
+    NetworkWait::setDefault(windowNetworkWait());
     ServiceSet s = services();
     s.messages = std::make_shared<WidgetMessageService>();
     s.files = std::make_shared<WidgetFileDialogService>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/Progress.h"
 #include "core/services/Services.h"
 
 class QWidget;
@@ -41,7 +42,13 @@ QString qtFileFilter(const QString& filter);
 // translations for es from the Qt installation. False when they are not installed.
 bool installQtTranslations();
 
-// Installs the widget services, with Qt's translations; the clock stays the system clock.
+// The program's wait for network exchanges (NetworkWait): the windows repaint, the busy
+// window's bar moves, and only the "Cancelar" of the busy window or of the waiting panel on show
+// takes input; its press stops the exchange. Timers and every other input wait.
+vf::Progress windowNetworkWait();
+
+// Installs the widget services, with Qt's translations and the network wait; the clock stays
+// the system clock.
 void installWidgetServices();
 
 // The window dialogs should stay above: the active window, else nothing.

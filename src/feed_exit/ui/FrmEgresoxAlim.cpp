@@ -14,6 +14,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -71,6 +72,10 @@ FrmEgresoxAlim::FrmEgresoxAlim(db::Connection& c, QWidget* parent)
     setWindowTitle(QStringLiteral("Egreso por Alimentacion"));
     buildUi();
     Cargar_Viajes_Automaticos();
+    // Only the trip panel is an entry; its two boxes only choose the rows shown.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return !FrViajes->isHidden(); });
+    guard->ignore({ Report, ChRe, ChRo });
     vf::ui::placeWindow(this, Report);
 }
 
@@ -172,7 +177,7 @@ void FrmEgresoxAlim::buildUi()
     connect(cmdborrar, &QPushButton::clicked, this, &FrmEgresoxAlim::cmdborrar_Click);
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmEgresoxAlim::cmdgrabar_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmEgresoxAlim::cmdcancelar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdInsert, &QPushButton::clicked, this, &FrmEgresoxAlim::CmdInsert_Click);
     connect(CmdRecetas, &QPushButton::clicked, this, &FrmEgresoxAlim::CmdRecetas_Click);
     connect(CmdCor, &QPushButton::clicked, this, &FrmEgresoxAlim::CmdCor_Click);
@@ -319,9 +324,15 @@ void FrmEgresoxAlim::Cargar_Rodeo()
     g.addColumn(1, QStringLiteral("Descripción"), 70);
     g.addColumn(2, QStringLiteral("Cabezas"), 40).setAlignment(Qt::AlignRight);
     g.addColumn(3, QStringLiteral("Kg/Cab Final"), 40).setVisible(false);
-    g.addColumn(4, QStringLiteral("Kg/Cab"), 40).setAlignment(Qt::AlignRight).setEditable(true);
+    g.addColumn(4, QStringLiteral("Kg/Cab"), 40)
+        .setAlignment(Qt::AlignRight)
+        .setEditable(true)
+        .setNumberEntry(fmt::NumberKind::Decimal);
     g.addColumn(5, QStringLiteral("total"), 40).setVisible(false);
-    g.addColumn(6, QStringLiteral("Kg Total"), 40).setAlignment(Qt::AlignRight).setEditable(true);
+    g.addColumn(6, QStringLiteral("Kg Total"), 40)
+        .setAlignment(Qt::AlignRight)
+        .setEditable(true)
+        .setNumberEntry(fmt::NumberKind::Decimal);
     g.addColumn(7, QStringLiteral("orden"), 40).setVisible(false);
     g.addColumn(8, QStringLiteral("categoria"), 40).setVisible(false);
     g.addColumn(9, QStringLiteral("actividad"), 40).setVisible(false);
@@ -485,11 +496,10 @@ void FrmEgresoxAlim::ReportC_ItemCheck(const grid::ItemChecked& e)
     grid::Record& r = *e.row->record();
     const qint64 cabezas = m_rodeos.at(std::size_t(r.tag.toLongLong())).cabezas;
     if (r.text(4).isEmpty() && e.checked) {
-        const std::optional<QString> typed
-            = inputBox(QStringLiteral("Ingrese los kg por cabeza"), QStringLiteral("Porcentaje de Receta"));
-        const std::optional<double> kg = typed ? Leer_Kilos(*typed) : std::nullopt;
+        const std::optional<double> kg = vf::ui::askNumber(QStringLiteral("Ingrese los kg por cabeza"),
+            QStringLiteral("Porcentaje de Receta"), fmt::NumberKind::Decimal);
         if (!kg)
-            return;
+            return; // cancelled, or no number (said): the pen keeps no kilos
         const KilosRodeo k = Kilos_Por_Cabeza(cabezas, *kg);
         ponerKilos(r, k.kgCab, k.kgTotal);
         ReportC->model().populate();
@@ -573,6 +583,7 @@ void FrmEgresoxAlim::cmdagregar_Click()
     ChRe->setChecked(true);
     ChRo->setChecked(true);
     FrViajes->setFocus();
+    vf::ui::markClean(this);
 }
 
 void FrmEgresoxAlim::CmdModificar_Click()
@@ -608,11 +619,12 @@ void FrmEgresoxAlim::CmdModificar_Click()
                     const KilosRodeo k = Kilos_Por_Cabeza(
                         m_rodeos.at(std::size_t(rec->tag.toLongLong())).cabezas, fmt::roundHalfAway(d.kgCab, 2));
                     ponerKilos(*rec, k.kgCab, k.kgTotal);
-                    const QTime h = QTime::fromString(d.hora, QStringLiteral("HH:mm"));
-                    if (h.isValid())
-                        DtHora->setTime(h);
                     break;
                 }
+            // The trip's hour, which its loads keep when it is saved again.
+            const QTime h = QTime::fromString(v->hora, QStringLiteral("HH:mm"));
+            if (h.isValid())
+                DtHora->setTime(h);
         }
     } catch (const std::exception& e) {
         showOutcome(Outcome::failed(e), { QStringLiteral("CmdModificar_Click"), kVentana, ErrorWording::InProcedure });
@@ -623,6 +635,7 @@ void FrmEgresoxAlim::CmdModificar_Click()
     Calcular_Totales();
     ChRo->setChecked(false);
     ChRo_Click();
+    vf::ui::markClean(this);
 }
 
 void FrmEgresoxAlim::CmdInsert_Click()
@@ -666,7 +679,8 @@ void FrmEgresoxAlim::cmdgrabar_Click()
     const ErrorPlace lugar(QStringLiteral("cmdgrabar_Click"), kVentana, ErrorWording::InProcedure);
     if (!showOutcome(Puede_Grabar(m_viajes), lugar))
         return;
-    if (!askYesNo(QStringLiteral("Desea guardar los egresos?"), QStringLiteral("Agregar"))) {
+    if (!askYesNo(QStringLiteral("Desea guardar los egresos?"),
+            reemplaza ? QStringLiteral("Modificar") : QStringLiteral("Agregar"))) {
         volverAModificar();
         return;
     }

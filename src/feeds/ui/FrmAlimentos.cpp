@@ -25,6 +25,7 @@
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -167,7 +168,7 @@ void FrmAlimentos::buildUi()
         QStringLiteral("Puede modificar el Precio y la Ms del Alimento seleccionado entre las fechas"), FRMatSec);
     aviso->setWordWrap(true); // keeps the panel narrow
     h->addWidget(aviso, 3, 0, 1, 5);
-    TxtPrecio = vf::ui::numberEdit(QStringLiteral("TxtPrecio"), FRMatSec, fmt::NumberKind::Decimal);
+    TxtPrecio = vf::ui::numberEdit(QStringLiteral("TxtPrecio"), FRMatSec, fmt::NumberKind::Amount);
     TxtMs = vf::ui::numberEdit(QStringLiteral("TxtMs"), FRMatSec, fmt::NumberKind::Decimal);
     h->addWidget(new QLabel(QStringLiteral("Precio:"), FRMatSec), 4, 0);
     h->addWidget(TxtPrecio, 4, 1);
@@ -216,6 +217,10 @@ void FrmAlimentos::buildUi()
     connect(PushButton1, &QPushButton::clicked, this, [this] { hideSidePanel(this, FRMatSec); });
     resize(900, 600);
     vf::ui::tabOrderFromLayout(this);
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->setQuestion(QStringLiteral("¿Esta seguro de salir sin guardar los cambios?"), QStringLiteral("¿Salir?"),
+        MsgIcon::Information);
+    guard->askWhile([this] { return cmdgrabar->isEnabled(); });
 }
 
 void FrmAlimentos::agregarColumnas()
@@ -658,15 +663,6 @@ void FrmAlimentos::Abrir_Seteos()
                 c->setVisible(false);
         }
     }
-}
-
-void FrmAlimentos::reject()
-{
-    if (cmdgrabar->isEnabled()
-        && !askYesNo(QStringLiteral("¿Esta seguro de salir sin guardar los cambios?"), QStringLiteral("¿Salir?"),
-            MsgIcon::Information))
-        return;
-    QDialog::reject();
 }
 
 } // namespace vf::feeds::ui

@@ -64,7 +64,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;
 
 private:
     db::Connection& conn() const;

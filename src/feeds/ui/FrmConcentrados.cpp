@@ -19,6 +19,7 @@
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -72,6 +73,10 @@ FrmConcentrados::FrmConcentrados(db::Connection& c, QWidget* parent)
     setWindowTitle(QStringLiteral("Alimentos Concentrados"));
     buildUi();
     Cargar_Conc();
+    // The entry frame shows the concentrate selected too: only an open edit counts.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return !m_modo.isEmpty(); });
+    guard->ignore({ Report });
     vf::ui::placeWindow(this, Report);
 }
 
@@ -172,7 +177,7 @@ void FrmConcentrados::buildUi()
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmConcentrados::CmdGrabar_Click);
     connect(cmdborrar, &QPushButton::clicked, this, &FrmConcentrados::cmdBorrar_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmConcentrados::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(PushButton1, &QPushButton::clicked, this, [this] { moverLinea(-1); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { moverLinea(1); });
     resize(900, 600);
@@ -459,12 +464,14 @@ void FrmConcentrados::cmdAgregar_Click()
     TxtDes->setFocus();
     TxtPor->setText(QStringLiteral("7"));
     refrescarTotales();
+    vf::ui::markClean(this);
 }
 
 void FrmConcentrados::CmdModificar_Click()
 {
     showSidePanel(this, FrConcentrado);
     m_modo = QStringLiteral("modificar");
+    vf::ui::markClean(this);
 }
 
 void FrmConcentrados::cmdCancelar_Click()

@@ -145,7 +145,7 @@ void FrmHistorialAlim::buildUi()
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
-    vf::ui::installNumberEntry(txtpre, fmt::NumberKind::Decimal, QStringLiteral("0.000"));
+    vf::ui::installNumberEntry(txtpre, fmt::NumberKind::Amount, QStringLiteral("0.000"));
     connect(CmbAlim, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (const qint64 id = vf::ui::comboKey(CmbAlim, i)) {
             m_alimento = id;

@@ -10,6 +10,7 @@
 #include "core/ui/LineGrid.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QPushButton>
@@ -42,6 +43,7 @@ FrmProductos::FrmProductos(db::Connection& c, QWidget* parent)
     buildUi();
     Cargar_DATOS();
     resize(560, 420);
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this, Report);
 }
 

@@ -21,6 +21,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -59,15 +60,6 @@ enum : int { Id = 0, Descripcion, Dosis, CostoDosis, Cantidad, Costo };
 
 // Digits, the separators, the blank, Backspace and Enter; anything else is dropped without a
 // word. "." is the decimal comma where that is the user's separator.
-int teclaNumero(int key)
-{
-    if (key == '.' && fmt::separators().decimal == QLatin1Char(','))
-        return ',';
-    if ((key >= '0' && key <= '9') || key == '.' || key == ',' || key == ' ' || key == 8 || key == 13)
-        return key;
-    return 0;
-}
-
 // After a reload: the entry with the key shown before, else the one with its text, else the first.
 void volverA(QComboBox* box, const QVariant& key, const QString& texto)
 {
@@ -101,6 +93,8 @@ FrmSanitario::FrmSanitario(db::Connection& c, QWidget* parent)
     Cargar_Productos();
     Cargar_Tratamientos();
     estado(false);
+    // The history below is browsed, and its deletions are stored at once.
+    (new vf::ui::UnsavedChangesGuard(this))->ignore({ wndReportControl, FRb });
     if (const QScreen* s = QGuiApplication::primaryScreen())
         resize(std::min(1300, std::max(1000, s->availableGeometry().width() - 40)),
             std::max(600, s->availableGeometry().height() - 80));
@@ -276,8 +270,10 @@ void FrmSanitario::buildUi()
             wndReportControl_ColumnOrderChanged(c);
     };
 
-    vf::ui::installKeyFilter(TxtDosxAni, teclaNumero);
-    vf::ui::installKeyFilter(TxtCostDos, teclaNumero);
+    // A cost per dose is an amount ("1.500" is 1500); in a dose the keypad's point is the comma.
+    vf::ui::installNumberEntry(TxtDosxAni, fmt::NumberKind::Decimal);
+    vf::ui::installKeyFilter(TxtDosxAni, [](int k) { return k == '.' ? int(',') : k; });
+    vf::ui::installNumberEntry(TxtCostDos, fmt::NumberKind::Amount);
     connect(TxtDosxAni, &QLineEdit::editingFinished, this, &FrmSanitario::Recalcular);
     connect(TxtCostDos, &QLineEdit::editingFinished, this, &FrmSanitario::Recalcular);
     connect(CmbCorral, qOverload<int>(&QComboBox::activated), this, &FrmSanitario::CmbCorral_Click);
@@ -298,7 +294,7 @@ void FrmSanitario::buildUi()
     connect(cmdborrar, &QPushButton::clicked, this, &FrmSanitario::cmdborrar_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmSanitario::CmdImprimir_Click);
     connect(CmdExportar, &QPushButton::clicked, this, &FrmSanitario::CmdExportar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(T1, &QTimer::timeout, this, &FrmSanitario::T1_Timer);
 
     // Editors this profile may not open, or that are not built, cannot be chosen.
@@ -352,10 +348,13 @@ void FrmSanitario::Cargar_detalle_corral()
 {
     grid::GridModel& m = Report->model();
     m.removeAllRecords();
+    m_lotes.clear();
     try {
         if (!m_corralActual.isEmpty()) {
-            for (const LoteCorral& l : health::Cargar_detalle_corral(m_conn, m_corralActual)) {
+            m_lotes = health::Cargar_detalle_corral(m_conn, m_corralActual);
+            for (const LoteCorral& l : m_lotes) {
                 grid::Record& r = m.addRecord();
+                r.tag = qint64(&l - m_lotes.data());
                 r.set(lote::Tropa, l.tropa);
                 r.set(lote::Categoria, l.categoria);
                 r.set(lote::Raza, l.raza);
@@ -396,6 +395,13 @@ void FrmSanitario::Recalcular()
     TxtCostTot->setText(costo.costoTotal);
 }
 
+const LoteCorral* FrmSanitario::lote(const grid::Record& r) const
+{
+    bool ok = false;
+    const qint64 i = r.tag.toLongLong(&ok);
+    return ok && i >= 0 && i < qint64(m_lotes.size()) ? &m_lotes[std::size_t(i)] : nullptr;
+}
+
 void FrmSanitario::report_ValueChanging(grid::ValueChanging& ev)
 {
     if (ev.item != lote::Cabezas) {
@@ -405,6 +411,14 @@ void FrmSanitario::report_ValueChanging(grid::ValueChanging& ev)
     }
     // The column reads whole numbers: a fraction or a text that is none comes cancelled.
     if (ev.number && *ev.number >= 1) {
+        if (const LoteCorral* l = lote(*ev.row->record())) {
+            const Outcome o = comprobarCabezasTratadas(l->tropa, qint64(*ev.number), l->cabezas);
+            if (!o) {
+                ev.cancel = true;
+                msgBox(o.text(), o.icon());
+                return;
+            }
+        }
         ev.newValue = qint64(*ev.number);
         return;
     }
@@ -428,9 +442,11 @@ void FrmSanitario::CmdAdd_Click()
     e.corral = m_corralActual;
     for (const auto& r : Report->model().records()) {
         const grid::Cell* c = r->cellAt(lote::Tilde);
-        if (c && c->isChecked())
+        if (c && c->isChecked()) {
+            const LoteCorral* l = lote(*r);
             e.lotes.push_back({ r->text(lote::Tropa), r->text(lote::Categoria), r->text(lote::Raza),
-                r->value(lote::Cabezas).toLongLong() });
+                r->value(lote::Cabezas).toLongLong(), l ? std::optional<qint64>(l->cabezas) : std::nullopt });
+        }
     }
     Result<LineaTratamiento> linea = Ingresar(e);
     if (!showOutcome(linea.outcome(), ErrorPlace(QStringLiteral("CmdAdd_Click"), kWindow)))
@@ -521,6 +537,7 @@ void FrmSanitario::cmdcancelar_Click()
     CmbCorral->setCurrentIndex(0);
     CmbDes->setCurrentIndex(0);
     vf::ui::Limpiar(this);
+    vf::ui::markClean(this);
 }
 
 void FrmSanitario::CmdGrabar_Click()

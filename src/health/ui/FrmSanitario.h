@@ -23,6 +23,7 @@ class Connection;
 namespace vf::grid {
 class Column;
 class GridView;
+class Record;
 struct ValueChanging;
 } // namespace vf::grid
 namespace vf::ui {
@@ -62,6 +63,8 @@ private:
     void cmbdes_Click(int index);
     void Recalcular();
     void report_ValueChanging(grid::ValueChanging& ev);
+    // The listed batch a batches grid record stands for; null for none.
+    const LoteCorral* lote(const grid::Record& r) const;
     void CmdAdd_Click();
     void Cargar_RP(const LineaTratamiento& l);
     void CmdEliminar_Click();
@@ -84,6 +87,7 @@ private:
     QString m_corralActual; // Corral_Actual
     std::vector<Producto> m_productos; // Tabla_Productos
     std::vector<LineaTratamiento> m_lineas; // one per top-level record of RP
+    std::vector<LoteCorral> m_lotes; // the pen's batches as listed, by the batches grid's record tag
     double m_totalHistorial = 0;
     int m_columnaAgrupada = 0; // Columna_Agrupada
 

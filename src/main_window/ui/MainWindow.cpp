@@ -11,6 +11,7 @@
 #include "main_window/ui/Skins.h"
 
 #include "core/db/Connection.h"
+#include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/settings/Seteos.h"
@@ -50,10 +51,13 @@ namespace vf::mw {
 namespace {
 const QString kLogo = QStringLiteral("logo.bmp");
 
-QString errorText(const db::DbError& e, const QString& where)
+// "Error n (d) " + where; a damaged database's is followed by the offer of a restore.
+void reportError(const db::DbError& e, const QString& where, MsgIcon icon, const QString& title)
 {
-    return QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description()
-        + QStringLiteral(") ") + where;
+    msgBox(QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description()
+            + QStringLiteral(") ") + where,
+        icon, MsgButtons::Ok, title);
+    errors::afterShown(errors::infoOf(e));
 }
 
 QImage readImage(const QString& path)
@@ -148,6 +152,27 @@ MainWindow::MainWindow(const QString& databasePassword, const QString& supportCo
 MainWindow::~MainWindow()
 {
     screens().setAccessCheck({});
+    errors::setDamageHandler({});
+}
+
+void MainWindow::offerRestore(const QString& description)
+{
+    const db::Connection* c = session().conexionBase();
+    const quint64 opening = (c ? c->openings() : 0) + 1;
+    if (m_cerrando || m_restoreOffered == opening)
+        return;
+    m_restoreOffered = opening;
+    // Asked once the procedure that met the damage has ended.
+    QTimer::singleShot(0, this, [this, description] {
+        if (m_cerrando)
+            return;
+        if (askYesNo(QStringLiteral("La base de datos está dañada:\r\n") + QDir::toNativeSeparators(session().rutaBase)
+                    + QStringLiteral("\r\n(") + description
+                    + QStringLiteral(")\r\n\r\nLo que se guarde en ella puede perderse. ¿Desea recuperarla ahora "
+                                     "desde un Back Up?"),
+                QStringLiteral("Base de datos dañada"), MsgIcon::Critical))
+            m_dispatcher->execute(0, QStringLiteral("recback"));
+    });
 }
 
 void MainWindow::mostrarAlarmaStock(const AlarmTable& t)
@@ -273,8 +298,8 @@ bool MainWindow::openConnection()
         session().setConexionBase(db::Connection::open(session().rutaBase, o));
         return true;
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("en procedimiento Form_Load de Formulario MdiPrincipal")), MsgIcon::Critical,
-            MsgButtons::Ok, QStringLiteral(" Error MdiPrincipal"));
+        reportError(e, QStringLiteral("en procedimiento Form_Load de Formulario MdiPrincipal"), MsgIcon::Critical,
+            QStringLiteral(" Error MdiPrincipal"));
         return false;
     }
 }
@@ -288,6 +313,7 @@ bool MainWindow::load()
     // The login hands over its open connection; without one (tests, a lost file) it is opened here.
     if (!session().conexionBase() && !openConnection())
         return false;
+    errors::setDamageHandler([this](const errors::ErrorInfo& e) { offerRestore(e.description); });
     const InicioResult inicio
         = Inicializar_Usuarios(session(), sharedSettings(), programVersion(), ui::frmBack::progress());
     ui::frmBack::Unload();
@@ -298,11 +324,13 @@ bool MainWindow::load()
     inicializarUsuarios(); // panels from the settings just read
     armDownloadTimer();
     m_timers.armStartup();
-    m_poll->start();
     if (sharedSettings().Descargar_Al_Iniciar && subsystemCalls().descargaAlIniciar) {
         subsystemCalls().descargaAlIniciar(this, session().db());
         QCoreApplication::processEvents();
     }
+    // Polled from here on: the start-up work (the update check among it) never runs inside the
+    // download's own waits and message boxes.
+    m_poll->start();
     settings::Seteos();
     Seteos_Menu();
     if (sharedSettings().Mostrar_Puntaje_Operarios)
@@ -344,8 +372,8 @@ void MainWindow::createRibbon()
     try {
         m_rights = conn ? Rights::load(*conn, session().usuario.perfil) : Rights();
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("en procedimiento CreateRibbonBar del Formulario MdiPrincipal")),
-            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" "));
+        reportError(e, QStringLiteral("en procedimiento CreateRibbonBar del Formulario MdiPrincipal"),
+            MsgIcon::Critical, QStringLiteral(" "));
     }
     m_dispatcher->setRights(m_rights);
     // Every way into a screen keeps to these rights, not only the ribbon.
@@ -388,8 +416,8 @@ void MainWindow::Actualizar_Barra_Estado()
     try {
         t = mw::Actualizar_Barra_Estado(*conn, session().usuario.nombre, today(), m_support);
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("en procedimiento Actualizar_Barra_Estado de Formulario MdiPrincipal")),
-            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Actualizar_Barra_Estado "));
+        reportError(e, QStringLiteral("en procedimiento Actualizar_Barra_Estado de Formulario MdiPrincipal"),
+            MsgIcon::Critical, QStringLiteral("Error en Actualizar_Barra_Estado "));
         return;
     }
     session().fechaDatosReales = t.fechaDatosReales;
@@ -426,8 +454,8 @@ void MainWindow::Buscar_Puntaje_OP()
         const QDate fdr = session().fechaDatosReales.isValid() ? session().fechaDatosReales : today();
         m_home->showScores(mw::Buscar_Puntaje_OP(*conn, fdr));
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("in procedure Buscar_Puntaje_OP of Formulario MdiPrincipaL")),
-            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error ") + QString::number(e.number()));
+        reportError(e, QStringLiteral("in procedure Buscar_Puntaje_OP of Formulario MdiPrincipaL"), MsgIcon::Critical,
+            QStringLiteral("Error ") + QString::number(e.number()));
     }
 }
 
@@ -437,10 +465,10 @@ void MainWindow::Comprobar_Corrales()
     if (!conn)
         return;
     try {
-        mw::Comprobar_Corrales(*conn);
+        if (!conn->isReadOnly())
+            mw::Comprobar_Corrales(*conn);
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("in procedure Comprobar_Corrales of Formulario MdiPrincipal")),
-            MsgIcon::None, MsgButtons::Ok, {});
+        reportError(e, QStringLiteral("in procedure Comprobar_Corrales of Formulario MdiPrincipal"), MsgIcon::None, {});
     }
     try {
         m_home->showPenAlarm(mw::Alarma_Corrales(*conn));
@@ -461,8 +489,8 @@ void MainWindow::Cargar_Sucesos()
     try {
         m_home->showEvents(mw::Cargar_Sucesos(*conn, today()));
     } catch (const db::DbError& e) {
-        msgBox(errorText(e, QStringLiteral("en procedimiento Cargar_Sucesos de Formulario MdiPrincipal")),
-            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en Cargar_Sucesos "));
+        reportError(e, QStringLiteral("en procedimiento Cargar_Sucesos de Formulario MdiPrincipal"), MsgIcon::Critical,
+            QStringLiteral("Error en Cargar_Sucesos "));
     }
 }
 
@@ -479,7 +507,8 @@ void MainWindow::pollTimers()
 
 void MainWindow::runStartupWork()
 {
-    if (subsystemCalls().darViajesAutomaticos && session().conexionBase()) {
+    // An archived copy takes no writes: the automatic trips wait for the working database.
+    if (subsystemCalls().darViajesAutomaticos && session().conexionBase() && !session().conexionBase()->isReadOnly()) {
         subsystemCalls().darViajesAutomaticos(session().db());
         QCoreApplication::processEvents();
     }
@@ -495,15 +524,31 @@ void MainWindow::runStartupWork()
 
 void MainWindow::checkUpdates()
 {
-    ui::BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"));
     const SubsystemCalls& later = subsystemCalls();
-    QString host = updateHost;
-    if (!host.isEmpty() && later.verificarActualizaciones && startup::Hay_Conexion(host))
-        later.verificarActualizaciones(this, QStringLiteral("Velmor"));
-    const QString dulsar = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dulsar.exe"));
-    const QString version = later.versionArchivo ? later.versionArchivo(dulsar) : QStringLiteral("Falso");
-    if (version != QLatin1String("Falso") && later.verificarActualizaciones)
-        later.verificarActualizaciones(this, version);
+    // Why a check could not look, told once for both (they ask the same server).
+    QString problema;
+    {
+        ui::BusyScope busy(QStringLiteral("Comprobando si hay actualizaciones... Por Favor Espere"), true);
+        const auto cancelado = [] { return ui::frmBack::loaded() && ui::frmBack::instance().cancelRequested(); };
+        QString host = updateHost;
+        if (host.isEmpty())
+            problema = startup::Mensaje_Sin_Servidor_Actualizaciones();
+        else if (!startup::Hay_Conexion(host))
+            problema = startup::Mensaje_Servidor_Actualizaciones_Inalcanzable(updateHost);
+        else if (later.verificarActualizaciones)
+            problema = later.verificarActualizaciones(this, QStringLiteral("Velmor"));
+        const QString dulsar = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dulsar.exe"));
+        const QString version = later.versionArchivo ? later.versionArchivo(dulsar) : QStringLiteral("Falso");
+        if (version != QLatin1String("Falso") && later.verificarActualizaciones && !cancelado()) {
+            const QString otro = later.verificarActualizaciones(this, version);
+            if (problema.isEmpty())
+                problema = otro;
+        }
+        if (cancelado())
+            problema.clear();
+    }
+    if (!problema.isEmpty())
+        msgBox(problema, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Actualizaciones"));
 }
 
 void MainWindow::runMinuteWork()
@@ -651,8 +696,10 @@ void MainWindow::leaveArchivedCopy()
         return;
     msgBox(QStringLiteral("Ahora esta conectado a: \r\n") + session().rutaBase, MsgIcon::Information, MsgButtons::Ok,
         QStringLiteral(" "));
-    if (!s.Ruta_Base_Archivada.isEmpty())
+    if (!s.Ruta_Base_Archivada.isEmpty()) {
         QFile::remove(s.Ruta_Base_Archivada);
+        db::removeLockFile(s.Ruta_Base_Archivada);
+    }
     s.Ruta_Base_Archivada.clear();
     projection();
     Cargar_Grafico();
@@ -750,7 +797,8 @@ void MainWindow::formActivate()
     m_bar->raise();
     m_bar->show();
     m_lbl->show();
-    if (sharedSettings().Usar_Menu_Hacienda && subsystemCalls().calcularEngordeDiario && session().conexionBase())
+    if (sharedSettings().Usar_Menu_Hacienda && subsystemCalls().calcularEngordeDiario && session().conexionBase()
+        && !session().conexionBase()->isReadOnly())
         subsystemCalls().calcularEngordeDiario(session().db());
     m_bar->hide();
     m_lbl->hide();
@@ -802,6 +850,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
     }
     m_cerrando = true;
     m_poll->stop();
+    errors::setDamageHandler({});
     Q_EMIT closing();
     screens().setAccessCheck({});
     if (subsystemCalls().alCerrar)

@@ -116,6 +116,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // After the message of a damaged database: once per opening of the file, the offer to
+    // restore it from a backup (the restore window, under its own right).
+    void offerRestore(const QString& description);
+    quint64 m_restoreOffered = 0; // the opening it was offered for, plus one
     void buildMessageBar();
     void buildStatusBar();
     void formActivate();

@@ -9,6 +9,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <algorithm>
 
@@ -73,6 +74,7 @@ FrmAgregar::FrmAgregar(db::Connection& c, const QString& tablaAgregar, const QSt
     m_table = lookupTable(c, tablaAgregar);
     build();
     Cargar_DATOS();
+    new vf::ui::UnsavedChangesGuard(this);
 }
 
 int FrmAgregar::colAgregar() const
@@ -170,6 +172,7 @@ void FrmAgregar::Cargar_DATOS()
     m_filling = false;
     if (m_rows.empty())
         Uno_Nuevo();
+    vf::ui::markClean(this);
 }
 
 void FrmAgregar::addGridRow(const LookupRow& r)

@@ -12,6 +12,7 @@
 #include "core/ui/FillCombo.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -102,11 +103,12 @@ FrmAsiRod::FrmAsiRod(db::Connection& c, QWidget* parent)
         Cargar_Categorias();
     });
     connect(grabar, &QPushButton::clicked, this, &FrmAsiRod::grabar);
-    connect(salir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(salir, &QPushButton::clicked, this, &QWidget::close);
 
     Cargar_Categorias();
     Cargar_Actividad();
     vf::ui::tabOrderFromLayout(this);
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -148,6 +150,7 @@ void FrmAsiRod::grabar()
     Cargar_Categorias();
     Cargar_Actividad();
     vf::ui::Limpiar(this);
+    vf::ui::markClean(this);
 }
 
 } // namespace vf::pens::ui

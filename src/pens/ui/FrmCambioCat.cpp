@@ -9,6 +9,7 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 
 #include <algorithm>
 
@@ -77,6 +78,7 @@ FrmCambioCat::FrmCambioCat(db::Connection& c, QWidget* parent)
     resize(900, 560);
     Cargar();
     vf::ui::tabOrderFromLayout(this);
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -151,6 +153,7 @@ void FrmCambioCat::Cargar()
     m_grid->addTopLevelItems(ordered);
     m_grid->expandAll();
     m_filling = false;
+    vf::ui::markClean(this);
 }
 
 void FrmCambioCat::Report_ValueChanged(QTreeWidgetItem* item, int column)

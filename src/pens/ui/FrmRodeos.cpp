@@ -24,6 +24,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
 
@@ -123,6 +124,11 @@ FrmRodeos::FrmRodeos(db::Connection& c, QWidget* parent)
     if (const QScreen* s = QGuiApplication::primaryScreen())
         resize(std::min(1400, std::max(1100, s->availableGeometry().width() - 40)),
             std::max(400, s->availableGeometry().height() - 100));
+    // The fields show the pen selected too: only what is typed in an open edit counts. The pens
+    // grid and the batches store their edits at once.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return m_modo != ModoRodeo::Ninguno; });
+    guard->ignore({ FrHac, ReportEX, FrViajes });
     vf::ui::placeWindow(this, Report);
 }
 
@@ -276,7 +282,7 @@ void FrmRodeos::buildUi()
     connect(cmdborrar, &QPushButton::clicked, this, &FrmRodeos::cmdBorrar_Click);
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmRodeos::CmdGrabar_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmRodeos::cmdCancelar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmRodeos::CmdImprimir_Click);
     connect(CmdVer, &QPushButton::clicked, this, &FrmRodeos::Cargar_Datos);
     connect(CmdSincro, &QPushButton::clicked, this, &FrmRodeos::CmdSincro_Click);
@@ -938,6 +944,7 @@ void FrmRodeos::cmdAgregar_Click()
         ReportEX->model().populate();
         TxtId->setFocus();
         setProximaPrioridad();
+        vf::ui::markClean(this);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("cmdAgregar_Click"), kWindow);
     }
@@ -953,6 +960,7 @@ void FrmRodeos::CmdReut_Click()
         botones(Estado::Editando);
         habilitarEdicion(true);
         setProximaPrioridad();
+        vf::ui::markClean(this);
     } catch (const std::exception& e) {
         const auto info = errors::infoOf(e);
         msgBox(
@@ -970,6 +978,7 @@ void FrmRodeos::CmdModificar_Click()
         botones(Estado::Editando);
         habilitarEdicion(true);
         TxtCab->setEnabled(!tieneLotes(m_conn, m_idActual));
+        vf::ui::markClean(this);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("CmdModificar_Click"), kWindow);
     }

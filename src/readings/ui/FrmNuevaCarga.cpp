@@ -7,6 +7,7 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/LineGrid.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QPushButton>
@@ -49,6 +50,7 @@ FrmNuevaCarga::FrmNuevaCarga(db::Connection& c, Tipo tipo, QWidget* parent)
                                        : QStringLiteral("Nueva Descarga No Programada"));
     buildUi();
     resize(720, 360);
+    new vf::ui::UnsavedChangesGuard(this);
 }
 
 FrmNuevaCarga::~FrmNuevaCarga() = default;
@@ -83,8 +85,10 @@ void FrmNuevaCarga::buildUi()
 void FrmNuevaCarga::showEvent(QShowEvent* e)
 {
     // Every opening starts again with one new row for the trip set by the caller.
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         Cargar_DATOS();
+        vf::ui::markClean(this);
+    }
     QDialog::showEvent(e);
 }
 
@@ -107,6 +111,7 @@ void FrmNuevaCarga::Cargar_DATOS()
         = m.addColumn(ItemNombre, carga ? QStringLiteral("Alimento") : QStringLiteral("Corral"), 100).setEditable(true);
     m.addColumn(ItemKilos, carga ? QStringLiteral("Kg de Carga") : QStringLiteral("Kg de Descarga"), 40)
         .setEditable(true)
+        .setNumberEntry(fmt::NumberKind::Amount)
         .setAlignment(right)
         .setFooterAlignment(Qt::AlignRight);
     grid::Column& operario

@@ -7,6 +7,7 @@
 #include "readings/ui/FrmNuevaDescarga.h"
 #include "readings/ui/FrmNuevoViaje.h"
 
+#include "core/cloud/Ajustes.h"
 #include "core/cloud/ConsultaNube.h"
 #include "core/db/Connection.h"
 #include "core/grid/GridModel.h"
@@ -37,6 +38,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vf::readings::ui {
 
@@ -187,7 +190,12 @@ void FrmSucesos::CmdDescargar_Click()
     pedido.seleccion = Tabb->currentIndex() == 0 ? Seleccion::ViajesNuevos : Seleccion::EntreFechas;
     pedido.desde = DTdesde->date();
     pedido.hasta = DThasta->date();
-    cloud::Consulta_Nube nube;
+    cloud::Ajustes_Nube ajustes = cloud::ajustesEnVigor();
+    // Unattended at start, a service that does not answer is given up after the short
+    // connection wait, not the whole reply wait.
+    if (m_automatica)
+        ajustes.Segundos_Respuesta_Nube = std::min(ajustes.Segundos_Respuesta_Nube, ajustes.Segundos_Conexion_Nube);
+    cloud::Consulta_Nube nube(ajustes);
     const bool odbc = nube.Es_Odbc();
     LblEstado->setText(QStringLiteral("Inicio la descarga a: ") + now().time().toString(QStringLiteral("HH:mm:ss")));
     const vf::Progress panel = FrEspere->progress();
@@ -201,6 +209,10 @@ void FrmSucesos::CmdDescargar_Click()
             return panel(hechos, total, texto);
         return panel(hechos == 0 ? 0 : (hechos - 1) % 100 + 1, 100, texto);
     };
+    // On show from the first request: its "Cancelar" also stops a service that does not answer.
+    FrEspere->setText(QStringLiteral("Descargando datos... ESPERE"));
+    FrEspere->setValue(0);
+    FrEspere->showOver();
     const DescargaSucesos r = Descargar(m_conn, nube, Report->model(), pedido, avance);
     FrEspere->hide();
     Report->refresh();
@@ -233,7 +245,6 @@ bool FrmSucesos::Grabar()
     setTrabajando(false);
     const ErrorPlace donde(QStringLiteral("grabar"), kVentana);
     showOutcome(r.outcome, donde);
-    showOutcome(r.completado, donde);
     return r.outcome.isOk();
 }
 

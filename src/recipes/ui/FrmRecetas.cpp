@@ -26,6 +26,7 @@
 #include "core/ui/QuietStep.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -107,6 +108,10 @@ FrmRecetas::FrmRecetas(db::Connection& c, QWidget* parent)
     DThasta->setDate(today());
     Cargar_Recetas();
     Setear_Reports();
+    // The panel shows the recipe selected too: only an open edit counts.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return !m_modo.isEmpty(); });
+    guard->ignore({ Report, FrHistorial });
     vf::ui::placeWindow(this, Report);
 }
 
@@ -254,7 +259,7 @@ void FrmRecetas::buildUi()
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmRecetas::cmdCancelar_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmRecetas::CmdImprimir_Click);
     connect(PushButton4, &QPushButton::clicked, this, &FrmRecetas::PushButton4_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &FrmRecetas::reject);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(ChMs, &QCheckBox::clicked, this, &FrmRecetas::ChMs_Click);
     connect(PushButton1, &QPushButton::clicked, this, [this] { mover(true); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { mover(false); });
@@ -465,6 +470,7 @@ void FrmRecetas::Report_ButtonClick(grid::Row* row, int item)
     m_modo = kModificar;
     showSidePanel(this, FrReceta);
     FrReceta->setFocus();
+    vf::ui::markClean(this);
 }
 
 // ---- The ingredient grid
@@ -663,6 +669,7 @@ void FrmRecetas::cmdAgregar_Click()
     DT->setFocus();
     ChMs->setChecked(true);
     TxtMsA->setText(fmt::Format(0.0, kDosDecimales));
+    vf::ui::markClean(this);
 }
 
 void FrmRecetas::CmdReut_Click()
@@ -675,6 +682,7 @@ void FrmRecetas::CmdReut_Click()
     m_modo = kAgregar;
     showSidePanel(this, FrReceta);
     FrReceta->setFocus();
+    vf::ui::markClean(this);
 }
 
 void FrmRecetas::CmdModificar_Click()
@@ -687,6 +695,7 @@ void FrmRecetas::CmdModificar_Click()
     m_modo = kModificar;
     showSidePanel(this, FrReceta);
     FrReceta->setFocus();
+    vf::ui::markClean(this);
 }
 
 void FrmRecetas::cmdCancelar_Click()

@@ -101,7 +101,7 @@ vf::ui::WaitingPanel* FrReportes::espere()
     return m_espere;
 }
 
-void FrReportes::Cargar_Reportes_Web()
+bool FrReportes::Cargar_Reportes_Web()
 {
     grid::GridModel& g = ReportWeb->model();
     g.removeAllRecords();
@@ -126,7 +126,7 @@ void FrReportes::Cargar_Reportes_Web()
     panel->hide();
     if (!r.isOk()) {
         showOutcome(r.outcome(), kCarga);
-        return;
+        return !(r.isFailed() || nube.Motivo_Rechazo() == cloud::Rechazo_Nube::Sin_Cuenta);
     }
     for (const ReporteCompartido& rep : r.value()) {
         grid::Record& rec = g.addRecord();
@@ -150,6 +150,7 @@ void FrReportes::Cargar_Reportes_Web()
         rec.setExpanded(false);
     }
     g.populate();
+    return true;
 }
 
 void FrReportes::alternarElim()
@@ -177,7 +178,8 @@ void FrReportes::reportweb_ItemButtonClick(grid::Row* row, int item)
         = Borrar_Compartido(nube, cloud::ajustesEnVigor().Cliente_Nube, rec->text(kWebId), rec->text(kWebCli));
     if (!showOutcome(o, kBorrado))
         return;
-    Cargar_Reportes_Web();
+    if (!Cargar_Reportes_Web())
+        hide();
 }
 
 void FrReportes::CmdDescargar_Click()
@@ -218,7 +220,8 @@ FrReportes* mostrarReportesServidor(
     fr->setGeometry(area.adjusted(area.width() / 6, area.height() / 10, -area.width() / 6, -area.height() / 10));
     fr->show();
     fr->raise();
-    fr->Cargar_Reportes_Web();
+    if (!fr->Cargar_Reportes_Web())
+        fr->hide();
     return fr;
 }
 

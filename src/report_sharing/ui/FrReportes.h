@@ -32,7 +32,9 @@ public:
     FrReportes(
         QWidget* disenador, db::Connection& conn, std::function<qint64()> actual, std::function<void()> recargar);
 
-    void Cargar_Reportes_Web();
+    // False when there is nothing the frame can show: no cloud account set, or the library
+    // could not be read (said once); the caller then takes the frame away.
+    bool Cargar_Reportes_Web();
     void CmdDescargar_Click();
     void CmdSubir_Click();
     void reportweb_ItemButtonClick(grid::Row* row, int item);

@@ -86,7 +86,7 @@ void FrmExistencias::buildUi()
     filtros->addWidget(FrFechas);
 
     auto* precio = new QFormLayout;
-    TxtPrecio = vf::ui::numberEdit(QStringLiteral("TxtPrecio"), this, fmt::NumberKind::Decimal);
+    TxtPrecio = vf::ui::numberEdit(QStringLiteral("TxtPrecio"), this, fmt::NumberKind::Amount);
     precio->addRow(QStringLiteral("Precio diario $:"), TxtPrecio);
     filtros->addLayout(precio);
     CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), this);

@@ -8,12 +8,14 @@
 #include "core/grid/ValueKey.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
+#include "core/services/Session.h"
 #include "core/ui/CampoComprobante.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/LineGrid.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QDateEdit>
@@ -91,7 +93,7 @@ VentanaComprobante::VentanaComprobante(
         [this](grid::Row* row, int item, int) { Report_ButtonClick(row ? row->record() : nullptr, item); });
     connect(cmdgrabar, &QPushButton::clicked, this, &VentanaComprobante::CmdGrabar_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &VentanaComprobante::CmdCancelar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
 }
 
 VentanaComprobante::~VentanaComprobante() = default;
@@ -134,6 +136,7 @@ void VentanaComprobante::cargarVacio()
     DT->setDate(today());
     Setear_Report();
     m_modo.clear();
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this, Report);
 }
 
@@ -288,6 +291,7 @@ Comprobante VentanaComprobante::comprobante() const
     v.totalPrecio = g.column(LTotal)->footerText();
     v.idModificar = m_modo == QLatin1String("modificar") ? m_idModif : 0;
     v.ajusteArchivado = ajusteArchivado();
+    v.limites = session().limites;
     return v;
 }
 
@@ -307,7 +311,12 @@ void VentanaComprobante::CmdGrabar_Click()
                 Report->setFocus();
             return;
         }
-        if (v.idModificar != 0) {
+        // An exit above a feed's stock is asked for on its own, in place of the usual question.
+        const std::vector<StockInsuficiente> faltantes = Stock_Insuficiente(m_conn, v);
+        if (!faltantes.empty()) {
+            if (!askYesNo(preguntaStockInsuficiente(faltantes), QStringLiteral("Grabar"), MsgIcon::Exclamation))
+                return;
+        } else if (v.idModificar != 0) {
             if (!askYesNo(QStringLiteral("¿Desea modificar los datos?"), QStringLiteral("Grabar")))
                 return;
         } else if (!v.ajusteArchivado && !confirmarAlta(v)) {
@@ -343,6 +352,7 @@ void VentanaComprobante::CmdCancelar_Click()
     } catch (const std::exception& e) {
         informarFallo(e, QStringLiteral("CmdCancelar_Click"));
     }
+    vf::ui::markClean(this);
 }
 
 void VentanaComprobante::Modificar()
@@ -387,6 +397,8 @@ void VentanaComprobante::showEvent(QShowEvent* e)
     m_mostrado = true;
     if (m_idModif != 0)
         Modificar();
+    // The kind the opener chose, or the voucher loaded, is where the entry starts.
+    vf::ui::markClean(this);
 }
 
 void VentanaComprobante::done(int r)

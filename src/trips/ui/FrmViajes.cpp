@@ -20,6 +20,7 @@
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
@@ -122,6 +123,26 @@ void agregarLinea(grid::Record& padre, const LineaReceta& l)
         agregarLinea(r, k);
 }
 
+// Escape in the remaining percentages closes that panel, not the window.
+class EscapeCierraPanel : public QObject {
+public:
+    explicit EscapeCierraPanel(QWidget* panel)
+        : QObject(panel)
+    {
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
+            return false;
+        static_cast<QWidget*>(watched)->hide();
+        e->accept();
+        return true;
+    }
+};
+
 } // namespace
 
 FrmViajes::FrmViajes(db::Connection& c, QWidget* parent)
@@ -143,6 +164,10 @@ FrmViajes::FrmViajes(db::Connection& c, QWidget* parent)
     connect(&T2, &QTimer::timeout, this, &FrmViajes::t2_Timer);
     DTdesde->setDate(fmt::DateAdd(QStringLiteral("m"), -1, today()));
     DThasta->setDate(today());
+    // Only a trip being composed is an entry; the list's order is stored when the window closes.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return composing(); });
+    guard->ignore({ Report });
     vf::ui::placeWindow(this, Report);
 }
 
@@ -151,17 +176,6 @@ FrmViajes::~FrmViajes() = default;
 bool FrmViajes::composing() const
 {
     return FrViajes && !FrViajes->isHidden();
-}
-
-void FrmViajes::keyPressEvent(QKeyEvent* e)
-{
-    // Escape in the remaining percentages closes that panel, not the window.
-    if (e->key() == Qt::Key_Escape && frFalt->isVisible() && frFalt->isAncestorOf(focusWidget())) {
-        frFalt->hide();
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void FrmViajes::showEvent(QShowEvent* e)
@@ -329,6 +343,7 @@ void FrmViajes::buildUi()
     fl->addLayout(fb);
     frFalt->resize(380, 420);
     frFalt->hide();
+    new EscapeCierraPanel(frFalt);
     connect(PushButton2, &QPushButton::clicked, frFalt, &QWidget::hide);
 
     connect(Report, &grid::GridView::selectionChanged, this, &FrmViajes::Click);
@@ -348,7 +363,7 @@ void FrmViajes::buildUi()
     connect(CmdRest1, &QPushButton::clicked, this, [this] { mostrarRestante(true); });
     connect(PushButton3, &QPushButton::clicked, this,
         [this] { abrir(QStringLiteral("FrmPrescripciones"), QStringLiteral("prescripciones")); });
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdEnviar, &QPushButton::clicked, this, [this] {
         // Disabled while it runs, so that a second press never nests an upload.
         CmdEnviar->setEnabled(false);
@@ -513,7 +528,10 @@ void FrmViajes::buildComposicion()
     grid::GridModel& s = ReportSB->model();
     s.addColumn(0, QStringLiteral("ID"), 18, false).setEditable(true);
     s.addColumn(1, QStringLiteral("Nombre"), 100);
-    s.addColumn(2, QStringLiteral("Porcentaje"), 60).setEditable(true).setAlignment(Qt::AlignRight);
+    s.addColumn(2, QStringLiteral("Porcentaje"), 60)
+        .setEditable(true)
+        .setAlignment(Qt::AlignRight)
+        .setNumberEntry(fmt::NumberKind::Decimal);
     s.addColumn(3, QStringLiteral("ms"), 60, false);
     s.setTreeColumn(1);
     s.setMultipleSelection(false);
@@ -1083,20 +1101,13 @@ void FrmViajes::ReportC_ItemCheck(const grid::ItemChecked& ev)
     const int i = ev.row->record()->tag.toInt();
     CorralViaje& p = m_comp.corrales.at(size_t(i));
     if (ev.checked && !p.porc) {
-        const std::optional<QString> r = inputBox(
-            QStringLiteral("Ingrese el Porcentaje a descargar de la receta"), QStringLiteral("Porcentaje de Receta"));
-        if (!r) {
-            // Cancelled: the pen is left as it was.
+        const std::optional<double> porc
+            = vf::ui::askNumber(QStringLiteral("Ingrese el Porcentaje a descargar de la receta"),
+                QStringLiteral("Porcentaje de Receta"), fmt::NumberKind::Decimal);
+        if (!porc) {
+            // Cancelled, or no number (said): the pen is left as it was.
             p.marcado = false;
             refrescarCorrales();
-            return;
-        }
-        const std::optional<double> porc = fmt::readTypedNumber(*r, fmt::NumberKind::Decimal);
-        if (!porc) {
-            p.marcado = true;
-            refrescarCorrales();
-            errors::report(
-                AppError(13, QStringLiteral("No coinciden los tipos")), QStringLiteral("ReportC_ItemCheck"), kVentana);
             return;
         }
         m_comp.ponerPorcentaje(i, porc);
@@ -1211,6 +1222,7 @@ void FrmViajes::cmdagregar_Click()
     m_idViajeEditado = 0;
     mostrarAvisos(avisos);
     Calcular_Restante();
+    vf::ui::markClean(this);
 }
 
 void FrmViajes::CmdModificar_Click()
@@ -1282,6 +1294,7 @@ void FrmViajes::Cargar_Modificacion()
         m_idViajeActual = 0;
     mostrarAvisos(avisos);
     Calcular_Restante();
+    vf::ui::markClean(this);
 }
 
 void FrmViajes::CmdInsert_Click()

@@ -80,7 +80,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     db::Connection& conn() const { return *m_conn; }

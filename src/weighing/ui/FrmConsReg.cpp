@@ -2,8 +2,6 @@
 
 #include "weighing/EliminarRegistros.h"
 
-#include "pens/ConteoStockCarne.h"
-
 #include "core/export/SpreadsheetExport.h"
 #include "core/format/TypedNumber.h"
 #include "core/grid/GridExport.h"
@@ -177,8 +175,8 @@ FrmConsReg::FrmConsReg(db::Connection& c, QWidget* parent)
         for (int i = 0; i < kColumnas; ++i)
             m.addColumn(i, QString::fromUtf8(cols[i].caption), cols[i].width, i != 0);
         m.column(4)->setAlignment(Qt::AlignCenter);
-        m.column(kColKgCab)->setEditable(true);
-        m.column(kColKgTot)->setEditable(true);
+        m.column(kColKgCab)->setEditable(true).setNumberEntry(fmt::NumberKind::Amount);
+        m.column(kColKgTot)->setEditable(true).setNumberEntry(fmt::NumberKind::Amount);
         m.setTreeColumn(1);
         m.setMultipleSelection(true);
         m.setAllowEdit(true);
@@ -412,10 +410,8 @@ void FrmConsReg::CmdMod_Click()
         screens().open(kIngreso, q);
         const bool grabada = session().modoRemito == kGrabada;
         session().modoRemito = 0;
-        if (grabada) {
-            pens::Conteo_Stock_Carne(m_conn);
+        if (grabada)
             cmdlistar_Click();
-        }
     }
 }
 
@@ -425,7 +421,7 @@ void FrmConsReg::Report_ValueChanging(grid::ValueChanging& ev)
         return;
     grid::Record* r = ev.row->record();
     QString texto = ev.newValue.toString();
-    const std::optional<double> valor = fmt::readTypedNumber(texto, fmt::NumberKind::Decimal);
+    const std::optional<double> valor = fmt::readTypedNumber(texto, fmt::NumberKind::Amount);
     if (!valor) {
         ev.cancel = true;
         return;

@@ -16,6 +16,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QComboBox>
@@ -135,7 +136,7 @@ FrmPesada::FrmPesada(db::Connection& c, QWidget* parent)
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmPesada::CmdEliminar_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &FrmPesada::cmdcancelar_Click);
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmPesada::cmdgrabar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     // The sheet has no command of its own: it follows the weighing's right.
     CmdEvo->setEnabled(screens().canOpen(QStringLiteral("FrmEvo"), QStringLiteral("pes")));
     connect(CmdEvo, &QPushButton::clicked, this, [this] {
@@ -150,6 +151,7 @@ FrmPesada::FrmPesada(db::Connection& c, QWidget* parent)
     DT->setDate(today());
     resize(1000, 640);
     vf::ui::tabOrderFromLayout(this);
+    new vf::ui::UnsavedChangesGuard(this);
     vf::ui::placeWindow(this);
 }
 
@@ -235,6 +237,9 @@ void FrmPesada::Cargar_detalle_corral()
         mostrar(i);
     }
     g.populate();
+    // The pen's batches as loaded; what is typed or ticked in them, and the list, is the entry.
+    vf::ui::markClean(CmbCorral);
+    vf::ui::markClean(Report);
 }
 
 void FrmPesada::mostrar(int i)
@@ -298,7 +303,7 @@ void FrmPesada::Report_ValueChanging(grid::ValueChanging& ev)
     }
     FilaPesada f = m_filas[size_t(r->index())];
     const QVariant valor = ev.number ? QVariant(*ev.number) : ev.newValue;
-    const Outcome o = weighing::Report_ValueChanging(f, campo, valor, m_categorias, DT->date());
+    const Outcome o = weighing::Report_ValueChanging(f, campo, valor, m_categorias, DT->date(), session().limites);
     if (!o.isOk()) {
         msgBox(o.text(), o.icon(), MsgButtons::Ok, QString());
         ev.cancel = true;
@@ -380,6 +385,7 @@ void FrmPesada::cmdcancelar_Click()
     Report->model().populate();
     m_lista.clear();
     List->clear();
+    vf::ui::markClean(this);
 }
 
 void FrmPesada::cmdgrabar_Click()
@@ -392,18 +398,17 @@ void FrmPesada::cmdgrabar_Click()
     p.fecha = DT->date();
     p.usuario = session().usuario.nombre;
     p.hoy = today();
-    // The save announces the recount after its commit: the success message, then the bar.
+    // The recount is inside the save's transaction: the bar while it runs, the message after.
     const Outcome o = grabarPesada(m_conn, lista(), p, [this](int, int total, const QString&) {
-        if (total == 0) {
-            msgBox(QString::fromUtf8(kMsgGuardado), MsgIcon::Information, MsgButtons::Ok, QString());
+        if (total == 0)
             Bar->show();
-        }
         Bar->repaint();
         return true;
     });
     Bar->hide();
     if (!showOutcome(o, ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
         return;
+    msgBox(QString::fromUtf8(kMsgGuardado), MsgIcon::Information, MsgButtons::Ok, QString());
     cmdcancelar_Click();
 }
 

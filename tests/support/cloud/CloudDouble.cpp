@@ -314,6 +314,8 @@ void CloudDouble::fallas(const std::vector<Falla>& lista)
             o.insert(QStringLiteral("delay_ms"), f.demoraMs);
         if (f.cortar)
             o.insert(QStringLiteral("drop"), true);
+        if (f.sinRespuesta)
+            o.insert(QStringLiteral("silent"), true);
         a.append(o);
     }
     exigir(llamar("POST", QStringLiteral("/_double/faults"), QJsonDocument(a).toJson()), "faults");

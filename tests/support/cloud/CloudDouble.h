@@ -55,7 +55,7 @@ public:
         QString cuerpo; // the SQL text
         int estado = 0; // status answered; 0 for a dropped connection
         QString usuario; // HTTP account offered, when any
-        QString falla; // "status", "delay", "drop" or ""
+        QString falla; // "status", "delay", "drop", "silent" or ""
         QString tipo; // Content-Type sent
     };
     std::vector<Peticion> peticiones() const;
@@ -65,7 +65,8 @@ public:
     // whose body matches a pattern (regular expression, case ignored; `veces`
     // limits how often, -1 always). A status or reply fault answers without
     // running the SQL (reply text `respuesta`, status `estado`, 200 when only a
-    // reply is given); a delay answers late; a cut closes the connection unanswered.
+    // reply is given); a delay answers late; a cut closes the connection unanswered; a silent
+    // one keeps it open and never answers (a peer that hangs), without running the SQL.
     struct Falla {
         int enesima = 0;
         QString patron;
@@ -74,6 +75,7 @@ public:
         std::optional<QString> respuesta;
         int demoraMs = 0;
         bool cortar = false;
+        bool sinRespuesta = false;
     };
     void fallas(const std::vector<Falla>& f);
     void sinFallas();

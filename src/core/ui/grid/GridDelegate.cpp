@@ -1,5 +1,7 @@
 #include "core/ui/grid/GridDelegate.h"
 
+#include "core/format/TypedNumber.h"
+#include "core/ui/EntryHelpers.h"
 #include "core/ui/grid/GridItemModel.h"
 
 #include <QApplication>
@@ -159,8 +161,14 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     } else {
         return;
     }
-    if (text != old)
-        model->setData(index, text, Qt::EditRole);
+    if (text == old)
+        return;
+    if (const Column* col = model_->columnAt(index.column());
+        col && col->takesNumbers() && !text.trimmed().isEmpty() && !fmt::readTypedNumber(text, col->entryKind())) {
+        ui::showSoloNumeros();
+        return;
+    }
+    model->setData(index, text, Qt::EditRole);
 }
 
 void GridDelegate::updateEditorGeometry(
@@ -178,6 +186,8 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             const Column* col = model_->columnAt(edit->property(kFilterProperty).toInt());
             KeyFilter filter = col && col->keyFilter() ? col->keyFilter()
                                                        : (model_->grid() ? model_->grid()->keyFilter() : KeyFilter());
+            if (!filter && col && col->takesNumbers())
+                filter = &ui::Solo_Numeros;
             const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint()
                 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
             if (filter && (typed || ke->key() == Qt::Key_Backspace)) {
