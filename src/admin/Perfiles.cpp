@@ -164,7 +164,7 @@ std::vector<FilaPerfil> Listar_Perfiles(db::Connection& c)
 Outcome Grabar_Perfil(db::Connection& c, const Perfil& p, bool agregar)
 {
     db::Transaction t(c);
-    const bool habiaQuien = hayQuienAbraUsuarios(c);
+    const bool habiaQuien = hayQuienAdministre(c);
     if (agregar) {
         if (!c.query(QStringLiteral("select 1 from Tipo_De_Usuario where Id_Tipo_Usuario = ?"), { p.id }).isEmpty())
             return Outcome::refused(QStringLiteral("Ya existe un Perfil con el número %1").arg(p.id),
@@ -182,9 +182,9 @@ Outcome Grabar_Perfil(db::Connection& c, const Perfil& p, bool agregar)
         schema::insert(c, QStringLiteral("DetallePerfil"),
             { { QStringLiteral("Id_Tipo_Usuario"), p.id }, { QStringLiteral("id_Detalle_menu"), f.codigo },
                 { QStringLiteral("id_sub"), f.sub } });
-    if (habiaQuien && !hayQuienAbraUsuarios(c))
-        return Outcome::refused(QStringLiteral("Con estas restricciones ningún usuario podría abrir la ventana de "
-                                               "Usuarios."),
+    if (habiaQuien && !hayQuienAdministre(c))
+        return Outcome::refused(QStringLiteral("Con estas restricciones ningún usuario podría abrir las ventanas de "
+                                               "Usuarios y Perfiles."),
             MsgIcon::Exclamation,
             agregar ? QStringLiteral("Nuevo Tipo de Usuario") : QStringLiteral("Modificar Tipo de Usuario"));
     t.commit();

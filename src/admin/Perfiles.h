@@ -82,8 +82,8 @@ std::vector<FilaPerfil> Listar_Perfiles(db::Connection& c);
 
 // Grabar, in one transaction: a new profile (rows left under its number go) or the profile's
 // new description, with its restriction rows written anew in list order. Refused: a new number
-// that exists, a modified profile that is gone, and rights that leave nobody able to open the
-// users window.
+// that exists, a modified profile that is gone, and rights that leave nobody able to administer
+// (Usuarios.h, hayQuienAdministre).
 Outcome Grabar_Perfil(db::Connection& c, const Perfil& p, bool agregar);
 
 } // namespace vf::admin

@@ -97,11 +97,19 @@ Outcome comprobarIdentidad(db::Connection& c, qint64 id, const QString& dni, con
     return Outcome::ok();
 }
 
-bool hayQuienAbraUsuarios(db::Connection& c)
+bool hayQuienAdministre(db::Connection& c)
 {
-    for (const db::Row& r : c.query(QStringLiteral("select distinct tipo from usuario")).rows())
-        if (!Rights::load(c, r[0].toInt()).keyRestricted(QStringLiteral("creus")))
+    // Only the users who can sign in count: a nick and a profile that lets them in.
+    for (const db::Row& r :
+        c.query(QStringLiteral("select distinct tipo, operario from usuario where nick is not null and nick <> ''"))
+            .rows()) {
+        const qint64 perfil = r[0].toInt();
+        if (!puedeIngresar(c, perfil, r[1].toBool()))
+            continue;
+        const Rights d = Rights::load(c, perfil);
+        if (!d.keyRestricted(QStringLiteral("creus")) && !d.keyRestricted(QStringLiteral("creper")))
             return true;
+    }
     return false;
 }
 
@@ -123,7 +131,7 @@ Result<qint64> Grabar_Usuario(db::Connection& c, const UsuarioEditado& u)
     const Result<std::optional<QString>> clave = claveAGuardar(u, guardada);
     if (!clave)
         return clave.outcome();
-    const bool habiaQuien = u.id != 0 && hayQuienAbraUsuarios(c);
+    const bool habiaQuien = u.id != 0 && hayQuienAdministre(c);
 
     if (u.defa)
         c.execute(QStringLiteral("update usuario set defa = false where defa = true and id <> ?"), { u.id });
@@ -138,22 +146,25 @@ Result<qint64> Grabar_Usuario(db::Connection& c, const UsuarioEditado& u)
         id = schema::insert(c, QStringLiteral("usuario"), v);
     else
         schema::update(c, QStringLiteral("usuario"), v, QStringLiteral("id = ?"), { id });
-    if (habiaQuien && !hayQuienAbraUsuarios(c))
-        return Outcome::refused(QStringLiteral("Es el último usuario que puede abrir la ventana de Usuarios: su perfil "
-                                               "debe permitirlo."),
+    if (habiaQuien && !hayQuienAdministre(c))
+        return Outcome::refused(QStringLiteral("Es el último usuario que puede abrir las ventanas de Usuarios y "
+                                               "Perfiles: su perfil debe permitirlo."),
             MsgIcon::Exclamation, QStringLiteral("Modificar Usuario"));
     t.commit();
     return id;
 }
 
-Outcome Eliminar_Usuario(db::Connection& c, qint64 id)
+Outcome Eliminar_Usuario(db::Connection& c, qint64 id, qint64 conectado)
 {
+    if (id == conectado)
+        return Outcome::refused(QStringLiteral("No puede eliminar el usuario con el que ingresó al sistema."),
+            MsgIcon::Exclamation, QStringLiteral("Eliminar Usuario"));
     db::Transaction t(c);
-    const bool habiaQuien = hayQuienAbraUsuarios(c);
+    const bool habiaQuien = hayQuienAdministre(c);
     c.execute(QStringLiteral("delete from usuario where id = ?"), { id });
-    if (habiaQuien && !hayQuienAbraUsuarios(c))
-        return Outcome::refused(QStringLiteral("No se puede eliminar el último usuario que puede abrir la ventana de "
-                                               "Usuarios."),
+    if (habiaQuien && !hayQuienAdministre(c))
+        return Outcome::refused(QStringLiteral("No se puede eliminar el último usuario que puede abrir las ventanas de "
+                                               "Usuarios y Perfiles."),
             MsgIcon::Exclamation, QStringLiteral("Eliminar Usuario"));
     t.commit();
     return Outcome::ok();

@@ -57,19 +57,21 @@ std::optional<Usuario> leerUsuario(db::Connection& c, qint64 id);
 // Grabar, in one transaction: the row added or the one `id` names rewritten, and "Por Defecto"
 // taken from every other user. Refused: a DNI that is not a number, a DNI or nick another user
 // holds, a user made operator without a typed password, a modified user that is gone, and a
-// change that leaves nobody able to open the users window. Gives the row's id.
+// change that leaves nobody able to administer (hayQuienAdministre). Gives the row's id.
 Result<qint64> Grabar_Usuario(db::Connection& c, const UsuarioEditado& u);
 
-// Eliminar: the one user `id` names. Refused when nobody else could then open the users window
-// (with no user left, the next start would offer anyone the first administrator).
-Outcome Eliminar_Usuario(db::Connection& c, qint64 id);
+// Eliminar: the one user `id` names. Refused: the signed-in user (`conectado`, his row), and the
+// last one who can administer (with no user left, the next start would offer anyone the first
+// administrator).
+Outcome Eliminar_Usuario(db::Connection& c, qint64 id, qint64 conectado);
 
 // Refused: a DNI that is not a whole number, or a DNI or nick another user than row `id` holds
 // ("DNI Existente", "Nick Existente"). Nicks compare exactly, case included.
 Outcome comprobarIdentidad(db::Connection& c, qint64 id, const QString& dni, const QString& nick);
 
-// Whether some user's profile may open the users window ("creus").
-bool hayQuienAbraUsuarios(db::Connection& c);
+// Whether some user who can sign in (a nick, puedeIngresar) has a profile that opens both the
+// users ("creus") and the profiles ("creper") windows.
+bool hayQuienAdministre(db::Connection& c);
 
 // Ver Todos: every user ordered by surname.
 struct FilaUsuario {

@@ -118,7 +118,8 @@ std::optional<double> leerTecleado(const QString& texto)
 bool esLineaLectura(const grid::Record& r, VistaLinea v)
 {
     const Celdas k = celdasDe(v);
-    return r.parent() == nullptr && r.value(k.idViaje).toLongLong() > 0 && r.value(k.idMod).toLongLong() > 0;
+    // Trips made on this computer have negative ids.
+    return r.parent() == nullptr && r.value(k.idViaje).toLongLong() != 0 && r.value(k.idMod).toLongLong() > 0;
 }
 
 Outcome Corregir_Linea(

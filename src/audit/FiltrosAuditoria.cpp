@@ -91,10 +91,4 @@ ListaFiltro Cargar_Hoteleros(db::Connection& c)
     return lista(c, QStringLiteral("select Razon, Nro_prov from proveedores where Hotelero = true order by Razon"));
 }
 
-QString Buscar_Rodeo(db::Connection& c, const QString& descripcion)
-{
-    const db::Recordset rs = c.query(QStringLiteral("select id from rodeos where descripcion = ?"), { descripcion });
-    return rs.isEmpty() ? QStringLiteral("0") : rs.at(0, 0).toString();
-}
-
 } // namespace vf::audit

@@ -63,7 +63,4 @@ ListaFiltro Cargar_Sexo(db::Connection& c);
 ListaFiltro Cargar_Tropas(db::Connection& c);
 ListaFiltro Cargar_Hoteleros(db::Connection& c);
 
-// The id of the pen with that description; "0" when there is none.
-QString Buscar_Rodeo(db::Connection& c, const QString& descripcion);
-
 } // namespace vf::audit

@@ -170,6 +170,8 @@ const std::vector<InnerScreen>& innerScreens()
         { u"FrmEvo"_s, u"weighing"_s, { u"pes"_s } },
         // The history of a corrected reading (trip audit) or of a batch line (re-categorisation).
         { u"FrmHistorialModif"_s, u"audit"_s, { u"consprop"_s, u"cambcat"_s } },
+        // The settlements' expense concepts, in the lookup-table editor.
+        { u"FrmAgregar"_s, u"pens"_s, { u"liqc"_s, u"liqv"_s } },
     };
     return v;
 }
@@ -209,13 +211,54 @@ bool Dispatcher::allowed(int id, const QString& key) const
     return (!fixedActs || !m_rights->fixedRestricted(id)) && !m_rights->keyRestricted(k);
 }
 
+namespace {
+
+// The command opens that screen: its route, its fixed screen, or as an opener of an inner screen.
+bool opensScreen(int id, const QString& key, const QString& screen)
+{
+    const QString k = key.toLower();
+    if (const FixedCommand* f = findFixed(id); f && f->screen == screen && !(f->onlyWithoutKey && !k.isEmpty()))
+        return true;
+    if (const CommandRoute* r = findRoute(k); r && r->screen == screen)
+        return true;
+    for (const InnerScreen& inner : innerScreens())
+        if (inner.screen == screen && inner.openers.contains(k))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool Dispatcher::screenAllowed(const QString& screen, const ScreenRequest& request) const
 {
     // The stock projection's background pass shows no window, only the home panel's alarm.
     if (screen == QLatin1String("FrmProyStk") && sharedSettings().Proyeccion_Cargada == 0)
         return true;
-    if (request.commandId != 0 || !request.key.isEmpty())
-        return allowed(request.commandId, request.key);
+    if (request.commandId != 0 || !request.key.isEmpty()) {
+        if (!allowed(request.commandId, request.key))
+            return false;
+        // A command that opens another screen hands out no right to this one: its own decide.
+        if (opensScreen(request.commandId, request.key, screen))
+            return true;
+    }
+    // The screen's own commands, every one; a screen without any, one of its openers.
+    bool propios = false;
+    for (const CommandRoute& r : commandRoutes()) {
+        if (r.screen != screen)
+            continue;
+        propios = true;
+        if (!allowed(0, r.key))
+            return false;
+    }
+    for (const FixedCommand& f : fixedCommands()) {
+        if (f.screen != screen)
+            continue;
+        propios = true;
+        if (m_rights->fixedRestricted(f.id))
+            return false;
+    }
+    if (propios)
+        return true;
     for (const InnerScreen& inner : innerScreens()) {
         if (inner.screen != screen)
             continue;
@@ -224,12 +267,6 @@ bool Dispatcher::screenAllowed(const QString& screen, const ScreenRequest& reque
                 return true;
         return false;
     }
-    for (const CommandRoute& r : commandRoutes())
-        if (r.screen == screen && !allowed(0, r.key))
-            return false;
-    for (const FixedCommand& f : fixedCommands())
-        if (f.screen == screen && m_rights->fixedRestricted(f.id))
-            return false;
     return true;
 }
 

@@ -46,8 +46,10 @@ struct CommandRoute {
 const std::vector<CommandRoute>& commandRoutes();
 const CommandRoute* findRoute(const QString& key);
 
-// Screens without a command of their own, opened from other screens: a request names the
-// opener's command and is checked on it; one that names none needs one of the openers.
+// Screens opened from other screens under the opener's command: those without a command of
+// their own, and a routed screen that another command opens for a purpose of its own (the
+// settlements' expense concepts in the lookup-table editor). A request names the opener's
+// command and is checked on it; one that names none needs one of the openers.
 struct InnerScreen {
     QString screen;
     QString folder;
@@ -117,9 +119,10 @@ public:
     bool available(int id, const QString& key) const;
     bool allowed(int id, const QString& key) const;
     bool routed(int id, const QString& key) const;
-    // The registry's access check: a request that names its command is checked on it; one
-    // that does not (a screen opened from another screen) needs every command that routes
-    // to the screen, or for an inner screen one of its openers.
+    // The registry's access check: a request that names its command is checked on it, and
+    // when that command does not open the screen, on the screen's own commands too; one that
+    // names none needs every command that routes to the screen, or for a screen without any,
+    // one of its openers.
     bool screenAllowed(const QString& screen, const ScreenRequest& request) const;
 
 private:

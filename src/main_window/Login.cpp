@@ -5,6 +5,7 @@
 #include "core/services/Services.h"
 #include "core/startup/PasswordHash.h"
 #include "core/startup/ProgramFiles.h"
+#include "core/startup/Rights.h"
 
 #include <QFileInfo>
 
@@ -166,6 +167,10 @@ SignInOutcome signIn(Session& s, const QString& nick, const QString& password)
             msgBox(QStringLiteral("Nick o Password Incorrecto"), MsgIcon::Question, MsgButtons::Ok,
                 QStringLiteral("Acceso al Sistema"));
             return SignInOutcome::Wrong;
+        }
+        if (!puedeIngresar(s.db(), u->perfil, u->operador)) {
+            msgBox(textoSinPerfil(), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Acceso al Sistema"));
+            return SignInOutcome::NoProfile;
         }
         s.usuario = *u;
         s.cambioUsuario = false;

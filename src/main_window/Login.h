@@ -33,7 +33,8 @@ AbrirBaseResult Abrir_Base(Session& s, const QString& databasePassword);
 // The stored nicks, for the nick box. Database errors propagate.
 QStringList storedNicks(db::Connection& c);
 
-enum class SignInOutcome { SignedIn, Wrong, NoConnection, Error };
+// NoProfile: the nick and password are right, but the user has no profile an administrator gave.
+enum class SignInOutcome { SignedIn, Wrong, NoProfile, NoConnection, Error };
 
 // Checks nick and password against `usuario`: the nick compared exactly, the password
 // against its stored hash or, for a clear stored password, exactly as a whole. A
@@ -41,7 +42,8 @@ enum class SignInOutcome { SignedIn, Wrong, NoConnection, Error };
 std::optional<SignedInUser> checkCredentials(db::Connection& conn, const QString& nick, const QString& password);
 
 // "Aceptar": on success fills the signed-in user of the session and resets Cambio_Usuario;
-// "Nick o Password Incorrecto" and the other messages are shown here.
+// "Nick o Password Incorrecto", the refusal of a user without a profile (textoSinPerfil) and the
+// other messages are shown here.
 SignInOutcome signIn(Session& s, const QString& nick, const QString& password);
 
 // First start: a database without users offers to create the first administrator,

@@ -96,6 +96,10 @@ void buildTabs(db::Connection& conn, const Rights& rights, bool usarMenuHacienda
                 group = &openGroup(t, c);
                 continue;
             }
+            // The user reports' row stands for the "Reportes Creados" group, drawn from the
+            // definitions; a profile denies them through it.
+            if (entries.isEmpty() && cmd[6].toString().compare(QLatin1String("reportes"), Qt::CaseInsensitive) == 0)
+                continue;
             if (entries.isEmpty()) {
                 RibbonItem b = button(id, nombre, cmd[6].toString());
                 b.restricted = rights.commandRestricted(int(cmd[1].toInt()));

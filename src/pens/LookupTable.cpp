@@ -98,14 +98,6 @@ std::optional<qint64> Buscar_Id_Act(db::Connection& c, const QString& nombre)
     return rs.at(0, 0).toInt();
 }
 
-QStringList nombresActividad(db::Connection& c)
-{
-    QStringList out;
-    for (const db::Row& r : c.query(QStringLiteral("select descripcion from actividad order by descripcion")).rows())
-        out << r[0].toString();
-    return out;
-}
-
 std::vector<LookupRow> cargarFilas(db::Connection& c, const LookupTable& t)
 {
     std::vector<LookupRow> out;

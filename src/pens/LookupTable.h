@@ -47,8 +47,6 @@ std::vector<LookupRow> cargarFilas(db::Connection& c, const LookupTable& t);
 // key of the activity with that name.
 QString Buscar_Actividad_Nombre(db::Connection& c, qint64 id);
 std::optional<qint64> Buscar_Id_Act(db::Connection& c, const QString& nombre);
-// The activity names for the drop-down, by name.
-QStringList nombresActividad(db::Connection& c);
 
 // Categories: a value typed into a numeric cell, as the cell keeps it: read as a decimal
 // number (fmt::readTypedNumber) and shown as "#,##0.00"; anything else is kept as typed.

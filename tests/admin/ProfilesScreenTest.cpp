@@ -157,7 +157,7 @@ TEST_F(ProfilesScreen, ARefusedSaveKeepsTheEditAndLeavingAsks)
     s.messages->answer(MsgResult::Yes);
     click("cmdGP");
     EXPECT_EQ(s.messages->last().text,
-        QStringLiteral("Con estas restricciones ningún usuario podría abrir la ventana de Usuarios."));
+        QStringLiteral("Con estas restricciones ningún usuario podría abrir las ventanas de Usuarios y Perfiles."));
     EXPECT_EQ(w.modo(), FrmTipoUsuario::Modo::Modificando);
     EXPECT_FALSE(Rights::load(f.conn(), 1).keyRestricted(QStringLiteral("creus")));
 

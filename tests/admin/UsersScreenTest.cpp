@@ -288,14 +288,26 @@ TEST_F(UsersScreen, TheListShowsEveryUserAndADoubleClickLoadsOneOnlyWhileIdle)
 
 TEST_F(UsersScreen, TheLastUserWhoCanOpenThisWindowIsNotDeleted)
 {
-    admin::Eliminar_Usuario(f.conn(), f.ids().ana);
-    admin::Eliminar_Usuario(f.conn(), f.ids().luis);
+    admin::Eliminar_Usuario(f.conn(), f.ids().ana, 0);
+    admin::Eliminar_Usuario(f.conn(), f.ids().luis, 0);
     search(QStringLiteral("20111222"));
     s.messages->answer(MsgResult::Yes);
     click("CmdEp");
     EXPECT_EQ(s.messages->last().text,
-        QStringLiteral("No se puede eliminar el último usuario que puede abrir la ventana de Usuarios."));
+        QStringLiteral("No se puede eliminar el último usuario que puede abrir las ventanas de Usuarios y Perfiles."));
     EXPECT_EQ(s.messages->last().title, QStringLiteral("Eliminar Usuario"));
+    EXPECT_EQ(w.estado(), FrmCrearUsuario::Estado::Mostrado);
+    EXPECT_TRUE(admin::leerUsuario(f.conn(), f.ids().admin));
+}
+
+// The signed-in user cannot delete himself from the window, even while others could administer.
+TEST_F(UsersScreen, TheSignedInUserIsNotDeleted)
+{
+    session().usuario.id = f.ids().admin;
+    search(QStringLiteral("20111222"));
+    s.messages->answer(MsgResult::Yes);
+    click("CmdEp");
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("No puede eliminar el usuario con el que ingresó al sistema."));
     EXPECT_EQ(w.estado(), FrmCrearUsuario::Estado::Mostrado);
     EXPECT_TRUE(admin::leerUsuario(f.conn(), f.ids().admin));
 }

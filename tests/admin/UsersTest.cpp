@@ -161,11 +161,11 @@ TEST_F(Users, TheLastUserWhoMayOpenTheUsersWindowStays)
 {
     const auto& id = f.ids();
     // Ana, Luis and the administrator have profile 1; Marta's profile lacks "Usuarios".
-    ASSERT_TRUE(Eliminar_Usuario(c(), id.ana).isOk());
-    ASSERT_TRUE(Eliminar_Usuario(c(), id.luis).isOk());
+    ASSERT_TRUE(Eliminar_Usuario(c(), id.ana, 0).isOk());
+    ASSERT_TRUE(Eliminar_Usuario(c(), id.luis, 0).isOk());
     ASSERT_TRUE(leerUsuario(c(), id.admin));
 
-    const Outcome o = Eliminar_Usuario(c(), id.admin);
+    const Outcome o = Eliminar_Usuario(c(), id.admin, 0);
     ASSERT_TRUE(o.isRefused());
     EXPECT_EQ(o.title(), QStringLiteral("Eliminar Usuario"));
     EXPECT_TRUE(leerUsuario(c(), id.admin));
@@ -176,10 +176,44 @@ TEST_F(Users, TheLastUserWhoMayOpenTheUsersWindowStays)
     EXPECT_TRUE(Grabar_Usuario(c(), u).isRefused());
     EXPECT_EQ(leerUsuario(c(), id.admin)->tipo, SmallFeedlot::kPerfilAdministrador);
 
-    // Anyone else goes, the signed-in user's row included.
-    EXPECT_TRUE(Eliminar_Usuario(c(), id.oficina).isOk());
+    // Anyone else goes, but not the signed-in user.
+    const Outcome propio = Eliminar_Usuario(c(), id.oficina, id.oficina);
+    ASSERT_TRUE(propio.isRefused());
+    EXPECT_EQ(propio.text(), QStringLiteral("No puede eliminar el usuario con el que ingresó al sistema."));
+    EXPECT_TRUE(Eliminar_Usuario(c(), id.oficina, id.admin).isOk());
     EXPECT_FALSE(leerUsuario(c(), id.oficina));
     EXPECT_FALSE(c().inTransaction());
+}
+
+// Who counts as able to administer: a user who can sign in, with a profile that opens both the
+// users and the profiles windows. Imported operators (profile 0), users of a profile that is
+// gone, a user without a nick and a profile without "Perfiles" do not.
+TEST_F(Users, OnlyAUserWhoCanSignInAndOpenUsersAndProfilesKeepsTheLastAdministratorDeletable)
+{
+    const auto& id = f.ids();
+    ASSERT_TRUE(Eliminar_Usuario(c(), id.ana, 0).isOk());
+    ASSERT_TRUE(Eliminar_Usuario(c(), id.luis, 0).isOk());
+    const qint64 sinPerfiles = f.addPerfil(QStringLiteral("Sin Perfiles"), { { SmallFeedlot::kPerfiles, 0 } });
+    const struct {
+        const char* caso;
+        qint64 tipo;
+        const char* nick;
+        bool operario;
+    } otros[] = {
+        { "an imported operator", 0, "op01", true },
+        { "a profile that is gone", 77, "eva", false },
+        { "no nick", SmallFeedlot::kPerfilAdministrador, "", false },
+        { "users but not profiles", sinPerfiles, "raul", false },
+    };
+    qint64 dni = 50000000;
+    for (const auto& o : otros) {
+        SCOPED_TRACE(o.caso);
+        c().execute(QStringLiteral("insert into usuario (tipo, apellido, nombre, dni, clave, nick, operario) values "
+                                   "(?, 'X', 'Y', ?, '1234', ?, ?)"),
+            { o.tipo, ++dni, QString::fromLatin1(o.nick), o.operario });
+        EXPECT_TRUE(Eliminar_Usuario(c(), id.admin, 0).isRefused());
+        EXPECT_TRUE(leerUsuario(c(), id.admin));
+    }
 }
 
 TEST_F(Users, TheListShowsDniNameAndProfile)

@@ -182,18 +182,23 @@ TEST(Wiring, AScreenOpenedFromAnotherKeepsToTheProfilesRights)
             EXPECT_EQ(env.scripted.messages->last().text, textoSinPermiso());
         }
 
-        // The pen screen's button for it is disabled without the right.
-        DialogWatch pens(QStringLiteral("FrmRodeos"));
-        bool buttonEnabled = !allowed;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == QLatin1String("FrmRodeos") && top->isVisible())
-                    if (auto* b = top->findChild<QPushButton*>(QStringLiteral("CmdCat")))
-                        buttonEnabled = b->isEnabledTo(b->parentWidget()); // its own state
-        });
-        w.dispatcher().execute(0, QStringLiteral("hac"));
-        EXPECT_EQ(pens.shown, 1);
-        EXPECT_EQ(buttonEnabled, allowed);
+        // The buttons for it, on the pen screen and on the prices per category ("..."), are
+        // disabled without the right: each opens the editor under its own command.
+        for (const auto& [screen, key] : { std::pair { "FrmRodeos", "hac" }, std::pair { "FrmPrexCat", "prexcat" } }) {
+            SCOPED_TRACE(screen);
+            DialogWatch watch { QString::fromLatin1(screen) };
+            bool buttonEnabled = !allowed;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == QLatin1String(screen) && top->isVisible())
+                        if (auto* b = top->findChild<QPushButton*>(QStringLiteral("CmdCat")))
+                            buttonEnabled = b->isEnabledTo(b->parentWidget()); // its own state
+            });
+            w.dispatcher().execute(0, QString::fromLatin1(key));
+            EXPECT_EQ(watch.shown, 1);
+            EXPECT_EQ(buttonEnabled, allowed);
+        }
+        EXPECT_EQ(screens().canOpen(QStringLiteral("FrmCategorias"), QStringLiteral("prexcat")), allowed);
         w.close();
     }
 }

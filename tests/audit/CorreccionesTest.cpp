@@ -62,6 +62,32 @@ protected:
     db::Connection& c() { return w.f.conn(); }
 };
 
+// A trip made on this computer (a negative id) takes corrections like a downloaded one.
+TEST_F(Corrections, ALocalTripsLineIsCorrected)
+{
+    readings::LecturaViaje v;
+    v.id = -1;
+    v.turno = QStringLiteral("1");
+    v.fecha = vf::test::SmallFeedlot::kDia.addDays(-3);
+    readings::Agregar_Lectura_Viaje(c(), v);
+    readings::LecturaCarga k;
+    k.viaje = -1;
+    k.alimento = w.f.ids().soja;
+    k.descripcion = QStringLiteral("Soja local");
+    k.kgSug = 100;
+    k.kgReal = 90;
+    k.estado = QStringLiteral("X");
+    readings::Agregar_Lectura_Carga(c(), k);
+    ASSERT_TRUE(Cargas(c(), g, vf::test::filtrosSemana()).outcome.isOk());
+    Record* local = linea(g, -1, CAlimento, QStringLiteral("Soja local"));
+    ASSERT_TRUE(local);
+    ASSERT_TRUE(Corregir_Linea(c(), *local, VistaLinea::Cargas, CKgReales, QStringLiteral("95"), limitesPorDefecto()));
+    EXPECT_EQ(escalar(c(), QStringLiteral("select Kg_Real from lectura_carga where id_mod = ?"),
+                  { local->value(CIdMod).toLongLong() }),
+        95.0);
+    EXPECT_EQ(escalar(c(), QStringLiteral("select Kg_Tot_Real from lectura_viajes where id = -1")), 95.0);
+}
+
 TEST_F(Corrections, LoadRealKilos)
 {
     ASSERT_TRUE(Cargas(c(), g, vf::test::filtrosSemana()).outcome.isOk());

@@ -2,6 +2,7 @@
 // the history timer, the unplanned loads screen, the relink through the prescription view,
 // Enter on the last row, the export and the print.
 #include "audit/ui/FrmAuditoria.h"
+#include "audit/ui/Screens.h"
 
 #include "audit/CargarCargas.h"
 #include "audit/CargarDescargas.h"
@@ -23,10 +24,12 @@
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -171,6 +174,113 @@ TEST_F(Acciones, StateButtonsExplainAndModifiedOnesOpenTheHistory)
     ASSERT_EQ(svc.desktop->opened.size(), 1);
     EXPECT_TRUE(svc.desktop->opened[0].endsWith(QStringLiteral("q=-34.6%2C-60.9")))
         << svc.desktop->opened[0].toStdString();
+}
+
+namespace {
+
+// Types `texto` into the cell's own editor, opened as a user does (double-click, or F2 on the
+// cell), and takes it with Return.
+void teclearEnCelda(grid::GridView* v, grid::Row* row, int item, const QString& texto, bool conF2)
+{
+    QApplication::processEvents();
+    QWidget* vp = v->treeView()->viewport();
+    const QPoint centro = v->cellRect(row, item).center();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, centro);
+    if (conF2) {
+        v->treeView()->setCurrentIndex(v->itemModel()->indexOf(row, v->model().column(item)));
+        QTest::keyClick(v->treeView(), Qt::Key_F2);
+    } else {
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, centro);
+    }
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : vp->findChildren<QLineEdit*>(QStringLiteral("gridTextEditor")))
+        if (e->isVisible())
+            edit = e;
+    ASSERT_NE(edit, nullptr) << "no editor on the cell";
+    EXPECT_FALSE(edit->text().contains(QLatin1Char('.'))) << "starts from the number: " << edit->text().toStdString();
+    edit->selectAll();
+    QTest::keyClicks(edit, texto);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+}
+
+} // namespace
+
+// The corrections made on the screen itself: the grid's editor takes the typed kilos and heads,
+// the readings, their history and the trip's totals change, and the history window lists them.
+TEST_F(Acciones, CorrectionsTypedInTheGridsEditorAreStoredAndShownInTheHistory)
+{
+    audit::registerScreens(screens());
+    pantalla->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pantalla.get()));
+    vista(Vista::Cargas);
+    grid::Record* soja = registro(CAlimento, QStringLiteral("Soja"));
+    ASSERT_TRUE(soja);
+    const qint64 carga = soja->value(CIdMod).toLongLong();
+    teclearEnCelda(pantalla->report(), fila(soja), CKgReales, QStringLiteral("4990"), false);
+    EXPECT_EQ(
+        c().scalar(QStringLiteral("select Kg_Real from lectura_carga where id_mod = ?"), { carga }).toDouble(), 4990.0);
+    EXPECT_EQ(
+        c().scalar(QStringLiteral("select estado from lectura_carga where id_mod = ?"), { carga }).toString(), kModif);
+    EXPECT_EQ(c().scalar(QStringLiteral("select Kg_Tot_Real from lectura_viajes where id = 2003")).toDouble(), 4990.0);
+    EXPECT_EQ(soja->text(CKgReales), QStringLiteral("4.990"));
+    EXPECT_EQ(soja->text(CEstado), kModif);
+
+    // The history window, from the row's state button.
+    QStringList historial;
+    alAbrir<QDialog>(pantalla.get(), [&](QDialog* d) {
+        if (d->objectName() != QLatin1String("FrmHistorialModif"))
+            return;
+        const grid::GridModel& g = d->findChild<grid::GridView*>(QStringLiteral("Report"))->model();
+        for (int i = 0; i < g.recordCount(); ++i)
+            historial << g.record(i)->text(1) + QLatin1Char('|') + g.record(i)->text(2) + QLatin1Char('|')
+                    + g.record(i)->text(3) + QLatin1Char('|') + g.record(i)->text(4);
+        d->accept();
+    });
+    pantalla->Report_ButtonClick(fila(soja), CEstado);
+    pantalla->Timer1_Timer();
+    EXPECT_EQ(historial, QStringList { QStringLiteral("Perez, Juan|modificacion de kilos reales|210|4.990") });
+
+    // The discharges, from the keyboard: F2 on the cell.
+    vista(Vista::Descargas);
+    grid::Record* corral4 = registro(DIdMod, w.descarga120);
+    ASSERT_TRUE(corral4);
+    teclearEnCelda(pantalla->report(), fila(corral4), DCabezas, QStringLiteral("100"), true);
+    corral4 = registro(DIdMod, w.descarga120);
+    teclearEnCelda(pantalla->report(), fila(corral4), DKgReales, QStringLiteral("950"), true);
+    EXPECT_EQ(c().scalar(QStringLiteral("select Cabezas from lectura_descarga where id_mod = ?"), { w.descarga120 })
+                  .toDouble(),
+        100.0);
+    EXPECT_EQ(c().scalar(QStringLiteral("select Kg_Real from lectura_descarga where id_mod = ?"), { w.descarga120 })
+                  .toDouble(),
+        950.0);
+    EXPECT_EQ(c().scalar(QStringLiteral("select cab_Tot from lectura_viajes where id = 2003")).toDouble(), 100.0);
+    EXPECT_EQ(c().scalar(QStringLiteral("select count(*) from historial_modificaciones where tabla = ? and "
+                                        "id_tabla = ?"),
+                     { kTablaDescarga, w.descarga120 })
+                  .toInt(),
+        2);
+    EXPECT_FALSE(pantalla->findChild<QWidget*>(QStringLiteral("FrViaje"))->isVisible())
+        << "F2 on a correction's cell edits it";
+}
+
+// Two pens of one description in the pen filter: the discharges of the one picked.
+TEST_F(Acciones, ThePenFilterKeepsThePenPickedAmongPensOfOneName)
+{
+    c().execute(QStringLiteral("update rodeos set descripcion = 'Corral 4' where id = '3'"));
+    vista(Vista::Descargas);
+    auto* rodeos = pantalla->findChild<QComboBox*>(QStringLiteral("CmbRodeo"));
+    ASSERT_TRUE(rodeos);
+    const int cuatro = rodeos->findData(QStringLiteral("4"));
+    ASSERT_GT(cuatro, rodeos->findText(QStringLiteral("Corral 4")));
+    rodeos->setCurrentIndex(cuatro);
+    emit rodeos->activated(cuatro);
+    std::vector<qint64> descargas;
+    for (const auto& r : pantalla->grilla().records())
+        if (esLineaLectura(*r, VistaLinea::Descargas))
+            descargas.push_back(r->value(DIdMod).toLongLong());
+    EXPECT_EQ(descargas, std::vector<qint64> { w.descarga120 });
 }
 
 TEST_F(Acciones, NewLoadNeedsATripRowAndReloadsAfterALocalSave)

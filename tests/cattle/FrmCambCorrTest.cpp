@@ -9,8 +9,14 @@
 
 #include "core/db/Connection.h"
 #include "core/services/Session.h"
+#include "core/ui/grid/GridView.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -199,7 +205,18 @@ TEST_F(Cambio, TwoPensOfOneDescriptionStayApart)
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[2].value.toString(), QStringLiteral("3"));
     EXPECT_EQ(e[3].value.toString(), QStringLiteral("4"));
-    ASSERT_TRUE(v.grilla().editValue(v.fila(k102), B::Col10, QStringLiteral("Corral 3"), e[3].value));
+    // Picked in the grid's own drop-down, as the user does: the second "Corral 3".
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* view = v.get<grid::GridView>("Report");
+    ASSERT_TRUE(view->editCell(v.fila(k102), B::Col10));
+    auto* lista = view->treeView()->viewport()->findChild<QComboBox*>(QStringLiteral("gridDropDown"));
+    ASSERT_NE(lista, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(lista->view()->isVisible(), 2000);
+    lista->view()->setCurrentIndex(lista->model()->index(3, 0));
+    QTest::keyClick(lista->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(v.celda(k102, B::Col10), QStringLiteral("Corral 3"));
     EXPECT_EQ(v.celda(k102, W::ColIdCor), QStringLiteral("4"));
     v.click("CmdAdd");
     s.messages->answer(MsgResult::Yes);

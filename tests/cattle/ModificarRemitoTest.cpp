@@ -282,4 +282,24 @@ TEST_F(Modificar, AnActivityIsFoundAndADeletedSupplierMustBeChosenAgain)
     EXPECT_EQ(count(QStringLiteral("select count(*) from detalle_rodeos where ID_Ingreso = ?"), { otro }), 1);
 }
 
+// Two suppliers of one name: the note opens with its own, not with the first of that name.
+TEST_F(Modificar, TheNotesOwnSupplierOpensAmongSuppliersOfOneName)
+{
+    const qint64 id = remito({ linea("T-310", 10) });
+    const qint64 gemelo = 9001;
+    conn().executeScript(QStringLiteral("CREATE TEMP TABLE gemelo AS SELECT * FROM proveedores WHERE Nro_prov = %1;"
+                                        "UPDATE gemelo SET Nro_prov = %2;"
+                                        "INSERT INTO proveedores SELECT * FROM gemelo;")
+                             .arg(f.ids().haciendaSur)
+                             .arg(gemelo));
+    conn().execute(QStringLiteral("update Remitos_Carne set id_Prov = ? where ID = ?"), { gemelo, id });
+    test::ScriptedServicesScope s;
+    qint64 abierta = 0;
+    modificar(id, [&](Ventana& w) {
+        abierta = w.findChild<Contraparte*>()->idPersona();
+        hijo<QPushButton>(w, "cmdcancelar")->click();
+    });
+    EXPECT_EQ(abierta, gemelo);
+}
+
 } // namespace

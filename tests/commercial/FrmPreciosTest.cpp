@@ -107,7 +107,7 @@ TEST_F(PriceScreens, TheCategoryFilterAndItsEditor)
     EXPECT_EQ(columna(w, 2), (QStringList { "Ternero" }));
 
     click(&w, "CmdCat");
-    EXPECT_EQ(pedidos, (QStringList { "prexcat/categorias_Hacienda" }));
+    EXPECT_EQ(pedidos, (QStringList { "categorias/categorias_Hacienda" })) << "under the editor's own command";
     EXPECT_TRUE(cmb->currentText().isEmpty());
     EXPECT_GE(cmb->findText(QStringLiteral("Vaca")), 0);
     click(&w, "cmdlistar");

@@ -98,3 +98,48 @@ TEST_F(Combo, AShownTextKeepsOnlyTheSameChoice)
     box.choose(-1);
     EXPECT_EQ(box.chosenIndex(), -1);
 }
+
+// Two entries of one name (two pens named alike): the key is the one of the entry picked, from
+// the list or from the suggestions; the name typed alone picks neither.
+TEST(AutoComboNames, TheEntryPickedAmongEntriesOfOneNameGivesItsOwnKey)
+{
+    AutoCombo box;
+    box.fill(
+        { { { QStringLiteral("Corral 7"), 7 }, { QStringLiteral("Corral 7"), 9 }, { QStringLiteral("Corral 8"), 8 } },
+            QString() });
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.setFocus();
+
+    // From the list.
+    box.showPopup();
+    QTRY_VERIFY_WITH_TIMEOUT(box.view()->isVisible(), 2000);
+    box.view()->setCurrentIndex(box.model()->index(1, 0));
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    EXPECT_EQ(box.chosenKey(), 9);
+    Q_EMIT box.lineEdit()->editingFinished();
+    EXPECT_EQ(box.chosenKey(), 9) << "leaving the field keeps the pick";
+
+    // From the suggestions: both begin with the text typed.
+    box.setShownText(QString());
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("corral 7"));
+    QAbstractItemView* popup = box.completer()->popup();
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 2000);
+    ASSERT_EQ(box.completer()->completionCount(), 2);
+    popup->setCurrentIndex(box.completer()->completionModel()->index(1, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(box.chosenKey(), 9);
+    EXPECT_EQ(box.shownText(), QStringLiteral("Corral 7"));
+
+    // Typed whole and left: which of the two is meant is not said.
+    box.setShownText(QString());
+    box.lineEdit()->setText(QStringLiteral("Corral 7"));
+    popup->hide();
+    Q_EMIT box.lineEdit()->editingFinished();
+    EXPECT_EQ(box.chosenIndex(), -1);
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box.chosenIndex(), -1);
+    box.lineEdit()->setText(QStringLiteral("corral 8"));
+    Q_EMIT box.lineEdit()->editingFinished();
+    EXPECT_EQ(box.chosenKey(), 8) << "a name of one entry still chooses it";
+}

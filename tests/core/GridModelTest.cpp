@@ -349,6 +349,9 @@ TEST_F(GridModelTest, NumericColumnsFormatTheirValuesAndReadTypedTexts)
     EXPECT_EQ(loaded.text(2), "0,88");
     EXPECT_EQ(loaded.value(2), QVariant(0.8812345));
     EXPECT_EQ(loaded.cell(0).editText(), "1320,750");
+    loaded.cell(1).setValue(4980, "4.980 kg");
+    EXPECT_EQ(loaded.cell(1).editText(), "4980") << "an own text edits from its number";
+    loaded.set(1, 1200);
     EXPECT_EQ(loaded.text(3), "5,5 Kg");
 
     std::vector<ValueChanging> seen;

@@ -216,6 +216,76 @@ TEST_F(GridViewTest, DropDownEditorGivesCaptionAndValue)
     EXPECT_EQ(g.record(2)->text(6), "Ternero");
 }
 
+// Two entries of one caption (two pens named alike): the edit carries the entry picked, also
+// when the cell shows that caption already.
+TEST_F(GridViewTest, DropDownEditorGivesTheEntryPickedAmongEntriesOfOneCaption)
+{
+    GridModel& g = view.model();
+    g.column(6)->clearEntries();
+    g.column(6)->addEntry("Corral 7", 7).addEntry("Corral 7", 9).addEntry("Corral 8", 8);
+    std::vector<QVariant> values;
+    g.onValueChanging = [&](ValueChanging& e) { values.push_back(e.entryValue); };
+    // Down moves from the entry of the cell's caption (or from none) in the list.
+    const struct {
+        int downs;
+        QVariant value;
+    } picks[] = { { 1, 9 }, { 0, 7 }, { 1, 9 } };
+    for (const auto& p : picks) {
+        ASSERT_TRUE(view.editCell(g.row(1), 6));
+        auto* combo = viewport()->findChild<QComboBox*>("gridDropDown");
+        ASSERT_NE(combo, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), 2000);
+        for (int i = 0; i < p.downs; ++i)
+            QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.back(), p.value);
+        EXPECT_EQ(g.record(1)->text(6), "Corral 7");
+    }
+    EXPECT_EQ(values.size(), 3u) << "each pick is an edit";
+}
+
+// A column declared editable is edited from the view with nothing more; a locked grid is not.
+TEST(GridViewEditing, ColumnsDeclaredEditableTakeEditsUnlessTheGridIsLocked)
+{
+    for (const bool locked : { false, true }) {
+        SCOPED_TRACE(locked ? "locked" : "declared editable");
+        GridView view;
+        GridModel& g = view.model();
+        g.addColumn(0, "Kg Reales", 60).setEditable(true);
+        g.addColumn(1, "Sel", 20).setEditable(true);
+        if (locked)
+            g.setAllowEdit(false);
+        Record& r = g.addRecord();
+        r.set(0, "4980");
+        r.cell(1).setCheckbox().setChecked(false);
+        g.populate();
+        int edits = 0;
+        g.onValueChanging = [&](ValueChanging&) { ++edits; };
+        view.resize(300, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.refresh();
+        QWidget* vp = view.treeView()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, view.cellRect(g.row(0), 0).center());
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, view.cellRect(g.row(0), 0).center());
+        auto* edit = vp->findChild<QLineEdit*>("gridTextEditor");
+        EXPECT_EQ(edit != nullptr, !locked);
+        if (edit) {
+            edit->selectAll();
+            QTest::keyClicks(edit, "4990");
+            QTest::keyClick(edit, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        const QModelIndex tick = view.itemModel()->indexOf(g.row(0), g.column(1));
+        view.itemModel()->setData(tick, Qt::Checked, Qt::CheckStateRole);
+        EXPECT_EQ(edits, locked ? 0 : 1);
+        EXPECT_EQ(g.record(0)->text(0), locked ? "4980" : "4990");
+        EXPECT_EQ(g.record(0)->cellAt(1)->isChecked(), !locked);
+    }
+}
+
 TEST_F(GridViewTest, CellButtonsAndTickBoxesReportTheirRow)
 {
     GridModel& g = view.model();

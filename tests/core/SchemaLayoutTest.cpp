@@ -237,7 +237,7 @@ TEST(SchemaMenu, CatalogueReachesEveryDispatcherKey)
         "bonop egxali prexcat prexest rextro grafhor cambcat muere pes prov rc rv trata liqv liqc cambcor consreg "
         "exi evo altcor vifal coxcor consmov merma compra recuento produccion proy lec suce nota prelec consprop cu "
         "sal creper creus cont caralicon carali hac diet hispre pres creback recback ayu mixers sobrantes turnos "
-        "escenarios categorias actividades prescripciones opig")
+        "escenarios categorias actividades prescripciones opig reportes corrales cc")
                                  .split(QLatin1Char(' '));
     QHash<QString, int> seen;
     const db::Recordset cmds = c.query(QStringLiteral("select ClaveTex, ID_ico from detalle_menue"));

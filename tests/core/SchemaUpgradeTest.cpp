@@ -41,9 +41,10 @@ void downgrade(db::Connection& c, int stage)
             rebuildAs(c, t.name, createTableSql(t, stage));
     }
     c.executeScript(QStringLiteral(
-        "DELETE FROM submenu WHERE nombre IN ('Opciones Ignorar', 'Precios Por Categoria', 'Precio Por Estadia');"
+        "DELETE FROM submenu WHERE nombre IN ('Opciones Ignorar', 'Precios Por Categoria', 'Precio Por Estadia') "
+        "OR ClaveTex = 'corrales';"
         "UPDATE sqlite_sequence SET seq = 59 WHERE name = 'submenu';"
-        "DELETE FROM detalle_menue WHERE ClaveTex IN ('grafhor', 'rextro', 'bonop');"
+        "DELETE FROM detalle_menue WHERE ClaveTex IN ('grafhor', 'rextro', 'bonop', 'reportes', 'cc');"
         "UPDATE detalle_menue SET Nombre = '-', ID_ico = 55, submenu = 2, ClaveTex = 'line10' WHERE clave = 55;"
         "UPDATE detalle_menue SET Nombre = 'Evolucion de Peso' WHERE ClaveTex = 'evo';"
         "UPDATE detalle_menue SET Nombre = 'Ingresos' WHERE ClaveTex = 'inghac';"));
@@ -113,6 +114,37 @@ TEST(SchemaCheck, NewDatabaseRepairsEveryStepOnce)
     EXPECT_TRUE(s.messages->shown.empty());
 }
 
+// A file from before the rows of the user reports, the corral editor and "cc": the check adds
+// them once, in their tabs, where the profiles window lists them.
+TEST(SchemaCheck, TheCommandsAProfileCouldNotBeDeniedGetTheirRowsOnce)
+{
+    test::ScriptedServicesScope s;
+    auto t = test::currentSchemaDb();
+    auto& c = t->conn();
+    c.execute(QStringLiteral("delete from detalle_menue where ClaveTex in ('reportes', 'cc')"));
+    c.execute(QStringLiteral("delete from submenu where ClaveTex = 'corrales'"));
+    const int maximo = int(c.scalar(QStringLiteral("select max(clave) from detalle_menue")).toInt());
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from detalle_menue where ClaveTex = 'reportes' and "
+                                          "menue = 7 and clave = ? and submenu = 0"),
+                       { maximo + 1 })
+                      .toInt(),
+            1);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from submenu where ClaveTex = 'corrales' and menue = 5 "
+                                          "and clave = 9"))
+                      .toInt(),
+            1);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from detalle_menue where ClaveTex = 'cc' and menue = 1 "
+                                          "and clave = ?"),
+                       { maximo + 2 })
+                      .toInt(),
+            1);
+    }
+    EXPECT_TRUE(s.messages->shown.empty());
+}
+
 // Stopped between two steps, the check keeps the steps it did and the next one goes on.
 TEST(SchemaCheck, StopsBetweenStepsAndTheNextCheckGoesOn)
 {
@@ -120,7 +152,7 @@ TEST(SchemaCheck, StopsBetweenStepsAndTheNextCheckGoesOn)
     auto t = test::baseSchemaDb();
     std::vector<int> asked;
     const CheckResult stopped = Comprobar_Tablas(t->conn(), [&asked](int done, int total, const QString& text) {
-        EXPECT_EQ(total, 29);
+        EXPECT_EQ(total, 30);
         if (!text.isEmpty())
             return true;
         asked.push_back(done);

@@ -10,14 +10,17 @@
 
 #include "FeedsTestDb.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -62,7 +65,7 @@ TEST_F(FeedScreen, DryMatterTypedAsPercentOrFractionIsStoredAsAFraction)
         grid::Row* row = topRow(*f, 0);
         ASSERT_TRUE(f->grid()->model().editValue(row, ItMs, QString::fromLatin1(typed)));
         EXPECT_EQ(row->record()->value(ItMs), QVariant(0.88));
-        EXPECT_EQ(row->record()->text(ItMs), QStringLiteral("0,88")) << "as a loaded 0.88 reads";
+        EXPECT_EQ(row->record()->text(ItMs), QStringLiteral("0,880")) << "as a loaded 0.88 reads";
         EXPECT_EQ(row->record()->text(ItGraba), QStringLiteral("1"));
         services.messages->answer(MsgResult::Yes);
         f->findChild<QPushButton*>(QStringLiteral("cmdgrabar"))->click();
@@ -74,6 +77,24 @@ TEST_F(FeedScreen, DryMatterTypedAsPercentOrFractionIsStoredAsAFraction)
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 0) << "no price was edited";
 }
 
+// Dry matter shows three decimals: a value typed in the grid's editor as 0,875 reads so.
+TEST_F(FeedScreen, DryMatterTypedInTheGridShowsItsThirdDecimal)
+{
+    auto f = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    grid::GridView* v = f->grid();
+    grid::Row* row = topRow(*f, 0);
+    ASSERT_TRUE(v->editCell(row, ItMs));
+    auto* edit = v->treeView()->viewport()->findChild<QLineEdit*>(QStringLiteral("gridTextEditor"));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("0,875"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(row->record()->text(ItMs), QStringLiteral("0,875"));
+    EXPECT_EQ(row->record()->value(ItMs), QVariant(0.875));
+}
+
 // Numbers show in their column's pattern, loaded or edited alike; the save stores the values,
 // never the rounded texts.
 TEST_F(FeedScreen, NumbersShowInTheirColumnsPatternAndSaveUnrounded)
@@ -83,7 +104,7 @@ TEST_F(FeedScreen, NumbersShowInTheirColumnsPatternAndSaveUnrounded)
     grid::GridModel& g = f->grid()->model();
     grid::Row* row = topRow(*f, 0);
     grid::Record* r = row->record();
-    EXPECT_EQ(r->text(ItMs), QStringLiteral("0,88"));
+    EXPECT_EQ(r->text(ItMs), QStringLiteral("0,881"));
     EXPECT_EQ(r->text(ItNutriente), QStringLiteral("12,35"));
     ASSERT_TRUE(g.editValue(row, ItPrecio, QStringLiteral("1.320,75")));
     EXPECT_EQ(r->text(ItPrecio), QStringLiteral("1.320,750"));

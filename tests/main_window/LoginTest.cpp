@@ -3,6 +3,7 @@
 #include "MwFixture.h"
 #include "core/startup/PasswordHash.h"
 #include "core/startup/ProgramFiles.h"
+#include "core/startup/Rights.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -152,6 +153,7 @@ TEST(Login, WrongPasswordAndPatternCharactersMatchOnlyThemselves)
     addUser(env.db.conn(), QStringLiteral("a%b_c'd"), QStringLiteral("x%_'y"), true);
     addUser(env.db.conn(), QStringLiteral("axbycd"), QStringLiteral("xzzy"), true);
     env.db.conn().executeNative(QStringLiteral("INSERT INTO usuario (tipo, nick, clave) VALUES (1, 'sinclave', NULL)"));
+    env.db.conn().executeNative(QStringLiteral("INSERT INTO Tipo_De_Usuario VALUES (1, 'Operarios')"));
     ASSERT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
     struct Case {
         const char* nick;
@@ -181,6 +183,9 @@ TEST(Login, HashedAndClearPasswordsSignInAndClearOnesOfNonOperatorsGetHashed)
     addUser(env.db.conn(), QStringLiteral("admin"), startup::hashPassword(QStringLiteral("h4sh"), 1000), false, 3);
     addUser(env.db.conn(), QStringLiteral("jefe"), QStringLiteral("clara"), false, 2);
     addUser(env.db.conn(), QStringLiteral("mixero"), QStringLiteral("1234"), true, 4);
+    for (int perfil : { 2, 3, 4 })
+        test::insert(env.db.conn(), "Tipo_De_Usuario",
+            { { "Id_Tipo_Usuario", perfil }, { "nombre_tipo", QStringLiteral("Perfil %1").arg(perfil) } });
     ASSERT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
 
     ASSERT_EQ(mw::signIn(session(), QStringLiteral("admin"), QStringLiteral("h4sh")), mw::SignInOutcome::SignedIn);
@@ -195,6 +200,41 @@ TEST(Login, HashedAndClearPasswordsSignInAndClearOnesOfNonOperatorsGetHashed)
     ASSERT_EQ(mw::signIn(session(), QStringLiteral("mixero"), QStringLiteral("1234")), mw::SignInOutcome::SignedIn);
     EXPECT_EQ(storedClave(env.db.conn(), QStringLiteral("mixero")), QStringLiteral("1234"));
     EXPECT_TRUE(env.scripted.messages->shown.empty());
+}
+
+// Who signs into the office program: a user with a profile an administrator gave, also one
+// without restriction rows. The mixer operators imported from the cloud (profile 0) and users
+// of a profile that is gone are told an administrator must give them one. In a file where no
+// user has a profile yet, the users who are not operators still sign in.
+TEST(Login, AUserWithoutAGivenProfileIsRefused)
+{
+    MwEnv env;
+    db::Connection& c = env.db.conn();
+    addUser(c, QStringLiteral("oficina"), QStringLiteral("o"), false, 0);
+    addUser(c, QStringLiteral("op01"), QStringLiteral("1234"), true, 0);
+    ASSERT_TRUE(mw::Abrir_Base(session(), env.db.key).connected);
+    const auto probar = [&](const char* nick, const char* clave, mw::SignInOutcome esperado) {
+        SCOPED_TRACE(nick);
+        const size_t antes = env.scripted.messages->shown.size();
+        EXPECT_EQ(mw::signIn(session(), QString::fromLatin1(nick), QString::fromLatin1(clave)), esperado);
+        if (esperado == mw::SignInOutcome::NoProfile) {
+            ASSERT_EQ(env.scripted.messages->shown.size(), antes + 1);
+            EXPECT_EQ(env.scripted.messages->last().text, textoSinPerfil());
+            EXPECT_EQ(env.scripted.messages->last().title, QStringLiteral("Acceso al Sistema"));
+        }
+    };
+    probar("oficina", "o", mw::SignInOutcome::SignedIn); // a file from before profiles
+    probar("op01", "1234", mw::SignInOutcome::NoProfile);
+
+    c.executeNative(QStringLiteral("INSERT INTO Tipo_De_Usuario VALUES (1, 'Administrador')"));
+    addUser(c, QStringLiteral("admin"), QStringLiteral("a"), false, 1);
+    addUser(c, QStringLiteral("viejo"), QStringLiteral("v"), false, 77);
+    probar("admin", "a", mw::SignInOutcome::SignedIn);
+    EXPECT_EQ(session().usuario.perfil, 1);
+    probar("oficina", "o", mw::SignInOutcome::NoProfile);
+    probar("op01", "1234", mw::SignInOutcome::NoProfile);
+    probar("viejo", "v", mw::SignInOutcome::NoProfile);
+    EXPECT_EQ(session().usuario.nick, QStringLiteral("admin")) << "a refused user signs nobody in";
 }
 
 TEST(Login, SignInWithoutConnectionSaysSo)

@@ -320,6 +320,8 @@ TEST(LoginUi, WrongPasswordResetsTheFieldsAndConectarNeedsAnAllowedUser)
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
         c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (2, 'Playa')"));
+        c->executeNative(
             QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) VALUES (2, -508, 0)"));
     }
     addUser(*env.db, 2, QStringLiteral("playero"), QStringLiteral("x"));
@@ -445,6 +447,8 @@ TEST(MainWindowUi, ChangeOfUserKeepsTheConnectionAndRebuildsTheRibbon)
     addUser(*env.db, 6, QStringLiteral("beto"), QStringLiteral("pw2"));
     {
         auto c = db::Connection::open(env.db->path(), db::OpenOptions { env.db->key });
+        c->executeNative(
+            QStringLiteral("INSERT INTO Tipo_De_Usuario (Id_Tipo_Usuario, nombre_tipo) VALUES (6, 'Playa')"));
         c->executeNative(QStringLiteral("INSERT INTO DetallePerfil (Id_Tipo_Usuario, id_Detalle_menu, id_sub) "
                                         "SELECT 6, clave, 0 FROM detalle_menue WHERE lower(ClaveTex) = 'carali'"));
     }

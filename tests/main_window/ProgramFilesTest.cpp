@@ -304,6 +304,12 @@ TEST(InstallSettings, NumericSettingsAreReadWithinTheirRange)
         EXPECT_EQ(vf::db::defaultUserQuerySeconds(), c.expected);
     }
     vf::db::setDefaultUserQuerySeconds(60);
+    for (const auto& [value, mb] : { std::pair { "500", 500 }, { "0", 1024 }, { "1048577", 1024 }, { "x", 1024 } }) {
+        SCOPED_TRACE(value);
+        QTemporaryDir dir;
+        writeIni(dir, QByteArray("[Base]\nClave=k\nLimite_Recuperacion_MB=") + value + "\n[Soporte]\nContacto=x\n");
+        EXPECT_EQ(InstallSettings::load(dir.path()).restoreLimitMb, mb);
+    }
     // The memory of user SQL's rows, in MB, becomes the connections' limit.
     for (const auto& [value, mb] : { std::pair { "2048", 2048 }, std::pair { "15", 512 }, std::pair { "x", 512 } }) {
         SCOPED_TRACE(value);
@@ -313,12 +319,6 @@ TEST(InstallSettings, NumericSettingsAreReadWithinTheirRange)
         EXPECT_EQ(vf::db::defaultUserQueryBytes(), qint64(mb) * 1024 * 1024);
     }
     vf::db::setDefaultUserQueryBytes(qint64(512) * 1024 * 1024);
-    for (const auto& [value, mb] : { std::pair { "500", 500 }, { "0", 1024 }, { "1048577", 1024 }, { "x", 1024 } }) {
-        SCOPED_TRACE(value);
-        QTemporaryDir dir;
-        writeIni(dir, QByteArray("[Base]\nClave=k\nLimite_Recuperacion_MB=") + value + "\n[Soporte]\nContacto=x\n");
-        EXPECT_EQ(InstallSettings::load(dir.path()).restoreLimitMb, mb);
-    }
     const struct {
         const char* value;
         int expected;

@@ -199,6 +199,52 @@ TEST(Ribbon, CatalogueCommandsShowTheImagesOfTheirScreens)
     }
 }
 
+// Every command of the key table has its row in the menu catalogue, so the profiles window lists
+// it and a profile can be denied it (the user reports, the corral editor and "cc" included). The
+// user reports' row draws no button of its own: the "Reportes Creados" group stands for it.
+TEST(Ribbon, EveryCommandCanBeDeniedThroughItsCatalogueRow)
+{
+    auto t = currentSchemaDb();
+    db::Connection& c = t->conn();
+    constexpr qint64 kPerfil = 9;
+    for (const CommandRoute& r : commandRoutes()) {
+        SCOPED_TRACE(r.key.toStdString());
+        const db::Recordset item = c.queryNative(
+            QStringLiteral("SELECT d.clave FROM detalle_menue d WHERE lower(d.ClaveTex) = ? AND NOT EXISTS "
+                           "(SELECT 1 FROM submenu s WHERE s.menue = d.menue AND s.clave = d.clave)"),
+            { r.key });
+        const db::Recordset entry = c.queryNative(
+            QStringLiteral("SELECT clave, id_submenu FROM submenu WHERE lower(ClaveTex) = ?"), { r.key });
+        ASSERT_FALSE(item.isEmpty() && entry.isEmpty()) << "no catalogue row";
+        c.executeNative(QStringLiteral("DELETE FROM DetallePerfil"));
+        if (!item.isEmpty())
+            test::insert(c, "DetallePerfil",
+                { { "Id_Tipo_Usuario", kPerfil }, { "id_Detalle_menu", item.at(0, 0).toInt() }, { "id_sub", 0 } });
+        else
+            test::insert(c, "DetallePerfil",
+                { { "Id_Tipo_Usuario", kPerfil }, { "id_Detalle_menu", entry.at(0, 0).toInt() },
+                    { "id_sub", entry.at(0, 1).toInt() } });
+        const Rights rights = Rights::load(c, kPerfil);
+        EXPECT_TRUE(rights.keyRestricted(r.key));
+        if (r.key == QLatin1String("reportes")) {
+            test::insert(c, "reportes", { { "Nombre", QStringLiteral("Stock") }, { "Icono", 3 } });
+            const RibbonModel m = CreateRibbonBar(&c, rights, true);
+            int conClave = 0;
+            for (const RibbonItem* i : allItems(m))
+                if (i->key == QLatin1String("reportes")) {
+                    ++conClave;
+                    EXPECT_EQ(i->reportId > 0, true) << "only the definitions: " << i->caption.toStdString();
+                }
+            EXPECT_EQ(conClave, 1);
+            DispatchEnv env;
+            env.rights = rights;
+            Dispatcher d(env.host, env.registry, env.rights);
+            EXPECT_FALSE(d.available(0, r.key)) << "the report items are unavailable";
+            EXPECT_EQ(d.execute(0, r.key), Dispatcher::Outcome::Denied);
+        }
+    }
+}
+
 TEST(Ribbon, ClosedConnectionAndGroupLimit)
 {
     const RibbonModel closed = CreateRibbonBar(nullptr, Rights::unrestricted(), true);
@@ -256,6 +302,28 @@ TEST(Dispatcher, AnInnerScreenOpensUnderItsOpenersCommand)
     env.rights.restrictKey(QStringLiteral("rc"));
     env.rights.restrictKey(QStringLiteral("rv"));
     EXPECT_FALSE(d.screenAllowed(screen, withoutKey));
+}
+
+// A button opens a screen under the screen's own command: the category editor from the prices
+// per category is refused to a profile denied "categorias"; the settlements' expense concepts
+// open the lookup-table editor under the settlement's command.
+TEST(Dispatcher, AButtonOpensAScreenUnderTheScreensOwnCommand)
+{
+    DispatchEnv env;
+    Dispatcher d(env.host, env.registry, env.rights);
+    ScreenRequest desdePrecios, propio, gastos;
+    desdePrecios.key = QStringLiteral("prexcat");
+    propio.key = QStringLiteral("categorias");
+    gastos.key = QStringLiteral("liqc");
+    const QString categorias = QStringLiteral("FrmCategorias"), agregar = QStringLiteral("FrmAgregar");
+    EXPECT_TRUE(d.screenAllowed(categorias, desdePrecios));
+    env.rights.restrictKey(QStringLiteral("categorias"));
+    EXPECT_FALSE(d.screenAllowed(categorias, desdePrecios)) << "another screen's command gives no right to it";
+    EXPECT_FALSE(d.screenAllowed(categorias, propio));
+    env.rights.restrictKey(QStringLiteral("turnos"));
+    EXPECT_TRUE(d.screenAllowed(agregar, gastos));
+    env.rights.restrictKey(QStringLiteral("liqc"));
+    EXPECT_FALSE(d.screenAllowed(agregar, gastos));
 }
 
 TEST(Dispatcher, RoutesKeysAndIdsAndMissingScreensAreUnavailable)

@@ -11,6 +11,7 @@
 #include "core/services/Session.h"
 #include "core/startup/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +210,57 @@ TEST_F(EditorScreens, CorralsTakeTheChosenActivityAndNeedOne)
     click(f, "cmdgrabar");
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(conn().scalar(QStringLiteral("select id_actividad from Corral")).toInt(), act);
+}
+
+// Picks entry `i` of the cell's drop-down as the user does: the editor opened, Enter.
+void elegirEnCelda(QAbstractItemView* g, const QModelIndex& celda, int i)
+{
+    g->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g->window()));
+    g->setCurrentIndex(celda);
+    g->edit(celda);
+    auto* box = g->viewport()->findChild<QComboBox*>(QStringLiteral("celda"));
+    ASSERT_NE(box, nullptr);
+    box->setCurrentIndex(i);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// Two activities, and two categories, named alike: the line keeps the one picked, not the first
+// of that name.
+TEST_F(EditorScreens, DropDownCellsKeepTheEntryPickedAmongEntriesOfOneName)
+{
+    const qint64 engorde1 = test::insert(conn(), "actividad", { { "descripcion", QStringLiteral("Engorde") } });
+    const qint64 engorde2 = test::insert(conn(), "actividad", { { "descripcion", QStringLiteral("Engorde") } });
+    test::ScriptedServicesScope s;
+    {
+        pens::ui::FrmCorrales f(conn());
+        QTableWidget* g = grid(f);
+        g->item(0, 1)->setText(QStringLiteral("Norte"));
+        elegirEnCelda(g, g->model()->index(0, 2), 1);
+        EXPECT_EQ(g->item(0, 2)->text(), QStringLiteral("Engorde"));
+        click(f, "cmdgrabar");
+        EXPECT_EQ(conn().scalar(QStringLiteral("select id_actividad from Corral")).toInt(), engorde2);
+    }
+    ASSERT_NE(engorde1, engorde2);
+
+    const qint64 ternero = test::insert(conn(), "categorias_hacienda", { { "categoria", QStringLiteral("Ternero") } });
+    test::insert(conn(), "categorias_hacienda", { { "categoria", QStringLiteral("Novillo") } });
+    const qint64 novillo2 = test::insert(conn(), "categorias_hacienda", { { "categoria", QStringLiteral("Novillo") } });
+    test::insert(conn(), "rodeos", { { "id", QStringLiteral("1") }, { "descripcion", QStringLiteral("Lote") } });
+    const qint64 linea = test::insert(conn(), "detalle_rodeos",
+        { { "Id_Hac", QStringLiteral("1") }, { "id_cat", ternero }, { "cabezas", 10 }, { "Kg_Cab", 180.0 },
+            { "N_tropa", QStringLiteral("T1") } });
+    pens::ui::FrmCambioCat f(conn());
+    auto* tree = get<QTreeWidget>(f, "Report");
+    QTreeWidgetItem* it = f.itemOf(linea);
+    ASSERT_TRUE(it);
+    // The list is by name: Novillo, Novillo, Ternero.
+    elegirEnCelda(tree, tree->indexFromItem(it, pens::ui::FrmCambioCat::ColNueva), 1);
+    EXPECT_EQ(it->text(pens::ui::FrmCambioCat::ColNueva), QStringLiteral("Novillo"));
+    s.messages->answer(MsgResult::Yes);
+    click(f, "cmdgrabar");
+    EXPECT_EQ(conn().scalar(QStringLiteral("select id_cat_new from cambio_categoria")).toInt(), novillo2);
 }
 
 TEST_F(EditorScreens, BulkCreationRefusesBadCountsAndKeepsItsChoices)

@@ -7,6 +7,7 @@
 #include "core/cloud/ConsultaNube.h"
 #include "core/grid/GridModel.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QPushButton>
@@ -98,7 +99,12 @@ TEST_P(Frame, DownloadsTheTickedAndReloadsTheTree)
     fr->CmdDescargar_Click();
     EXPECT_EQ(scope.messages->last().text, Mensaje_Sin_Marcados());
     EXPECT_EQ(recargas, 1);
-    g(fr).records()[1]->cell(kWebSel).setChecked(true);
+    // Ticked in the view, as a click on the box does.
+    const grid::Row* ajeno = g(fr).rowOf(g(fr).records()[1].get());
+    const QModelIndex sel = fr->reportWeb()->itemModel()->indexOf(ajeno, g(fr).column(kWebSel));
+    ASSERT_TRUE(fr->reportWeb()->itemModel()->flags(sel) & Qt::ItemIsUserCheckable);
+    fr->reportWeb()->itemModel()->setData(sel, Qt::Checked, Qt::CheckStateRole);
+    EXPECT_TRUE(g(fr).records()[1]->cell(kWebSel).isChecked());
     fr->CmdDescargar_Click();
     EXPECT_EQ(recargas, 2);
     EXPECT_EQ(

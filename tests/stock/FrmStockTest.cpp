@@ -14,13 +14,16 @@
 #include "core/ui/CampoComprobante.h"
 #include "core/ui/grid/GridView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,28 @@ TEST_F(Pantalla, LinesComputeTheirTotalsAndFooters)
     emit w.report()->buttonClicked(fila(w, 0), LQuitar, 0);
     EXPECT_EQ(grilla(w).recordCount(), 1);
     EXPECT_TRUE(fila(w, 0)->record()->text(LDescripcion).isEmpty());
+}
+
+// Two feeds of one name: the line takes the one picked in the grid's drop-down.
+TEST_F(Pantalla, TheLineKeepsTheFeedPickedAmongFeedsOfOneName)
+{
+    const qint64 otroMaiz = f.addAlimento({ .nombre = QStringLiteral("Maiz"), .ms = 0.86 });
+    test::ScriptedServicesScope s;
+    stock::ui::FrmStockIn w(conn());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.report()->editCell(fila(w, 0), LDescripcion));
+    auto* lista = w.report()->treeView()->viewport()->findChild<QComboBox*>(QStringLiteral("gridDropDown"));
+    ASSERT_NE(lista, nullptr);
+    const int i = lista->findData(otroMaiz);
+    ASSERT_GT(i, lista->findText(QStringLiteral("Maiz"))) << "the other feed of that name comes first";
+    QTRY_VERIFY_WITH_TIMEOUT(lista->view()->isVisible(), 2000);
+    lista->view()->setCurrentIndex(lista->model()->index(i, 0));
+    QTest::keyClick(lista->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(fila(w, 0)->record()->text(LDescripcion), QStringLiteral("Maiz"));
+    EXPECT_EQ(fila(w, 0)->record()->text(6), QString::number(otroMaiz));
+    EXPECT_TRUE(s.messages->shown.empty());
 }
 
 TEST_F(Pantalla, APurchaseIsSavedAfterItsChecksAndQuestions)

@@ -358,7 +358,7 @@ void FrmCrearUsuario::CmdEp_Click()
             QStringLiteral("Eliminar Usuario"), MsgIcon::Information))
         return;
     try {
-        const Outcome o = Eliminar_Usuario(m_conn, m_id);
+        const Outcome o = Eliminar_Usuario(m_conn, m_id, session().usuario.id);
         if (!o) {
             showOutcome(o, lugar(QStringLiteral("CmdEp_Click")));
             return;

@@ -280,12 +280,9 @@ void FrmAuditoria::buildUi()
             recargar();
             return;
         }
-        try {
-            m_rodeo = Buscar_Rodeo(m_conn, CmbRodeo->currentText());
-        } catch (const std::exception& e) {
-            m_rodeo = QStringLiteral("0");
-            errors::report(e, QStringLiteral("CmbRodeo_Click"), kVentana);
-        }
+        // The entry carries its pen: two pens of one description stay apart.
+        const QVariant id = CmbRodeo->currentIndex() > 0 ? CmbRodeo->currentData() : QVariant();
+        m_rodeo = id.isValid() ? id.toString() : QStringLiteral("0");
         recargar();
     });
     connect(CmbPic, &QComboBox::activated, this, &FrmAuditoria::CmbPic_Change);
@@ -682,6 +679,10 @@ bool FrmAuditoria::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_F2 && (o == CmdCargar || o == Report->treeView())) {
+            // On a correction's cell F2 opens its editor.
+            const QModelIndex actual = Report->treeView()->currentIndex();
+            if (o == Report->treeView() && actual.isValid() && (actual.flags() & Qt::ItemIsEditable))
+                return QDialog::eventFilter(o, e);
             mostrarFiltroViaje(true);
             return true;
         }
@@ -701,15 +702,17 @@ bool FrmAuditoria::eventFilter(QObject* o, QEvent* e)
 void FrmAuditoria::editablesDeVista()
 {
     grid::GridModel& g = grilla();
+    // The editor starts from the number without grouping ("4980", not "4.980"); kilos are read as
+    // amounts ("4.990" is 4990) and heads as whole numbers.
+    const auto editable = [&g](int item, fmt::NumberKind kind) {
+        if (grid::Column* c = g.column(item))
+            c->setNumberFormat(QStringLiteral("#,##0"), kind).setEditable(true).setNumberEntry(kind);
+    };
     if (m_vista == Vista::Cargas) {
-        if (grid::Column* c = g.column(CKgReales))
-            c->setEditable(true).setNumberEntry(fmt::NumberKind::Amount);
+        editable(CKgReales, fmt::NumberKind::Amount);
     } else if (m_vista == Vista::Descargas) {
-        for (int item : { int(DCabezas), int(DKgReales) }) {
-            if (grid::Column* c = g.column(item))
-                c->setEditable(true).setNumberEntry(
-                    item == int(DCabezas) ? fmt::NumberKind::Whole : fmt::NumberKind::Amount);
-        }
+        editable(DCabezas, fmt::NumberKind::Whole);
+        editable(DKgReales, fmt::NumberKind::Amount);
     }
 }
 

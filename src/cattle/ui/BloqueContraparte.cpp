@@ -458,6 +458,15 @@ void BloqueContraparte::mostrarRemito(const RemitoCarne& r)
     m_idPersona = r.idProv;
     m_personaEncontrada = false;
     m_elegidaPersona.reset();
+    // The note's own party when it still bears that name: another may share it.
+    if (r.idProv > 0) {
+        try {
+            if (const auto p = buscarPersona(m_conn, m_variante, r.desProv, r.idProv); p && p->razon == r.desProv)
+                m_elegidaPersona = r.idProv;
+        } catch (const std::exception& e) {
+            reportar(e);
+        }
+    }
     CmbCli->setCurrentIndex(-1);
     CmbCli->setEditText(r.desProv);
     if (!r.desProv.isEmpty())

@@ -81,7 +81,7 @@ void FrmPrecios::buildUi()
         fl->addWidget(CmdCat);
         connect(CmbCat, qOverload<int>(&QComboBox::activated), this, &FrmPrecios::CmbCat_Click);
         connect(CmdCat, &QPushButton::clicked, this, &FrmPrecios::CmdCat_Click);
-        CmdCat->setEnabled(screens().canOpen(kCategorias, QStringLiteral("prexcat")));
+        CmdCat->setEnabled(screens().canOpen(kCategorias, QStringLiteral("categorias")));
     }
     DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), filtros);
     DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), filtros);
@@ -161,7 +161,7 @@ void FrmPrecios::CmdCat_Click()
     session().tablaAgregar = QStringLiteral("categorias_Hacienda");
     ScreenRequest r;
     r.owner = this;
-    r.key = QStringLiteral("prexcat");
+    r.key = QStringLiteral("categorias"); // the category editor's own command
     r.connection = &m_conn;
     screens().open(kCategorias, r);
     // The filter goes off; the grid's list is rebuilt at the next load.

@@ -177,6 +177,7 @@ public:
     void setFooterText(int item, const QString& text, Qt::Alignment a = Qt::AlignRight);
 
     // ---- editing
+    // Columns (and cells) declared editable take edits; off locks the whole grid.
     bool allowEdit() const { return allowEdit_; }
     void setAllowEdit(bool on) { allowEdit_ = on; }
     // The free-text editor's filter for every column (a column's own filter comes first).
@@ -281,7 +282,7 @@ private:
     int focusItem_ = -1;
     int treeItem_ = -1;
     bool footerVisible_ = false;
-    bool allowEdit_ = false;
+    bool allowEdit_ = true;
     bool multiSelect_ = true;
     bool groupCaptionWithColumn_ = true;
 };

@@ -64,7 +64,9 @@ QString Cell::text() const
 
 QString Cell::editText() const
 {
-    const Column* c = hasText_ ? nullptr : numericColumn();
+    // A number of a numeric column starts from the number, also when its cell shows a text
+    // of its own ("4.980" read back would be 4,98).
+    const Column* c = numericColumn();
     if (!c)
         return text();
     // The shown decimals without grouping: a whole-number and a decimal field read it alike.

@@ -41,7 +41,8 @@ public:
     Cell& setText(const QString& text);
     // The own text, else a number value in its column's format, else the value's text.
     QString text() const;
-    // What the cell editor starts from: numbers of a numeric column without grouping.
+    // What the cell editor starts from: numbers of a numeric column without grouping (an own
+    // text too), else the text.
     QString editText() const;
     bool hasOwnText() const { return hasText_; }
 

@@ -22,7 +22,7 @@ const QString& textoActualizando()
 
 namespace {
 
-constexpr int kStepCount = 29;
+constexpr int kStepCount = 30;
 
 // R: a probe the engine refuses while something is missing; the repair runs and the check
 //    starts again from step 0.
@@ -194,6 +194,19 @@ void addSubmenu(Run& r, const char* nombre, int icon, const char* key)
 void addCommand(Run& r, const char* nombre, int icon, const char* key)
 {
     r.c.insertRow(QStringLiteral("detalle_menue"), { r.menu, r.item, str(nombre), QVariant(), icon, 0, str(key) });
+}
+
+// A new command of the system tab ('mnusis', menu 1 without it): the highest number plus one.
+void systemItem(Run& r)
+{
+    listsItem(r);
+    const db::Recordset rs = r.c.query(QStringLiteral("select id_menu from menue where clave = 'mnusis'"));
+    r.menu = rs.isEmpty() ? 1 : int(rs.at(0, 0).toInt());
+}
+
+bool hasKey(Run& r, const char* table, const char* key)
+{
+    return !r.c.query(QStringLiteral("select * from %1 where ClaveTex = ?").arg(str(table)), { str(key) }).isEmpty();
 }
 
 // ---------------------------------------------------------------- steps
@@ -427,6 +440,24 @@ void step28(Run& r)
     addCommand(r, "Bonificacion Operarios", 85, "bonop");
 }
 
+// The commands a profile may be denied that had no row: the user reports (the row stands for the
+// ribbon's "Reportes Creados", which shows the definitions), the corral editor and "cc".
+void step29(Run& r)
+{
+    if (!hasKey(r, "detalle_menue", "reportes")) {
+        listsItem(r);
+        addCommand(r, "Reportes Creados", 58, "reportes");
+    }
+    if (!hasKey(r, "submenu", "corrales")) {
+        maintenanceItem(r);
+        addSubmenu(r, "Corrales Fisicos", 79, "corrales");
+    }
+    if (!hasKey(r, "detalle_menue", "cc")) {
+        systemItem(r);
+        addCommand(r, "Barra de Mensajes", 5, "cc");
+    }
+}
+
 const std::array<Step, kStepCount>& steps()
 {
     static const std::array<Step, kStepCount> s { {
@@ -459,6 +490,10 @@ const std::array<Step, kStepCount>& steps()
         { Kind::Repair, "select * from Viajes_Automaticos", nullptr, step26 },
         { Kind::Repair, "select Id_Prop from detalle_rem_carne", step27, nullptr },
         { Kind::MissingRow, "select * from detalle_menue where nombre = 'Bonificacion Operarios'", nullptr, step28 },
+        { Kind::MissingRow,
+            "select d.clave from detalle_menue d, detalle_menue c, submenu s where d.ClaveTex = 'reportes' "
+            "and c.ClaveTex = 'cc' and s.ClaveTex = 'corrales'",
+            nullptr, step29 },
     } };
     return s;
 }

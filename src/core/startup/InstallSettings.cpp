@@ -218,12 +218,12 @@ InstallSettings InstallSettings::load(const QString& folder, const QString& data
         const int seconds = ini.value(QStringLiteral("Base/Segundos_Consulta")).toInt(&ok);
         if (ok && seconds >= 1 && seconds <= 3600)
             s.userQuerySeconds = seconds;
-        const int mb = ini.value(QStringLiteral("Base/MB_Consulta")).toInt(&ok);
-        if (ok && mb >= 16 && mb <= 65536)
-            s.userQueryMb = mb;
         const int limit = ini.value(QStringLiteral("Base/Limite_Recuperacion_MB")).toInt(&ok);
         if (ok && limit >= 1 && limit <= 1048576)
             s.restoreLimitMb = limit;
+        const int mb = ini.value(QStringLiteral("Base/MB_Consulta")).toInt(&ok);
+        if (ok && mb >= 16 && mb <= 65536)
+            s.userQueryMb = mb;
         // A file written before the setting belongs to an installation whose files have 1 KB pages.
         const QVariant page = ini.value(QStringLiteral("Base/Tamano_Pagina"));
         const int bytes = page.toInt(&ok);
@@ -239,6 +239,7 @@ InstallSettings InstallSettings::load(const QString& folder, const QString& data
         }
         dirty = dirty || !ini.contains(QStringLiteral("Soporte/Contacto"))
             || !ini.contains(QStringLiteral("Base/Limite_Recuperacion_MB"))
+            || !ini.contains(QStringLiteral("Base/MB_Consulta"))
             || !ini.contains(QStringLiteral("Actualizaciones/Segundos_Conexion"))
             || !ini.contains(QStringLiteral("Limites/Kg_Stock_Maximo"));
     }
@@ -263,10 +264,10 @@ bool InstallSettings::save() const
         return false;
     // Written by hand so the file never exists with wider permissions.
     QString text;
-    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\nMB_Consulta=%5\n"
-                           "Limite_Recuperacion_MB=%6\n\n")
+    text += QStringLiteral("[Base]\nClave=%1\nCache_MB=%2\nTamano_Pagina=%3\nSegundos_Consulta=%4\n"
+                           "Limite_Recuperacion_MB=%5\nMB_Consulta=%6\n\n")
                 .arg(m_databasePassword, QString::number(cacheMb), QString::number(pageSize),
-                    QString::number(userQuerySeconds), QString::number(userQueryMb), QString::number(restoreLimitMb));
+                    QString::number(userQuerySeconds), QString::number(restoreLimitMb), QString::number(userQueryMb));
     text += QStringLiteral("[Servidores]\nActualizaciones=%1\nNube=%2\nDescargas=%3\nMapa=%4\n\n")
                 .arg(updateHost, iniText(cloudHost), iniText(downloadLocation), iniText(mapService));
     text += updatesText(updates);

@@ -72,12 +72,12 @@ public:
     // How long user SQL (reports, the SQL window) may run, in seconds ("Base/Segundos_Consulta",
     // 1 to 3600, else 60); load() makes it the connections' limit.
     int userQuerySeconds = 60;
-    // How much memory the rows of user SQL may take, in MB ("Base/MB_Consulta", 16 to 65536,
-    // else 512); load() makes it the connections' limit.
-    int userQueryMb = 512;
     // The most a restore may extract from a backup cabinet, in MB ("Base/Limite_Recuperacion_MB",
     // 1 to 1048576, else 1024): a small cabinet can hold gigabytes of repeated bytes.
     int restoreLimitMb = 1024;
+    // How much memory the rows of user SQL may take, in MB ("Base/MB_Consulta", 16 to 65536,
+    // else 512); load() makes it the connections' limit.
+    int userQueryMb = 512;
     // Encrypted page size of the installation's database files in bytes ("Base/Tamano_Pagina":
     // 4096 for a new installation, 1024 for one whose file predates the setting, until its
     // database is compacted); load() makes it the size files are opened with first.

@@ -93,4 +93,28 @@ bool Rights::allows(int id, const QString& key) const
     return !fixedRestricted(id) && !keyRestricted(key);
 }
 
+bool perfilAsignado(db::Connection& conn, qint64 perfil)
+{
+    return perfil != 0
+        && !conn.queryNative(QStringLiteral("SELECT 1 FROM Tipo_De_Usuario WHERE Id_Tipo_Usuario = ?"), { perfil })
+                .isEmpty();
+}
+
+bool puedeIngresar(db::Connection& conn, qint64 perfil, bool operador)
+{
+    if (perfilAsignado(conn, perfil))
+        return true;
+    return !operador
+        && conn.queryNative(QStringLiteral("SELECT 1 FROM usuario u JOIN Tipo_De_Usuario t ON t.Id_Tipo_Usuario = "
+                                           "u.tipo WHERE u.tipo <> 0 LIMIT 1"))
+               .isEmpty();
+}
+
+const QString& textoSinPerfil()
+{
+    static const QString t = QStringLiteral("El usuario no tiene un perfil asignado: un administrador debe darle un "
+                                            "perfil en Usuarios para que pueda ingresar al sistema.");
+    return t;
+}
+
 } // namespace vf

@@ -48,4 +48,16 @@ private:
     QSet<QString> m_keys;
 };
 
+// A profile an administrator gave: a `Tipo_De_Usuario` row other than 0.
+bool perfilAsignado(db::Connection& conn, qint64 perfil);
+
+// Whether a user signs into the office program: with a profile an administrator gave. The mixer
+// operators imported from the cloud come with profile 0, which no restriction row names; they
+// sign in once an administrator gives them a profile. In a file where no user has one yet (made
+// before profiles were used), the users who are not operators still sign in.
+bool puedeIngresar(db::Connection& conn, qint64 perfil, bool operador);
+
+// "El usuario no tiene un perfil asignado: ..."
+const QString& textoSinPerfil();
+
 } // namespace vf

@@ -29,6 +29,9 @@ AutoCombo::AutoCombo(QWidget* parent)
         if (i >= 0)
             choose(i);
     });
+    // The combo's own matching of a typed text takes the first entry of that text; the typed
+    // text is matched here instead.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     connect(lineEdit(), &QLineEdit::editingFinished, this, &AutoCombo::commitTyped);
 }
 
@@ -80,7 +83,8 @@ void AutoCombo::choose(int index)
     Q_EMIT chosen(index);
 }
 
-// The whole text of one entry typed (in any case) and left: that entry is chosen.
+// The whole text of one entry typed (in any case) and left: that entry is chosen. A text that
+// several entries share (two pens named alike) chooses none: the list says which.
 void AutoCombo::commitTyped()
 {
     const QString typed = currentText();
@@ -89,8 +93,16 @@ void AutoCombo::commitTyped()
     if (completer() && completer()->popup() && completer()->popup()->isVisible())
         return; // the suggestion list decides
     const int i = findText(typed, Qt::MatchFixedString);
-    if (i >= 0)
+    if (i >= 0 && !sharedText(i))
         choose(i);
+}
+
+bool AutoCombo::sharedText(int index) const
+{
+    for (int j = 0; j < count(); ++j)
+        if (j != index && itemText(j).compare(itemText(index), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 } // namespace vf::ui

@@ -9,8 +9,8 @@ namespace vf::ui {
 // The auto-complete combo of the entry screens: an editable list whose typed text offers
 // the entries that begin with it (without regard to case, "ñ" and accents included). Each
 // entry keeps its row's key. An entry counts as chosen only when the user picked it (from
-// the list, the suggestions, or by typing its whole text and leaving) and its text is the
-// one shown; text merely typed, or shown by setShownText, is no choice (index -1).
+// the list, the suggestions, or by typing the whole text of one entry and leaving) and its
+// text is the one shown; text merely typed, or shown by setShownText, is no choice (index -1).
 class AutoCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -38,6 +38,7 @@ Q_SIGNALS:
 
 private:
     void commitTyped();
+    bool sharedText(int index) const; // another entry shows the same text
 };
 
 } // namespace vf::ui

@@ -238,7 +238,7 @@ void FrmAlimentos::agregarColumnas()
     col(ItDescripcion, QStringLiteral("Descripcion"), 100, true);
     col(ItPrecio, QStringLiteral("Precio $"), 50, true, QStringLiteral("#,##0.000"));
     col(ItStock, QStringLiteral("Stock"), 50, false, QStringLiteral("#,##0"));
-    col(ItMs, QStringLiteral("MS"), 40, true, QStringLiteral("0.00"));
+    col(ItMs, QStringLiteral("MS"), 40, true, QStringLiteral("#,##0.000"));
     for (int i = 0; i < 14; ++i)
         col(ItNutriente + i, kNutrientes[i], 40, true, QStringLiteral("#,##0.00"));
     col(ItCodMixer, QStringLiteral("Cod Mixer"), 0, false);

@@ -217,6 +217,10 @@ bool LoginDialog::aceptar()
         resetFields();
         return false;
     }
+    if (out == SignInOutcome::NoProfile) {
+        m_password->clear();
+        return false;
+    }
     if (out != SignInOutcome::SignedIn)
         return false;
     m_password->clear();
@@ -239,6 +243,10 @@ bool LoginDialog::typedUserMay(int id, const QString& key)
         if (!u) {
             msgBox(QStringLiteral("Ingrese el nick y el password de un usuario autorizado."), MsgIcon::Exclamation,
                 MsgButtons::Ok, QStringLiteral("Acceso al Sistema"));
+            return false;
+        }
+        if (!puedeIngresar(*conn, u->perfil, u->operador)) {
+            msgBox(textoSinPerfil(), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Acceso al Sistema"));
             return false;
         }
         if (!Rights::load(*conn, u->perfil).allows(id, key)) {

@@ -1,5 +1,7 @@
 #include "pens/ui/FrmAgregar.h"
 
+#include "pens/RodeoData.h"
+
 #include "core/db/Connection.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Outcome.h"
@@ -135,7 +137,9 @@ void FrmAgregar::build()
     if (kind == LookupKind::Corral) {
         auto* d = new vf::ui::ChoiceListDelegate(m_grid);
         try {
-            d->choices = nombresActividad(m_conn);
+            ComboList actividades = Cargar_Actividad(m_conn);
+            actividades.emptyText.clear();
+            d->setChoices(actividades);
         } catch (const std::exception& e) {
             errors::report(e, QStringLiteral("Buscar_Actividad"), m_window);
         }
@@ -264,7 +268,10 @@ void FrmAgregar::report_ValueChanging(QTableWidgetItem* item)
             item->setText(shown);
             (col == 4 ? r.engorde : r.cepv) = shown;
         } else if (kind == LookupKind::Corral && col == colActividad()) {
-            r.actividad = Buscar_Id_Act(m_conn, item->text());
+            // The entry picked carries its activity; a name alone is looked up.
+            bool elegida = false;
+            const qint64 id = item->data(vf::ui::ChoiceListDelegate::kChoiceKeyRole).toLongLong(&elegida);
+            r.actividad = elegida ? std::optional<qint64>(id) : Buscar_Id_Act(m_conn, item->text());
             r.actividadNombre = r.actividad ? item->text() : QStringLiteral("Sin Actividad");
             item->setText(r.actividadNombre);
         }

@@ -1,5 +1,7 @@
 #include "pens/ui/FrmCambioCat.h"
 
+#include "pens/RodeoData.h"
+
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
@@ -99,12 +101,9 @@ void FrmCambioCat::Cargar()
     m_grid->clear();
     m_rows.clear();
     try {
-        const auto names = nombresCategoria(m_conn);
-        m_delegate->choices.clear();
-        for (const QString& n : names)
-            m_delegate->choices << n;
-        if (names.empty())
-            m_delegate->choices << QStringLiteral("No Existen categorias");
+        ComboList categorias = Cargar_Categorias(m_conn);
+        categorias.emptyText = QStringLiteral("No Existen categorias");
+        m_delegate->setChoices(categorias);
         m_rows = cargarCambioCategoria(m_conn);
     } catch (const std::exception& e) {
         m_filling = false;
@@ -164,7 +163,12 @@ void FrmCambioCat::Report_ValueChanged(QTreeWidgetItem* item, int column)
     if (i < 0 || size_t(i) >= m_rows.size())
         return;
     try {
-        if (const auto key = Buscar_Categoria(m_conn, item->text(ColNueva))) {
+        // The entry picked carries its category; a name alone is looked up.
+        bool elegida = false;
+        const qint64 id = item->data(ColNueva, vf::ui::ChoiceListDelegate::kChoiceKeyRole).toLongLong(&elegida);
+        const std::optional<qint64> key
+            = elegida ? std::optional<qint64>(id) : Buscar_Categoria(m_conn, item->text(ColNueva));
+        if (key) {
             m_rows[size_t(i)].idCatNew = *key;
             m_filling = true;
             item->setText(ColIdNew, QString::number(*key));

@@ -216,7 +216,14 @@ void VentanaComprobante::Report_ValueChanging(grid::ValueChanging& ev)
         return;
     std::optional<qint64> id;
     try {
-        id = feeds::Id_Alimento(m_conn, ev.newValue.toString());
+        // The entry picked carries its feed (two feeds may share a name); it may be gone since.
+        const QString nombre = ev.newValue.toString();
+        if (ev.entryValue.isValid())
+            id = feeds::Existe_Alimento(m_conn, ev.entryValue.toLongLong(), nombre)
+                ? std::optional<qint64>(ev.entryValue.toLongLong())
+                : std::nullopt;
+        else
+            id = feeds::Id_Alimento(m_conn, nombre);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Report_ValueChanging"), m_ventana);
         ev.cancel = true;

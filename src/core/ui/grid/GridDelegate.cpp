@@ -16,6 +16,7 @@ namespace vf::grid {
 
 namespace {
 const char* kFilterProperty = "vfGridKeyFilterSection";
+const char* kPickedProperty = "vfGridPickedEntry";
 
 int buttonsWidth(const Cell& cell)
 {
@@ -114,7 +115,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
         }
-        connect(combo, &QComboBox::activated, this, [this, combo](int) {
+        connect(combo, &QComboBox::activated, this, [this, combo](int i) {
+            combo->setProperty(kPickedProperty, i);
             auto* self = const_cast<GridDelegate*>(this);
             Q_EMIT self->commitData(combo);
             Q_EMIT self->closeEditor(combo);
@@ -153,6 +155,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     const QString old = index.data(Qt::EditRole).toString();
     QString text;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // An entry the user picked goes by its place: another entry may show the same caption.
+        bool picked = false;
+        const int i = combo->property(kPickedProperty).toInt(&picked);
+        if (picked && i >= 0 && i < combo->count() && combo->itemText(i) == combo->currentText()) {
+            model->setData(index, i, GridItemModel::EntryIndexRole);
+            return;
+        }
         if (combo->currentIndex() < 0 && !combo->isEditable())
             return;
         text = combo->currentText();

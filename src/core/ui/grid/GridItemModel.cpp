@@ -206,6 +206,13 @@ bool GridItemModel::setData(const QModelIndex& index, const QVariant& value, int
             return true;
         return grid_->toggleCheck(row, col->item());
     }
+    if (role == EntryIndexRole) {
+        const auto& entries = col->entries();
+        const int i = value.toInt();
+        if (i < 0 || i >= int(entries.size()))
+            return false;
+        return grid_->editValue(row, col->item(), entries[size_t(i)].caption, entries[size_t(i)].value);
+    }
     if (role != Qt::EditRole)
         return false;
     QVariant entry;

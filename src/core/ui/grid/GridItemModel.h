@@ -22,7 +22,14 @@ namespace vf::grid {
 class GridItemModel : public QAbstractItemModel, public GridListener {
     Q_OBJECT
 public:
-    enum Roles { RowRole = Qt::UserRole + 1, GroupRowRole, ButtonsRole, LevelRole };
+    enum Roles {
+        RowRole = Qt::UserRole + 1,
+        GroupRowRole,
+        ButtonsRole,
+        LevelRole,
+        // setData: the drop-down entry picked, by its position (two entries may share a caption)
+        EntryIndexRole,
+    };
 
     explicit GridItemModel(GridModel* grid, QObject* parent = nullptr);
     ~GridItemModel() override;
