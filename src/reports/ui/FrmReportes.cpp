@@ -498,7 +498,8 @@ void FrmReportes::Listar_Reporte(const QString& consulta, const QString& subCons
         if (reloj.elapsed() - ultimo < 250 && (total <= 0 || done < total))
             return !FrEspere->stopRequested();
         ultimo = reloj.elapsed();
-        if (mostrados < kPantalla && m.recordCount() > mostrados) {
+        // Before its first row the grid still holds the listing before.
+        if (done > 0 && mostrados < kPantalla && m.recordCount() > mostrados) {
             mostrados = m.recordCount();
             m.populate();
             Report->refresh();
