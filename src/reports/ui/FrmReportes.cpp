@@ -509,6 +509,8 @@ void FrmReportes::Listar_Reporte(const QString& consulta, const QString& subCons
         return panel(done, total, t);
     };
     ListadoResultado r = reports::Listar_Reporte(m_conn, m, l, progreso);
+    // The view shows what the grid holds now, before any message (a refused result is gone).
+    Report->refresh();
     m_load.agrupamiento = r.agrupamiento;
     if (!r.outcome)
         FrEspere->hide(); // the message over the grid, not over the panel
