@@ -19,6 +19,8 @@
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/Wiring.h"
 #include "core/ui/ChartView.h"
+#include "core/ui/WaitingPanel.h"
+#include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridView.h"
 #include "core/ui/print/PrintJobs.h"
 
@@ -29,16 +31,25 @@
 #include "core/db/Connection.h"
 
 #include "SampleDb.h"
+#include "support/GridChecksum.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -325,6 +336,116 @@ void BM_DoubleClickToAudit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DoubleClickToAudit)->Unit(benchmark::kMillisecond);
+
+// The sample's own report "Descargas" over its five years, through the window as "Cargar" runs it
+// (the waiting panel, its throttled progress and "Cancelar", the grid's view fed while it lists).
+struct MuestraDescargas {
+    // `dias` 0: from the first day with trips.
+    explicit MuestraDescargas(int opcion, int dias = 0)
+    {
+        session().dataFolder = carpeta.path();
+        db::Connection& c = *sample().copy.conn;
+        const qint64 id = report_designer::readReportByName(c, QStringLiteral("Descargas"))->id;
+        w = std::make_unique<reports::ui::FrmReportes>(c, id, QStringLiteral("Descargas"));
+        w->resize(1400, 900);
+        w->show();
+        w->Timer1_Timer();
+        if (opcion != 0)
+            w->Op_Click(opcion);
+        const QDate primero = dias ? sample().copy.lastDay.addDays(1 - dias)
+                                   : c.scalar(QStringLiteral("SELECT Min(Fecha) FROM lectura_viajes")).toDate();
+        w->findChild<QDateEdit*>(QStringLiteral("DTdesde"))->setDate(primero);
+        w->findChild<QDateEdit*>(QStringLiteral("DThasta"))->setDate(sample().copy.lastDay);
+    }
+    QTemporaryDir carpeta;
+    std::unique_ptr<reports::ui::FrmReportes> w;
+};
+
+// "Por Dia" (one merged record a day, summed, averaged and a formula) over five years. Target < 1.5 s.
+void BM_PorDiaFiveYears_Target1500ms(benchmark::State& state)
+{
+    MuestraDescargas v(0);
+    for (auto _ : state)
+        v.w->CmdVer_Click();
+    state.counters["records"] = v.w->grilla()->model().recordCount();
+    state.SetLabel(test::gridChecksum(v.w->grilla()->model()).toStdString()); // the result, cell for cell
+}
+BENCHMARK(BM_PorDiaFiveYears_Target1500ms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Detalle" (913,000 discharges, each with its trip's loads as sub-query rows) over five years, to
+// the listing done. Targets: the whole listing < 60 s, the first screenful shown < 15 s ("first_s"),
+// peak memory < 1.5 GB (measured around the program, /usr/bin/time -v).
+void detalle(benchmark::State& state, int dias)
+{
+    // Five years' rows with their sub-query rows pass the installation's default limit of user
+    // SQL (MB_Consulta, 512 MB), which refuses the listing whole: measured with room.
+    const qint64 limite = db::defaultUserQueryBytes();
+    db::setDefaultUserQueryBytes(qint64(4096) * 1024 * 1024);
+    const auto restaurar = qScopeGuard([limite] { db::setDefaultUserQueryBytes(limite); });
+    MuestraDescargas v(1, dias);
+    grid::GridModel& m = v.w->grilla()->model();
+    QElapsedTimer reloj;
+    double primera = -1;
+    QObject::connect(v.w->grilla()->itemModel(), &grid::GridItemModel::rowsRebuilt, v.w.get(), [&] {
+        if (primera < 0 && m.builtTopRows().size() >= 40)
+            primera = double(reloj.elapsed()) / 1000;
+    });
+    for (auto _ : state) {
+        primera = -1;
+        reloj.start();
+        v.w->CmdVer_Click();
+    }
+    state.counters["first_s"] = primera;
+    state.counters["records"] = m.recordCount();
+    int hijos = 0;
+    for (const auto& r : m.records())
+        hijos += r->childCount();
+    state.counters["children"] = hijos;
+    state.SetLabel(test::gridChecksum(m).toStdString());
+}
+
+void BM_DetalleFiveYears_Target60s(benchmark::State& state)
+{
+    detalle(state, 0);
+}
+BENCHMARK(BM_DetalleFiveYears_Target60s)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same over the last year (a fifth of it).
+void BM_DetalleOneYear(benchmark::State& state)
+{
+    detalle(state, 365);
+}
+BENCHMARK(BM_DetalleOneYear)->Unit(benchmark::kSecond)->Iterations(1);
+
+// "Cancelar" pressed 5 s into the five years of "Detalle": the time from the click (an input
+// event posted to the button, as the window system delivers it) to the listing stopped. Target < 1 s.
+void BM_DetalleCancel_Target1s(benchmark::State& state)
+{
+    MuestraDescargas v(1);
+    QPushButton* cancelar = v.w->espera()->stopButton();
+    double demora = -1;
+    for (auto _ : state) {
+        std::atomic<qint64> pulsado { 0 };
+        QElapsedTimer reloj;
+        reloj.start();
+        std::thread usuario([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            const QPointF centro(cancelar->width() / 2.0, cancelar->height() / 2.0);
+            pulsado = reloj.elapsed();
+            QCoreApplication::postEvent(cancelar,
+                new QMouseEvent(QEvent::MouseButtonPress, centro, centro, Qt::LeftButton, Qt::LeftButton, {}));
+            QCoreApplication::postEvent(cancelar,
+                new QMouseEvent(QEvent::MouseButtonRelease, centro, centro, Qt::LeftButton, Qt::NoButton, {}));
+        });
+        v.w->CmdVer_Click();
+        const qint64 fin = reloj.elapsed();
+        usuario.join();
+        demora = double(fin - pulsado) / 1000;
+    }
+    state.counters["stop_s"] = demora;
+    state.counters["records"] = v.w->grilla()->model().recordCount();
+}
+BENCHMARK(BM_DetalleCancel_Target1s)->Unit(benchmark::kSecond)->Iterations(1);
 
 // "Imprimir" on a year of discharges grouped by date, the preview's whole document rendered to a
 // PDF (the preview itself draws the first page alone first).

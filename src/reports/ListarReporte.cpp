@@ -8,6 +8,9 @@
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
 
+#include <QSet>
+
+#include <climits>
 #include <cmath>
 
 namespace vf::reports {
@@ -72,10 +75,33 @@ double numeroOCero(const grid::Record& r, int item)
     return n.value().value_or(0);
 }
 
-void agregarCeldas(grid::Record& r, const db::Row& fila)
+// The texts of a listing, each held once: the recipe, pen or feed that thousands of rows name
+// shares one copy. Past a number of different texts the new ones are held apart.
+class Textos {
+public:
+    QVariant valor(const db::Value& v)
+    {
+        QVariant x = v.typedVariant();
+        if (x.typeId() != QMetaType::QString)
+            return x;
+        const QString t = x.toString();
+        auto it = m_textos.constFind(t);
+        if (it != m_textos.cend())
+            return QVariant(*it);
+        if (m_textos.size() < 100000)
+            m_textos.insert(t);
+        return x;
+    }
+
+private:
+    QSet<QString> m_textos;
+};
+
+void agregarCeldas(grid::Record& r, const db::Row& fila, Textos* textos = nullptr)
 {
+    r.reserveItems(int(fila.size()));
     for (const db::Value& v : fila)
-        r.add(v.typedVariant());
+        r.add(textos ? textos->valor(v) : v.typedVariant());
 }
 
 // The grouping rows matched to the result's fields once.
@@ -332,56 +358,73 @@ ListadoResultado Listar_Reporte(
         detenido = detenido || !progress(res.filas, res.total) || (l.limites.cancelled && l.limites.cancelled());
         return detenido;
     };
+    // The rows and the sub-queries' rows share one memory limit, counted as they arrive.
+    qint64 ocupado = 0;
+    limites.sharedBytes = &ocupado;
+    // The grid keeps what it had until the query gives its first row (or ends without any).
+    bool vaciada = false;
+    auto vaciar = [&] {
+        if (!vaciada)
+            grid.removeAllRecords();
+        vaciada = true;
+    };
     try {
         if (!progress(0, 0))
             throw db::DbError(kInterrumpida, QStringLiteral("consulta cancelada"));
-        const db::Recordset rs = c.queryReadOnly(l.consulta, {}, limites);
-        // The rows and the sub-queries' rows share one memory limit.
-        qint64 ocupado = rs.bytesRead();
-        grid.removeAllRecords();
-        res.total = rs.rowCount();
-        std::vector<QString> campos;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            campos.push_back(rs.fieldName(i));
+        // The total the progress counts against; a query the count cannot wrap lists without one.
+        try {
+            res.total = int(std::min<qint64>(c.countReadOnly(l.consulta, {}, limites), INT_MAX));
+        } catch (const db::DbError& e) {
+            if (interrumpida(e))
+                throw;
+        }
         std::optional<Agrupador> agrupador;
-        if (l.hayAgrupamiento)
-            agrupador.emplace(grid, res.agrupamiento, campos);
-        for (const db::Row& fila : rs.rows()) {
-            if (agrupador)
+        Textos textos;
+        // Rows are placed as they are read, never held whole.
+        c.readOnlyRows(l.consulta, {}, limites, [&](const std::vector<db::FieldInfo>& campos, const db::Row& fila) {
+            vaciar();
+            if (l.hayAgrupamiento) {
+                if (!agrupador) {
+                    std::vector<QString> nombres;
+                    for (const db::FieldInfo& f : campos)
+                        nombres.push_back(f.name);
+                    agrupador.emplace(grid, res.agrupamiento, nombres);
+                }
                 agrupador->fila(fila);
-            else {
-                grid::Record& r = grid.addRecord();
-                agregarCeldas(r, fila);
-                if (!l.subConsulta.isEmpty()) {
-                    Result<QString> sub = Sub_Consulta(l.subConsulta, fila);
-                    if (!sub)
-                        throw FalloListado(sub.outcome().error());
+            } else {
+                // The sub-query runs before its record is placed, so the grid holds whole records
+                // whenever the progress (also asked while the sub-query runs) shows it.
+                Result<QString> sub
+                    = l.subConsulta.isEmpty() ? Result<QString>(QString()) : Sub_Consulta(l.subConsulta, fila);
+                db::Recordset hijos;
+                if (sub && !l.subConsulta.isEmpty()) {
                     try {
-                        db::UserQueryLimits resto = limites;
-                        if (limites.maxBytes >= 0)
-                            resto.maxBytes = std::max<qint64>(limites.maxBytes - ocupado, 0);
-                        const db::Recordset hijos = c.queryReadOnly(sub.value(), {}, resto);
-                        ocupado += hijos.bytesRead();
-                        for (const db::Row& h : hijos.rows()) {
-                            grid::Record& hijo = r.addChild();
-                            agregarCeldas(hijo, h);
-                            hijo.setBackground(grid::Color::hex(kGrisSubconsulta));
-                        }
+                        hijos = c.queryReadOnly(sub.value(), {}, limites);
                     } catch (const db::DbError& e) {
-                        if (interrumpida(e))
+                        if (interrumpida(e) || e.number() == kDemasiado)
                             throw;
-                        if (e.number() == kDemasiado) // told as the listing's limit, not what was left of it
-                            throw db::DbError(kDemasiado, db::resultTooLargeText(limites.maxBytes));
                         if (res.subconsultasFallidas++ == 0)
                             res.primerErrorSubconsulta = Outcome::failed(e);
                     }
                 }
+                grid::Record& r = grid.addRecord();
+                agregarCeldas(r, fila, &textos);
+                if (!sub)
+                    throw FalloListado(sub.outcome().error());
+                r.reserveChildren(int(hijos.rowCount()));
+                for (const db::Row& h : hijos.rows()) {
+                    grid::Record& hijo = r.addChild();
+                    agregarCeldas(hijo, h, &textos);
+                    hijo.setBackground(grid::Color::hex(kGrisSubconsulta));
+                }
             }
             ++res.filas;
-            grid.populate();
+            // No populate per row: the caller's progress shows the rows placed so far.
             if (!progress(res.filas, res.total))
                 throw db::DbError(kInterrumpida, QStringLiteral("consulta cancelada"));
-        }
+            return true;
+        });
+        vaciar();
         if (agrupador) {
             agrupador->fin();
             res.formulasNoValidas = agrupador->noValidas();

@@ -689,6 +689,35 @@ TEST(DbReadOnly, UserSqlRowsStopAtTheMemoryLimit)
     EXPECT_GE(c.queryReadOnly(rows, {}, limits).bytesRead(), 100 * 100000);
 }
 
+// A user statement read row by row may run others between its rows (a report's sub-queries):
+// each has limits of its own, and the outer one's stop is in force again after them. The count
+// of a statement's rows wraps it whole.
+TEST(DbReadOnly, UserStatementsRunBetweenTheRowsOfAnother)
+{
+    test::TempDb t;
+    auto& c = t.conn();
+    const QString endless
+        = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n");
+    int asked = 0;
+    UserQueryLimits outer;
+    outer.cancelled = [&asked] { return ++asked > 50; };
+    int rows = 0;
+    int inner = 0;
+    try {
+        c.readOnlyRows(endless, {}, outer, [&](const auto&, const Row& r) {
+            inner += c.queryReadOnly(QStringLiteral("SELECT ? + 1"), { r[0].toInt() }).at(0, 0).toInt() > 0;
+            return ++rows < 100000;
+        });
+        ADD_FAILURE() << "not stopped after " << rows << " rows";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("consulta cancelada"));
+    }
+    EXPECT_EQ(inner, rows);
+    EXPECT_EQ(c.countReadOnly(QStringLiteral("SELECT i FROM (SELECT 1 AS i UNION ALL SELECT 2 UNION ALL SELECT 3) "
+                                             "ORDER BY i;")),
+        3);
+}
+
 // A write waits for a lock another program holds, as long as the busy time-out, instead of
 // failing at its first write; past the time-out it says the database is in use.
 TEST(DbTransactions, AWriteWaitsForALockHeldElsewhere)

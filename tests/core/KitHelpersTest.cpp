@@ -354,35 +354,41 @@ TEST(KitBusy, WaitingPanelProgressWithoutEventsOnlyRepaints)
     EXPECT_EQ(fired, 1);
 }
 
-// A loop over thousands of rows does not repaint at each one: each repaint waits on the display.
-TEST(KitBusy, WaitingPanelProgressWithoutEventsRepaintsNowAndThen)
+// A loop over thousands of rows does not repaint at each one: each repaint waits on the display
+// (a report's listing is told every row), with events or without.
+TEST(KitBusy, WaitingPanelProgressRepaintsNowAndThen)
 {
-    QWidget window;
-    window.resize(600, 400);
-    WaitingPanel panel(&window);
-    window.show();
-    panel.showOver();
-    QCoreApplication::processEvents();
-    struct Paints : QObject {
-        int n = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            n += e->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
-    panel.installEventFilter(&paints);
-    const vf::Progress progress = panel.progressWithoutEvents();
-    progress(0, 5000, QStringLiteral("Cargando... ESPERE"));
-    EXPECT_GE(paints.n, 1) << "a new text is painted at once";
-    const int first = paints.n;
-    for (int i = 1; i < 5000; ++i)
-        progress(i, 5000, {});
-    const int during = paints.n;
-    EXPECT_LT(during, 5000 * first / 10) << "not one repaint per row";
-    progress(5000, 5000, {});
-    EXPECT_GT(paints.n, during) << "the end is painted";
-    EXPECT_EQ(panel.value(), 5000);
+    for (const bool events : { true, false }) {
+        SCOPED_TRACE(events ? "progress" : "progressWithoutEvents");
+        QWidget window;
+        window.resize(600, 400);
+        WaitingPanel panel(&window);
+        window.show();
+        panel.showOver();
+        QCoreApplication::processEvents();
+        struct Paints : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        for (QWidget* w :
+            { static_cast<QWidget*>(&panel), static_cast<QWidget*>(panel.label()), static_cast<QWidget*>(panel.bar()) })
+            w->installEventFilter(&paints);
+        const vf::Progress progress = events ? panel.progress() : panel.progressWithoutEvents();
+        progress(0, 5000, QStringLiteral("Cargando... ESPERE"));
+        EXPECT_GE(paints.n, 1) << "a new text is painted at once";
+        const int first = paints.n;
+        for (int i = 1; i < 5000; ++i)
+            progress(i, 5000, {});
+        const int during = paints.n;
+        EXPECT_LT(during, 5000 * first / 10) << "not one repaint per row";
+        progress(5000, 5000, {});
+        EXPECT_GT(paints.n, during) << "the end is painted";
+        EXPECT_EQ(panel.value(), 5000);
+    }
 }
 
 TEST(KitBusy, WaitingPanelDropsClicksAndKeysForItsWindowWhileShown)

@@ -7,6 +7,7 @@
 
 #include "report_designer/ReportDefinition.h"
 
+#include "support/GridChecksum.h"
 #include "support/SchemaFixture.h"
 #include "support/TempDb.h"
 
@@ -558,5 +559,154 @@ TEST(ReportListing, SampleDefinitionsListThroughTheRunner)
             EXPECT_EQ(g.recordCount(), r.filas);
             EXPECT_GT(g.record(0)->childCount(), 0); // the trip's loads
         }
+    }
+}
+
+namespace {
+
+// Three days of trips with their discharges and loads: names with quotes and accents, a trip
+// without loads, an empty pen name, kilos with decimals and heads that do not divide evenly.
+void lecturasDeMuestra(db::Connection& c)
+{
+    const char* recetas[] = { "Dieta Recría 1", "Dieta O'Hara 2", "Terminación larga de la semana" };
+    const char* corrales[] = { "C1", "C12", "", "Corral del fondo junto al molino" };
+    const char* alimentos[] = { "Maíz", "Silo de maíz picado fino", "Núcleo O'Brien", "Agua" };
+    qint64 viaje = 100;
+    for (int dia = 0; dia < 3; ++dia) {
+        const QDate fecha = QDate(2024, 3, 1).addDays(dia);
+        for (int t = 0; t < 3; ++t) {
+            ++viaje;
+            const double sug = 1000 + 137.25 * (dia * 3 + t);
+            test::insert(c, "lectura_viajes",
+                { { "id", viaje }, { "Fecha", fecha }, { "turno", t + 1 }, { "des_receta", recetas[(dia + t) % 3] },
+                    { "Kg_Tot_Sug", sug }, { "Kg_Tot_Real", sug * 0.97 } });
+            for (int k = 0; k < 2 + (dia + t) % 3; ++k)
+                test::insert(c, "lectura_descarga",
+                    { { "id_viaje", viaje }, { "Descripcion", corrales[(k + t) % 4] }, { "Kg_Sug", 100.5 + 10 * k },
+                        { "Kg_Real", 99.75 + 11 * k + t }, { "Cabezas", 33 + 7 * k + dia } });
+            if (viaje % 4 == 0)
+                continue; // a trip without loads
+            for (int a = 0; a < 1 + int(viaje % 4); ++a)
+                test::insert(c, "lectura_carga",
+                    { { "id_viaje", viaje }, { "Descripcion", alimentos[(a + dia) % 4] },
+                        { "Kg_Sug", 250.125 * (a + 1) }, { "Kg_Real", 249.5 * (a + 1) + dia } });
+        }
+    }
+}
+
+// The sample feedlot's report definitions, as its generator writes them.
+void reportesDeMuestra(db::Connection& c)
+{
+    const QString periodo = QStringLiteral("v.Fecha between #02 01 2024# and #03 02 2024#");
+    const QString corral = QStringLiteral("d.Descripcion like '%'");
+    const QString desde
+        = QStringLiteral(" FROM lectura_viajes v INNER JOIN lectura_descarga d ON d.id_viaje = v.id WHERE ");
+    const report_designer::FilterSlot fPeriodo { QStringLiteral("Periodo"), QStringLiteral("Fecha"), periodo, {} };
+    const report_designer::FilterSlot fCorral { QStringLiteral("Corral:"), QStringLiteral("Texto"), corral,
+        QStringLiteral("SELECT descripcion FROM Corral ORDER BY descripcion") };
+    report_designer::ReportDefinition d;
+    d.nombre = QStringLiteral("Descargas");
+    report_designer::ReportOption dia;
+    dia.nombre = QStringLiteral("Por Dia");
+    dia.sql = QStringLiteral("SELECT v.Fecha, d.Kg_Sug AS [Kg Sugeridos'], d.Kg_Real AS [Kg Reales'], "
+                             "d.Cabezas AS [Cabezas^], 0 AS [Desvio %]")
+        + desde + periodo + QStringLiteral(" AND ") + corral + QStringLiteral(" ORDER BY v.Fecha");
+    dia.filtros[0] = fPeriodo;
+    dia.filtros[1] = fCorral;
+    report_designer::ReportOption detalle = dia;
+    detalle.opcion = 1;
+    detalle.nombre = QStringLiteral("Detalle");
+    detalle.sql = QStringLiteral("SELECT v.Fecha, v.id AS Viaje, v.des_receta AS Receta, d.Descripcion AS Corral, "
+                                 "d.Kg_Sug AS [Kg Sugeridos'], d.Kg_Real AS [Kg Reales']")
+        + desde + periodo + QStringLiteral(" AND ") + corral + QStringLiteral(" ORDER BY v.Fecha, v.id");
+    detalle.subSql = QStringLiteral("SELECT c.Descripcion AS Alimento, c.Kg_Sug, c.Kg_Real FROM lectura_carga c "
+                                    "WHERE c.id_viaje = columna1 ORDER BY c.Descripcion");
+    d.opciones = { dia, detalle };
+    d.agrupa = { { 0, QStringLiteral("Fecha"), QStringLiteral("agrupa") },
+        { 0, QStringLiteral("Kg Sugeridos"), QStringLiteral("Suma") },
+        { 0, QStringLiteral("Kg Reales"), QStringLiteral("Suma") },
+        { 0, QStringLiteral("Cabezas"), QStringLiteral("Promedia") },
+        { 0, QStringLiteral("Desvio %"), QStringLiteral("((2) - (1)) / (1) * 100") } };
+    ASSERT_TRUE(report_designer::writeReport(c, d).isOk());
+
+    report_designer::ReportDefinition v;
+    v.nombre = QStringLiteral("Viajes");
+    report_designer::ReportOption viajes;
+    viajes.nombre = QStringLiteral("Viajes");
+    viajes.sql = QStringLiteral("SELECT v.id AS Viaje, v.Fecha, v.turno AS Turno, v.des_receta AS Receta, "
+                                "v.Kg_Tot_Sug AS [Kg Sugeridos'], v.Kg_Tot_Real AS [Kg Reales'] FROM lectura_viajes v "
+                                "WHERE ")
+        + periodo + QStringLiteral(" ORDER BY v.Fecha, v.id");
+    viajes.filtros[0] = fPeriodo;
+    viajes.subSql = QStringLiteral("SELECT d.Descripcion AS Corral, d.Cabezas, d.Kg_Real FROM lectura_descarga d "
+                                   "WHERE d.id_viaje = columna0 ORDER BY d.Descripcion");
+    v.opciones = { viajes };
+    ASSERT_TRUE(report_designer::writeReport(c, v).isOk());
+
+    report_designer::ReportDefinition a;
+    a.nombre = QStringLiteral("Cargas por Alimento");
+    report_designer::ReportOption alimento;
+    alimento.nombre = QStringLiteral("Por Alimento");
+    alimento.sql = QStringLiteral("SELECT c.Descripcion AS Alimento, Count(*) AS [Cargas'], Sum(c.Kg_Sug) AS "
+                                  "[Kg Sugeridos'], Sum(c.Kg_Real) AS [Kg Reales'] FROM lectura_viajes v INNER JOIN "
+                                  "lectura_carga c ON c.id_viaje = v.id WHERE ")
+        + periodo + QStringLiteral(" GROUP BY c.Descripcion ORDER BY c.Descripcion");
+    alimento.filtros[0] = fPeriodo;
+    a.opciones = { alimento };
+    ASSERT_TRUE(report_designer::writeReport(c, a).isOk());
+}
+
+} // namespace
+
+// The sample's reports list the same result, cell for cell (values with their types, texts,
+// bold, colours, child rows, footers), as they always did: the digests were taken from the
+// listing that read the whole result before placing it.
+TEST(ReportListing, SampleReportsListTheSameCellForCell)
+{
+    fmt::setSeparators({ QLatin1Char(','), QLatin1Char('.') });
+    auto db = test::currentSchemaDb();
+    db::Connection& c = db->conn();
+    lecturasDeMuestra(c);
+    reportesDeMuestra(c);
+    const QDate desde(2024, 3, 1), hasta(2024, 3, 3);
+    struct Case {
+        const char* reporte;
+        int opcion;
+        const char* corral; // the "Corral:" filter, empty: not chosen
+        int filas;
+        const char* digest;
+    } cases[] = {
+        { "Descargas", 0, "", 27, "97ccf6fb21bb698c" },
+        { "Descargas", 0, "C1", 6, "3b2206fc22a662eb" },
+        { "Descargas", 1, "", 27, "a83c75c2302f17e0" },
+        { "Descargas", 1, "C12", 7, "f83e60090e52c029" },
+        { "Viajes", 0, "", 9, "09267deee676b0bd" },
+        { "Cargas por Alimento", 0, "", 4, "21d6bcc1bfb5d999" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.reporte) + " " + std::to_string(k.opcion) + " " + k.corral);
+        const OptionLoad l = Cargar_Reporte(c, 0, QString::fromUtf8(k.reporte), k.opcion, desde, hasta);
+        ASSERT_TRUE(l.outcome.isOk());
+        Result<std::vector<ReportColumn>> cols = columnasOpcion(c, l, desde, hasta);
+        ASSERT_TRUE(cols.isOk());
+        grid::GridModel g;
+        for (const ReportColumn& s : cols.value())
+            g.addColumn(s.index, s.caption).setIcon(s.icon);
+        QStringList filtros;
+        for (const FilterControl& f : l.filtros)
+            if (f.nombre == QLatin1String("Corral:")) {
+                while (filtros.size() <= f.slot)
+                    filtros << QString();
+                filtros[f.slot] = QString::fromUtf8(k.corral);
+            }
+        Result<ComposedQuery> q
+            = componerConsulta(l.sqlOpcion, l.sqlSubOpcion, valoresFiltro(l, filtros), desde, hasta);
+        ASSERT_TRUE(q.isOk());
+        ListadoReporte lr { q->consulta, q->subConsulta, l.hayAgrupamiento, l.agrupamiento, desde, hasta, {} };
+        const ListadoResultado r = Listar_Reporte(c, g, lr);
+        ASSERT_TRUE(r.outcome.isOk()) << qPrintable(r.outcome.error().description);
+        EXPECT_EQ(r.subconsultasFallidas, 0);
+        EXPECT_EQ(r.filas, k.filas);
+        EXPECT_EQ(test::gridChecksum(g).toStdString(), k.digest);
     }
 }

@@ -528,22 +528,43 @@ int readOnlyAuthorizer(void*, int action, const char* a1, const char* a2, const 
     }
 }
 
-// The limits of one user query, in force while it runs.
+} // namespace
+
+// The limits of one user query, in force while it runs. Its time is the time spent in its own
+// steps: a caller that works between the rows (a report placing them, the sub-queries it runs)
+// pauses the clock meanwhile.
 struct UserQueryRun {
     const UserQueryLimits& limits;
-    QElapsedTimer clock;
+    UserQueryRun* outer = nullptr; // the user statement this one runs inside of, if any
+    qint64 spentMs = 0;
+    QElapsedTimer clock; // valid while the statement steps
     enum class Stop { None, Time, Cancel } stop = Stop::None;
 
+    void pause()
+    {
+        if (clock.isValid()) {
+            spentMs += clock.elapsed();
+            clock.invalidate();
+        }
+    }
+    void resume()
+    {
+        if (!clock.isValid())
+            clock.start();
+    }
     static int check(void* self)
     {
         auto* r = static_cast<UserQueryRun*>(self);
-        if (r->limits.seconds > 0 && r->clock.elapsed() > qint64(r->limits.seconds) * 1000)
+        const qint64 ms = r->spentMs + (r->clock.isValid() ? r->clock.elapsed() : 0);
+        if (r->limits.seconds > 0 && ms > qint64(r->limits.seconds) * 1000)
             r->stop = Stop::Time;
         else if (r->limits.cancelled && r->limits.cancelled())
             r->stop = Stop::Cancel;
         return r->stop == Stop::None ? 0 : 1;
     }
 };
+
+namespace {
 
 // Text and blobs user SQL may build, and the engine's memory while it runs.
 constexpr int kUserMaxLength = 64 * 1024 * 1024;
@@ -574,21 +595,29 @@ Statement Connection::prepareUserStatement(const QString& t)
 
 namespace {
 
-// The limits in force while a user statement steps; the time and cancel stops as errors.
-template <typename Work> auto underUserLimits(sqlite3* db, const UserQueryLimits& limits, const QString& t, Work work)
+// The limits in force while a user statement steps; the time and cancel stops as errors. A
+// statement run while another steps (a report's sub-query between its rows) has limits of its own;
+// the outer one's are in force again after it.
+template <typename Work>
+auto underUserLimits(sqlite3* db, UserQueryRun*& current, const UserQueryLimits& limits, const QString& t, Work work)
 {
-    UserQueryRun run { limits, {} };
+    UserQueryRun run { limits, current };
     run.clock.start();
     const int length = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kUserMaxLength);
     const sqlite3_int64 heap = sqlite3_soft_heap_limit64(kUserSoftHeap);
     sqlite3_progress_handler(db, 1000, &UserQueryRun::check, &run);
+    current = &run;
     const auto restore = qScopeGuard([&] {
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        current = run.outer;
+        if (run.outer)
+            sqlite3_progress_handler(db, 1000, &UserQueryRun::check, run.outer);
+        else
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
         sqlite3_soft_heap_limit64(heap);
         sqlite3_limit(db, SQLITE_LIMIT_LENGTH, length);
     });
     try {
-        return work();
+        return work(run);
     } catch (const DbError& e) {
         if (run.stop == UserQueryRun::Stop::Time)
             throw DbError(SQLITE_INTERRUPT, QStringLiteral("tiempo agotado"), ErrorCategory::Other, t);
@@ -597,6 +626,13 @@ template <typename Work> auto underUserLimits(sqlite3* db, const UserQueryLimits
         throw;
     }
 }
+
+// Bytes of rows read against a budget: the statement's own, or the one it shares.
+struct RowBudget {
+    const UserQueryLimits& limits;
+    qint64 own = 0;
+    qint64& used() { return limits.sharedBytes ? *limits.sharedBytes : own; }
+};
 
 } // namespace
 
@@ -616,6 +652,21 @@ static std::vector<FieldInfo> userFields(const Statement& st, const std::vector<
     return f;
 }
 
+void Connection::enterUserStatement()
+{
+    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+    ++m_userStatements;
+}
+
+void Connection::leaveUserStatement()
+{
+    // A statement that runs inside another leaves the authorizer to the outer one.
+    if (--m_userStatements == 0)
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    else
+        sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+}
+
 Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& params, const UserQueryLimits& limits)
 {
     requireOpen();
@@ -624,15 +675,33 @@ Recordset Connection::queryReadOnly(const QString& sql, const QVariantList& para
     const std::vector<FieldKind> told = toldKinds(sql);
     // The authorizer stays in force until the statement is done: changing it expires the
     // statement, and one prepared again without it would read and call what it refused.
-    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
-    const auto noAuthorizer = qScopeGuard([this] { sqlite3_set_authorizer(m_db, nullptr, nullptr); });
+    enterUserStatement();
+    const auto noAuthorizer = qScopeGuard([this] { leaveUserStatement(); });
     Statement st = prepareUserStatement(t);
     st.bindAll(params);
     std::vector<FieldKind> kinds;
     for (const FieldInfo& f : userFields(st, told))
         kinds.push_back(f.kind);
-    return underUserLimits(
-        m_db, limits, t, [&] { return Recordset::fromStatement(st, kUserMaxRows, kinds, limits.maxBytes); });
+    RowBudget budget { limits };
+    Recordset rs = underUserLimits(m_db, m_userRun, limits, t, [&](UserQueryRun&) {
+        return Recordset::fromStatement(st, kUserMaxRows, kinds, limits.maxBytes, budget.used());
+    });
+    budget.used() += rs.bytesRead();
+    return rs;
+}
+
+qint64 Connection::countReadOnly(const QString& sql, const QVariantList& params, const UserQueryLimits& limits)
+{
+    requireOpen();
+    QString t = translate(sql).trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t = t.chopped(1).trimmed();
+    t = QStringLiteral("SELECT count(*) FROM (") + t + QStringLiteral("\n)");
+    enterUserStatement();
+    const auto noAuthorizer = qScopeGuard([this] { leaveUserStatement(); });
+    Statement st = prepareUserStatement(t);
+    st.bindAll(params);
+    return underUserLimits(m_db, m_userRun, limits, t, [&](UserQueryRun&) { return st.step() ? st.columnInt(0) : 0; });
 }
 
 std::vector<FieldInfo> Connection::fieldsReadOnly(const QString& sql)
@@ -640,8 +709,8 @@ std::vector<FieldInfo> Connection::fieldsReadOnly(const QString& sql)
     requireOpen();
     const QString t = translate(sql);
     const std::vector<FieldKind> told = toldKinds(sql);
-    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
-    const auto noAuthorizer = qScopeGuard([this] { sqlite3_set_authorizer(m_db, nullptr, nullptr); });
+    enterUserStatement();
+    const auto noAuthorizer = qScopeGuard([this] { leaveUserStatement(); });
     return userFields(prepareUserStatement(t), told);
 }
 
@@ -651,27 +720,31 @@ void Connection::readOnlyRows(
     requireOpen();
     const QString t = translate(sql);
     const std::vector<FieldKind> told = toldKinds(sql);
-    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
-    const auto noAuthorizer = qScopeGuard([this] { sqlite3_set_authorizer(m_db, nullptr, nullptr); });
+    enterUserStatement();
+    const auto noAuthorizer = qScopeGuard([this] { leaveUserStatement(); });
     Statement st = prepareUserStatement(t);
     st.bindAll(params);
     const std::vector<FieldInfo> fields = userFields(st, told);
     std::vector<FieldKind> kinds;
     for (const FieldInfo& f : fields)
         kinds.push_back(f.kind);
-    underUserLimits(m_db, limits, t, [&] {
+    underUserLimits(m_db, m_userRun, limits, t, [&](UserQueryRun& run) {
         std::vector<Value> cells;
-        qint64 bytes = 0;
+        RowBudget budget { limits };
         while (st.step()) {
-            bytes += st.rowBytes();
-            if (limits.maxBytes >= 0 && bytes > limits.maxBytes)
+            budget.used() += st.rowBytes();
+            if (limits.maxBytes >= 0 && budget.used() > limits.maxBytes)
                 throw DbError(SQLITE_TOOBIG, resultTooLargeText(limits.maxBytes), ErrorCategory::Other, t);
             cells.clear();
             st.appendRow(cells, kinds);
             Row row(cells.size());
             for (size_t i = 0; i < cells.size(); ++i)
                 row[i] = std::move(cells[i]);
-            if (!onRow(fields, row))
+            // What the caller does with the row is not the statement's time.
+            run.pause();
+            const bool more = onRow(fields, row);
+            run.resume();
+            if (!more)
                 break;
         }
         return 0;

@@ -19,6 +19,8 @@ struct sqlite3_stmt;
 
 namespace vf::db {
 
+struct UserQueryRun;
+
 // Page cache of the connections whose options keep the default: an
 // installation setting, 256 MB unless set.
 int defaultCacheMb();
@@ -43,6 +45,9 @@ struct UserQueryLimits {
     int seconds = defaultUserQuerySeconds();
     std::function<bool()> cancelled;
     qint64 maxBytes = defaultUserQueryBytes();
+    // When set, the rows' bytes add up here, against maxBytes with what is there already: the
+    // statements run with these limits share one budget (a report's rows and its sub-queries').
+    qint64* sharedBytes = nullptr;
 };
 
 // The credential columns user SQL reads as NULL (table, column).
@@ -137,8 +142,11 @@ public:
     Recordset queryReadOnly(const QString& sql, const QVariantList& params = {}, const UserQueryLimits& limits = {});
     // The fields of such a statement by prepare alone, under the same guard: nothing runs.
     std::vector<FieldInfo> fieldsReadOnly(const QString& sql);
+    // The number of rows such a statement gives, counted by the database under the same guard.
+    qint64 countReadOnly(const QString& sql, const QVariantList& params = {}, const UserQueryLimits& limits = {});
     // Steps through such a statement's rows under the same guard and limits, one row at a time
-    // (a long result is never held whole); `onRow` answers whether to go on.
+    // (a long result is never held whole); `onRow` answers whether to go on. The time limit counts
+    // the statement's own steps, not `onRow`'s work, which may run other user statements.
     using RowVisitor = std::function<bool(const std::vector<FieldInfo>& fields, const Row& row)>;
     void readOnlyRows(
         const QString& sql, const QVariantList& params, const UserQueryLimits& limits, const RowVisitor& onRow);
@@ -206,8 +214,10 @@ private:
     // Refuses a write on a read-only connection or on a file that was replaced.
     void requireWritable();
     // A user statement prepared under the read-only authorizer, which the caller keeps in
-    // force (`sqlite3_set_authorizer`) until the statement is done.
+    // force (enterUserStatement to leaveUserStatement) until the statement is done.
     Statement prepareUserStatement(const QString& translated);
+    void enterUserStatement();
+    void leaveUserStatement();
     // What the dialect tells of a user statement's item kinds (read before the authorizer).
     std::vector<FieldKind> toldKinds(const QString& sql);
     friend class Statement;
@@ -234,6 +244,8 @@ private:
     };
     QHash<QString, CachedStmt> m_stmtCache;
     QHash<QString, std::vector<ColumnInfo>> m_tableInfo;
+    int m_userStatements = 0; // user statements running, one inside another
+    UserQueryRun* m_userRun = nullptr; // the limits of the innermost of them
 };
 
 // Rolls back unless committed; nests as a savepoint inside another transaction.

@@ -136,7 +136,7 @@ Row Rows::take(size_t i)
 // ---------------------------------------------------------------- Recordset
 
 Recordset Recordset::fromStatement(
-    Statement& st, qsizetype maxRows, const std::vector<FieldKind>& kinds, qint64 maxBytes)
+    Statement& st, qsizetype maxRows, const std::vector<FieldKind>& kinds, qint64 maxBytes, qint64 usedBefore)
 {
     Recordset rs;
     const int n = st.columnCount();
@@ -150,7 +150,7 @@ Recordset Recordset::fromStatement(
             throw DbError(SQLITE_TOOBIG, QStringLiteral("La consulta devuelve más de %1 filas.").arg(maxRows));
         if (maxBytes >= 0) {
             rs.m_bytes += st.rowBytes();
-            if (rs.m_bytes > maxBytes)
+            if (usedBefore + rs.m_bytes > maxBytes)
                 throw DbError(SQLITE_TOOBIG, resultTooLargeText(maxBytes));
         }
         std::vector<Value>& block = rs.m_rows.blockFor(size_t(n));

@@ -170,11 +170,11 @@ public:
     void cancelUpdate();
     void deleteCurrent(); // deletes the current row from the table and the snapshot
 
-    // More than maxRows rows, or rows taking more than maxBytes (when >= 0), is an error
-    // (SQLITE_TOOBIG): user SQL cannot fill the memory. `kinds`, when given, are the fields'
-    // kinds (one a field) in place of the declared ones.
-    static Recordset fromStatement(
-        Statement& st, qsizetype maxRows = -1, const std::vector<FieldKind>& kinds = {}, qint64 maxBytes = -1);
+    // More than maxRows rows, or rows taking more than maxBytes (when >= 0) with the `usedBefore`
+    // of the budget they share, is an error (SQLITE_TOOBIG): user SQL cannot fill the memory.
+    // `kinds`, when given, are the fields' kinds (one a field) in place of the declared ones.
+    static Recordset fromStatement(Statement& st, qsizetype maxRows = -1, const std::vector<FieldKind>& kinds = {},
+        qint64 maxBytes = -1, qint64 usedBefore = 0);
     // What the rows took as they were read (Statement::rowBytes), for a budget over several results.
     qint64 bytesRead() const { return m_bytes; }
     // A recordset held in memory with text fields of those names (the rows of a screen's grid

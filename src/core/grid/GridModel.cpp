@@ -36,6 +36,18 @@ int Row::index() const
     return model_->flatIndexOf(this);
 }
 
+const QVariant& Row::groupValue() const
+{
+    static const QVariant none;
+    return group_ ? group_->value : none;
+}
+
+const QString& Row::groupCaption() const
+{
+    static const QString none;
+    return group_ ? group_->caption : none;
+}
+
 bool Row::isSelected() const
 {
     return record_ ? record_->isSelected() : groupSelected_;
@@ -539,7 +551,7 @@ void GridModel::setCaption(Row* group, Record* first) const
 {
     const QString text = first->text(group->groupItem_);
     const Column* c = column(group->groupItem_);
-    group->caption_ = groupCaptionWithColumn_ && c ? c->caption() + QStringLiteral(": ") + text : text;
+    group->group_->caption = groupCaptionWithColumn_ && c ? c->caption() + QStringLiteral(": ") + text : text;
 }
 
 Row* GridModel::makeGroupRow(Record* first, int level, Row* parent) const
@@ -549,10 +561,11 @@ Row* GridModel::makeGroupRow(Record* first, int level, Row* parent) const
     g.parent_ = parent;
     g.level_ = level;
     g.groupItem_ = groupOrder_[size_t(level)].item;
-    g.groupKey_ = first->key(g.groupItem_);
-    g.groupValue_ = first->value(g.groupItem_);
-    g.path_ = (parent ? parent->path_ : QString()) + QChar(0x1f) + keyPath(g.groupKey_);
-    g.expanded_ = !collapsedGroups_.contains(g.path_);
+    g.group_ = std::make_unique<Row::Group>();
+    g.group_->key = first->key(g.groupItem_);
+    g.group_->value = first->value(g.groupItem_);
+    g.group_->path = (parent ? parent->group_->path : QString()) + QChar(0x1f) + keyPath(g.group_->key);
+    g.expanded_ = !collapsedGroups_.contains(g.group_->path);
     setCaption(&g, first);
     return &g;
 }
@@ -566,6 +579,7 @@ Row* GridModel::makeRecordRow(Record* r, Row* parent, int level) const
     row.level_ = level;
     row.expanded_ = r->expanded_;
     r->row_ = &row;
+    row.children_.reserve(r->children_.size());
     for (const auto& c : r->children_) {
         if (!c->visible_)
             continue;
@@ -619,7 +633,7 @@ void GridModel::rebuildAll() const
     };
     for (Record* r : recs) {
         size_t l = 0;
-        while (l < levels && chain[l] && compare(chain[l]->groupKey_, r->key(groupOrder_[l].item)) == 0)
+        while (l < levels && chain[l] && compare(chain[l]->group_->key, r->key(groupOrder_[l].item)) == 0)
             ++l;
         for (size_t k = l; k < levels; ++k) {
             Row* parent = k ? chain[k - 1] : nullptr;
@@ -647,10 +661,10 @@ void GridModel::placeAppended(Record* r) const
         const ValueKey& k = r->key(groupOrder_[l].item);
         const bool asc = groupOrder_[l].ascending;
         auto it = std::lower_bound(list->begin(), list->end(), k, [asc](const Row* g, const ValueKey& key) {
-            const int c = compare(g->groupKey_, key);
+            const int c = compare(g->group_->key, key);
             return asc ? c < 0 : c > 0;
         });
-        if (it != list->end() && compare((*it)->groupKey_, k) == 0) {
+        if (it != list->end() && compare((*it)->group_->key, k) == 0) {
             parent = *it;
         } else {
             Row* g = makeGroupRow(r, int(l), parent);
@@ -728,9 +742,9 @@ void GridModel::setExpanded(Row* row, bool on)
     if (row->record_)
         row->record_->expanded_ = on;
     else if (on)
-        collapsedGroups_.remove(row->path_);
+        collapsedGroups_.remove(row->group_->path);
     else
-        collapsedGroups_.insert(row->path_);
+        collapsedGroups_.insert(row->group_->path);
     flatDirty_ = true;
     notify([row, on](GridListener* l) { l->gridRowExpanded(row, on); });
 }
@@ -753,7 +767,7 @@ void GridModel::collapseAll()
     for (Row& r : rowPool_) {
         r.expanded_ = false;
         if (!r.record_)
-            collapsedGroups_.insert(r.path_);
+            collapsedGroups_.insert(r.group_->path);
     }
     flatDirty_ = true;
     notify([](GridListener* l) { l->gridRowExpanded(nullptr, false); });

@@ -14,6 +14,13 @@ const std::vector<CellButton> kNoButtons;
 
 // ---- Cell
 
+Cell::Extra& Cell::extra()
+{
+    if (!extra_)
+        extra_ = std::make_unique<Extra>();
+    return *extra_;
+}
+
 void Cell::changed(bool valueChanged)
 {
     if (valueChanged)
@@ -26,7 +33,8 @@ Cell& Cell::setValue(const QVariant& v)
 {
     value_ = v;
     hasText_ = false;
-    text_.clear();
+    if (extra_)
+        extra_->text.clear();
     changed(true);
     return *this;
 }
@@ -34,7 +42,7 @@ Cell& Cell::setValue(const QVariant& v)
 Cell& Cell::setValue(const QVariant& v, const QString& text)
 {
     value_ = v;
-    text_ = text;
+    extra().text = text;
     hasText_ = true;
     changed(true);
     return *this;
@@ -42,7 +50,7 @@ Cell& Cell::setValue(const QVariant& v, const QString& text)
 
 Cell& Cell::setText(const QString& text)
 {
-    text_ = text;
+    extra().text = text;
     hasText_ = true;
     return *this;
 }
@@ -58,7 +66,7 @@ const Column* Cell::numericColumn() const
 QString Cell::text() const
 {
     if (hasText_)
-        return text_;
+        return extra_->text;
     if (const Column* c = numericColumn())
         return fmt::Format(value_, c->numberFormat());
     return displayText(value_);
@@ -95,13 +103,15 @@ Cell& Cell::setBackground(Color c)
 
 Cell& Cell::setAlignment(Qt::Alignment a)
 {
-    alignment_ = quint16(int(a));
+    if (a || extra_)
+        extra().alignment = a;
     return *this;
 }
 
 Cell& Cell::setIcon(int icon)
 {
-    icon_ = qint16(icon);
+    if (icon || extra_)
+        extra().icon = qint16(icon);
     return *this;
 }
 
@@ -119,26 +129,26 @@ Cell& Cell::setChecked(bool on)
 
 Cell& Cell::setEditable(bool on)
 {
-    editable_ = on ? 1 : 0;
+    extra().editable = on ? 1 : 0;
     return *this;
 }
 
 const std::vector<CellButton>& Cell::buttons() const
 {
-    return buttons_ ? *buttons_ : kNoButtons;
+    return extra_ ? extra_->buttons : kNoButtons;
 }
 
 int Cell::addButton(int icon, int width, const QString& caption)
 {
-    if (!buttons_)
-        buttons_ = std::make_unique<std::vector<CellButton>>();
-    buttons_->push_back(CellButton { icon, width, caption });
-    return int(buttons_->size()) - 1;
+    std::vector<CellButton>& b = extra().buttons;
+    b.push_back(CellButton { icon, width, caption });
+    return int(b.size()) - 1;
 }
 
 void Cell::clearButtons()
 {
-    buttons_.reset();
+    if (extra_)
+        extra_->buttons.clear();
 }
 
 const ValueKey& Cell::key() const
@@ -177,7 +187,7 @@ Cell& Record::add(const QVariant& value)
 Cell& Record::add(const QVariant& value, const QString& text)
 {
     Cell& c = add(value);
-    c.text_ = text;
+    c.extra().text = text;
     c.hasText_ = true;
     return c;
 }

@@ -59,10 +59,10 @@ public:
         return textColor_.isValid() && textColor_ == (background_.isValid() ? background_ : kWhite);
     }
     // 0: the column's alignment.
-    Qt::Alignment alignment() const { return Qt::Alignment(int(alignment_)); }
+    Qt::Alignment alignment() const { return extra_ ? extra_->alignment : Qt::Alignment(); }
     Cell& setAlignment(Qt::Alignment a);
     // A picture of the grid's icon list shown before the text (a mark on the row); 0 none.
-    int icon() const { return icon_; }
+    int icon() const { return extra_ ? extra_->icon : 0; }
     Cell& setIcon(int icon);
 
     bool hasCheckbox() const { return hasCheckbox_; }
@@ -76,7 +76,7 @@ public:
     void clearButtons();
 
     // Per-cell override of the column's editable flag: -1 column, 0 no, 1 yes.
-    int editableOverride() const { return editable_; }
+    int editableOverride() const { return extra_ ? extra_->editable : -1; }
     Cell& setEditable(bool on);
 
     Record* record() const { return owner_; }
@@ -87,17 +87,22 @@ private:
     void changed(bool valueChanged);
     const Column* numericColumn() const;
 
-    // A grid holds millions of cells (a month of the trip audit): what only some cells have
-    // (buttons, the key of a grouped or sorted column) lives apart, the rest is packed.
+    // What few cells have: an own text, buttons, an alignment, an icon, their own editable flag.
+    // A grid may hold millions of cells: the common ones stay small.
+    struct Extra {
+        QString text;
+        std::vector<CellButton> buttons;
+        Qt::Alignment alignment = {};
+        qint16 icon = 0;
+        qint8 editable = -1;
+    };
+    Extra& extra();
+
     QVariant value_;
-    QString text_;
     Record* owner_ = nullptr;
-    std::unique_ptr<std::vector<CellButton>> buttons_;
-    mutable std::unique_ptr<ValueKey> key_; // made when grouping or sorting asks; null when stale
+    std::unique_ptr<Extra> extra_;
+    mutable std::unique_ptr<ValueKey> key_; // made when grouping or sorting asks for it
     Color textColor_, background_;
-    quint16 alignment_ = 0;
-    qint16 icon_ = 0;
-    qint8 editable_ = -1;
     bool hasText_ : 1 = false;
     bool bold_ : 1 = false;
     bool hasCheckbox_ : 1 = false;
@@ -118,6 +123,9 @@ public:
     int index() const;
 
     int itemCount() const { return int(cells_.size()); }
+    // Room for that many items (cells) or child records, so a record filled at once is allocated once.
+    void reserveItems(int n) { cells_.reserve(size_t(n)); }
+    void reserveChildren(int n) { children_.reserve(size_t(n)); }
     // Appends the next item.
     Cell& add(const QVariant& value = {});
     Cell& add(const QVariant& value, const QString& text);

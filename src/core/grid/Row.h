@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace vf::grid {
@@ -32,8 +33,8 @@ public:
 
     // Group rows: the column grouped by, the first record's value and the caption.
     int groupItem() const { return groupItem_; }
-    const QVariant& groupValue() const { return groupValue_; }
-    const QString& groupCaption() const { return caption_; }
+    const QVariant& groupValue() const;
+    const QString& groupCaption() const;
 
     GridModel* model() const { return model_; }
 
@@ -43,10 +44,14 @@ private:
     Record* record_ = nullptr;
     Row* parent_ = nullptr;
     std::vector<Row*> children_;
-    QVariant groupValue_;
-    QString caption_;
-    QString path_; // group rows: identity kept across populates (expanded state)
-    ValueKey groupKey_;
+    // What only group rows have, so a record's row stays small (a grid holds one per record).
+    struct Group {
+        QVariant value;
+        QString caption;
+        QString path; // identity kept across populates (expanded state)
+        ValueKey key;
+    };
+    std::unique_ptr<Group> group_;
     int flat_ = -1;
     int inParent_ = 0;
     int level_ = 0;

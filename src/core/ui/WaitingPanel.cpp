@@ -160,10 +160,16 @@ void WaitingPanel::report(int done, int total, const QString& text)
 
 vf::Progress WaitingPanel::progress()
 {
-    return [self = QPointer<WaitingPanel>(this)](int done, int total, const QString& text) {
+    // Called once per row of a long loop: the panel is painted at the first call, at the end and
+    // otherwise at most every 50 ms, the events run at most every 100 ms.
+    auto painted = std::make_shared<QElapsedTimer>();
+    return [self = QPointer<WaitingPanel>(this), painted](int done, int total, const QString& text) {
         if (self) {
             self->report(done, total, text);
-            self->m_label->repaint();
+            if (!painted->isValid() || painted->hasExpired(50) || (total > 0 && done >= total)) {
+                self->repaint();
+                painted->start();
+            }
         }
         EventPump::pump(100);
         return !(self && self->m_stopRequested);

@@ -44,7 +44,8 @@ public:
     static WaitingPanel* shownWithStop();
 
     // Progress for logic code: a text is shown and, when the total is known, it becomes the
-    // maximum and done the value. progress() lets events run (at most every 100 ms);
+    // maximum and done the value. progress() repaints the panel (at the first call, at the end,
+    // else at most every 50 ms) and lets events run (at most every 100 ms);
     // progressWithoutEvents() only repaints the panel (on a new text, at the end, else at most
     // every 50 ms), for work that must not be interrupted (inside an open transaction, or
     // filling the window's grid), so no click can start other work meanwhile; progressWithCancel() is that work with

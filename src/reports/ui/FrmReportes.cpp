@@ -480,22 +480,36 @@ void FrmReportes::Listar_Reporte(const QString& consulta, const QString& subCons
     l.agrupamiento = m_load.agrupamiento;
     l.desde = DTdesde->date();
     l.hasta = DThasta->date();
-    // The panel repaints a few times a second, not once per row; its stop button ends the listing.
-    const vf::Progress panel = FrEspere->progress();
+    // The rows are read while the listing's query is open: only painting and the panel's stop
+    // button get through meanwhile (no timer's work on the connection, no other command). A few
+    // times a second, not once per row (nor once per step of the query before its first row), the
+    // panel repaints. The grid shows the first screenful of rows as soon as they are placed and
+    // the rest at the end: showing more on the way would rebuild the view's rows each time.
+    const vf::Progress panel = FrEspere->progressWithCancel();
+    grid::GridModel& m = Report->model();
+    m.clearGroupOrder();
+    constexpr int kPantalla = 100;
+    int mostrados = 0;
     QElapsedTimer reloj;
     reloj.start();
     qint64 ultimo = -1000;
     const vf::Progress progreso = [&](int done, int total, const QString&) {
-        if (reloj.elapsed() - ultimo < 250 && done < total)
+        if (reloj.elapsed() - ultimo < 250 && (total <= 0 || done < total))
             return !FrEspere->stopRequested();
         ultimo = reloj.elapsed();
+        // Before its first row the grid still holds the listing before.
+        if (done > 0 && mostrados < kPantalla && m.recordCount() > mostrados) {
+            mostrados = m.recordCount();
+            m.populate();
+            Report->refresh();
+        }
         const QString t = total > 0 ? QStringLiteral("Cargando %1 de %2 registros...").arg(done).arg(total)
                                     : QStringLiteral("Consultando...");
         return panel(done, total, t);
     };
-    grid::GridModel& m = Report->model();
-    m.clearGroupOrder();
     ListadoResultado r = reports::Listar_Reporte(m_conn, m, l, progreso);
+    // The view shows what the grid holds now, before any message (a refused result is gone).
+    Report->refresh();
     m_load.agrupamiento = r.agrupamiento;
     if (!r.outcome)
         FrEspere->hide(); // the message over the grid, not over the panel
