@@ -60,7 +60,7 @@ TEST(KitReportPanel, DesdeAfterHastaIsRefusedWithTheMessage)
     }
 }
 
-// The fields are found by the screens' names inside their group box.
+// The fields are found by the screens' names inside their group box; a print's title shows the range.
 TEST(KitReportPanel, TheRangeStandsInItsBoxUnderTheScreensNames)
 {
     QDialog d;
@@ -72,6 +72,8 @@ TEST(KitReportPanel, TheRangeStandsInItsBoxUnderTheScreensNames)
     EXPECT_EQ(r.box->layout(), r.layout);
     const DateRange fila = dateRangeRow(&d, QStringLiteral("Fecha desde:"), QStringLiteral("Fecha hasta:"));
     EXPECT_EQ(fila.box, nullptr);
+    EXPECT_EQ(
+        rangeCaption(QDate(2026, 3, 1), QDate(2026, 12, 31)), QStringLiteral("Desde: 01/03/2026 Hasta: 31/12/2026"));
     EXPECT_EQ(fila.row->count(), 4);
     EXPECT_EQ(r.row, r.layout);
 }

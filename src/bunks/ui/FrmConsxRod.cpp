@@ -205,8 +205,7 @@ void FrmConsxRod::CmdExportar_Click()
 grid::PrintOptions FrmConsxRod::opcionesImpresion() const
 {
     grid::PrintOptions o;
-    o.header = windowTitle() + QStringLiteral(" - Desde: ") + DTdesde->date().toString(QStringLiteral("dd/MM/yyyy"))
-        + QStringLiteral(" Hasta: ") + DThasta->date().toString(QStringLiteral("dd/MM/yyyy"));
+    o.header = windowTitle() + QStringLiteral(" - ") + vf::ui::rangeCaption(DTdesde->date(), DThasta->date());
     o.footer = { vf::ui::companyLine(),
         programTitle() + QStringLiteral(" - ") + now().toString(QStringLiteral("dd/MM/yyyy HH:mm")) };
     o.landscape = true;

@@ -94,6 +94,12 @@ DateRange dateRangeRow(QWidget* parent, const QString& desdeLabel, const QString
     return r;
 }
 
+QString rangeCaption(const QDate& desde, const QDate& hasta)
+{
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("Desde: ") + desde.toString(f) + QStringLiteral(" Hasta: ") + hasta.toString(f);
+}
+
 QPushButton* loadButton(QWidget* parent, const QString& caption)
 {
     return dialogButton(QStringLiteral("CmdVer"), caption, parent);

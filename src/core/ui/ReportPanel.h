@@ -41,6 +41,9 @@ DateRange dateRangeBox(
 DateRange dateRangeRow(QWidget* parent, const QString& desdeLabel = QStringLiteral("Desde:"),
     const QString& hastaLabel = QStringLiteral("Hasta:"));
 
+// "Desde: dd/MM/yyyy Hasta: dd/MM/yyyy", the range in a print's title.
+QString rangeCaption(const QDate& desde, const QDate& hasta);
+
 // The filter panel's "Cargar" (CmdVer).
 QPushButton* loadButton(QWidget* parent, const QString& caption = QStringLiteral("Cargar"));
 

@@ -70,11 +70,6 @@ void volverA(QComboBox* box, const QVariant& key, const QString& texto)
     box->setCurrentIndex(std::max(0, i));
 }
 
-QString fecha(const QDateEdit* d)
-{
-    return d->date().toString(QString::fromLatin1(fmt::kShortDatePattern));
-}
-
 } // namespace
 
 FrmSanitario::FrmSanitario(db::Connection& c, QWidget* parent)
@@ -627,8 +622,8 @@ void FrmSanitario::cmdborrar_Click()
 grid::PrintOptions FrmSanitario::opcionesImpresion() const
 {
     grid::PrintOptions o;
-    o.header = QStringLiteral("Registros de Tratados Sanitarios\nDesde: ") + fecha(DTdesde) + QStringLiteral(" Hasta: ")
-        + fecha(DThasta);
+    o.header
+        = QStringLiteral("Registros de Tratados Sanitarios\n") + vf::ui::rangeCaption(DTdesde->date(), DThasta->date());
     o.footer = QStringList { QStringLiteral("Velmor Mas - Gestión de Alimentos"), vf::ui::companyLine() };
     return o;
 }

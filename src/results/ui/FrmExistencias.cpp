@@ -40,11 +40,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("FrmExistencias");
 
-QString fecha(const QDateEdit* d)
-{
-    return d->date().toString(QString::fromLatin1(fmt::kShortDatePattern));
-}
-
 } // namespace
 
 FrmExistencias::FrmExistencias(db::Connection& c, QWidget* parent)
@@ -196,8 +191,7 @@ void FrmExistencias::T1_Timer()
 
 grid::PrintOptions FrmExistencias::opcionesImpresion() const
 {
-    QString titulo
-        = windowTitle() + QStringLiteral(" - Desde: ") + fecha(DTdesde) + QStringLiteral(" Hasta: ") + fecha(DThasta);
+    QString titulo = windowTitle() + QStringLiteral(" - ") + vf::ui::rangeCaption(DTdesde->date(), DThasta->date());
     if (!TxtPrecio->text().isEmpty())
         titulo += QStringLiteral("\nPrecio Diario: ") + TxtPrecio->text();
     return vf::ui::listPrintOptions(titulo);

@@ -169,8 +169,7 @@ grid::PrintOptions FrmResultado::opcionesImpresion() const
 {
     QString titulo = windowTitle();
     if (FrFechas->isVisibleTo(this))
-        titulo += QStringLiteral(" - Desde: ") + DTdesde->date().toString(QStringLiteral("dd/MM/yyyy"))
-            + QStringLiteral(" Hasta: ") + DThasta->date().toString(QStringLiteral("dd/MM/yyyy"));
+        titulo += QStringLiteral(" - ") + vf::ui::rangeCaption(DTdesde->date(), DThasta->date());
     const QString tropa = CmbTropa->currentText();
     if (!tropa.isEmpty() && tropa != QStringLiteral("Seleccione"))
         titulo += QLatin1Char('\n') + LblFiltro->text() + QLatin1Char(' ') + tropa;
