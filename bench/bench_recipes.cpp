@@ -36,8 +36,10 @@ BENCHMARK(BM_RecipeScreenLoad)->Unit(benchmark::kMillisecond);
 void BM_HistoryListSixMonths(benchmark::State& state)
 {
     db::Connection& c = *sample().conn;
-    // Six months around the versions' day.
-    const QDate dia = c.scalar(QStringLiteral("select min(fecha) from H_dietas")).toDate();
+    // Six months around the day the newest versions were replaced: their recipes' date.
+    const QDate dia = c.scalar(QStringLiteral("select min(d.fecha) from dietas d where exists "
+                                              "(select 1 from H_dietas h where h.id_dieta = d.id_dieta)"))
+                          .toDate();
     const QDate desde = dia.addMonths(-3), hasta = dia.addMonths(3);
     size_t n = 0;
     for (auto _ : state)

@@ -17,6 +17,11 @@ namespace vf::audit {
 // The audit's views; the batch view is the discharge view "Abierta".
 enum class Vista { Viajes, Cargas, Descargas, Abierta };
 
+// What the chart's tab shows while the grid is not grouped: the chart plots the groups' totals.
+inline const QString kGraficoSinGrupo
+    = QStringLiteral("El gráfico compara los totales de cada grupo: elija una columna en \"Agrupado Por:\" y "
+                     "presione \"Cargar\".");
+
 // The columns plotted: prescribed, suggested (or loaded), real (or discharged) kilos.
 std::array<int, 3> columnasComparativo(Vista v);
 

@@ -5,6 +5,7 @@
 #include "core/grid/GridModel.h"
 
 #include <QHash>
+#include <QTime>
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ Result<std::vector<DescargaHorario>> Cargar_Horarios(
                 n = 0;
             }
             ++n;
-            r.push_back({ f, x[1].toInt(), n, x[2].toTime().toString(QStringLiteral("HHmm")) });
+            r.push_back({ f, x[1].toInt(), n, x[2].toTime().toString(QStringLiteral("HH:mm")) });
         }
     } catch (const std::exception& e) {
         return Outcome::failed(e);
@@ -150,7 +151,6 @@ GraficoHorarios Series_Horarios(
         s.forma = Forma_Marcador(k);
         s.color = Color_Serie(k);
         s.valores.assign(r.dias.size(), std::nullopt);
-        size_t pos = 0;
         for (int i = 0; i < g.recordCount(); ++i) {
             if (esTotal(g, i))
                 continue;
@@ -158,13 +158,11 @@ GraficoHorarios Series_Horarios(
             if (rec->cellAt(IHViaje)->text() != s.nombre)
                 continue;
             const QDate f = rec->cellAt(IHFecha)->value().toDate();
-            const auto dia = size_t(std::max<qint64>(0, desde.daysTo(f)));
-            if (dia >= r.dias.size())
+            const qint64 dia = desde.daysTo(f);
+            const QTime hora = QTime::fromString(rec->cellAt(IHHora)->text(), QStringLiteral("HH:mm"));
+            if (dia < 0 || dia >= qint64(r.dias.size()) || !hora.isValid())
                 continue;
-            for (; pos < dia; ++pos)
-                s.valores[pos] = 0.0;
-            s.valores[dia] = rec->cellAt(IHHora)->text().toDouble();
-            pos = dia + 1;
+            s.valores[size_t(dia)] = hora.msecsSinceStartOfDay() / 3600000.0;
         }
         r.series.push_back(std::move(s));
     }

@@ -20,12 +20,12 @@ class GridModel;
 // per order of the discharge within its day.
 namespace vf::bunks {
 
-// One discharge into the herd: its day, trip, order within the day (from 1) and hour as hhmm.
+// One discharge into the herd: its day, trip, order within the day (from 1) and hour.
 struct DescargaHorario {
     QDate fecha;
     qint64 viaje = 0;
     int orden = 0;
-    QString hora; // "0830"
+    QString hora; // "08:30"
 };
 
 // The herd's discharges from `desde` to `hasta` (both included), by date and hour. An end
@@ -51,8 +51,8 @@ struct SerieHorario {
     int orden = 0; // k
     int forma = 0; // marker shape 0..7: orders 9, 10 and 11 repeat those of 1, 3 and 6
     grid::Color color; // fixed per order
-    // One per day from the start; 0 on a day without a k-th discharge before the last one
-    // that has it, nothing after it.
+    // One per day from the start: the hour of the day's k-th discharge, in hours (08:30 is
+    // 8,5); nothing on a day without one.
     std::vector<std::optional<double>> valores;
 };
 

@@ -3,6 +3,8 @@
 #include "feeding_plan/Distribucion.h"
 #include "feeding_plan/Escenarios.h"
 
+#include "trips/OrdenViajes.h"
+
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
 #include "core/format/VbFormat.h"
@@ -42,6 +44,7 @@ qint64 Nuevo_Viaje(db::Connection& c, const QString& descripcion, const QDate& f
                              "select ?, id from usuario where operario <> 0"),
         { id });
     Nueva_Descarga(c, id, rodeo, porc, 1, agrupa);
+    trips::Ubicar_Viajes(c, { id });
     t.commit();
     return id;
 }

@@ -15,9 +15,9 @@ class Connection;
 // and scenario. Errors are thrown (db::DbError): the caller rolls the whole save back.
 namespace vf::feeding_plan {
 
-// Adds a trip (recipe name, date, hour "HH:mm", shift, recipe, order 1, scenario), one
-// operator row per operator user and the pen's first discharge with order 1. Returns the
-// new trip's key.
+// Adds a trip (recipe name, date, hour "HH:mm", shift, recipe, scenario) in its place by hour
+// in the trips' order, one operator row per operator user and the pen's first discharge with
+// order 1. Returns the new trip's key.
 qint64 Nuevo_Viaje(db::Connection& c, const QString& descripcion, const QDate& fecha, const QString& hora,
     const QString& turno, qint64 receta, qint64 escenario, const QString& rodeo, double porc, bool agrupa);
 // Adds the pen's discharge; an order of 0 becomes the pen's priority (1 without a pen row).

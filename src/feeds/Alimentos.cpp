@@ -97,7 +97,7 @@ Result<AlimentosGuardados> Guardar_Alimentos(
             }
         };
         if (msViejo && *msViejo != f.ms)
-            avisar(recipes::Actualizar_Dietas(c, *msViejo, f.ms, id));
+            recipes::Actualizar_Dietas(c, *msViejo, f.ms, id);
         if (f.id == 0 || f.precioCambiado)
             Guardar_Precio_Alimento(c, id, f.precio, f.fechaPrecio.isValid() ? f.fechaPrecio : hoy);
         avisar(Modificar_Concentrados(c, id));

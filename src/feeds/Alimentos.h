@@ -63,7 +63,7 @@ struct AlimentoEditado {
 
 struct AlimentosGuardados {
     std::vector<qint64> ids; // the id of every row, new ones included
-    QStringList avisos; // concentrates and recipes that could not be recalculated
+    QStringList avisos; // concentrates that could not be recalculated
 };
 QString textoSinMateriaSeca(const QString& descripcion);
 
@@ -71,9 +71,9 @@ QString textoSinMateriaSeca(const QString& descripcion);
 // recipes' recalculation when an existing feed's dry matter changed; its price through
 // Guardar_Precio_Alimento when it is new or its price or date changed; the concentrates that
 // contain it. Refused, saving nothing, when a feed lacks its dry matter (textoSinMateriaSeca).
-// A database error, or an existing feed whose row is gone, rolls everything back and
-// propagates. Progress: each row saved, of all; an answer to stop rolls everything back
-// (cancelled).
+// A database error, an existing feed whose row is gone, or a recipe the new dry matter leaves
+// without dry matter rolls everything back and propagates. Progress: each row saved, of all; an answer to stop rolls
+// everything back (cancelled).
 Result<AlimentosGuardados> Guardar_Alimentos(
     db::Connection& c, const std::vector<AlimentoEditado>& filas, const QDate& hoy, const Progress& avance = {});
 

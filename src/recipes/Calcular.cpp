@@ -6,7 +6,6 @@
 #include "core/services/Services.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <cmath>
 #include <vector>
@@ -127,8 +126,7 @@ std::optional<double> Calcular_Informando(db::Connection& c, qint64 idDieta, dou
     }
 }
 
-QStringList Actualizar_Dietas(
-    db::Connection& c, double msAnterior, double msNueva, qint64 idAlimento, qint64 idConcentrado)
+void Actualizar_Dietas(db::Connection& c, double msAnterior, double msNueva, qint64 idAlimento, qint64 idConcentrado)
 {
     Q_UNUSED(msAnterior);
     const qint64 id = idAlimento > 0 ? idAlimento : idConcentrado;
@@ -137,8 +135,6 @@ QStringList Actualizar_Dietas(
                        "FROM dietas d, detalle_dieta det WHERE d.id_dieta = det.id_dieta AND det.Id_Alim = ? "
                        "ORDER BY det.rowid"),
         { id });
-    QStringList avisos;
-    QSet<qint64> named;
     for (const auto& l : lines.rows()) {
         const qint64 dieta = l.at(2).toInt();
         const bool keepsAsFed = !l.at(0).isNull() && !l.at(0).toBool();
@@ -148,26 +144,21 @@ QStringList Actualizar_Dietas(
             const double total
                 = c.scalar(QStringLiteral("select sum(cantidad) from detalle_dieta where id_dieta = ?"), { dieta })
                       .toDouble();
-            if (std::abs(total) < 1e-9) {
-                c.execute(QStringLiteral("update detalle_dieta set porc = 0 where id_dieta = ?"), { dieta });
-                if (!named.contains(dieta)) {
-                    named.insert(dieta);
-                    avisos << QStringLiteral("La receta ") + l.at(5).toString()
-                            + QStringLiteral(" quedó sin materia seca: sus porcentajes quedan en 0");
-                }
-            } else {
-                const auto shares = c.queryNative(
-                    QStringLiteral("SELECT rowid, Cantidad FROM detalle_dieta WHERE id_dieta = ?"), { dieta });
-                for (const auto& s : shares.rows())
-                    c.executeNative(QStringLiteral("UPDATE detalle_dieta SET porc = ? WHERE rowid = ?"),
-                        { roundHalfAway(s.at(1).toDouble() * 100 / total, 2), s.at(0).toInt() });
-            }
+            // No share of nothing: the caller's whole save goes back.
+            if (std::abs(total) < 1e-9)
+                throw AppError(11,
+                    QStringLiteral("División por cero: la receta %1 quedaría sin materia seca")
+                        .arg(l.at(5).toString()));
+            const auto shares = c.queryNative(
+                QStringLiteral("SELECT rowid, Cantidad FROM detalle_dieta WHERE id_dieta = ?"), { dieta });
+            for (const auto& s : shares.rows())
+                c.executeNative(QStringLiteral("UPDATE detalle_dieta SET porc = ? WHERE rowid = ?"),
+                    { roundHalfAway(s.at(1).toDouble() * 100 / total, 2), s.at(0).toInt() });
         }
         const double nominal = l.at(3).toDouble();
         if (nominal > 0)
             Calcular(c, dieta, nominal, Agua::Guardar);
     }
-    return avisos;
 }
 
 } // namespace vf::recipes

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -37,9 +36,9 @@ std::optional<double> Calcular_Informando(db::Connection& c, qint64 idDieta, dou
 // Actualizar_Dietas: after a feed's (or concentrate's) dry matter changed, inside the caller's
 // transaction. Recipes with the `ms` flag off keep the line's kilograms as fed and take the new
 // dry-matter kilograms and shares; recipes with a nominal get their water brought back to it.
-// Every error propagates, so the caller rolls its save back. Returns the warnings to show after
-// the save (a recipe left with 0 kg of dry matter gets shares of 0 and is named).
-QStringList Actualizar_Dietas(
+// Every error propagates, so the caller rolls its save back: among them a recipe that the change
+// leaves with 0 kg of dry matter (AppError 11 naming it), whose shares cannot be computed.
+void Actualizar_Dietas(
     db::Connection& c, double msAnterior, double msNueva, qint64 idAlimento, qint64 idConcentrado = 0);
 
 } // namespace vf::recipes

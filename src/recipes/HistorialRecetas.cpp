@@ -42,12 +42,24 @@ ListaVersiones Cargar_H_Recetas(db::Connection& c, const QDate& desde, const QDa
     ListaVersiones out;
     if (!desde.isValid() || !hasta.isValid() || desde > hasta)
         return out;
+    // A version is dated by the save that replaced it: the next version's own date, or the
+    // recipe's for its newest one; the version's date when the recipe is gone.
+    const QString cambio = QStringLiteral(
+        "COALESCE((SELECT n.fecha FROM H_dietas n WHERE n.id_dieta = h.id_dieta AND n.id > h.id ORDER BY n.id "
+        "LIMIT 1), (SELECT d.fecha FROM dietas d WHERE d.id_dieta = h.id_dieta), h.fecha)");
     const db::Recordset rs
-        = c.query(QStringLiteral("select id, id_dieta, Descripcion, fecha, ms, nominal from H_dietas "
-                                 "where fecha >= ? and fecha < ? order by Descripcion"),
+        = c.queryNative(QStringLiteral("SELECT h.id, h.id_dieta, h.Descripcion, h.fecha, h.ms, h.nominal, %1 AS cambio "
+                                       "FROM H_dietas h WHERE %1 >= ? AND %1 < ? ORDER BY h.Descripcion, h.id")
+                            .arg(cambio),
             { desde, hasta.addDays(1) });
     if (rs.isEmpty())
         return out;
+    QStringList marcas;
+    QVariantList claves;
+    for (const db::Row& r : rs.rows()) {
+        marcas << QStringLiteral("?");
+        claves << r[0].variant();
+    }
     ArbolRecetas arbol(c);
     // Every line of the listed versions, the lines of deleted feeds included.
     struct Linea {
@@ -56,11 +68,10 @@ ListaVersiones Cargar_H_Recetas(db::Connection& c, const QDate& desde, const QDa
         QString descripcion; // as copied
     };
     QHash<qint64, std::vector<Linea>> lineas;
-    for (const db::Row& l : c.query(QStringLiteral("select d.id, d.Id_Alim, d.Cantidad, d.CTC, d.descripcion "
-                                                   "from detalle_h_dieta d, "
-                                                   "H_dietas h where h.id = d.id and h.fecha >= ? and h.fecha < ? "
-                                                   "order by d.id, d.orden"),
-                                 { desde, hasta.addDays(1) })
+    for (const db::Row& l : c.queryNative(QStringLiteral("SELECT id, Id_Alim, Cantidad, CTC, descripcion "
+                                                         "FROM detalle_h_dieta WHERE id IN (%1) ORDER BY id, orden")
+                                              .arg(marcas.join(QLatin1Char(','))),
+                                 claves)
                                 .rows())
         lineas[l[0].toInt()].push_back({ l[1].toInt(), l[2].toDouble(), l[3].toDouble(), l[4].toString() });
     const int total = rs.rowCount();
@@ -71,6 +82,7 @@ ListaVersiones Cargar_H_Recetas(db::Connection& c, const QDate& desde, const QDa
         v.idDieta = r[1].toInt();
         v.descripcion = r[2].toString();
         v.fecha = r[3].toDate();
+        v.fechaCambio = r[6].toDate();
         v.calculaKgtc = r[4].toBool();
         v.nominal = r[5].toDouble();
         for (const Linea& l : lineas.value(v.id))

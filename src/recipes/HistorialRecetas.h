@@ -29,6 +29,7 @@ struct VersionReceta {
     qint64 idDieta = 0;
     QString descripcion;
     QDate fecha; // the date that version had been saved on
+    QDate fechaCambio; // the date of the save that replaced it ("Fecha Modificacion")
     bool calculaKgtc = false;
     double nominal = 0;
     std::vector<LineaArbol> lineas; // as the recipe tree lays them out
@@ -39,9 +40,9 @@ struct ListaVersiones {
     QStringList avisos;
 };
 
-// Cargar_H_Recetas: the versions dated from `desde` to `hasta`, both included, with their
-// lines (those whose feed was deleted too). Lists in memory, writes nothing. Progress: one step
-// per version; the answer is not taken.
+// Cargar_H_Recetas: the versions replaced from `desde` to `hasta`, both included (a change made
+// today lists the version it replaced today), with their lines (those whose feed was deleted too). Lists in memory,
+// writes nothing. Progress: one step per version; the answer is not taken.
 ListaVersiones Cargar_H_Recetas(
     db::Connection& c, const QDate& desde, const QDate& hasta, const Progress& progress = {});
 

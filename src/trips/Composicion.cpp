@@ -126,6 +126,10 @@ Result<ViajeCompuesto> Composicion::componer(const DatosViaje& datos) const
     v.escenario = escenario;
     v.idEscenario = idEscenario;
     v.kgViaje = datos.kgViaje;
+    std::vector<CorralViaje> copia = corrales;
+    const KilosViaje k = Calcular_Kilos(receta(), copia);
+    if (!k.ok || v.kilos() != k.total)
+        v.kgTecleado = v.kilos();
     if (const RecetaViaje* r = receta()) {
         v.receta = r->descripcion;
         v.idReceta = r->id;
@@ -166,8 +170,8 @@ void Composicion::quitar(int i)
 
 Result<Composicion::ViajeCargado> Composicion::cargarViaje(db::Connection& c, qint64 idViaje)
 {
-    const db::Recordset v
-        = c.query(QStringLiteral("select fecha, hora, turno, receta, escenario from viajes where id = ?"), { idViaje });
+    const db::Recordset v = c.query(
+        QStringLiteral("select fecha, hora, turno, receta, escenario, kg_viaje from viajes where id = ?"), { idViaje });
     if (v.isEmpty())
         return Outcome::refused(QStringLiteral("El viaje seleccionado ya no existe"));
     ViajeCargado out;
@@ -229,7 +233,10 @@ Result<Composicion::ViajeCargado> Composicion::cargarViaje(db::Connection& c, qi
 
     registrar.clear();
     out.kilos = calcular();
-    out.datos.kgViaje = out.kilos.ok ? out.kilos.totalTexto() : fmt0(0);
+    if (!v.at(0, 5).isNull())
+        out.datos.kgViaje = fmt0(v.at(0, 5).toDouble());
+    else
+        out.datos.kgViaje = out.kilos.ok ? out.kilos.totalTexto() : fmt0(0);
     return out;
 }
 

@@ -50,6 +50,8 @@ struct ViajeCompuesto {
     QString receta; // empty without a recipe
     qint64 idReceta = 0;
     QString kgViaje; // "Kg del viaje": the trip total's text as it stood (the user may type over it)
+    // The total typed over the pens' kilos, which the trip keeps; none while it is theirs.
+    std::optional<double> kgTecleado;
     std::vector<LineaCarga> cargas;
     std::vector<Sobrante> sobrantes;
     std::vector<Descarga> descargas;
@@ -112,13 +114,15 @@ public:
     // with the trip total of `datos`. A load that cannot be computed (the recipe's kilos as fed
     // add up to 0) adds nothing. Returns the new trip's index.
     Result<int> insertar(const DatosViaje& datos);
-    // The composition as one trip, not collected (the modification and the reuse).
+    // The composition as one trip, not collected (the modification and the reuse). A total that
+    // differs from the pens' kilos was typed: the trip keeps it.
     Result<ViajeCompuesto> componer(const DatosViaje& datos) const;
     void quitar(int i);
 
     // Cargar_Modificacion: the saved trip into the grids, which must be loaded: its recipe,
     // scenario, pens with their shares and stored order (the pens sorted by it), operators and
-    // leftovers ticked, and the kilos computed. Refused when the trip no longer exists.
+    // leftovers ticked, and the kilos computed; the trip total is the one it keeps, when it was
+    // typed. Refused when the trip no longer exists.
     struct ViajeCargado {
         DatosViaje datos;
         KilosViaje kilos;

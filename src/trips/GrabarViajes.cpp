@@ -1,7 +1,10 @@
 #include "trips/GrabarViajes.h"
 
+#include "trips/OrdenViajes.h"
+
 #include "core/db/Connection.h"
 #include "core/db/OleDate.h"
+#include "core/db/Value.h"
 #include "core/schema/ColumnValues.h"
 
 namespace vf::trips {
@@ -14,7 +17,8 @@ schema::ColumnValues columnasViaje(const ViajeCompuesto& v)
     return { { QStringLiteral("descripcion"), v.receta }, { QStringLiteral("fecha"), v.fecha },
         { QStringLiteral("hora"), db::toOle(v.hora) }, { QStringLiteral("turno"), v.turno },
         { QStringLiteral("receta"), v.idReceta }, { QStringLiteral("escenario"), v.idEscenario },
-        { QStringLiteral("libre"), v.kilos() == 0 } };
+        { QStringLiteral("libre"), v.kilos() == 0 },
+        { QStringLiteral("kg_viaje"), v.kgTecleado ? QVariant(*v.kgTecleado) : db::nullValue() } };
 }
 
 void grabarHijos(db::Connection& c, qint64 id, const ViajeCompuesto& v)
@@ -64,6 +68,7 @@ Result<std::vector<qint64>> Grabar_Viajes(db::Connection& c, const std::vector<V
             grabarHijos(c, id, viajes[i]);
             ids.push_back(id);
         }
+        Ubicar_Viajes(c, ids);
         t.commit();
     } catch (const std::exception& e) {
         return Outcome::failed(e);

@@ -25,9 +25,9 @@ inline const QString kPorcentajesCorrales
 // and every pen. Refused with the message to show.
 Outcome comprobarViajes(const std::vector<ViajeCompuesto>& viajes);
 
-// The add path (a new composition, a reuse): each trip a new `viajes` row with its place among
-// `viajes` as its order and `libre` when its kilos are 0, with its leftovers, its discharges
-// (grouping on) and its operators. Returns the new trips' ids.
+// The add path (a new composition, a reuse): each trip a new `viajes` row, `libre` when its
+// kilos are 0 and with the total typed for it, with its leftovers, its discharges (grouping on)
+// and its operators; the new trips take their place in the order by hour. Returns their ids.
 Result<std::vector<qint64>> Grabar_Viajes(db::Connection& c, const std::vector<ViajeCompuesto>& viajes);
 
 // The modification path: the trip keeps its id and order; its other columns are rewritten and

@@ -5,7 +5,9 @@
 #include "core/db/Connection.h"
 #include "core/grid/GridModel.h"
 
+#include <QHash>
 #include <QSet>
+#include <QTime>
 
 #include <algorithm>
 #include <map>
@@ -155,19 +157,68 @@ void Arrange(int item, grid::GridModel& grid)
     grid.populate();
 }
 
+namespace {
+
+struct Lugar {
+    qint64 id = 0;
+    qint64 orden = 0; // as stored
+    int hora = -1; // milliseconds of the day; -1 without an hour
+};
+
+// Every stored trip in the order the planner lists them.
+std::vector<Lugar> lugares(db::Connection& c)
+{
+    std::vector<Lugar> out;
+    for (const db::Row& r :
+        c.query(QStringLiteral("select id, orden, hora from viajes order by orden, hora, id")).rows()) {
+        const QTime h = r[2].toTime();
+        out.push_back({ r[0].toInt(), r[1].toInt(), h.isValid() ? h.msecsSinceStartOfDay() : -1 });
+    }
+    return out;
+}
+
+} // namespace
+
 OrdenGuardado Guardar_Orden(db::Connection& c, const grid::GridModel& report)
 {
     OrdenGuardado out;
-    const std::vector<const grid::Record*> viajes = viajesDe(report);
+    std::vector<const grid::Record*> viajes = viajesDe(report);
     if (viajes.empty())
         return out;
+    std::stable_sort(viajes.begin(), viajes.end(), [](const grid::Record* a, const grid::Record* b) {
+        return a->value(celda_viaje::Orden).toLongLong() < b->value(celda_viaje::Orden).toLongLong();
+    });
     try {
         db::Transaction t(c);
+        std::vector<Lugar> todos = lugares(c);
+        QHash<qint64, size_t> posicion;
+        for (size_t i = 0; i < todos.size(); ++i)
+            posicion.insert(todos[i].id, i);
+        // The listed trips (those still stored) into the places they hold, in the grid's order.
+        std::vector<size_t> lugaresListados;
+        std::vector<Lugar> listados;
         for (const grid::Record* v : viajes) {
+            const auto it = posicion.constFind(v->value(celda_viaje::IdViaje).toLongLong());
+            if (it == posicion.constEnd())
+                continue;
+            lugaresListados.push_back(*it);
+            listados.push_back(todos[*it]);
+        }
+        std::sort(lugaresListados.begin(), lugaresListados.end());
+        QSet<qint64> idsListados;
+        for (size_t k = 0; k < listados.size(); ++k) {
+            todos[lugaresListados[k]] = listados[k];
+            idsListados.insert(listados[k].id);
+        }
+        for (size_t i = 0; i < todos.size(); ++i) {
+            const bool listado = idsListados.contains(todos[i].id);
+            if (todos[i].orden == qint64(i) + 1) {
+                out.guardados += listado ? 1 : 0;
+                continue;
+            }
             try {
-                c.execute(QStringLiteral("UPDATE viajes SET orden = ? WHERE id = ?"),
-                    { v->value(celda_viaje::Orden), v->value(celda_viaje::IdViaje) });
-                ++out.guardados;
+                c.execute(QStringLiteral("UPDATE viajes SET orden = ? WHERE id = ?"), { qint64(i) + 1, todos[i].id });
+                out.guardados += listado ? 1 : 0;
             } catch (const std::exception&) {
                 // That trip keeps its stored order; the others go on.
                 ++out.fallidos;
@@ -180,6 +231,34 @@ OrdenGuardado Guardar_Orden(db::Connection& c, const grid::GridModel& report)
         out.fallidos = int(viajes.size());
     }
     return out;
+}
+
+void Ubicar_Viajes(db::Connection& c, const std::vector<qint64>& nuevos)
+{
+    if (nuevos.empty())
+        return;
+    const QSet<qint64> ids(nuevos.begin(), nuevos.end());
+    std::vector<Lugar> todos;
+    QHash<qint64, Lugar> deNuevos;
+    for (const Lugar& l : lugares(c)) {
+        if (ids.contains(l.id))
+            deNuevos.insert(l.id, l);
+        else
+            todos.push_back(l);
+    }
+    for (qint64 id : nuevos) {
+        const auto it = deNuevos.constFind(id);
+        if (it == deNuevos.constEnd())
+            continue;
+        size_t despues = 0;
+        for (size_t i = 0; i < todos.size(); ++i)
+            if (todos[i].hora <= it->hora)
+                despues = i + 1;
+        todos.insert(todos.begin() + qsizetype(despues), *it);
+    }
+    for (size_t i = 0; i < todos.size(); ++i)
+        if (todos[i].orden != qint64(i) + 1)
+            c.execute(QStringLiteral("UPDATE viajes SET orden = ? WHERE id = ?"), { qint64(i) + 1, todos[i].id });
 }
 
 } // namespace vf::trips

@@ -12,8 +12,9 @@ class GridModel;
 class Record;
 } // namespace vf::grid
 
-// The order of the saved trips in the grid `Report`: the up and down commands and the
-// write-back of every listed trip's place when the planner closes.
+// The order of the saved trips: their place in the day (viajes.orden, 1, 2, 3 ...) is the order
+// the planner lists, prints and sends them in. The up and down commands change it in the grid
+// `Report`, the planner's close stores it, and new trips take their place by hour.
 namespace vf::trips {
 
 enum class Sentido { Arriba, Abajo };
@@ -43,8 +44,16 @@ struct OrdenGuardado {
     int fallidos = 0; // trips whose update failed: they keep their stored order
 };
 
-// The write-back when the planner closes: every listed trip's place into viajes.orden, in one
-// transaction. A trip whose update fails is skipped and counted; the others are written.
+// The write-back when the planner closes, in one transaction: the listed trips take, in the
+// grid's order (cell "orden"), the places they held among all the stored trips, so that the
+// trips not listed keep theirs; every trip's place is then its position, 1, 2, 3 ... A trip
+// whose update fails is skipped and counted; the others are written. `guardados`: the listed
+// trips whose place is stored.
 OrdenGuardado Guardar_Orden(db::Connection& c, const grid::GridModel& report);
+
+// New trips take their place by hour in the stored order: each goes after the last trip whose
+// start is not later than its own (first when there is none); the trips after it move one place
+// down. Inside the caller's transaction; database errors propagate.
+void Ubicar_Viajes(db::Connection& c, const std::vector<qint64>& nuevos);
 
 } // namespace vf::trips

@@ -102,7 +102,8 @@ private:
 
 QString sqlViajes(const FiltrosViajes& f, QVariantList& params)
 {
-    QString sql = QStringLiteral("select id, fecha, hora, turno, escenario, receta from viajes v where id > 0");
+    QString sql
+        = QStringLiteral("select id, fecha, hora, turno, escenario, receta, kg_viaje from viajes v where id > 0");
     if (f.fechas) {
         sql += QStringLiteral(" and fecha >= ? and fecha <= ?");
         params << f.fechas->first << f.fechas->second;
@@ -125,7 +126,7 @@ QString sqlViajes(const FiltrosViajes& f, QVariantList& params)
             " and exists (select 1 from viajes_descarga d where d.id_via = v.id and d.id_corral = ?)");
         params << f.corral;
     }
-    return sql + QStringLiteral(" order by hora, orden, id");
+    return sql + QStringLiteral(" order by orden, hora, id");
 }
 
 } // namespace
@@ -276,7 +277,8 @@ CargaViajes Cargar_Viajes_Guardados(
                 for (CorralViaje& p : corrales)
                     p.kgDesc.reset();
             }
-            const double total = kilos.ok ? kilos.total : 0;
+            // A total typed for the trip stands; otherwise its pens' kilos make it.
+            const double total = !v[6].isNull() ? v[6].toDouble() : kilos.ok ? kilos.total : 0;
 
             carga.abrir(t, Seccion::Alimentos);
             if (receta) {

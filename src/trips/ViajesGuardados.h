@@ -96,9 +96,10 @@ struct CargaViajes {
     QList<qint64> sinKilos; // the trips listed without kilos: their recipe's kilos did not compute
 };
 
-// Cargar_Viajes_Guardados: rebuilds the grid (its columns too) under the filters, trips by
-// start hour and, within an hour, in their stored order. Each trip's kilos are replayed over the composition lists,
-// read once. A trip whose scenario no longer exists gives its pens no kilos; one whose recipe no longer exists lists
+// Cargar_Viajes_Guardados: rebuilds the grid (its columns too) under the filters, trips in their
+// stored order (then by start hour). Each trip's kilos are replayed over the composition lists,
+// read once; a trip that keeps a typed total shows it, and its loads follow it. A trip whose
+// scenario no longer exists gives its pens no kilos; one whose recipe no longer exists lists
 // "ELIMINADA" with 0 kg and no feeds. Progress: one step per trip; stopping lists the trips loaded
 // so far. Nothing is written.
 CargaViajes Cargar_Viajes_Guardados(

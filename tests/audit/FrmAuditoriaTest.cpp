@@ -4,6 +4,7 @@
 #include "audit/ui/Screens.h"
 
 #include "audit/CargarViajes.h"
+#include "audit/GraficoComparativo.h"
 #include "audit/TotalGrupal.h"
 
 #include "SemanaAuditoria.h"
@@ -12,6 +13,7 @@
 #include "core/grid/GridModel.h"
 #include "core/startup/ScreenRegistry.h"
 #include "core/startup/SharedSettings.h"
+#include "core/ui/ChartView.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -154,6 +157,35 @@ TEST_F(Pantalla, GroupTotalsAfterTheTimer)
     EXPECT_FALSE(pantalla->timerTotales()->isActive());
     for (const auto& r : pantalla->grilla().records())
         EXPECT_NE(r->text(0), kTotalGrupal);
+}
+
+TEST_F(Pantalla, TheChartAsksForAGroupingAndEachShownColumnIsOfferedOnce)
+{
+    auto* nota = hijo<QLabel>("LblSinGrupo");
+    auto* grafico = pantalla->grafico();
+    auto sinGrupo = [&] { return !nota->isHidden() && grafico->isHidden(); };
+    EXPECT_TRUE(sinGrupo());
+    EXPECT_EQ(nota->text(), kGraficoSinGrupo);
+    hijo<QPushButton>("CmdCargar")->click();
+    EXPECT_TRUE(sinGrupo());
+    elegir("CmbAgrupar", QStringLiteral("Fecha"));
+    hijo<QPushButton>("CmdCargar")->click();
+    pantalla->T1_Timer();
+    EXPECT_FALSE(sinGrupo());
+    EXPECT_FALSE(grafico->data().lines.empty());
+    elegir("CmbAgrupar", QStringLiteral("Sin Agrupar"));
+    hijo<QPushButton>("CmdCargar")->click();
+    EXPECT_TRUE(sinGrupo());
+
+    // The discharge view's hidden columns (an empty "Corral", the line key) are not offered.
+    hijo<QRadioButton>("OptDescargas")->click();
+    auto* agrupar = hijo<QComboBox>("CmbAgrupar");
+    QStringList ofrecidas;
+    for (int i = 0; i < agrupar->count(); ++i)
+        ofrecidas << agrupar->itemText(i);
+    EXPECT_EQ(ofrecidas.count(QStringLiteral("Corral")), 1);
+    EXPECT_FALSE(ofrecidas.contains(QStringLiteral("id_mod")));
+    EXPECT_EQ(ofrecidas.first(), QStringLiteral("Sin Agrupar"));
 }
 
 TEST_F(Pantalla, DrillDownOpensASecondInstanceForTheDay)

@@ -158,11 +158,11 @@ TEST_F(AuditLineScreen, ViewOptionsAndOpenDischarges)
     EXPECT_EQ(pantalla->grilla().recordCount(), 0); // the columns only until "Cargar"
     EXPECT_FALSE(hijo<QCheckBox>("ChAbierta")->isEnabled());
     const QStringList agrupar = items("CmbAgrupar");
-    ASSERT_EQ(agrupar.size(), 16);
+    ASSERT_EQ(agrupar.size(), 14); // the shown columns: not the line key nor the rigour
     EXPECT_EQ(agrupar.front(), QStringLiteral("Sin Agrupar"));
     EXPECT_EQ(agrupar[11], QStringLiteral("Puntos")); // in column order
-    EXPECT_EQ(agrupar[13], QStringLiteral("id_mod"));
-    EXPECT_EQ(agrupar[15], QStringLiteral("rigurosidad"));
+    EXPECT_FALSE(agrupar.contains(QStringLiteral("id_mod")));
+    EXPECT_FALSE(agrupar.contains(QStringLiteral("rigurosidad")));
     EXPECT_EQ(caja("CmbRodeo"), QStringLiteral("Por Alimento"));
     hijo<QPushButton>("CmdCargar")->click();
     EXPECT_GT(pantalla->grilla().recordCount(), 0);

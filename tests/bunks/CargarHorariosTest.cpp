@@ -55,23 +55,24 @@ TEST_F(Horarios, DischargesAreNumberedWithinTheirDayAndGiveASeriesPerOrder)
     descarga(2004, d1.addDays(1), QTime(9, 5));
     const GraficoHorarios c = cargar(d1, d1.addDays(1));
     EXPECT_EQ(viajes(), (QStringList { "Viaje 1", "Viaje 2", "Viaje 3", "Viaje 1" }));
-    EXPECT_EQ(g.record(0)->cellAt(IHHora)->text(), QStringLiteral("0830"));
+    EXPECT_EQ(g.record(0)->cellAt(IHHora)->text(), QStringLiteral("08:30"));
     EXPECT_EQ(c.titulo, QStringLiteral("Horarios de Alimentacion - Corral 1 - Desde: 05/03/2024 Hasta: 06/03/2024"));
     ASSERT_EQ(c.dias.size(), 2u);
     ASSERT_EQ(c.series.size(), 3u);
     EXPECT_EQ(c.series[0].nombre, QStringLiteral("Viaje 1"));
-    EXPECT_EQ(c.series[0].valores, (std::vector<std::optional<double>> { 830.0, 905.0 }));
-    EXPECT_EQ(c.series[1].valores, (std::vector<std::optional<double>> { 1200.0, std::nullopt }));
-    EXPECT_EQ(c.series[2].valores, (std::vector<std::optional<double>> { 1745.0, std::nullopt }));
+    // In hours of the day: 08:30 is 8,5.
+    EXPECT_EQ(c.series[0].valores, (std::vector<std::optional<double>> { 8.5, 9 + 5 / 60.0 }));
+    EXPECT_EQ(c.series[1].valores, (std::vector<std::optional<double>> { 12.0, std::nullopt }));
+    EXPECT_EQ(c.series[2].valores, (std::vector<std::optional<double>> { 17.75, std::nullopt }));
 }
 
-TEST_F(Horarios, ADayWithoutAFirstDischargeBetweenTwoWithOneIsZero)
+TEST_F(Horarios, ADayWithoutADischargeHasNoPoint)
 {
     descarga(2001, d1, QTime(8, 30));
     descarga(2002, d1.addDays(2), QTime(8, 30));
     const GraficoHorarios c = cargar(d1, d1.addDays(3));
     ASSERT_EQ(c.series.size(), 1u);
-    EXPECT_EQ(c.series[0].valores, (std::vector<std::optional<double>> { 830.0, 0.0, 830.0, std::nullopt }));
+    EXPECT_EQ(c.series[0].valores, (std::vector<std::optional<double>> { 8.5, std::nullopt, 8.5, std::nullopt }));
 }
 
 TEST_F(Horarios, AHerdWithoutDischargesOrARangeBackwards)
@@ -88,7 +89,7 @@ TEST(HorariosSeries, TwelveDischargesGiveElevenSeriesWithRepeatedShapes)
 {
     std::vector<DescargaHorario> d;
     for (int k = 1; k <= 12; ++k)
-        d.push_back({ QDate(2024, 3, 1), k, k, QStringLiteral("%1").arg(600 + k * 100, 4, 10, QLatin1Char('0')) });
+        d.push_back({ QDate(2024, 3, 1), k, k, QStringLiteral("%1:00").arg(6 + k, 2, 10, QLatin1Char('0')) });
     grid::GridModel g;
     EXPECT_EQ(Llenar_Horarios(g, d), 12);
     EXPECT_EQ(g.record(11)->cellAt(IHViaje)->text(), QStringLiteral("Viaje 12"));
@@ -105,7 +106,7 @@ TEST(HorariosSeries, TwelveDischargesGiveElevenSeriesWithRepeatedShapes)
         colores.insert(s.color.toHex());
     EXPECT_EQ(formas.size(), 8);
     EXPECT_EQ(colores.size(), 11);
-    EXPECT_EQ(c.series[10].valores.at(0), 1700.0);
+    EXPECT_EQ(c.series[10].valores.at(0), 17.0);
 }
 
 TEST(HorariosSeries, GroupTotalsCountTheDayAndStayOutOfTheChart)
@@ -113,8 +114,8 @@ TEST(HorariosSeries, GroupTotalsCountTheDayAndStayOutOfTheChart)
     const QDate d(2024, 3, 1);
     grid::GridModel g;
     const int max = Llenar_Horarios(g,
-        { { d, 1, 1, QStringLiteral("0700") }, { d, 2, 2, QStringLiteral("1500") },
-            { d.addDays(1), 3, 1, QStringLiteral("0710") } });
+        { { d, 1, 1, QStringLiteral("07:00") }, { d, 2, 2, QStringLiteral("15:00") },
+            { d.addDays(1), 3, 1, QStringLiteral("07:10") } });
     const GraficoHorarios antes = Series_Horarios(g, QStringLiteral("Corral 1"), d, d.addDays(1), max);
     g.addGroupColumn(IHFecha);
     EXPECT_TRUE(Totales_Horarios(g));

@@ -8,6 +8,7 @@
 #include "core/grid/GridModel.h"
 #include "core/print/PrintCanvas.h"
 #include "core/print/RecordingBackend.h"
+#include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
 #include "core/ui/ChartView.h"
 #include "core/ui/grid/GridView.h"
@@ -82,6 +83,12 @@ TEST_F(VentanaHorarios, OpensEmptyWithTitleAndAxes)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Grafico de Horarios"));
     EXPECT_EQ(w->findChild<QDateEdit*>(QStringLiteral("DTdesde"))->date(), QDate(2024, 3, 8));
+    // With today's readings in, the newest real data is tomorrow: the range still ends today.
+    session().fechaDatosReales = test::SmallFeedlot::kDia.addDays(1);
+    bunks::ui::FrmGrafHor manana(s.conn());
+    session().fechaDatosReales = {};
+    EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DTdesde"))->date(), QDate(2024, 3, 8));
+    EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DThasta"))->date(), test::SmallFeedlot::kDia);
     EXPECT_EQ(w->report()->model().columnCount(), 3);
     EXPECT_TRUE(series().empty());
     EXPECT_EQ(w->chart()->data().xTitle, QStringLiteral("Dias"));
@@ -95,12 +102,17 @@ TEST_F(VentanaHorarios, TheHerdsDischargesBecomeScatterSeriesInFixedColours)
     const auto sc = series();
     ASSERT_EQ(sc.size(), 2u);
     EXPECT_EQ(sc[0]->name(), QStringLiteral("Viaje 1"));
-    // Eight days: zeros until the fixture's day, then the discharge hour as hhmm (the trips
-    // start at 06:40 and 14:40 and discharge after their four loads).
-    ASSERT_EQ(sc[0]->count(), 8);
-    EXPECT_EQ(sc[0]->at(0).y(), 0);
-    EXPECT_EQ(sc[0]->at(7).y(), 644);
-    EXPECT_EQ(sc[1]->at(7).y(), 1444);
+    // Eight days, a point only on the fixture's day, at the discharge hour in hours (the trips
+    // start at 06:40 and 14:40 and discharge after their four loads); the axis is the day's
+    // hours and a point tells its time.
+    ASSERT_EQ(sc[0]->count(), 1);
+    EXPECT_EQ(sc[0]->at(0).x(), 7);
+    EXPECT_DOUBLE_EQ(sc[0]->at(0).y(), 6 + 44 / 60.0);
+    EXPECT_DOUBLE_EQ(sc[1]->at(0).y(), 14 + 44 / 60.0);
+    EXPECT_EQ(w->report()->model().record(0)->text(IHHora), QStringLiteral("06:44"));
+    EXPECT_TRUE(w->chart()->data().yHours);
+    EXPECT_EQ(w->chart()->tooltipText({ QStringLiteral("Viaje 1"), 7, QStringLiteral("15/03/2024"), sc[0]->at(0).y() }),
+        QStringLiteral("[Viaje 1] Día 15/03/2024: 06:44"));
     EXPECT_EQ(sc[0]->markerSize(), 13);
     const QColor primero = sc[0]->color();
 

@@ -1,5 +1,6 @@
 #include "core/ui/ChartView.h"
 
+#include <QCategoryAxis>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
@@ -143,6 +144,27 @@ TEST(KitChart, ScatterSeriesKeepTheirShapesColoursAndHotSpots)
     ASSERT_TRUE(h.has_value());
     EXPECT_EQ(v.tooltipText(*h), QStringLiteral("[Viaje 3] Día 01/03/2024: 1300"));
     EXPECT_FALSE(v.positionOf(QStringLiteral("Viaje 3"), 2).has_value());
+}
+
+TEST(KitChart, HoursOfTheDayRunOnAnAxisOfHours)
+{
+    ChartData d;
+    d.labels = { QStringLiteral("01/03/2024"), QStringLiteral("02/03/2024") };
+    d.scatters.push_back({ QStringLiteral("Viaje 1"), QColor(Qt::blue), { 9 + 37 / 60.0, std::nullopt } });
+    d.yHours = true;
+    ChartView v;
+    v.setData(d);
+    const auto ejes = v.chart()->axes(Qt::Vertical);
+    ASSERT_EQ(ejes.size(), 1);
+    auto* horas = qobject_cast<QCategoryAxis*>(ejes.at(0));
+    ASSERT_NE(horas, nullptr);
+    EXPECT_EQ(horas->min(), 0);
+    EXPECT_EQ(horas->max(), 24);
+    EXPECT_EQ(horas->categoriesLabels().first(), QStringLiteral("00:00"));
+    EXPECT_EQ(horas->categoriesLabels().at(5), QStringLiteral("10:00"));
+    EXPECT_EQ(horas->categoriesLabels().last(), QStringLiteral("24:00"));
+    EXPECT_EQ(v.tooltipText({ QStringLiteral("Viaje 1"), 0, d.labels[0], 9 + 37 / 60.0 }),
+        QStringLiteral("[Viaje 1] Día 01/03/2024: 09:37"));
 }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST(SchemaLayout, PositionsReadersRelyOn)
         { "Detalle_Rem_Carne", 19 }, { "detalle_rodeos", 14 }, { "Cambio_categoria", 11 }, { "rodeos", 12 },
         { "alimentos", 27 }, { "Remitos_Carne", 26 }, { "Pesadas", 17 }, { "Proveedores", 13 }, { "usuario", 11 },
         { "prescripcion_rodeos", 11 }, { "Prescripcion_Viajes", 11 }, { "stock_compra", 9 },
-        { "historial_modificaciones", 9 }, { "lectura_viajes", 12 }, { "viajes", 9 } };
+        { "historial_modificaciones", 9 }, { "lectura_viajes", 12 }, { "viajes", 10 } };
     for (const auto& e : counts)
         EXPECT_EQ(columnCount(c, e.table), e.columns) << e.table;
 
@@ -150,8 +150,8 @@ TEST(SchemaLayout, PositionsReadersRelyOn)
         { "rodeos", 7, "produccion" }, { "rodeos", 11, "rfid" }, { "stock_compra", 4, "fecha" },
         { "stock_compra", 5, "STK_FECHA" }, { "usuario", 10, "id" }, { "usuario", 0, "tipo" },
         { "precio_x_Alimento", 0, "id_ali" }, { "precio_x_Alimento", 5, "id_pre" }, { "viajes", 6, "orden" },
-        { "viajes", 8, "libre" }, { "detalle_reporte", 43, "SQL10" }, { "detalle_reporte", 44, "subSqlDb" },
-        { "lectura_descarga", 17, "ignora" }, { "lectura_viajes", 11, "Mixer" },
+        { "viajes", 8, "libre" }, { "viajes", 9, "kg_viaje" }, { "detalle_reporte", 43, "SQL10" },
+        { "detalle_reporte", 44, "subSqlDb" }, { "lectura_descarga", 17, "ignora" }, { "lectura_viajes", 11, "Mixer" },
         { "Viajes_Automaticos", 11, "Actualizado" }, { "Descargas_Automaticos", 17, "ignora" },
         { "Detalle_Rem_Carne", 17, "Motivo_Muerte" }, { "Detalle_Rem_Carne", 18, "Id_Prop" },
         { "historial_modificaciones", 8, "hora" }, { "Prescripcion_Viajes", 10, "ms_receta" },

@@ -109,7 +109,7 @@ TEST(SchemaCheck, NewDatabaseRepairsEveryStepOnce)
     auto t = test::baseSchemaDb();
     const CheckResult r = Comprobar_Tablas(t->conn());
     ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
-    const std::vector<int> expected { 0, 2, 4, 5, 6, 7, 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27 };
+    const std::vector<int> expected { 0, 2, 4, 5, 6, 7, 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 30 };
     EXPECT_EQ(r.repairedSteps, expected);
     EXPECT_TRUE(s.messages->shown.empty());
 }
@@ -152,7 +152,7 @@ TEST(SchemaCheck, StopsBetweenStepsAndTheNextCheckGoesOn)
     auto t = test::baseSchemaDb();
     std::vector<int> asked;
     const CheckResult stopped = Comprobar_Tablas(t->conn(), [&asked](int done, int total, const QString& text) {
-        EXPECT_EQ(total, 30);
+        EXPECT_EQ(total, 31);
         if (!text.isEmpty())
             return true;
         asked.push_back(done);
@@ -166,7 +166,7 @@ TEST(SchemaCheck, StopsBetweenStepsAndTheNextCheckGoesOn)
 
     const CheckResult rest = Comprobar_Tablas(t->conn());
     ASSERT_TRUE(rest.outcome.isOk()) << rest.outcome.error().description.toStdString();
-    EXPECT_EQ(rest.repairedSteps, (std::vector<int> { 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27 }));
+    EXPECT_EQ(rest.repairedSteps, (std::vector<int> { 8, 11, 13, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 30 }));
     EXPECT_TRUE(s.messages->shown.empty());
 }
 
@@ -288,6 +288,26 @@ TEST(SchemaCheck, OldDeploymentUpgradesToTheNewSchema)
     EXPECT_EQ(c.scalar(QStringLiteral("select sum(id_mod) from lectura_carga")).toInt(), 21);
     EXPECT_THROW(
         c.execute(QStringLiteral("insert into lectura_carga (id_viaje, id_mod) values (-1, 10)")), db::DbError);
+}
+
+// The trips' order becomes the list's order: a file from before keeps the order it listed, by hour.
+TEST(SchemaCheck, TripsArePlacedAsTheyWereListedWhenTheirTypedKilosArrive)
+{
+    test::ScriptedServicesScope s;
+    auto t = test::currentSchemaDb();
+    auto& c = t->conn();
+    rebuildAs(c, QStringLiteral("viajes"), createTableSql(table(QStringLiteral("viajes")), 29));
+    // Orders as the planner's saves and the feeding plan left them: 0-based per save, 1 per pen.
+    c.executeScript(QStringLiteral("INSERT INTO viajes (id, hora, orden) VALUES (1, 0.625, 0), (2, 0.3, 1), "
+                                   "(3, 0.3, 0), (4, 0.5, 1), (5, 0.625, 0);"));
+    const CheckResult r = Comprobar_Tablas(c);
+    ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
+    EXPECT_EQ(r.repairedSteps, std::vector<int> { 30 });
+    QStringList orden;
+    for (const auto& row : c.queryNative(QStringLiteral("SELECT id FROM viajes ORDER BY orden")).rows())
+        orden << row.at(0).toString();
+    EXPECT_EQ(orden, (QStringList { "3", "2", "4", "1", "5" }));
+    EXPECT_TRUE(c.columnExists(QStringLiteral("viajes"), QStringLiteral("kg_viaje")));
 }
 
 // A file made before an index was declared gets it from the check; the next check does nothing.

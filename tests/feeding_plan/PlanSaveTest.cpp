@@ -70,6 +70,9 @@ TEST_F(PlanSave, PensWithTheSameKeyShareOneTrip)
     EXPECT_EQ(v[3].toString(), QStringLiteral("1"));
     EXPECT_EQ(v[4].toInt(), f.ids().engorde);
     EXPECT_EQ(v[6].toInt(), 1);
+    // Its place in the trips' order is by hour: first, before the 07:00 and 15:00 trips.
+    EXPECT_EQ(v[5].toInt(), 1);
+    EXPECT_EQ(count(QStringLiteral("select orden from viajes where id = ?"), { f.ids().viajeTarde }), 3);
     // The trip another pen made is joined in the same way.
     auto c = at("07:00");
     ASSERT_TRUE(save(QStringLiteral("3"), c).isOk());

@@ -53,15 +53,21 @@ TEST_F(FeedSave, NewFeedGetsItsIdAndFirstPriceANameEditAddsNoPriceRow)
     EXPECT_EQ(t.count(QStringLiteral("select count(*) from precio_x_Alimento")), 1);
     EXPECT_DOUBLE_EQ(t.recipeKilos(dieta), 88) << "same dry matter";
 
+    // A recipe the new dry matter leaves without any rolls the whole save back, price included.
     e.precio = 13;
     e.precioCambiado = true;
     e.fechaPrecio = QDate(2024, 4, 1);
     e.ms = 0.9;
-    EXPECT_EQ(Guardar_Alimentos(t.c, { e }, kHoy)->avisos,
-        QStringList { QStringLiteral("La receta Vacia quedó sin materia seca: sus porcentajes quedan en 0") });
+    EXPECT_THROW(Guardar_Alimentos(t.c, { e }, kHoy), AppError);
+    EXPECT_FALSE(t.c.inTransaction());
+    EXPECT_DOUBLE_EQ(t.ms(id), 0.88);
+    EXPECT_EQ(Precio_Vigente(t.c, id).fecha, kHoy);
+    EXPECT_DOUBLE_EQ(t.recipeKilos(dieta), 88);
+
+    t.c.execute(QStringLiteral("delete from dietas where id_dieta = ?"), { vacia });
+    EXPECT_TRUE(Guardar_Alimentos(t.c, { e }, kHoy)->avisos.isEmpty());
     EXPECT_EQ(Precio_Vigente(t.c, id).fecha, QDate(2024, 4, 1));
     EXPECT_DOUBLE_EQ(t.recipeKilos(dieta), 90);
-    EXPECT_DOUBLE_EQ(t.recipeKilos(vacia), 0);
 }
 
 TEST_F(FeedSave, MissingDryMatterSavesNothingExceptForFeedOne)

@@ -67,6 +67,24 @@ protected:
         emit box->activated(0);
     }
     qint64 count(const QString& sql) { return conn().scalar(sql).toInt(); }
+    // The text of what a print button previews, as a PDF reader reads it.
+    QString printed(pens::ui::FrmRodeos& f, const char* button)
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        auto previous = ui::print::setPreviewHandler([&](const QString&, const ui::print::PreviewRender& render) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            render(&printer);
+        });
+        click(f, button);
+        ui::print::setPreviewHandler(std::move(previous));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
     // The row of a grid's i-th record, as the user edits it.
     static grid::Row* rowOf(grid::GridView* g, int i) { return g->model().rowOf(g->model().record(i)); }
     static QString text(grid::GridView* g, int i, int item) { return g->model().record(i)->text(item); }
@@ -355,23 +373,47 @@ TEST_F(RodeoScreen, ImprimirPreviewsThePensGridAsShown)
     addPen("1", 25, 1);
     test::ScriptedServicesScope s;
     pens::ui::FrmRodeos f(conn());
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("corrales.pdf"));
-    auto previous = ui::print::setPreviewHandler([&](const QString&, const ui::print::PreviewRender& render) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        render(&printer);
-    });
-    click(f, "CmdImprimir");
-    ui::print::setPreviewHandler(std::move(previous));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    p.waitForFinished(20000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = printed(f, "CmdImprimir");
     for (const char* shown : { "Listado de Corrales", "Nombre del Corral", "Sin Actividad", "Novillo", "25" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Codigo para exportar")));
+}
+
+TEST_F(RodeoScreen, TheTripListIsGroupedByScenarioAndPrintsAsListadoDeViajes)
+{
+    addPen("1", 100, 1);
+    const qint64 general = add("escenarios", { { "descripcion", QStringLiteral("General") } });
+    const qint64 destete = add("escenarios", { { "descripcion", QStringLiteral("Destete") } });
+    for (const auto& [esc, kg] : { std::pair { general, 9.0 }, std::pair { destete, 4.5 } })
+        add("lectura_comederos",
+            { { "id_cor", QStringLiteral("1") }, { "escenario", esc }, { "kgcab", kg }, { "porc", 100.0 } });
+    // General's trips at 06:00 and 18:00, Destete's at 12:00.
+    for (const auto& [esc, hora] : { std::pair { general, 18 }, std::pair { destete, 12 }, std::pair { general, 6 } }) {
+        const qint64 v = add("viajes",
+            { { "descripcion", QStringLiteral("Engorde") }, { "hora", QTime(hora, 0) },
+                { "turno", QStringLiteral("1") }, { "receta", rec }, { "orden", 1 }, { "escenario", esc } });
+        add("viajes_descarga",
+            { { "id_via", v }, { "id_corral", QStringLiteral("1") }, { "porc", 50.0 }, { "orden", 1 } });
+    }
+    test::ScriptedServicesScope s;
+    pens::ui::FrmRodeos f(conn());
+    ASSERT_TRUE(f.seleccionarRodeo(QStringLiteral("1")));
+    click(f, "PushButton1");
+    auto* trips = get<grid::GridView>(f, "ReportVia");
+    const grid::GridModel& m = trips->model();
+    ASSERT_EQ(m.topRows().size(), 2u);
+    QStringList shown;
+    for (const grid::Row* g : m.topRows()) {
+        ASSERT_TRUE(g->isGroupRow());
+        for (const grid::Row* t : g->childRows())
+            shown << g->groupValue().toString() + QLatin1Char(' ') + t->record()->text(1);
+    }
+    EXPECT_EQ(shown, (QStringList { "Destete 12:00", "General 06:00", "General 18:00" }));
+
+    const QString text = printed(f, "CmdImp");
+    // 100 heads x 9 kg x 50 % / the recipe's 45 % of dry matter.
+    for (const char* expected : { "Listado de Viajes", "Velmor FeedLot", "Destete", "General", "18:00", "1.000" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 // Back from a lookup editor the boxes show the pen's choices again, so the save and the

@@ -148,6 +148,13 @@ TEST_P(Pantalla, OpensReadyAndTheMenuComesOnARightClick)
     EXPECT_EQ(find<QTabWidget>("Tabb")->tabText(1), QStringLiteral("Entre Fechas"));
     EXPECT_EQ(find<QDateEdit>("DTdesde")->date(), QDate(2024, 3, 10));
     EXPECT_EQ(find<QDateEdit>("DThasta")->date(), SmallFeedlot::kDia);
+    {
+        // With today's readings in, the day after them is tomorrow: the range opens on today.
+        session().fechaDatosReales = SmallFeedlot::kDia.addDays(1);
+        readings::ui::FrmSucesos manana(f.conn());
+        EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DTdesde"))->date(), SmallFeedlot::kDia);
+        EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DThasta"))->date(), SmallFeedlot::kDia);
+    }
     EXPECT_EQ(s.report()->model().recordCount(), 0);
     QPushButton* cancelar = find<QPushButton>("CmdCancela");
     ASSERT_TRUE(cancelar);

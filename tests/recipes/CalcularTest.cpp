@@ -150,7 +150,7 @@ TEST(RecipeCalcular, RecalculationAfterDryMatterChange)
     r.line(unrelated, 5, 9, 10);
     r.line(unrelated, kAgua, 0, 0);
 
-    EXPECT_TRUE(Actualizar_Dietas(r.c, 0.50, 0.40, 2).isEmpty());
+    Actualizar_Dietas(r.c, 0.50, 0.40, 2);
 
     EXPECT_DOUBLE_EQ(r.cell(off, 2, "Cantidad"), 8.00);
     EXPECT_DOUBLE_EQ(r.cell(off, 2, "porc"), 44.44);
@@ -172,19 +172,28 @@ TEST(RecipeCalcular, RecalculationAfterDryMatterChange)
     EXPECT_DOUBLE_EQ(r.cell(unrelated, 5, "Cantidad"), 9);
 }
 
-TEST(RecipeCalcular, RecalculationZeroDryMatterAndErrors)
+TEST(RecipeCalcular, RecalculationThatLeavesNoDryMatterOrFailsReachesTheCaller)
 {
     RecipeDb r;
     r.feed(2, 0.40);
     r.feed(4, 0);
+    // Kept as fed at 0 kg: the change leaves it without dry matter, so its shares have no total.
     const qint64 zero = r.recipe(QStringLiteral("Solo agua"), false, 0);
     r.line(zero, 2, 5, 0, 100);
     r.line(zero, kAgua, 0, 3, 0);
-    const QStringList avisos = Actualizar_Dietas(r.c, 0.50, 0.40, 2);
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].contains(QStringLiteral("Solo agua")));
-    EXPECT_DOUBLE_EQ(r.cell(zero, 2, "Cantidad"), 0);
-    EXPECT_DOUBLE_EQ(r.cell(zero, 2, "porc"), 0);
+    {
+        db::Transaction tx(r.c);
+        try {
+            Actualizar_Dietas(r.c, 0.50, 0.40, 2);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 11);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Solo agua")));
+        }
+    }
+    EXPECT_DOUBLE_EQ(r.cell(zero, 2, "Cantidad"), 5);
+    EXPECT_DOUBLE_EQ(r.cell(zero, 2, "porc"), 100);
+    r.c.execute(QStringLiteral("delete from detalle_dieta where id_dieta = ?"), { zero });
 
     // An error inside Calcular reaches the caller, whose transaction rolls everything back.
     const qint64 off = r.recipe(QStringLiteral("Con error"), false, 50);

@@ -63,6 +63,15 @@ TEST(FrmReportes, OpensOnColumnsWithoutRowsAndRemembersTheOption)
         EXPECT_EQ(w.findChild<QDateEdit*>(QStringLiteral("DTdesde"))->date(), QDate(2024, 3, 8));
         EXPECT_EQ(w.findChild<QDateEdit*>(QStringLiteral("DThasta"))->date(), QDate(2024, 3, 15));
         EXPECT_EQ(w.findChild<QGroupBox*>(QStringLiteral("FrFechas"))->title(), QStringLiteral("Periodo"));
+        {
+            // Today's readings in, the day after them is tomorrow: the period still ends today.
+            session().fechaDatosReales = QDate(2024, 3, 16);
+            FrmReportes manana(env.f.conn(), env.f.ids().repDescargas, QStringLiteral("Descargas"));
+            manana.Timer1_Timer();
+            session().fechaDatosReales = QDate(2024, 3, 15);
+            EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DTdesde"))->date(), QDate(2024, 3, 8));
+            EXPECT_EQ(manana.findChild<QDateEdit*>(QStringLiteral("DThasta"))->date(), QDate(2024, 3, 15));
+        }
 
         // cmdcer twice: the panel and the tabs are back where they were.
         w.cmdcer_Click();

@@ -1,6 +1,9 @@
 // The composition: what "Insertar Registro" takes from the grids, a saved trip loaded back,
 // and the lists kept across the neighbour screens.
 #include "trips/Composicion.h"
+#include "trips/ViajesGuardados.h"
+
+#include "core/grid/GridModel.h"
 
 #include "TripsFeedlot.h"
 
@@ -119,6 +122,54 @@ TEST_F(Composition, ASavedTripLoadsBackWithItsSharesOrderAndKilos)
     EXPECT_DOUBLE_EQ(*comp.sobrantes[0].porc, 12.5);
 
     EXPECT_TRUE(comp.cargarViaje(f.conn(), 999999).isRefused());
+}
+
+TEST_F(Composition, ATypedTripTotalSurvivesTheSaveTheListAndAModification)
+{
+    comp.elegirReceta(f.ids().engorde);
+    comp.ponerPorcentaje(pen("1"), 100);
+    const KilosViaje k = comp.calcular();
+    ASSERT_TRUE(k.ok);
+    ASSERT_EQ(k.totalTexto(), QStringLiteral("1.800")); // 900 x 100 / 50
+    EXPECT_FALSE(comp.componer(datos(k.totalTexto()))->kgTecleado) << "the pens' own total";
+
+    ASSERT_TRUE(comp.insertar(datos(QStringLiteral("4.500"))).isOk());
+    ASSERT_EQ(comp.registrar[0].kgTecleado, std::optional<double>(4500));
+    const QString silo = fmt0(comp.registrar[0].cargas.at(0).kgTc);
+    ASSERT_EQ(silo, QStringLiteral("1.883")); // Silo's 10 of 23,9 kg of 4.500
+    const qint64 id = f.grabar(comp.registrar)[0];
+
+    auto listado = [&] {
+        grid::GridModel report;
+        EXPECT_TRUE(Cargar_Viajes_Guardados(f.conn(), {}, report).completa());
+        QStringList out;
+        for (const grid::Record* r : viajesDe(report)) {
+            if (r->value(celda_viaje::IdViaje).toLongLong() != id)
+                continue;
+            out << r->text(celda_viaje::KgViaje)
+                << filasDeSeccion(*r, Seccion::Alimentos).at(0)->text(celda_hijo::Kilos)
+                << filasDeSeccion(*r, Seccion::Corrales).at(0)->text(celda_hijo::Kilos);
+        }
+        return out;
+    };
+    // The trip and its loads keep the typed total; the pen still gets its own kilos.
+    EXPECT_EQ(listado(), (QStringList { "4.500", silo, "1.800" }));
+
+    // Loaded for a modification it shows the typed total, and saving it again keeps it.
+    Composicion otra;
+    otra.cargarListas(f.conn());
+    const auto c = otra.cargarViaje(f.conn(), id);
+    ASSERT_TRUE(c.isOk());
+    EXPECT_EQ(c->datos.kgViaje, QStringLiteral("4.500"));
+    ASSERT_TRUE(Modificar_Viaje(f.conn(), id, otra.componer(c->datos).value()).isOk());
+    EXPECT_EQ(listado(), (QStringList { "4.500", silo, "1.800" }));
+
+    // Given back the pens' total, the trip follows its pens again.
+    DatosViaje d = c->datos;
+    d.kgViaje = QStringLiteral("1.800");
+    ASSERT_TRUE(Modificar_Viaje(f.conn(), id, otra.componer(d).value()).isOk());
+    f.conn().execute(QStringLiteral("update viajes_descarga set porc = 50 where id_via = ?"), { id });
+    EXPECT_EQ(listado(), (QStringList { "900", "377", "900" }));
 }
 
 TEST_F(Composition, ATripWhoseRecipeOrScenarioIsGoneLoadsWithoutThem)

@@ -55,7 +55,8 @@ TEST_F(TripSave, TripsAreAddedInTheirOrderWithTheirOwnChildRows)
         EXPECT_EQ(r[1].toDate(), TripsFeedlot::kDia);
         EXPECT_EQ(r[2].toTime(), v[i].hora);
         EXPECT_EQ(r[4].toInt(), v[i].idReceta);
-        EXPECT_EQ(r[5].toInt(), qint64(i));
+        // Placed by hour among the feedlot's 07:00 and 15:00 trips.
+        EXPECT_EQ(r[5].toInt(), (std::vector<qint64> { 2, 3, 5 })[i]);
         EXPECT_EQ(r[6].toInt(), 1);
         // Free when its kilos are 0: "0" is, "12.500" (twelve thousand five hundred) is not.
         EXPECT_EQ(r[7].toBool(), i == 1);
@@ -143,7 +144,9 @@ TEST_F(TripSave, ReuseAddsANewTripAndLeavesItsSource)
     ASSERT_TRUE(v.isOk());
     const std::vector<qint64> ids = f.grabar({ v.value() });
     EXPECT_NE(ids[0], f.ids().viajeTarde);
-    EXPECT_EQ(n("select orden from viajes where id = ?", { ids[0] }), 0);
+    // After the 15:00 trip it was copied from.
+    EXPECT_EQ(n("select orden from viajes where id = ?", { ids[0] }), 3);
+    EXPECT_EQ(n("select orden from viajes where id = ?", { f.ids().viajeTarde }), 2);
     EXPECT_EQ(n("select count(*) from viajes_descarga where id_via = ?", { ids[0] }), 3);
     EXPECT_EQ(hijos(f.ids().viajeTarde), 4);
     EXPECT_EQ(n("select turno from viajes where id = ?", { ids[0] }), 2);

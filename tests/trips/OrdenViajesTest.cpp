@@ -200,13 +200,13 @@ TEST_F(TripOrder, ClosingStoresThePlacesOfTheListedTrips)
     EXPECT_EQ(guardado(a), 2);
     EXPECT_EQ(guardado(b), 3);
 
-    // Listed under a filter, only shift 2's trip is written; the others keep theirs.
+    // Listed under a filter, shift 2's trips keep the places they hold; the others keep theirs.
     FiltrosViajes turno2;
     turno2.turno = QStringLiteral("2");
     cargar(turno2);
     ASSERT_EQ(orden(), (std::vector<qint64> { b }));
     EXPECT_EQ(Guardar_Orden(f.conn(), report).guardados, 1);
-    EXPECT_EQ(guardado(b), 1);
+    EXPECT_EQ(guardado(b), 3);
     EXPECT_EQ(guardado(c), 1);
     EXPECT_EQ(guardado(a), 2);
 
@@ -216,7 +216,7 @@ TEST_F(TripOrder, ClosingStoresThePlacesOfTheListedTrips)
     const OrdenGuardado nada = Guardar_Orden(f.conn(), vacio);
     EXPECT_TRUE(nada.outcome.isOk());
     EXPECT_EQ(nada.guardados, 0);
-    EXPECT_EQ(guardado(b), 1);
+    EXPECT_EQ(guardado(b), 3);
 }
 
 TEST_F(TripOrder, AFailingTripIsSkippedAndCounted)
@@ -236,9 +236,9 @@ TEST_F(TripOrder, AFailingTripIsSkippedAndCounted)
     EXPECT_FALSE(f.conn().inTransaction());
 }
 
-TEST_F(TripOrder, TheNextLoadShowsTheStoredOrderWithinAnHour)
+TEST_F(TripOrder, TheOrderSetIsTheOrderListedUntilChangedAndNewTripsFallInByHour)
 {
-    // Two more trips at 20:00: d after c; moved above c and stored, they load as stored.
+    // Another trip at 20:00: d after c; moved above c and stored, they load as stored.
     const qint64 d
         = f.grabar({ f.viaje(f.recria, { { "2", 20 } }, QStringLiteral("200"), QStringLiteral("20:00")) })[0];
     cargar();
@@ -249,12 +249,20 @@ TEST_F(TripOrder, TheNextLoadShowsTheStoredOrderWithinAnHour)
     ASSERT_TRUE(Guardar_Orden(f.conn(), report).outcome.isOk());
     cargar();
     EXPECT_EQ(orden(), (std::vector<qint64> { a, b, d, c }));
-    // Across hours the list goes by hour: a 20:00 trip moved first loads after 15:00 again.
+    // Across hours too: a 20:00 trip moved first stays first, and a close without a move
+    // writes that order again.
     seleccionar({ d });
     moverFilas(report, Sentido::Arriba);
     moverFilas(report, Sentido::Arriba);
-    ASSERT_EQ(orden().front(), d);
+    ASSERT_EQ(orden(), (std::vector<qint64> { d, a, b, c }));
     ASSERT_TRUE(Guardar_Orden(f.conn(), report).outcome.isOk());
     cargar();
-    EXPECT_EQ(orden(), (std::vector<qint64> { a, b, d, c }));
+    ASSERT_TRUE(Guardar_Orden(f.conn(), report).outcome.isOk());
+    cargar();
+    EXPECT_EQ(orden(), (std::vector<qint64> { d, a, b, c }));
+    // A new 08:00 trip goes after the last trip that starts by 08:00, the 07:00 one.
+    const qint64 e
+        = f.grabar({ f.viaje(f.recria, { { "3", 20 } }, QStringLiteral("200"), QStringLiteral("08:00")) })[0];
+    cargar();
+    EXPECT_EQ(orden(), (std::vector<qint64> { d, a, e, b, c }));
 }

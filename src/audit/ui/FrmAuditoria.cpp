@@ -227,6 +227,12 @@ void FrmAuditoria::buildUi()
     Chart = new vf::ui::ChartView(grafico);
     Chart->setObjectName(QStringLiteral("Chart"));
     gl->addWidget(Chart, 1);
+    LblSinGrupo = new QLabel(kGraficoSinGrupo, grafico);
+    LblSinGrupo->setObjectName(QStringLiteral("LblSinGrupo"));
+    LblSinGrupo->setAlignment(Qt::AlignCenter);
+    LblSinGrupo->setWordWrap(true);
+    gl->addWidget(LblSinGrupo, 1);
+    Chart->hide();
     Tab->addTab(grafico, QStringLiteral("Grafico"));
     connect(Chart, &vf::ui::ChartView::hotSpotDoubleClicked, this,
         [this](const vf::ui::ChartView::HotSpot& h) { Chart_DblClickHotSpot(h.label); });
@@ -300,6 +306,8 @@ void FrmAuditoria::buildUi()
     connect(Report, &grid::GridView::columnOrderChanged, this, [this](grid::Column* c, int reason) {
         if (reason == grid::ColumnAddedToGroup && c)
             agruparPor(c->item());
+        else if (reason == grid::ColumnRemovedFromGroup && !grilla().isGrouped())
+            Graficar_Comparativo();
     });
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmAuditoria::CmdEliminar_Click);
     grilla().onValueChanging = [this](grid::ValueChanging& e) {
@@ -384,9 +392,10 @@ void FrmAuditoria::llenarAgrupar()
     CmbAgrupar->clear();
     CmbAgrupar->addItem(QStringLiteral("Sin Agrupar"), kSinAgrupar);
     if (m_vista != Vista::Viajes) {
-        // Every column in column order, hidden ones included.
+        // Every column shown, in column order.
         for (const grid::Column* c : grilla().columns())
-            CmbAgrupar->addItem(c->caption(), c->item());
+            if (c->isVisible())
+                CmbAgrupar->addItem(c->caption(), c->item());
         CmbAgrupar->setCurrentIndex(0);
         return;
     }
@@ -533,6 +542,8 @@ void FrmAuditoria::Cargar_Viajes()
             g.addGroupColumn(columna);
             g.populate();
             agruparPor(columna);
+        } else {
+            Graficar_Comparativo();
         }
         if (ChExpandir->isChecked()) {
             g.expandAll();
@@ -594,6 +605,14 @@ VistaTotales FrmAuditoria::totalesVista() const
 
 void FrmAuditoria::Graficar_Comparativo()
 {
+    // The chart plots the groups' totals: without a grouping it says so.
+    const bool agrupada = grilla().isGrouped();
+    LblSinGrupo->setVisible(!agrupada);
+    Chart->setVisible(agrupada);
+    if (!agrupada) {
+        FrEspere->hide();
+        return;
+    }
     try {
         QStringList elegidos;
         for (const QComboBox* c : { CmbRodeo, CmbReceta, CmbTurno, CmbEscenario, CmbOperario })

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
@@ -153,6 +154,7 @@ private:
                 *CmdSalir = nullptr;
     QTabWidget* Tab = nullptr;
     vf::ui::ChartView* Chart = nullptr;
+    QLabel* LblSinGrupo = nullptr; // in the chart's place while the grid is not grouped
     QLineEdit *TxtMinimo = nullptr, *TxtMaximo = nullptr;
     grid::GridView* Report = nullptr;
     QFrame* FrViaje = nullptr;

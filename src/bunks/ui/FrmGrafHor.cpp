@@ -124,7 +124,7 @@ FrmGrafHor::FrmGrafHor(db::Connection& c, QWidget* parent)
             T1->start();
     });
 
-    const QDate ultimo = session().fechaDatosReales.isValid() ? session().fechaDatosReales : today();
+    const QDate ultimo = session().finDatosReales();
     DTdesde->setDate(ultimo.addDays(-7));
     DThasta->setDate(ultimo);
     m_desde = DTdesde->date();
@@ -193,8 +193,7 @@ void FrmGrafHor::Graficar()
             x.markerSize = 13;
             d.scatters.push_back(std::move(x));
         }
-        d.yMax = 2400; // a day in hhmm, in steps of six hours
-        d.groupedYLabels = false;
+        d.yHours = true;
         Chart->setData(d);
         ++m_dibujos;
     } catch (const std::exception& e) {

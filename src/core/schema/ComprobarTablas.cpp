@@ -22,7 +22,7 @@ const QString& textoActualizando()
 
 namespace {
 
-constexpr int kStepCount = 30;
+constexpr int kStepCount = 31;
 
 // R: a probe the engine refuses while something is missing; the repair runs and the check
 //    starts again from step 0.
@@ -458,6 +458,20 @@ void step29(Run& r)
     }
 }
 
+// Trips keep the kilos typed as their total, and their order becomes the order of the list: the
+// places are first renumbered as the list showed them until then, by hour.
+void step30(Run& r)
+{
+    const TableDef& t = table(str("viajes"));
+    if (!r.c.columnExists(t.name, str("kg_viaje"))) {
+        const db::Recordset rs = r.c.queryNative(QStringLiteral("SELECT id FROM viajes ORDER BY hora, orden, id"));
+        qint64 n = 0;
+        for (const auto& row : rs.rows())
+            r.c.executeNative(QStringLiteral("UPDATE viajes SET orden = ? WHERE id = ?"), { ++n, row.at(0).variant() });
+    }
+    ensureColumn(r, "viajes", "kg_viaje");
+}
+
 const std::array<Step, kStepCount>& steps()
 {
     static const std::array<Step, kStepCount> s { {
@@ -494,6 +508,7 @@ const std::array<Step, kStepCount>& steps()
             "select d.clave from detalle_menue d, detalle_menue c, submenu s where d.ClaveTex = 'reportes' "
             "and c.ClaveTex = 'cc' and s.ClaveTex = 'corrales'",
             nullptr, step29 },
+        { Kind::Repair, "select kg_viaje from viajes", nullptr, step30 },
     } };
     return s;
 }

@@ -23,15 +23,16 @@ struct CheckResult {
     // "<description> en procedimiento Comprobar_Tablas ", titled "Error <number>"). A failed
     // repair is not shown here: the caller reports it with its own message.
     bool reported = false;
-    int failedStep = -1; // 30: the declared indexes, made after the steps
+    int failedStep = -1; // 31: the declared indexes, made after the steps
     std::vector<int> repairedSteps; // every repair that ran, in order (each restarts the check)
 
     explicit operator bool() const { return outcome.isOk(); }
 };
 
-// Brings a database, new or old, to the current schema: 30 steps, 0 to 29, each probing for
+// Brings a database, new or old, to the current schema: 31 steps, 0 to 30, each probing for
 // a table, a column or a menu row and repairing what is missing (29 adds the menu rows of the
-// commands a profile could not be denied: the user reports, the corral editor, "cc"). Each step runs in its own
+// commands a profile could not be denied: the user reports, the corral editor, "cc"; 30 the
+// trips' typed total kilos and their order). Each step runs in its own
 // transaction (a table rebuild is its own transaction), so a failed step leaves nothing
 // half-done. When every step has passed, the declared indexes a file lacks are made, in one
 // more transaction. Must be called outside any transaction.

@@ -215,7 +215,9 @@ void addBaseTables(std::vector<TableDef>& v)
     // Also written by feeding_plan (the pens' distribution) and pens (pen save, shift renames).
     v.push_back(tbl("viajes", "trips", kBase,
         { counter("id"), txt("descripcion"), date("fecha"), date("hora"), txt("turno"), lng("receta"), lng("orden"),
-            lng("escenario"), yesno("libre").addedByStep(5) },
+            lng("escenario"), yesno("libre").addedByStep(5),
+            // The trip total typed over the pens' kilos; none: the pens' kilos.
+            dbl("kg_viaje").addedByStep(30) },
         {}, { idx({ "fecha" }), idx({ "receta" }) }));
     // Also written by feeding_plan, pens (pen save, priorities) and main_window (pens left without cattle).
     v.push_back(tbl("viajes_descarga", "trips", kBase,

@@ -1,6 +1,7 @@
 #include "core/services/Session.h"
 
 #include "core/db/Connection.h"
+#include "core/services/Services.h"
 
 #include <QDir>
 
@@ -16,6 +17,12 @@ std::unique_ptr<Session>& holder()
 
 Session::Session() = default;
 Session::~Session() = default;
+
+QDate Session::finDatosReales() const
+{
+    const QDate hoy = today();
+    return fechaDatosReales.isValid() && fechaDatosReales < hoy ? fechaDatosReales : hoy;
+}
 
 db::Connection& Session::db() const
 {

@@ -50,6 +50,9 @@ public:
     int modoRemito = 0; // Modo_Remito
 
     QDate fechaDatosReales; // Fecha_Datos_Reales
+    // Fecha_Datos_Reales as the end of a range a screen opens with: the day after the newest
+    // real data is tomorrow once today's are in, and a range never opens after today.
+    QDate finDatosReales() const;
 
     // Where the program's data files live ("conexion.txt", settings files, the database).
     QString dataFolder;

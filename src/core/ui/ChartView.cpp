@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLineSeries>
 #include <QLocale>
@@ -24,6 +25,15 @@
 namespace vf::ui {
 
 namespace {
+
+// Hours of the day as "hh:mm", to the nearest minute.
+QString textoHora(double horas)
+{
+    const int minutos = int(std::lround(horas * 60));
+    return QStringLiteral("%1:%2")
+        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
 
 // The two markers Qt Charts lacks, drawn into a picture of the marker's size.
 QImage markerImage(ChartMarker m, double size, const QColor& color)
@@ -135,12 +145,23 @@ void ChartView::setData(const ChartData& data)
     axisFont.setPointSize(8);
     xAxis->setLabelsFont(axisFont);
     xAxis->setTruncateLabels(false); // a day label is read whole or not at all
-    auto* yAxis = new QValueAxis;
+    QValueAxis* yAxis = nullptr;
+    if (data.yHours) {
+        // A label every two hours, on its line.
+        auto* horas = new QCategoryAxis;
+        horas->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        horas->setStartValue(-1);
+        for (int h = 0; h <= 24; h += 2)
+            horas->append(textoHora(h), h);
+        yAxis = horas;
+    } else {
+        yAxis = new QValueAxis;
+        // Whole kilos with the program's thousands separator ("813.999").
+        yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    }
     if (!data.yTitle.isEmpty())
         yAxis->setTitleText(data.yTitle);
     yAxis->setGridLineColor(QColor(0xCC, 0xCC, 0xCC));
-    // Whole kilos with the program's thousands separator ("813.999").
-    yAxis->setLabelFormat(QStringLiteral("%.0f"));
     chart->setLocalizeNumbers(data.groupedYLabels);
     chart->setLocale(QLocale());
     chart->addAxis(xAxis, Qt::AlignBottom);
@@ -204,7 +225,10 @@ void ChartView::setData(const ChartData& data)
         sc->attachAxis(yAxis);
         m_scatterSeries.push_back(sc);
     }
-    yAxis->setRange(data.yMin.value_or(0), data.yMax.value_or(largest > 0 ? largest : 1));
+    if (data.yHours)
+        yAxis->setRange(0, 24);
+    else
+        yAxis->setRange(data.yMin.value_or(0), data.yMax.value_or(largest > 0 ? largest : 1));
 
     QChart* old = this->chart();
     setChart(chart);
@@ -315,7 +339,9 @@ QString ChartView::tooltipText(const HotSpot& h) const
     t.replace(QStringLiteral("{dataSetName}"), h.series);
     t.replace(QStringLiteral("{xLabel}"), h.label);
     t.replace(QStringLiteral("{value}"),
-        m_data.valueFormat.isEmpty() ? fmt::CStr(h.value) : fmt::Format(h.value, m_data.valueFormat));
+        m_data.yHours                      ? textoHora(h.value)
+            : m_data.valueFormat.isEmpty() ? fmt::CStr(h.value)
+                                           : fmt::Format(h.value, m_data.valueFormat));
     return t;
 }
 

@@ -38,7 +38,10 @@ struct ChartData {
     std::optional<double> yMin; // axis from 0 when not given
     std::optional<double> yMax; // largest value when not given
     int lineWidth = 3;
-    bool groupedYLabels = true; // "813.999"; off for numbers that are no quantity (hhmm hours)
+    bool groupedYLabels = true; // "813.999"; off for numbers that are no quantity
+    // Values are hours of the day (9.5 is 09:30): the value axis runs from 00:00 to 24:00 with
+    // its labels as hours, and a point's {value} reads "hh:mm".
+    bool yHours = false;
     QColor background = QColor(0xEE, 0xEE, 0xFF);
     QColor titleBand = QColor(0xCC, 0xCC, 0xFF);
     // Placeholders {dataSetName}, {xLabel} and {value}.

@@ -246,9 +246,11 @@ void FrmRodeos::buildUi()
     auto* CmdVerTo = dialogButton(QStringLiteral("CmdVerTo"), QStringLiteral("Ver Todos"), FrViajes);
     auto* PushButton4 = dialogButton(QStringLiteral("PushButton4"), QStringLiteral("Cerrar"), FrViajes);
     auto* PushButton2 = dialogButton(QStringLiteral("PushButton2"), QStringLiteral("X"), FrViajes);
+    auto* CmdImp = dialogButton(QStringLiteral("CmdImp"), QStringLiteral("Imprimir"), FrViajes);
+    connect(CmdImp, &QPushButton::clicked, this, &FrmRodeos::CmdImp_Click);
     viaButtons->addWidget(ChExpa);
     viaButtons->addStretch();
-    for (QPushButton* b : { CmdVerTo, PushButton4, PushButton2 })
+    for (QPushButton* b : { CmdImp, CmdVerTo, PushButton4, PushButton2 })
         viaButtons->addWidget(b);
     viaLayout->addLayout(viaButtons);
     FrViajes->hide();
@@ -321,8 +323,12 @@ void FrmRodeos::buildUi()
     connect(CmdVerTo, &QPushButton::clicked, this, [this] { Cargar_Viajes(true); });
     connect(PushButton4, &QPushButton::clicked, FrViajes, &QWidget::hide);
     connect(PushButton2, &QPushButton::clicked, FrViajes, &QWidget::hide);
-    connect(ChExpa, &QCheckBox::toggled, this,
-        [this](bool on) { on ? ReportVia->model().expandAll() : ReportVia->model().collapseAll(); });
+    // The trips open or close; their scenario groups stay open.
+    connect(ChExpa, &QCheckBox::toggled, this, [this](bool on) {
+        for (const auto& trip : ReportVia->model().records())
+            trip->setExpanded(on);
+        ReportVia->model().populate();
+    });
 
     connect(CmbCat, QOverload<int>::of(&QComboBox::activated), this,
         [this](int i) { m_cat = vf::ui::comboKey(CmbCat, i); });
@@ -889,7 +895,9 @@ void FrmRodeos::Cargar_Viajes(bool todos)
             }
             trip.setExpanded(ChExpa->isChecked());
         }
-        m.sortBy(3, true);
+        // Grouped by scenario; within a group the trips keep the list's order, by hour.
+        m.clearGroupOrder();
+        m.addGroupColumn(3);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Cargar_Viajes"), kWindow);
     }
@@ -1091,6 +1099,14 @@ void FrmRodeos::CmdImprimir_Click()
     options.header = QStringLiteral("Listado de Corrales");
     options.footer = { programTitle(), vf::ui::companyLine() };
     Report->printPreview(options);
+}
+
+void FrmRodeos::CmdImp_Click()
+{
+    grid::PrintOptions options;
+    options.header = QStringLiteral("Listado de Viajes");
+    options.footer = { programTitle(), vf::ui::companyLine() };
+    ReportVia->printPreview(options);
 }
 
 void FrmRodeos::abrirEditor(const QString& tabla, const QString& pantalla, const QString& clave)

@@ -75,6 +75,8 @@ private:
     void cmdCancelar_Click();
     void CmdSincro_Click();
     void CmdImprimir_Click();
+    // "Listado de Viajes": the trip list as shown.
+    void CmdImp_Click();
     // Opens an editor as its command `clave` would, on this screen's connection.
     void abrirEditor(const QString& tabla, const QString& pantalla, const QString& clave);
 

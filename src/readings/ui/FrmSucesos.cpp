@@ -58,8 +58,7 @@ FrmSucesos::FrmSucesos(db::Connection& c, QWidget* parent)
     setObjectName(kVentana);
     setWindowTitle(QStringLiteral("Sucesos"));
     buildUi();
-    const QDate datos = session().fechaDatosReales;
-    DTdesde->setDate(datos.isValid() ? datos : today());
+    DTdesde->setDate(session().finDatosReales());
     DThasta->setDate(today());
     vf::ui::placeWindow(this);
 }

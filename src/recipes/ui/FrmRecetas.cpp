@@ -376,7 +376,7 @@ void FrmRecetas::Cargar_H_Recetas()
         grid::Record& r = m.addRecord();
         r.set(0, v.id);
         r.set(1, v.descripcion);
-        r.set(2, v.fecha, v.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+        r.set(2, v.fechaCambio, v.fechaCambio.toString(QStringLiteral("dd/MM/yyyy")));
         r.set(3, v.calculaKgtc ? QStringLiteral("SI") : QStringLiteral("NO"));
         r.set(4, v.nominal, fmt::Format(v.nominal, kDosDecimales));
         for (const LineaArbol& l : v.lineas)

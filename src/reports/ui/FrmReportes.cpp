@@ -330,7 +330,7 @@ void FrmReportes::Timer1_Timer()
     Timer1->stop();
     try {
         m_cargando = true;
-        const QDate real = session().fechaDatosReales.isValid() ? session().fechaDatosReales : today();
+        const QDate real = session().finDatosReales();
         DTdesde->setDate(real.addDays(-7));
         DThasta->setDate(real);
         CmbTipo->clear();
