@@ -26,6 +26,7 @@
 
 #include "core/db/Connection.h"
 #include "core/schema/ColumnValues.h"
+#include "core/schema/SampleFeedlot.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
 #include "core/startup/Rights.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -137,24 +139,74 @@ void BM_BackupBeforeTheImport(benchmark::State& state)
 BENCHMARK(BM_BackupBeforeTheImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The close of the main window with the backup due: the due check, the print rows, the cabinet,
-// the compaction and the next date.
-void BM_BackupAtClose(benchmark::State& state)
+// the compaction and the next date. Target: < 8 s at five years (it took 16-22 s).
+void backupAtClose(
+    benchmark::State& state, const QString& path, const QString& folder, std::unique_ptr<db::Connection>& conn)
 {
-    static bench::SampleCopy copy(QStringLiteral("cierre.db"));
-    session().rutaBase = copy.path;
-    session().dataFolder = copy.dir.path();
-    session().setConexionBase(std::move(copy.conn));
+    session().rutaBase = path;
+    session().dataFolder = folder;
+    session().setConexionBase(std::move(conn));
     SharedSettings settings;
     settings.Backup_Automatico = true;
     settings.Dias_Backup = 7;
     for (auto _ : state) {
-        admin::Programar_Backup(session().db(), vf::today(), copy.dir.path());
+        admin::Programar_Backup(session().db(), vf::today(), folder);
         if (!admin::Backup_Al_Cerrar(session(), settings))
             state.SkipWithError("the backup failed");
     }
-    copy.conn = session().takeConexionBase();
+    state.counters["base_MB"] = double(QFileInfo(path).size()) / 1e6;
+    conn = session().takeConexionBase();
 }
-BENCHMARK(BM_BackupAtClose)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BackupAtClose(benchmark::State& state)
+{
+    static bench::SampleCopy copy(QStringLiteral("cierre.db"));
+    backupAtClose(state, copy.path, copy.dir.path(), copy.conn);
+}
+BENCHMARK(BM_BackupAtClose)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// A private copy of a larger sample, generated once into the temporary folder (1-2 GB: delete
+// it when done).
+struct LargerSample {
+    explicit LargerSample(const sample::SampleOptions& o)
+    {
+        path = dir.filePath(QStringLiteral("grande.db"));
+        QFile::copy(sample::cachedSampleFile(o, bench::kSampleKey), path);
+        db::OpenOptions oo;
+        oo.key = bench::kSampleKey;
+        conn = db::Connection::open(path, oo);
+    }
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<db::Connection> conn;
+};
+
+// Ten years: target < 16 s (twice the five years' target; it took 30 s).
+void BM_BackupAtClose10Years(benchmark::State& state)
+{
+    static LargerSample s([] {
+        sample::SampleOptions o;
+        o.years = 10;
+        return o;
+    }());
+    backupAtClose(state, s.path, s.dir.path(), s.conn);
+}
+BENCHMARK(BM_BackupAtClose10Years)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// Five years of a feedlot four times as large (800 pens, 200,000 head): target < 32 s (it took
+// 77-105 s).
+void BM_BackupAtClose800Pens(benchmark::State& state)
+{
+    static LargerSample s([] {
+        sample::SampleOptions o;
+        o.pens = 800;
+        o.head = 200000;
+        o.batches = 8000;
+        return o;
+    }());
+    backupAtClose(state, s.path, s.dir.path(), s.conn);
+}
+BENCHMARK(BM_BackupAtClose800Pens)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // "Tablero de Control" filled from the sample's settings.
 void BM_OpenTablero(benchmark::State& state)

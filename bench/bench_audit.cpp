@@ -18,6 +18,8 @@
 
 #include "SampleDb.h"
 
+#include <QFile>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -28,6 +30,25 @@ bench::SampleCopy& sample()
 {
     static bench::SampleCopy s(QStringLiteral("audit.db"));
     return s;
+}
+
+// The process's resident and peak memory in MB (Linux); resetPeak makes the peak the current size.
+double memoryMb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 audit::FiltrosAuditoria periodo(int dias)
@@ -95,6 +116,10 @@ void lineView(benchmark::State& state, VistaLineas vista, int dias)
 {
     const audit::FiltrosAuditoria f = periodo(dias);
     int lineas = 0, filas = 0;
+    // What the view adds to the program's memory at its peak: the sample opened and checked
+    // before (its page cache is the connection's, kept for the session).
+    const double before = memoryMb("VmRSS:");
+    resetPeak();
     for (auto _ : state) {
         grid::GridModel g;
         lineas = vista(*sample().conn, g, f, {}).lineas;
@@ -105,6 +130,7 @@ void lineView(benchmark::State& state, VistaLineas vista, int dias)
     }
     state.counters["lineas"] = lineas;
     state.counters["registros"] = filas;
+    state.counters["peak_added_MB"] = memoryMb("VmHWM:") - before;
 }
 
 void BM_LoadViewWeek(benchmark::State& s)
@@ -119,6 +145,8 @@ void BM_DischargeViewWeek(benchmark::State& s)
 {
     lineView(s, &audit::DesCargas, 7);
 }
+// Targets of the month views: < 1 s and < 150 MB peak (measured with /usr/bin/time -v), < 3 s at
+// 800 pens (VF_SAMPLE_PENS=800).
 void BM_DischargeViewMonth(benchmark::State& s)
 {
     lineView(s, &audit::DesCargas, 30);

@@ -8,13 +8,22 @@
 //   encrypted file of 1 KB pages and one of 4 KB against a plain one of 4 KB (aims: reads
 //   within 1.2x, writes within 1.3x for the 4 KB file).
 // The *Ratio benchmarks time both sides in turn and report the ratio as a counter.
+#include "audit/CargarDescargas.h"
 #include "core/db/Connection.h"
+#include "core/grid/GridModel.h"
+#include "core/schema/ComprobarTablas.h"
+#include "main_window/HomePanels.h"
+
+#include "SampleDb.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <chrono>
 #include <cstring>
@@ -456,6 +465,158 @@ void BM_PageSizeRatiosRecount(benchmark::State& state)
         sqlite3_close(db);
 }
 BENCHMARK(BM_PageSizeRatiosRecount)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---------------------------------------------------------------- page sizes and WAL, on the sample
+
+// The large sample in encrypted pages of 4, 8 and 16 KB, each with the rollback journal the
+// program uses and in WAL mode, measured on the program's own operations, every configuration in
+// turn each round so all share the machine's state:
+// - reads: a connection just opened (empty page cache), the home panel's operator scores and the
+//   discharge audit of the sample's last week;
+// - small writes: 20 corrections of one load's kilos, each its own transaction, as the audit's;
+// - a day of mixer readings (60 trips with their loads and discharges) in one transaction;
+// - close and backup: the connection closed (WAL: its checkpoint) and the file copied, as the
+//   close-time backup copies it.
+// Counters: each operation's time over the 4 KB journal file's (the program's now).
+struct StorageFile {
+    QString path;
+    int pageSize;
+    bool wal;
+    QString name;
+};
+
+struct StorageFiles {
+    QTemporaryDir dir;
+    std::vector<StorageFile> files;
+    QDate lastDay;
+};
+
+StorageFiles& storageFiles()
+{
+    static std::unique_ptr<StorageFiles> f;
+    if (f)
+        return *f;
+    f = std::make_unique<StorageFiles>();
+    const vf::sample::SampleOptions o = vf::bench::sampleOptions();
+    f->lastDay = o.lastDay;
+    const QString source = vf::sample::cachedSampleFile(o, vf::bench::kSampleKey);
+    for (int size : { 4096, 8192, 16384 }) {
+        const QString path = f->dir.filePath(QStringLiteral("p%1.db").arg(size));
+        if (size == 4096) {
+            QFile::copy(source, path);
+        } else {
+            QFile(path).open(QIODevice::WriteOnly); // the attached copy must exist
+            db::OpenOptions oo;
+            oo.key = vf::bench::kSampleKey;
+            oo.jetDialect = false;
+            auto src = db::Connection::open(source, oo);
+            src->executeNative(QStringLiteral("ATTACH DATABASE ? AS copia KEY ?"), { path, vf::bench::kSampleKey });
+            src->executeNative(QStringLiteral("PRAGMA copia.cipher_page_size = %1").arg(size));
+            src->queryNative(QStringLiteral("SELECT sqlcipher_export('copia')"));
+            src->executeNative(QStringLiteral("DETACH DATABASE copia"));
+        }
+        for (bool wal : { false, true }) {
+            StorageFile sf { path, size, wal, QStringLiteral("%1k_%2").arg(size / 1024).arg(wal ? "wal" : "journal") };
+            if (wal) {
+                sf.path = f->dir.filePath(QStringLiteral("p%1-wal.db").arg(size));
+                QFile::copy(path, sf.path);
+            }
+            db::OpenOptions oo;
+            oo.key = vf::bench::kSampleKey;
+            oo.pageSize = size;
+            auto c = db::Connection::open(sf.path, oo);
+            vf::schema::Comprobar_Tablas(*c);
+            if (wal)
+                c->executeNative(QStringLiteral("PRAGMA journal_mode = WAL"));
+            f->files.push_back(sf);
+        }
+    }
+    return *f;
+}
+
+std::unique_ptr<db::Connection> openStorage(const StorageFile& f)
+{
+    db::OpenOptions oo;
+    oo.key = vf::bench::kSampleKey;
+    oo.pageSize = f.pageSize;
+    return db::Connection::open(f.path, oo);
+}
+
+double storageReads(const StorageFile& f, const QDate& lastDay)
+{
+    auto c = openStorage(f);
+    return millisecondsOf([&] {
+        benchmark::DoNotOptimize(vf::mw::Buscar_Puntaje_OP(*c, lastDay.addDays(1)));
+        vf::grid::GridModel g;
+        vf::audit::FiltrosAuditoria filtros;
+        filtros.hasta = lastDay;
+        filtros.desde = lastDay.addDays(-6);
+        benchmark::DoNotOptimize(vf::audit::DesCargas(*c, g, filtros, {}).lineas);
+    });
+}
+
+double storageSmallWrites(db::Connection& c)
+{
+    const qint64 mod = c.scalar(QStringLiteral("select max(id_mod) from lectura_carga")).toInt();
+    return millisecondsOf([&] {
+        for (int i = 0; i < 20; ++i) {
+            db::Transaction tx(c);
+            c.executeNative(QStringLiteral("UPDATE lectura_carga SET Kg_Real = Kg_Real + ? WHERE id_mod = ?"),
+                { i % 2 ? -1 : 1, mod - i / 2 });
+            tx.commit();
+        }
+    });
+}
+
+double storageDayOfReadings(db::Connection& c, const QDate& day)
+{
+    return millisecondsOf([&] {
+        db::Transaction tx(c);
+        vf::bench::insertDayOfReadings(c, day);
+        tx.commit();
+    });
+}
+
+double storageCloseAndCopy(std::unique_ptr<db::Connection>& c, const StorageFile& f)
+{
+    const QString copy = f.path + QStringLiteral(".copia");
+    const double ms = millisecondsOf([&] {
+        c.reset();
+        QFile::copy(f.path, copy);
+    });
+    QFile::remove(copy);
+    return ms;
+}
+
+void BM_StorageRatiosOnProgramOperations(benchmark::State& state)
+{
+    StorageFiles& sf = storageFiles();
+    const size_t n = sf.files.size();
+    std::vector<std::array<double, 4>> ms(n, { 0, 0, 0, 0 });
+    int day = 0;
+    for (auto _ : state) {
+        ++day;
+        for (size_t i = 0; i < n; ++i) {
+            const StorageFile& f = sf.files[i];
+            ms[i][0] += storageReads(f, sf.lastDay);
+            auto c = openStorage(f);
+            ms[i][1] += storageSmallWrites(*c);
+            ms[i][2] += storageDayOfReadings(*c, sf.lastDay.addDays(day));
+            ms[i][3] += storageCloseAndCopy(c, f);
+        }
+    }
+    const double runs = double(state.iterations());
+    const char* const ops[] = { "reads", "writes", "day", "close_copy" };
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 4; ++k) {
+            const std::string name = sf.files[i].name.toStdString() + "_" + ops[k];
+            if (i == 0)
+                state.counters[name + "_ms"] = ms[i][size_t(k)] / runs;
+            else
+                state.counters[name] = ms[i][size_t(k)] / ms[0][size_t(k)];
+        }
+}
+BENCHMARK(BM_StorageRatiosOnProgramOperations)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -22,14 +22,22 @@ bench::SampleCopy& sample()
     return s;
 }
 
-// The screen's stock: Comprobar_Stock per feed with the sample's settings (layers on).
-feeds::StockAlimento stockWith(const stock::StockOptions& o)
+// The screen's stock: Comprobar_Stock per feed with the sample's settings (layers on), from the
+// file's running totals or, to compare, summed from the first day (as before the totals).
+feeds::StockAlimento stockWith(const stock::StockOptions& o, bool desdeElPrimerDia = false)
 {
-    return [o](db::Connection& cc, qint64 id) { return stock::stockAlimento(cc, id, o); };
+    return [o, desdeElPrimerDia](db::Connection& cc, qint64 id) {
+        stock::StockRequest r;
+        r.idAlimento = id;
+        r.desdeElPrimerDia = desdeElPrimerDia;
+        return stock::Comprobar_Stock_Informando(cc, r, o).stock;
+    };
 }
 
 // The first open after start: a new connection (empty page cache, nothing prepared) and the
 // layers every feed's consumption since the sample was written uses up, rolled back after.
+// Target: flat within 1.5x from 1 to 10 years (VF_SAMPLE_YEARS=1 and 10); Arg 1 sums from the
+// first day instead of the running totals.
 void BM_FeedScreenFirstOpen(benchmark::State& state)
 {
     static bench::SampleCopy first(QStringLiteral("feeds-first.db"));
@@ -46,25 +54,31 @@ void BM_FeedScreenFirstOpen(benchmark::State& state)
         state.ResumeTiming();
         {
             db::Transaction tx(*c);
-            benchmark::DoNotOptimize(feeds::Cargar_Alimentos(*c, first.lastDay, stockWith(o)));
+            benchmark::DoNotOptimize(feeds::Cargar_Alimentos(*c, first.lastDay, stockWith(o, state.range(0) != 0)));
             state.PauseTiming();
         }
         c.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FeedScreenFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FeedScreenFirstOpen)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("from_first_day")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-// Every later open: the layers were reconciled by an earlier one.
+// Every later open: the layers were reconciled by an earlier one. Target: flat within 1.5x from 1
+// to 10 years; Arg 1 sums from the first day.
 void BM_FeedScreenLoad(benchmark::State& state)
 {
     db::Connection& c = *sample().conn;
-    const auto stockDe = stockWith(sample().stockOptions());
+    const auto stockDe = stockWith(sample().stockOptions(), state.range(0) != 0);
     feeds::Cargar_Alimentos(c, sample().lastDay, stockDe);
     for (auto _ : state)
         benchmark::DoNotOptimize(feeds::Cargar_Alimentos(c, sample().lastDay, stockDe));
 }
-BENCHMARK(BM_FeedScreenLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedScreenLoad)->Arg(0)->Arg(1)->ArgName("from_first_day")->Unit(benchmark::kMillisecond);
 
 void BM_ConcentrateList(benchmark::State& state)
 {

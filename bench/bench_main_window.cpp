@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "SampleDb.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,7 +34,7 @@ const QString kKey = QStringLiteral("12345678");
 struct Sample {
     Sample()
     {
-        sample::SampleOptions o;
+        sample::SampleOptions o = bench::sampleOptions();
         o.adminNick = QStringLiteral("root");
         o.adminPassword = QStringLiteral("clave");
         path = dir.filePath(QStringLiteral("muestra.db"));
@@ -78,9 +80,16 @@ BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond);
 // From "Aceptar" to a usable main window on the connection the login handed over (the file is
 // not opened again): the sign-in, Inicializar_Usuarios (schema check, settings) and the main
 // window's data (rights, ribbon, status bar, home panels, chart, pens).
+// Target: < 300 ms at 5 and 10 years (VF_SAMPLE_YEARS=10) and at 800 pens (VF_SAMPLE_PENS=800).
 void BM_LoginToMainWindow(benchmark::State& state)
 {
     sample();
+    {
+        // The first login's check gives the file its running totals and statistics.
+        mw::Abrir_Base(session(), kKey);
+        mw::Inicializar_Usuarios(session(), sharedSettings(), mw::programVersion());
+        session().setConexionBase(nullptr);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         mw::Abrir_Base(session(), kKey);
@@ -102,6 +111,51 @@ void BM_LoginToMainWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoginToMainWindow)->Unit(benchmark::kMillisecond);
+
+// The operators' score panel alone, and the former reads it replaces (two per operator, which the
+// planner walked by operator over the whole history without statistics), side by side.
+void BM_OperatorScores(benchmark::State& state)
+{
+    sample();
+    mw::Abrir_Base(session(), kKey);
+    db::Connection& c = session().db();
+    const QDate fecha
+        = mw::Actualizar_Barra_Estado(c, QStringLiteral("Admin, Root"), QDate::currentDate(), {}).fechaDatosReales;
+    if (state.range(1))
+        c.executeNative(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    c.reopen(); // plans with what the file holds now
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(mw::Buscar_Puntaje_OP(c, fecha));
+            continue;
+        }
+        for (const auto& op : c.query(QStringLiteral("select * from usuario where operario <> 0")).rows()) {
+            const QVariantList p { op[10].variant(), fecha.addDays(-7), fecha.addDays(-1) };
+            benchmark::DoNotOptimize(c.query(
+                QStringLiteral("select lc.Kg_Sug, lc.Kg_Real, a.rigurosidad from Lectura_Viajes v, Lectura_Carga lc, "
+                               "Usuario u, Alimentos a where v.id = lc.id_viaje and lc.id_alim = a.id and "
+                               "lc.Operario = u.ID and lc.Operario = ? and lc.Kg_Real <> 0 and lc.kg_sug > 0 and "
+                               "v.fecha between ? and ? and a.rigurosidad > 0"),
+                p));
+            benchmark::DoNotOptimize(c.query(
+                QStringLiteral("select ld.Kg_Sug, ld.Kg_Real from Lectura_Viajes v, Lectura_desCarga ld, Usuario u "
+                               "where v.id = ld.id_viaje and ld.Operario = u.ID and ld.Operario = ? and "
+                               "ld.Kg_Real <> 0 and ld.kg_sug > 0 and v.fecha between ? and ?"),
+                p));
+        }
+    }
+    session().setConexionBase(nullptr);
+}
+// Args: former reads (1) or the panel (0); without statistics (1) or with them (0). The last
+// one drops the statistics of the private copy, so it runs last.
+BENCHMARK(BM_OperatorScores)
+    ->ArgNames({ "former", "no_stats" })
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 0, 1 })
+    ->Args({ 1, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

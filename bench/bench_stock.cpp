@@ -22,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -59,17 +62,92 @@ void BM_ComprobarStockFeed(benchmark::State& state)
 }
 BENCHMARK(BM_ComprobarStockFeed)->Arg(0)->Arg(1)->ArgName("bounded")->Unit(benchmark::kMillisecond);
 
+// Target: < 5 ms at 10 years (VF_SAMPLE_YEARS=10). Arg 1 sums from the first day, as before the
+// file kept running totals. Every run uses up the sample's layers of the feed again (rolled back).
 void BM_ComprobarStockFeedFifo(benchmark::State& state)
 {
     auto& c = sampleDb();
     stock::StockRequest r;
     r.idAlimento = 5;
+    r.desdeElPrimerDia = state.range(0) != 0;
     for (auto _ : state) {
         db::Transaction tx(c);
         benchmark::DoNotOptimize(stock::Comprobar_Stock(c, r, options(true)).stock);
     }
 }
-BENCHMARK(BM_ComprobarStockFeedFifo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComprobarStockFeedFifo)->Arg(0)->Arg(1)->ArgName("from_first_day")->Unit(benchmark::kMillisecond);
+
+// The same once the layers are reconciled (as after the first open in use): a new day of mixer
+// readings, then the feed with the most loads (the day inserted outside the timing, rolled back).
+// Target: < 5 ms at 10 years, growing with the day's movements and not with the years.
+void BM_ComprobarStockFeedFifoAfterADay(benchmark::State& state)
+{
+    static bench::SampleCopy settled(QStringLiteral("stock-settled.db"));
+    static const bool reconciled = [] {
+        for (const auto& r : settled.conn->query(QStringLiteral("select id from alimentos where alimento <> 0")).rows())
+            stock::stockAlimento(*settled.conn, r.at(0).toInt(), settled.stockOptions());
+        return true;
+    }();
+    benchmark::DoNotOptimize(reconciled);
+    auto& c = *settled.conn;
+    stock::StockRequest r;
+    r.idAlimento
+        = c.scalar(QStringLiteral("select top 1 id_alim from lectura_carga group by id_alim order by count(*) desc"))
+              .toInt();
+    r.desdeElPrimerDia = state.range(0) != 0;
+    const stock::StockOptions o = settled.stockOptions();
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.begin();
+        const qint64 first = c.scalar(QStringLiteral("select max(id) from lectura_viajes")).toInt() + 1;
+        const QDate day = settled.lastDay.addDays(1);
+        for (qint64 trip = first; trip < first + 60; ++trip) {
+            c.insertRow(QStringLiteral("lectura_viajes"),
+                { trip, QStringLiteral("1"), 1, QStringLiteral("Receta"), day, 120, 5000.0, 4990.0, 0, 0, 5000.0,
+                    QStringLiteral("M1") });
+            for (int l = 0; l < 10; ++l)
+                c.insertRow(QStringLiteral("lectura_carga"),
+                    { trip, l == 0 ? r.idAlimento : 2 + l, QStringLiteral("Alimento"), 10.0, 500.0, 498.5, day, 1,
+                        QStringLiteral("T1"), QStringLiteral("Tablet"), 500.0 });
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(stock::Comprobar_Stock(c, r, o).stock);
+        state.PauseTiming();
+        c.rollback();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ComprobarStockFeedFifoAfterADay)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("from_first_day")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// Not a timing: every feed's, concentrate's and mix's stock from the running totals against the
+// sums from the first day, on the sample; the largest difference in kilos (0 but for rounding).
+void BM_StockTotalsAgainstTheFirstDay(benchmark::State& state)
+{
+    auto& c = sampleDb();
+    double worst = 0;
+    int compared = 0;
+    for (auto _ : state) {
+        for (const auto& row : c.query(QStringLiteral("select id from alimentos")).rows())
+            for (qint64 stock::StockRequest::*kind : { &stock::StockRequest::idAlimento,
+                     &stock::StockRequest::idConcentrado, &stock::StockRequest::idMezcla }) {
+                stock::StockRequest r;
+                r.*kind = row.at(0).toInt();
+                const double now = stock::Comprobar_Stock(c, r, options(false)).stock;
+                r.desdeElPrimerDia = true;
+                const double reference = stock::Comprobar_Stock(c, r, options(false)).stock;
+                worst = std::max(worst, std::abs(now - reference));
+                ++compared;
+            }
+    }
+    state.counters["compared"] = compared;
+    state.counters["max_diff_kg"] = worst;
+}
+BENCHMARK(BM_StockTotalsAgainstTheFirstDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ComprobarStockMix(benchmark::State& state)
 {
@@ -86,23 +164,9 @@ BENCHMARK(BM_ComprobarStockMix)->Unit(benchmark::kMillisecond);
 // transaction rolled back after.
 double insertDayOfReadings(db::Connection& c)
 {
-    const qint64 first = c.scalar(QStringLiteral("select max(id) from lectura_viajes")).toInt() + 1;
-    const QDate day = sample().lastDay.addDays(1);
     const auto t0 = std::chrono::steady_clock::now();
     db::Transaction tx(c);
-    for (qint64 trip = first; trip < first + 60; ++trip) {
-        c.insertRow(QStringLiteral("lectura_viajes"),
-            { trip, QStringLiteral("1"), trip % 30 + 1, QStringLiteral("Receta"), day, 120, 5000.0, 4990.0, 0, 0,
-                5000.0, QStringLiteral("M1") });
-        for (int l = 0; l < 10; ++l)
-            c.insertRow(QStringLiteral("lectura_carga"),
-                { trip, 2 + (trip * 10 + l) % 50, QStringLiteral("Alimento"), 10.0, 500.0, 498.5, day, 1,
-                    QStringLiteral("T1"), QStringLiteral("Tablet"), 500.0 });
-        for (int d = 0; d < 6; ++d)
-            c.insertRow(QStringLiteral("lectura_descarga"),
-                { trip, QStringLiteral("R%1").arg(d), QStringLiteral("Corral"), 50, 1, 1, d + 1, 830.0, 828.0, day, 1,
-                    QStringLiteral("T1"), QStringLiteral("Tablet") });
-    }
+    bench::insertDayOfReadings(c, sample().lastDay.addDays(1));
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -283,9 +347,16 @@ void BM_ProyeccionStock(benchmark::State& state)
 BENCHMARK(BM_ProyeccionStock)->Arg(0)->Arg(1)->ArgName("real")->Unit(benchmark::kMillisecond);
 
 // The main window's alarm pass with the sample's settings; its first run reconciles the layers.
+// Target: flat within 1.5x from 1 to 10 years; Arg 1 on a copy without the running totals (every
+// stock summed from the first day, as before).
 void BM_PasadaAlarmaStock(benchmark::State& state)
 {
-    auto& c = sampleDb();
+    static const std::unique_ptr<bench::SampleCopy> sinTotales = [] {
+        auto s = std::make_unique<bench::SampleCopy>(QStringLiteral("stock-sin-totales.db"));
+        s->dropTotals();
+        return s;
+    }();
+    auto& c = state.range(0) ? *sinTotales->conn : sampleDb();
     copiarMiEmpresa(c.query(QStringLiteral("select * from mi_empresa")).row(0), sharedSettings());
     int filas = 0;
     mainWindowCalls().mostrarAlarmaStock = [&filas](const AlarmTable& t) { filas = int(t.rows.size()); };
@@ -297,7 +368,7 @@ void BM_PasadaAlarmaStock(benchmark::State& state)
     mainWindowCalls().mostrarAlarmaStock = {};
     state.counters["rows"] = filas;
 }
-BENCHMARK(BM_PasadaAlarmaStock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasadaAlarmaStock)->Arg(0)->Arg(1)->ArgName("from_first_day")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "admin/Compactar.h"
 
 #include "core/db/Connection.h"
+#include "core/db/QuoteIdentifier.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Session.h"
 
@@ -9,9 +10,17 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
+#include <memory>
+#include <vector>
+
 namespace vf::admin {
 
 namespace {
+
+// The compaction's stages on its bar of 100: the copy takes most of the time.
+constexpr int kFinCopia = 75;
+constexpr int kFinVerificacion = 97;
 
 // The compaction's own connections: the caller holds the file's lock exclusive.
 db::OpenOptions plain(const QString& key)
@@ -30,7 +39,42 @@ void step(const CompactarOpciones& o, const char* name, const QString& copy)
         o.antesDe(QString::fromLatin1(name), copy);
 }
 
-void exportCopy(const QString& dbPath, const QString& key, const QString& copy)
+// What the copy must hold: the file's objects and every table's rows, counted in the export's
+// own transaction.
+struct Contenido {
+    qint64 objetos = 0;
+    std::vector<std::pair<QString, qint64>> filas;
+};
+
+qint64 number(db::Connection& c, const QString& sql)
+{
+    return c.queryNative(sql).at(0, 0).toInt();
+}
+
+qint64 objects(db::Connection& c)
+{
+    return number(c, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+qint64 rows(db::Connection& c, const QString& table)
+{
+    return number(c, QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(table));
+}
+
+// Pages read of those expected, as done of total for a stage's bar.
+std::function<void(qint64)> pagesRead(const Progress& stage, qint64 expected)
+{
+    return [&stage, expected](qint64 read) {
+        if (expected > 0)
+            stage(int(qMin(read, expected) * 1000 / expected), 1000);
+    };
+}
+
+// The export runs in one transaction: the copy is written once, with few syncs, and its pages
+// stay in memory while the rows and their index entries go in.
+constexpr int kCacheCopiaMb = 64;
+
+Contenido exportCopy(const QString& dbPath, const QString& key, const QString& copy, const Progress& stage)
 {
     {
         // Attached files are not created: an empty one, its owner's only, takes the export.
@@ -40,48 +84,63 @@ void exportCopy(const QString& dbPath, const QString& key, const QString& copy)
         empty.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     auto src = db::Connection::open(dbPath, plain(key));
-    const qint64 version = src->queryNative(QStringLiteral("PRAGMA user_version")).at(0, 0).toInt();
+    const qint64 version = number(*src, QStringLiteral("PRAGMA user_version"));
+    const qint64 pages
+        = number(*src, QStringLiteral("PRAGMA page_count")) - number(*src, QStringLiteral("PRAGMA freelist_count"));
     src->executeNative(QStringLiteral("ATTACH DATABASE ? AS compacta KEY ?"), { copy, key });
+    Contenido k;
     try {
         // The copy gets the pages of a new file, whatever the original has.
         if (!key.isEmpty())
             src->executeNative(QStringLiteral("PRAGMA compacta.cipher_page_size = %1").arg(db::kNewPageSize));
+        src->executeNative(QStringLiteral("PRAGMA compacta.cache_size = -%1").arg(kCacheCopiaMb * 1024));
+        db::Transaction tx(*src);
+        k.objetos = objects(*src);
+        for (const auto& t :
+            src->queryNative(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'")).rows())
+            k.filas.emplace_back(t[0].toString(), rows(*src, t[0].toString()));
+        src->watchPagesRead(pagesRead(stage, pages));
         src->queryNative(QStringLiteral("SELECT sqlcipher_export('compacta')"));
         src->executeNative(QStringLiteral("PRAGMA compacta.user_version = %1").arg(version));
+        src->watchPagesRead({});
+        tx.commit();
     } catch (...) {
+        src->watchPagesRead({});
+        if (src->inTransaction())
+            src->rollback();
         src->executeNative(QStringLiteral("DETACH DATABASE compacta"));
         throw;
     }
     src->executeNative(QStringLiteral("DETACH DATABASE compacta"));
+    return k;
 }
 
-qint64 objects(db::Connection& c)
+// What an export can break is checked where it is cheap: the copy opens with the key in 4 KB
+// pages, holds every object, every page reads back whole (quick_check walks every tree; the
+// cipher refuses a page that changed) and every table has the rows the file had. The full
+// integrity check would also compare every index entry with its row, which the export writes
+// in the same statement, at several times the cost.
+void checkCopy(const QString& key, const QString& copy, const Contenido& k, const Progress& stage)
 {
-    return c.queryNative(QStringLiteral("SELECT count(*) FROM sqlite_master")).at(0, 0).toInt();
-}
-
-// The copy must open with the key, pass the integrity check and hold every table and index.
-void checkCopy(const QString& dbPath, const QString& key, const QString& copy)
-{
-    qint64 expected = 0;
-    {
-        auto src = db::Connection::open(dbPath, plain(key));
-        expected = objects(*src);
-    }
     db::OpenOptions o = plain(key);
     o.pageSize = db::kNewPageSize;
     auto c = db::Connection::open(copy, o);
-    const auto rs = c->queryNative(QStringLiteral("PRAGMA integrity_check"));
-    if (rs.isEmpty() || rs.at(0, 0).toString() != QLatin1String("ok"))
-        throw AppError(3049, QStringLiteral("La copia compactada está dañada"));
     if (c->pageSize() != (key.isEmpty() ? 0 : db::kNewPageSize))
         throw AppError(3049, QStringLiteral("La copia compactada no tiene páginas de 4 KB"));
-    if (objects(*c) != expected)
+    if (objects(*c) != k.objetos)
         throw AppError(3049, QStringLiteral("La copia compactada está incompleta"));
+    c->watchPagesRead(pagesRead(stage, number(*c, QStringLiteral("PRAGMA page_count"))));
+    const auto rs = c->queryNative(QStringLiteral("PRAGMA quick_check"));
+    c->watchPagesRead({});
+    if (rs.isEmpty() || rs.at(0, 0).toString() != QLatin1String("ok"))
+        throw AppError(3049, QStringLiteral("La copia compactada está dañada"));
+    for (const auto& [table, n] : k.filas)
+        if (rows(*c, table) != n)
+            throw AppError(3049, QStringLiteral("La copia compactada está incompleta: le faltan filas de ") + table);
 }
 
 // Writes the copy beside the database file and renames it over the file.
-void replaceFile(const QString& dbPath, const QString& copy)
+void copyOver(const QString& dbPath, const QString& copy)
 {
     QFile in(copy);
     if (!in.open(QIODevice::ReadOnly))
@@ -99,7 +158,45 @@ void replaceFile(const QString& dbPath, const QString& copy)
         throw AppError(75, QStringLiteral("No se puede reemplazar ") + dbPath);
 }
 
+// The checked copy takes the file's place in one rename; from another file system (the backup
+// folder on another disk) it is copied beside the file first.
+void replaceFile(const QString& dbPath, const QString& copy)
+{
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(dbPath).constData()) == 0)
+        return;
+    copyOver(dbPath, copy);
+}
+
 } // namespace
+
+QString textoCompactando()
+{
+    return QStringLiteral("Compactando Base de Datos... Por Favor Espere");
+}
+
+QString textoVerificando()
+{
+    return QStringLiteral("Verificando la Base de Datos compactada... Por Favor Espere");
+}
+
+QString textoReemplazando()
+{
+    return QStringLiteral("Reemplazando la Base de Datos... Por Favor Espere");
+}
+
+Progress etapa(const Progress& whole, int desde, int hasta, const QString& texto)
+{
+    if (!texto.isEmpty())
+        whole(desde, 100, texto);
+    auto shown = std::make_shared<int>(desde);
+    return [whole, desde, hasta, shown](int done, int total, const QString& text) {
+        const int at = total > 0 ? desde + int(qint64(hasta - desde) * qBound(0, done, total) / total) : desde;
+        if (at <= *shown && text.isEmpty())
+            return true;
+        *shown = qMax(*shown, at);
+        return whole(*shown, 100, text);
+    };
+}
 
 Result<db::FileLock> bloquearParaReemplazar(const QString& dbPath)
 {
@@ -133,7 +230,8 @@ Result<db::FileLock> bloquearParaReemplazar(const QString& dbPath)
         MsgIcon::Exclamation, titulo);
 }
 
-Outcome Compactar(const QString& dbPath, const QString& key, const QString& carpeta, const CompactarOpciones& opciones)
+Outcome Compactar(const QString& dbPath, const QString& key, const QString& carpeta, const CompactarOpciones& opciones,
+    const Progress& progreso)
 {
     const QString copy = QDir(carpeta).filePath(kArchivoCompactado);
     const Result<db::FileLock> exclusivo = bloquearParaReemplazar(dbPath);
@@ -152,11 +250,13 @@ Outcome Compactar(const QString& dbPath, const QString& key, const QString& carp
             throw AppError(75, QStringLiteral("No se puede borrar ") + copy);
         QFile::remove(copy + QStringLiteral("-journal"));
         step(opciones, "copia", copy);
-        exportCopy(dbPath, key, copy);
+        const Contenido contenido = exportCopy(dbPath, key, copy, etapa(progreso, 0, kFinCopia, textoCompactando()));
         step(opciones, "verificacion", copy);
-        checkCopy(dbPath, key, copy);
+        checkCopy(key, copy, contenido, etapa(progreso, kFinCopia, kFinVerificacion, textoVerificando()));
         step(opciones, "reemplazo", copy);
+        etapa(progreso, kFinVerificacion, 100, textoReemplazando());
         replaceFile(dbPath, copy);
+        progreso(100, 100);
     } catch (const std::exception& e) {
         removeCopy();
         return Outcome::failed(e);
@@ -198,7 +298,7 @@ BaseCerrada cerrarBase(Session& s)
     return b;
 }
 
-Outcome Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones)
+Outcome Compactar(Session& s, QString& carpeta, const CompactarOpciones& opciones, const Progress& progreso)
 {
     if (carpeta.isEmpty())
         carpeta = carpetaPrograma(s);
@@ -207,7 +307,7 @@ Outcome Compactar(Session& s, QString& carpeta, const CompactarOpciones& opcione
     if (!exclusivo)
         return exclusivo.outcome();
     const BaseCerrada base = cerrarBase(s);
-    const Outcome compactada = Compactar(base.path, base.key, carpeta, opciones);
+    const Outcome compactada = Compactar(base.path, base.key, carpeta, opciones, progreso);
     const Outcome abierta = reabrirBase(s, base.path, base.key);
     return abierta ? compactada : abierta;
 }

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace vf::admin {
 
@@ -47,15 +49,15 @@ QString avisoRespaldoSinReparacion()
         + kCrLf + QStringLiteral("correctamente.");
 }
 
-QString Crear_Respaldo_Cab(
-    QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto, QString* cabinete)
+QString Crear_Respaldo_Cab(QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto,
+    QString* cabinete, const Progress& progreso)
 {
     if (carpeta.isEmpty())
         carpeta = porDefecto;
     const QString cab = QDir(carpeta).filePath(nombreRespaldoAutomatico(hoy));
     if (cabinete)
         *cabinete = cab;
-    return Respaldo_Cab({ dbPath }, cab) ? QStringLiteral("ok") : QStringLiteral("err");
+    return Comprimir_Cab({ dbPath }, cab, progreso).outcome ? QStringLiteral("ok") : QStringLiteral("err");
 }
 
 QString avisoSinCompactar(bool respaldoOk)
@@ -106,40 +108,73 @@ RespaldoResultado Respaldar_Base(
     const BaseCerrada base = cerrarBase(s);
     const QString& path = base.path;
     const QString& key = base.key;
-    const int pasos = compactar && exclusivo ? 2 : 1;
-
-    progreso(0, pasos, QStringLiteral("Realizando Backup... Por Favor Espere"));
-    if (exclusivo) {
-        r.resultadoBackup = Crear_Respaldo_Cab(carpeta, path, vf::today(), porDefecto, &r.cabinete);
+    const QDate hoy = vf::today();
+    const QString respaldando = QStringLiteral("Realizando Backup... Por Favor Espere");
+    if (exclusivo && compactar) {
+        if (carpeta.isEmpty())
+            carpeta = porDefecto;
+        // The cabinet is packed on a thread of its own while the file is compacted: both only
+        // read the file, and the compacted copy takes its place once the cabinet is complete.
+        progreso(0, 100, respaldando);
+        const auto pack = [&] {
+            try {
+                r.resultadoBackup = Crear_Respaldo_Cab(carpeta, path, hoy, porDefecto, &r.cabinete);
+            } catch (...) {
+                r.resultadoBackup = QStringLiteral("err");
+            }
+        };
+        std::thread packer;
+        try {
+            packer = std::thread(pack);
+        } catch (const std::system_error&) {
+            pack();
+        }
+        const auto packed = [&packer] {
+            if (packer.joinable())
+                packer.join();
+        };
+        CompactarOpciones trasElRespaldo = opciones;
+        trasElRespaldo.antesDe = [&](const QString& paso, const QString& copia) {
+            if (paso == QLatin1String("reemplazo"))
+                packed();
+            if (opciones.antesDe)
+                opciones.antesDe(paso, copia);
+        };
+        Outcome c;
+        try {
+            c = Compactar(path, key, carpeta, trasElRespaldo, progreso);
+        } catch (...) {
+            c = Outcome::failed({ 7, QStringLiteral("No se pudo compactar ") + path });
+        }
+        packed();
+        r.compactada = true;
+        r.reparada = c.isOk();
+        r.aviso = Aviso_Backup(r.resultadoBackup == QLatin1String("ok"), r.reparada);
+        r.outcome = r.resultadoBackup == QLatin1String("ok")
+            ? c
+            : Outcome::failed({ 75, QStringLiteral("No se pudo escribir ") + r.cabinete });
+    } else if (exclusivo) {
+        r.resultadoBackup
+            = Crear_Respaldo_Cab(carpeta, path, hoy, porDefecto, &r.cabinete, etapa(progreso, 0, 100, respaldando));
     } else {
         // Another program may be writing: the cabinet takes a copy of one committed state.
+        const Progress respaldo = etapa(progreso, 0, 100, respaldando);
         const CarpetaAparte aparte(QFileInfo(path).absolutePath(), kApartadoRespaldo);
         const Result<QString> copia = aparte.isValid()
             ? copiaConsistente(path, key, aparte.path())
             : Result<QString>(Outcome::failed({ 75, QStringLiteral("No se puede escribir junto a ") + path }));
-        r.resultadoBackup = copia ? Crear_Respaldo_Cab(carpeta, copia.value(), vf::today(), porDefecto, &r.cabinete)
+        r.resultadoBackup = copia ? Crear_Respaldo_Cab(carpeta, copia.value(), hoy, porDefecto, &r.cabinete, respaldo)
                                   : QStringLiteral("err");
         if (!copia) {
             if (carpeta.isEmpty())
                 carpeta = porDefecto;
-            r.cabinete = QDir(carpeta).filePath(nombreRespaldoAutomatico(vf::today()));
+            r.cabinete = QDir(carpeta).filePath(nombreRespaldoAutomatico(hoy));
         }
         if (compactar)
             r.sinCompactar = exclusivo.outcome();
-        compactar = false;
     }
-    if (r.resultadoBackup != QLatin1String("ok"))
+    if (!r.compactada && r.resultadoBackup != QLatin1String("ok"))
         r.outcome = Outcome::failed({ 75, QStringLiteral("No se pudo escribir ") + r.cabinete });
-
-    if (compactar) {
-        progreso(1, pasos, QStringLiteral("Compactando Base de Datos... Por Favor Espere"));
-        const Outcome c = Compactar(path, key, carpeta, opciones);
-        r.compactada = true;
-        r.reparada = c.isOk();
-        r.aviso = Aviso_Backup(r.resultadoBackup == QLatin1String("ok"), r.reparada);
-        if (r.outcome)
-            r.outcome = c;
-    }
     if (const Outcome abierta = reabrirBase(s, path, key); !abierta)
         r.outcome = abierta;
     return r;

@@ -28,8 +28,9 @@ QString avisoRespaldoSinReparacion();
 
 // Crear_Respaldo_Cab: the day's automatic cabinet of the (closed) database file in carpeta;
 // an empty carpeta becomes `porDefecto`. "ok" or "err"; *cabinete gets the cabinet's path.
-QString Crear_Respaldo_Cab(
-    QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto, QString* cabinete = nullptr);
+// Progress: the percentage of the file packed; the answer is not taken.
+QString Crear_Respaldo_Cab(QString& carpeta, const QString& dbPath, const QDate& hoy, const QString& porDefecto,
+    QString* cabinete = nullptr, const Progress& progreso = {});
 
 struct RespaldoResultado {
     // Failed: the first failure (the cabinet, the compaction), or opening the database again.
@@ -53,9 +54,11 @@ Result<QString> copiaConsistente(const QString& dbPath, const QString& key, cons
 // compacts the file when asked, and opens the shared connection again. While another program
 // has the file open, the cabinet holds a copy of it taken as one committed state and nothing is
 // compacted (sinCompactar). The cloud imports run it before they replace their table in a
-// transaction of their own. Progress: step 0 "Realizando Backup... Por Favor Espere", step 1
-// "Compactando Base de Datos... Por Favor Espere", of one or two; the answer is not taken (the
-// shared connection must be opened again in any case).
+// transaction of their own. The cabinet is packed while the file is compacted (on a thread of its
+// own), before the compacted copy replaces the file. Progress: a bar of 100 with the stage's
+// text, "Realizando Backup... Por Favor Espere" first, then the compaction's (Compactar), or the
+// cabinet's percentage alone; the answer is not taken (the shared connection must be opened
+// again in any case).
 RespaldoResultado Respaldar_Base(
     Session& s, QString carpeta, bool compactar, const Progress& progreso = {}, const CompactarOpciones& opciones = {});
 

@@ -4,149 +4,25 @@
 #include "admin/RespaldoCab.h"
 
 #include "core/format/VbFormat.h"
+#include "core/services/ErrorText.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
+#include <zlib.h>
+
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
-
-// What libgcab reads of the files it packs, counted for the percentage: a GFile that hands
-// out a counting input stream and asks its wrapped file everything else.
-namespace {
-
-struct ReadCounter {
-    std::function<void(gssize)> add;
-};
-
-} // namespace
-
-G_BEGIN_DECLS
-G_DECLARE_FINAL_TYPE(VfCountingStream, vf_counting_stream, VF, COUNTING_STREAM, GFileInputStream)
-G_DECLARE_FINAL_TYPE(VfCountedFile, vf_counted_file, VF, COUNTED_FILE, GObject)
-G_END_DECLS
-
-struct _VfCountingStream {
-    GFileInputStream parent_instance;
-    GFileInputStream* base;
-    ReadCounter* counter;
-};
-
-G_DEFINE_TYPE(VfCountingStream, vf_counting_stream, G_TYPE_FILE_INPUT_STREAM)
-
-static gssize vf_counting_stream_read(GInputStream* stream, void* buffer, gsize count, GCancellable* c, GError** e)
-{
-    auto* self = VF_COUNTING_STREAM(stream);
-    const gssize n = g_input_stream_read(G_INPUT_STREAM(self->base), buffer, count, c, e);
-    if (n > 0 && self->counter && self->counter->add)
-        self->counter->add(n);
-    return n;
-}
-
-static gboolean vf_counting_stream_close(GInputStream* stream, GCancellable* c, GError** e)
-{
-    return g_input_stream_close(G_INPUT_STREAM(VF_COUNTING_STREAM(stream)->base), c, e);
-}
-
-static GFileInfo* vf_counting_stream_query_info(
-    GFileInputStream* stream, const char* attributes, GCancellable* c, GError** e)
-{
-    return g_file_input_stream_query_info(VF_COUNTING_STREAM(stream)->base, attributes, c, e);
-}
-
-static void vf_counting_stream_finalize(GObject* o)
-{
-    g_clear_object(&VF_COUNTING_STREAM(o)->base);
-    G_OBJECT_CLASS(vf_counting_stream_parent_class)->finalize(o);
-}
-
-static void vf_counting_stream_class_init(VfCountingStreamClass* klass)
-{
-    G_OBJECT_CLASS(klass)->finalize = vf_counting_stream_finalize;
-    G_INPUT_STREAM_CLASS(klass)->read_fn = vf_counting_stream_read;
-    G_INPUT_STREAM_CLASS(klass)->close_fn = vf_counting_stream_close;
-    G_FILE_INPUT_STREAM_CLASS(klass)->query_info = vf_counting_stream_query_info;
-}
-
-static void vf_counting_stream_init(VfCountingStream* self)
-{
-    self->base = nullptr;
-    self->counter = nullptr;
-}
-
-struct _VfCountedFile {
-    GObject parent_instance;
-    GFile* inner;
-    ReadCounter* counter;
-};
-
-static void vf_counted_file_iface_init(GFileIface* iface);
-
-G_DEFINE_TYPE_WITH_CODE(
-    VfCountedFile, vf_counted_file, G_TYPE_OBJECT, G_IMPLEMENT_INTERFACE(G_TYPE_FILE, vf_counted_file_iface_init))
-
-static GFile* vf_counted_file_new(GFile* inner, ReadCounter* counter)
-{
-    auto* self = VF_COUNTED_FILE(g_object_new(vf_counted_file_get_type(), nullptr));
-    self->inner = G_FILE(g_object_ref(inner));
-    self->counter = counter;
-    return G_FILE(self);
-}
-
-static GFile* inner_of(GFile* f)
-{
-    return VF_COUNTED_FILE(f)->inner;
-}
-
-static void vf_counted_file_finalize(GObject* o)
-{
-    g_clear_object(&VF_COUNTED_FILE(o)->inner);
-    G_OBJECT_CLASS(vf_counted_file_parent_class)->finalize(o);
-}
-
-static void vf_counted_file_class_init(VfCountedFileClass* klass)
-{
-    G_OBJECT_CLASS(klass)->finalize = vf_counted_file_finalize;
-}
-
-static void vf_counted_file_init(VfCountedFile* self)
-{
-    self->inner = nullptr;
-    self->counter = nullptr;
-}
-
-static void vf_counted_file_iface_init(GFileIface* iface)
-{
-    iface->dup = [](GFile* f) { return vf_counted_file_new(inner_of(f), VF_COUNTED_FILE(f)->counter); };
-    iface->hash = [](GFile* f) { return g_file_hash(inner_of(f)); };
-    iface->equal
-        = [](GFile* a, GFile* b) { return gboolean(VF_IS_COUNTED_FILE(b) && g_file_equal(inner_of(a), inner_of(b))); };
-    iface->is_native = [](GFile* f) { return g_file_is_native(inner_of(f)); };
-    iface->has_uri_scheme = [](GFile* f, const char* s) { return g_file_has_uri_scheme(inner_of(f), s); };
-    iface->get_uri_scheme = [](GFile* f) { return g_file_get_uri_scheme(inner_of(f)); };
-    iface->get_basename = [](GFile* f) { return g_file_get_basename(inner_of(f)); };
-    iface->get_path = [](GFile* f) { return g_file_get_path(inner_of(f)); };
-    iface->get_uri = [](GFile* f) { return g_file_get_uri(inner_of(f)); };
-    iface->get_parse_name = [](GFile* f) { return g_file_get_parse_name(inner_of(f)); };
-    iface->get_parent = [](GFile* f) { return g_file_get_parent(inner_of(f)); };
-    iface->query_info = [](GFile* f, const char* attributes, GFileQueryInfoFlags flags, GCancellable* c, GError** e) {
-        return g_file_query_info(inner_of(f), attributes, flags, c, e);
-    };
-    iface->read_fn = [](GFile* f, GCancellable* c, GError** e) -> GFileInputStream* {
-        GFileInputStream* base = g_file_read(inner_of(f), c, e);
-        if (!base)
-            return nullptr;
-        auto* s = VF_COUNTING_STREAM(g_object_new(vf_counting_stream_get_type(), nullptr));
-        s->base = base;
-        s->counter = VF_COUNTED_FILE(f)->counter;
-        return G_FILE_INPUT_STREAM(s);
-    };
-}
 
 namespace vf::admin {
 
@@ -299,57 +175,237 @@ Outcome limiteCab(qint64 total, qint64 limite)
         MsgIcon::Exclamation, QStringLiteral("Back Up no realizado"));
 }
 
+namespace {
+
+// What one CFDATA block holds uncompressed.
+constexpr int kBloque = 32768;
+
+void le16(char* p, quint32 v)
+{
+    p[0] = char(v & 0xff);
+    p[1] = char((v >> 8) & 0xff);
+}
+
+void le32(char* p, quint32 v)
+{
+    le16(p, v & 0xffff);
+    le16(p + 2, v >> 16);
+}
+
+// The cabinet format's checksum: the bytes as little-endian words XORed, a last one to three
+// bytes taken from the highest down.
+quint32 cabChecksum(const uchar* p, qsizetype n, quint32 seed)
+{
+    quint32 sum = seed;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4)
+        sum ^= qFromLittleEndian<quint32>(p + i);
+    quint32 last = 0;
+    for (; i < n; ++i)
+        last = last << 8 | p[i];
+    return sum ^ last;
+}
+
+// Encrypted pages read as random bytes: deflate cannot shrink them at any level and only spends
+// its time looking for matches. A block whose bytes spread almost evenly (above 7.9 bits of
+// entropy a byte over 4096 of them; 7.95 for random ones, under 6 for a plain database's
+// pages) is stored.
+bool casiAleatorio(const uchar* p, int n)
+{
+    constexpr int kMuestras = 4096;
+    if (n < kMuestras)
+        return false;
+    const int paso = n / kMuestras;
+    std::array<int, 256> count {};
+    for (int i = 0; i < kMuestras; ++i)
+        ++count[p[i * paso]];
+    double bits = 0;
+    for (const int c : count)
+        if (c) {
+            const double f = double(c) / kMuestras;
+            bits -= f * std::log2(f);
+        }
+    return bits > 7.9;
+}
+
+// MSZIP blocks: "CK" and one final deflate block, at zlib's fastest level, or stored (as they
+// are) when deflate would not make them smaller.
+class MsZip {
+public:
+    MsZip()
+    {
+        if (deflateInit2(&m_z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw AppError(7, QStringLiteral("No hay memoria para comprimir"));
+    }
+    ~MsZip() { deflateEnd(&m_z); }
+    MsZip(const MsZip&) = delete;
+    MsZip& operator=(const MsZip&) = delete;
+
+    QByteArrayView block(const uchar* data, int n)
+    {
+        const int stored = 2 + 5 + n;
+        m_out.resize(stored);
+        uchar* out = reinterpret_cast<uchar*>(m_out.data());
+        out[0] = 'C';
+        out[1] = 'K';
+        if (!casiAleatorio(data, n)) {
+            deflateReset(&m_z);
+            m_z.next_in = const_cast<uchar*>(data);
+            m_z.avail_in = uInt(n);
+            m_z.next_out = out + 2;
+            m_z.avail_out = uInt(stored - 3); // smaller than stored, or not at all
+            if (deflate(&m_z, Z_FINISH) == Z_STREAM_END)
+                return QByteArrayView(m_out.constData(), qsizetype(2 + m_z.total_out));
+        }
+        out[2] = 1; // the final block, stored
+        le16(m_out.data() + 3, quint32(n));
+        le16(m_out.data() + 5, quint32(~n));
+        memcpy(out + 7, data, size_t(n));
+        return m_out;
+    }
+
+private:
+    z_stream m_z {};
+    QByteArray m_out;
+};
+
+// A file's modification time as the cabinet's DOS date and time.
+std::pair<quint32, quint32> dosDateTime(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    if (d.year() < 1980)
+        return { (1 << 5) | 1, 0 };
+    return { quint32((d.year() - 1980) << 9 | d.month() << 5 | d.day()),
+        quint32(t.hour() << 11 | t.minute() << 5 | t.second() / 2) };
+}
+
+struct Fuente {
+    QString path;
+    QByteArray name;
+    qint64 size = 0;
+    QDateTime modified;
+};
+
+// One cabinet of one MSZIP folder holding the files one after the other; the header gets the
+// cabinet's size once the blocks are written.
+void writeCabinet(const std::vector<Fuente>& fuentes, qint64 total, QFile& out, const std::function<void(int)>& leido)
+{
+    const auto write = [&out](const char* p, qsizetype n) {
+        if (out.write(p, n) != n)
+            throw AppError(61, QStringLiteral("No se pudo escribir el archivo ") + out.fileName());
+    };
+    qint64 filesSize = 0;
+    for (const Fuente& f : fuentes)
+        filesSize += 16 + f.name.size() + 1;
+    const quint32 bloques = quint32((total + kBloque - 1) / kBloque);
+    char head[36 + 8] = {};
+    memcpy(head, "MSCF", 4);
+    le32(head + 16, 36 + 8); // the first file entry
+    head[24] = 3; // format 1.3
+    head[25] = 1;
+    le16(head + 26, 1); // folders
+    le16(head + 28, quint32(fuentes.size()));
+    le32(head + 36, quint32(36 + 8 + filesSize)); // the folder's first block
+    le16(head + 40, bloques);
+    le16(head + 42, 1); // MSZIP
+    write(head, sizeof head);
+    qint64 offset = 0;
+    for (const Fuente& f : fuentes) {
+        char entry[16];
+        const auto [date, time] = dosDateTime(f.modified);
+        le32(entry, quint32(f.size));
+        le32(entry + 4, quint32(offset));
+        le16(entry + 8, 0); // the folder
+        le16(entry + 10, date);
+        le16(entry + 12, time);
+        bool ascii = true;
+        for (const char c : f.name)
+            ascii = ascii && uchar(c) < 0x80;
+        le16(entry + 14, ascii ? 0x20 : 0x20 | 0x80); // archive; a UTF-8 name
+        write(entry, sizeof entry);
+        write(f.name.constData(), f.name.size() + 1);
+        offset += f.size;
+    }
+
+    MsZip zip;
+    QByteArray buf(kBloque, Qt::Uninitialized);
+    int filled = 0;
+    qint64 left = total;
+    const auto flush = [&] {
+        const QByteArrayView data = zip.block(reinterpret_cast<const uchar*>(buf.constData()), filled);
+        char block[8];
+        le16(block + 4, quint32(data.size()));
+        le16(block + 6, quint32(filled));
+        const quint32 sum = cabChecksum(reinterpret_cast<const uchar*>(data.data()), data.size(), 0);
+        le32(block, cabChecksum(reinterpret_cast<const uchar*>(block + 4), 4, sum));
+        write(block, sizeof block);
+        write(data.data(), data.size());
+        leido(filled);
+        filled = 0;
+    };
+    for (const Fuente& f : fuentes) {
+        QFile in(f.path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(53, QStringLiteral("No se puede leer el archivo ") + f.path);
+        qint64 fileLeft = f.size;
+        while (fileLeft > 0) {
+            const qint64 want = qMin<qint64>(fileLeft, kBloque - filled);
+            if (in.read(buf.data() + filled, want) != want)
+                throw AppError(53, QStringLiteral("El archivo cambió mientras se lo copiaba: ") + f.path);
+            filled += int(want);
+            fileLeft -= want;
+            left -= want;
+            if (filled == kBloque || left == 0)
+                flush();
+        }
+    }
+    char size[4];
+    le32(size, quint32(out.pos()));
+    if (!out.seek(8))
+        throw AppError(61, QStringLiteral("No se pudo escribir el archivo ") + out.fileName());
+    write(size, 4);
+}
+
+} // namespace
+
 CabEscrito Comprimir_Cab(
     const QStringList& files, const QString& cabPath, const Progress& progreso, const CabOpciones& o)
 {
     CabEscrito r;
+    std::vector<Fuente> fuentes;
     for (const QString& f : files) {
         const QFileInfo fi(f);
         if (!fi.isFile()) {
             r.outcome = Outcome::failed({ 53, QStringLiteral("No se encuentra el archivo ") + f });
             return r;
         }
+        fuentes.push_back({ f, fi.fileName().toUtf8(), fi.size(), fi.lastModified() });
         r.totalACompactar += fi.size();
     }
-    // Checked before anything is written: libgcab would fail half-way through.
+    // Checked before anything is written: a folder counts its blocks in 16 bits.
     r.outcome = limiteCab(r.totalACompactar, o.limite);
     if (!r.outcome)
         return r;
 
     Percent percent(progreso, r.totalACompactar);
-    ReadCounter counter { [&percent](gssize n) { percent.add(n); } };
-    ErrorSlot err;
-    auto fail = [&r, &err](const QString& fallback) {
-        r.outcome = Outcome::failed({ 75, err.text(fallback) });
-        return r;
-    };
-    GPtr<GCabCabinet> cab(gcab_cabinet_new());
-    GPtr<GCabFolder> folder(gcab_folder_new(GCAB_COMPRESSION_MSZIP));
-    for (const QString& f : files) {
-        GPtr<GFile> plain = gfile(f);
-        GPtr<GFile> source(
-            o.contarProgreso ? vf_counted_file_new(plain.get(), &counter) : G_FILE(g_object_ref(plain.get())));
-        GPtr<GCabFile> entry(gcab_file_new_with_file(QFileInfo(f).fileName().toUtf8().constData(), source.get()));
-        if (!gcab_folder_add_file(folder.get(), entry.get(), FALSE, nullptr, &err.e))
-            return fail(f);
-    }
-    if (!gcab_cabinet_add_folder(cab.get(), folder.get(), &err.e))
-        return fail(cabPath);
-
     const QString part = cabPath + QStringLiteral(".part");
     QFile::remove(part);
-    bool ok = false;
-    {
-        GPtr<GFileOutputStream> out(g_file_create(gfile(part).get(), G_FILE_CREATE_PRIVATE, nullptr, &err.e));
-        ok = out && gcab_cabinet_write_simple(cab.get(), G_OUTPUT_STREAM(out.get()), nullptr, nullptr, nullptr, &err.e);
-        if (out)
-            ok = g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, ok ? &err.e : nullptr) && ok;
-    }
-    if (!ok) {
+    try {
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw AppError(75, QStringLiteral("No se pudo escribir el archivo ") + cabPath);
+        writeCabinet(fuentes, r.totalACompactar, out, [&percent, &o](int n) {
+            if (o.contarProgreso)
+                percent.add(n);
+        });
+        if (!out.flush())
+            throw AppError(61, QStringLiteral("No se pudo escribir el archivo ") + cabPath);
+    } catch (const std::exception& e) {
         QFile::remove(part);
-        return fail(QStringLiteral("No se pudo escribir el archivo ") + cabPath);
+        r.outcome = Outcome::failed(e);
+        return r;
     }
-    ownerOnly(part);
     // rename() replaces an earlier cabinet of the same name in one step.
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(cabPath).constData()) != 0) {
         QFile::remove(part);

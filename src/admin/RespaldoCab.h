@@ -49,8 +49,9 @@ struct CabEscrito {
 };
 
 // Comprimir: the files into cabPath under their plain names, owner-only, written aside and
-// renamed in when complete. Progress: the whole percentage of the bytes read, of 100, rising
-// only; the answer is not taken.
+// renamed in when complete. One MSZIP folder: blocks that deflate can shrink at its fastest
+// level are compressed, the others (an encrypted database's pages) stored. Progress: the whole percentage of the bytes
+// read, of 100, rising only; the answer is not taken.
 CabEscrito Comprimir_Cab(
     const QStringList& files, const QString& cabPath, const Progress& progreso = {}, const CabOpciones& opciones = {});
 

@@ -35,11 +35,12 @@ namespace vf::app {
 namespace {
 
 // Runs work with the busy window, shown from the first step it reports (a close with no backup
-// due shows none) and gone when it returns, before any message.
-template <class Work> auto withBusyWindow(Work work)
+// due shows none) and gone when it returns, before any message. `measured`: the work's own done of
+// total moves the bar (frmBack::measuredProgress).
+template <class Work> auto withBusyWindow(Work work, bool measured = false)
 {
     std::optional<ui::BusyScope> busy;
-    const Progress pump = ui::frmBack::progress();
+    const Progress pump = measured ? ui::frmBack::measuredProgress() : ui::frmBack::progress();
     const Progress progress = [&busy, &pump](int done, int total, const QString& text) {
         if (!busy)
             busy.emplace(text);
@@ -123,8 +124,8 @@ void wireSubsystems(SubsystemCalls& calls)
             disenador, c, [d]() -> qint64 { return d ? d->estado().Id_Reporte : 0; }, recargar);
     };
     calls.respaldarBase = [](QObject*) {
-        const admin::BackupRealizado r
-            = withBusyWindow([](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); });
+        const admin::BackupRealizado r = withBusyWindow(
+            [](const Progress& p) { return admin::Realizar_Backup(session(), sharedSettings(), p); }, true);
         const ErrorPlace place(QStringLiteral("Realizar_Backup"), QStringLiteral("MdiPrincipal"));
         if (r.outcome.isRefused())
             showOutcome(r.outcome, place);
@@ -134,8 +135,8 @@ void wireSubsystems(SubsystemCalls& calls)
     // After the screens have closed, before the shared connection closes for good; what it
     // tells never stops the close.
     calls.alCerrar = [](QObject*) {
-        const Outcome o
-            = withBusyWindow([](const Progress& p) { return admin::Backup_Al_Cerrar(session(), sharedSettings(), p); });
+        const Outcome o = withBusyWindow(
+            [](const Progress& p) { return admin::Backup_Al_Cerrar(session(), sharedSettings(), p); }, true);
         showOutcome(o, ErrorPlace(QStringLiteral("Form_Unload"), QStringLiteral("MdiPrincipal")));
     };
 }

@@ -4,6 +4,10 @@
 #include "core/grid/GridModel.h"
 #include "core/startup/SharedSettings.h"
 
+#include <QHash>
+
+#include <cstring>
+
 namespace vf::audit {
 
 LimitesPuntaje limitesPorDefecto()
@@ -25,7 +29,21 @@ double unDecimal(double puntaje)
 
 QString textoPuntaje(double puntaje)
 {
-    return fmt::Format(unDecimal(puntaje), QStringLiteral("0.0"));
+    // Scores are tenths: the texts of a load's lines are made once each and shared.
+    static QHash<quint64, QString> textos;
+    static fmt::Separators sep;
+    const fmt::Separators s = fmt::separators();
+    if (s.decimal != sep.decimal || s.thousands != sep.thousands || textos.size() > 10000) {
+        textos.clear();
+        sep = s;
+    }
+    const double p = unDecimal(puntaje);
+    quint64 bits = 0;
+    std::memcpy(&bits, &p, sizeof p);
+    auto it = textos.constFind(bits);
+    if (it == textos.constEnd())
+        it = textos.insert(bits, fmt::Format(p, QStringLiteral("0.0")));
+    return *it;
 }
 
 Banda Banda_Puntaje(double puntaje, const LimitesPuntaje& l)

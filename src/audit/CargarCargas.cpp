@@ -50,30 +50,20 @@ VistaTotales totalesCargas()
 CargaLineas Cargas(db::Connection& c, grid::GridModel& g, const FiltrosAuditoria& f, const vf::Progress& progress)
 {
     CargaLineas out;
-    g.removeAllRecords();
-    Columnas_Cargas(g);
-    g.populate();
-    try {
-        QVariantList params { f.desde, f.hasta };
-        QString sql = QStringLiteral(
+    out.outcome = Cargar_Vista(g, &Columnas_Cargas, [&] {
+        Condiciones w = periodoYReceta(f);
+        if (!f.alimento.isEmpty())
+            w.y(" and l.Descripcion = ?", f.alimento);
+        if (f.operario != 0)
+            w.y(" and l.Operario = ?", f.operario);
+        const QString sql = QStringLiteral(
             "select v.id, v.Fecha, l.Hora, v.des_receta, l.Descripcion, l.Kg_Sug, l.Kg_Real, l.Operario, v.id_prg, "
             "v.id_pres, v.Turno, l.Kg_Prescriptos, l.id_mod, l.estado, (select max(p.turno) from Prescripcion_Viajes "
             "p where p.id_prescripcion = v.id_pres and p.id_viaje = v.id_prg), (select max(p.escenario) from "
             "Prescripcion_Viajes p where p.id_prescripcion = v.id_pres and p.id_viaje = v.id_prg), l.id_alim "
-            "from lectura_viajes v inner join lectura_carga l on v.id = l.id_viaje where v.Fecha between ? and ?");
-        if (!f.receta.isEmpty()) {
-            sql += QStringLiteral(" and v.des_receta = ?");
-            params << f.receta;
-        }
-        if (!f.alimento.isEmpty()) {
-            sql += QStringLiteral(" and l.Descripcion = ?");
-            params << f.alimento;
-        }
-        if (f.operario != 0) {
-            sql += QStringLiteral(" and l.Operario = ?");
-            params << f.operario;
-        }
-        const db::Recordset rs = c.query(sql + QStringLiteral(" order by v.Fecha, v.id, l.Hora, l.id_mod"), params);
+            "from lectura_viajes v inner join lectura_carga l on v.id = l.id_viaje");
+        const db::Recordset rs
+            = c.query(sql + w.donde + QStringLiteral(" order by v.Fecha, v.id, l.Hora, l.id_mod"), w.params);
         const Rigurosidades rigor(c);
         const Operarios operarios(c, f.desde, f.hasta);
 
@@ -113,13 +103,11 @@ CargaLineas Cargas(db::Connection& c, grid::GridModel& g, const FiltrosAuditoria
                 ++out.lineas;
             }
             if (!progress(i + 1, total))
-                return out.outcome = Outcome::cancelled(), out;
+                return false;
         }
         Pie_Lineas(g, out.totales, CKgPrescriptos, CKgSugeridos, CKgReales, CDiferencia, CDiferenciaPorc);
-    } catch (const std::exception& e) {
-        out.outcome = Outcome::failed(e);
-    }
-    g.populate();
+        return true;
+    });
     return out;
 }
 

@@ -46,6 +46,39 @@ void puntos(grid::Record& r, double real, double sug, const LimitesPuntaje& l, b
         r.cell(DIdViaje).setIcon(Banda_Puntaje(p, l));
 }
 
+// From "Kg Sugeridos" on, what both discharge views show of a line or a batch's share of it,
+// and its kilos in the footer's sums.
+void celdasFinales(grid::Record& r, double sug, double real, const QString& operario, const db::Value& idMod,
+    const db::Value& gps, const db::Value& estado, const LimitesPuntaje& l, TotalesLineas& totales)
+{
+    celdaKilos(r, DKgSugeridos, sug);
+    celdaKilos(r, DKgReales, real);
+    totales.sugeridos += sug;
+    totales.reales += real;
+    celdasDiferencia(r, DDiferencia, DDiferenciaPorc, sug, real, false);
+    r.set(DOperario, operario);
+    r.set(DIdMod, idMod.toInt());
+    puntos(r, real, sug, l, true);
+    botones(r, gps.toString(), estado.toString());
+}
+
+// Both discharge views' columns: `primeras`, then from "Diferencia" on the same ones.
+std::vector<DefColumna> columnasDescarga(std::initializer_list<DefColumna> primeras)
+{
+    std::vector<DefColumna> defs(primeras);
+    defs.insert(defs.end(),
+        {
+            { "Diferencia", 40, true, true },
+            { "Diferencia %", 40, true, true },
+            { "Operario", 100, false, true },
+            { "GPS", 20, true, false },
+            { "id_mod", 100, false, true, false },
+            { "Estado", 20, false, false },
+            { "Puntos", 30, true, false },
+        });
+    return defs;
+}
+
 } // namespace
 
 NombresHacienda::NombresHacienda(db::Connection& c)
@@ -74,7 +107,7 @@ QString NombresHacienda::Buscar_Hotelero(const QVariant& id) const
 void Columnas_Descargas(grid::GridModel& g)
 {
     Crear_Columnas(g,
-        {
+        columnasDescarga({
             { "Id Viaje", 70, false, true },
             { "Fecha", 40, false, true },
             { "Hora", 60, false, true },
@@ -86,21 +119,14 @@ void Columnas_Descargas(grid::GridModel& g)
             { "Kg Prescriptos", 80, true, true },
             { "Kg Sugeridos", 80, true, true },
             { "Kg Reales", 80, true, true },
-            { "Diferencia", 40, true, true },
-            { "Diferencia %", 40, true, true },
-            { "Operario", 100, false, true },
-            { "GPS", 20, true, false },
-            { "id_mod", 100, false, true, false },
-            { "Estado", 20, false, false },
-            { "Puntos", 30, true, false },
-        },
+        }),
         DPuntos, DDiferenciaPorc, DIdViaje);
 }
 
 void Columnas_Abierta(grid::GridModel& g)
 {
     Crear_Columnas(g,
-        {
+        columnasDescarga({
             { "Id Viaje", 60, false, true },
             { "Fecha", 40, false, true },
             { "Tropa", 60, false, true },
@@ -112,14 +138,7 @@ void Columnas_Abierta(grid::GridModel& g)
             { "Cabezas", 50, true, true },
             { "Kg Sugeridos", 40, true, true },
             { "Kg Reales", 40, true, true },
-            { "Diferencia", 40, true, true },
-            { "Diferencia %", 40, true, true },
-            { "Operario", 100, false, true },
-            { "GPS", 20, true, false },
-            { "id_mod", 100, false, true, false },
-            { "Estado", 20, false, false },
-            { "Puntos", 30, true, false },
-        },
+        }),
         DPuntos, DDiferenciaPorc);
 }
 
@@ -140,24 +159,12 @@ VistaTotales totalesDescargas()
 CargaLineas DesCargas(db::Connection& c, grid::GridModel& g, const FiltrosAuditoria& f, const vf::Progress& progress)
 {
     CargaLineas out;
-    g.removeAllRecords();
-    Columnas_Descargas(g);
-    g.populate();
-    try {
-        QVariantList params { f.desde, f.hasta };
-        QString donde = QStringLiteral(" where v.Fecha between ? and ?");
-        if (!f.receta.isEmpty()) {
-            donde += QStringLiteral(" and v.des_receta = ?");
-            params << f.receta;
-        }
-        if (f.hayRodeo()) {
-            donde += QStringLiteral(" and l.id_rodeo = ?");
-            params << f.rodeo.toLongLong();
-        }
-        if (f.operario != 0) {
-            donde += QStringLiteral(" and l.Operario = ?");
-            params << f.operario;
-        }
+    out.outcome = Cargar_Vista(g, &Columnas_Descargas, [&] {
+        Condiciones w = periodoYReceta(f);
+        if (f.hayRodeo())
+            w.y(" and l.id_rodeo = ?", f.rodeo.toLongLong());
+        if (f.operario != 0)
+            w.y(" and l.Operario = ?", f.operario);
         const db::Recordset rs = c.query(
             QStringLiteral(
                 "select v.id, v.Fecha, l.Hora, l.Descripcion, l.Cabezas, l.Kg_Sug, l.Kg_Real, l.Operario, v.id_prg, "
@@ -166,19 +173,28 @@ CargaLineas DesCargas(db::Connection& c, grid::GridModel& g, const FiltrosAudito
                 "p.id_viaje = v.id_prg), (select max(p.escenario) from Prescripcion_Viajes p where "
                 "p.id_prescripcion = v.id_pres and p.id_viaje = v.id_prg), l.ignora from lectura_viajes v "
                 "inner join lectura_descarga l on v.id = l.id_viaje")
-                + donde + QStringLiteral(" order by v.Fecha, v.id, l.Hora, l.id_mod"),
-            params);
-        // The batch rows of every discharge of the period, by line.
-        QHash<qint64, std::vector<db::Row>> lotes;
-        for (const db::Row& d :
-            c.query(
-                 QStringLiteral("select d.Id_mod, d.N_tropa, d.id_cat, d.raza, d.sexo, d.cabezas, d.Hotelero "
-                                "from lectura_detalle_descarga d inner join lectura_descarga l on l.id_mod = d.Id_mod "
-                                "inner join lectura_viajes v on v.id = l.id_viaje")
-                     + donde + QStringLiteral(" order by d.Id_mod, d.ID_det"),
-                 params)
-                .rows())
-            lotes[d[0].toInt()].push_back(d);
+                + w.donde + QStringLiteral(" order by v.Fecha, v.id, l.Hora, l.id_mod"),
+            w.params);
+        // The batch rows of every discharge of the period, in line order: each line's are the
+        // range that starts at its first row.
+        const db::Recordset detalle = c.query(
+            QStringLiteral("select d.Id_mod, d.N_tropa, d.id_cat, d.raza, d.sexo, d.cabezas, d.Hotelero "
+                           "from lectura_detalle_descarga d inner join lectura_descarga l on l.id_mod = d.Id_mod "
+                           "inner join lectura_viajes v on v.id = l.id_viaje")
+                + w.donde + QStringLiteral(" order by d.Id_mod, d.ID_det"),
+            w.params);
+        QHash<qint64, std::pair<int, int>> lotes;
+        for (int k = 0; k < detalle.rowCount(); ++k) {
+            auto& rango = lotes[detalle.row(k)[0].toInt()];
+            if (rango.second == 0)
+                rango.first = k;
+            ++rango.second;
+        }
+        static const QString titulos[DColumnas] = { QString(), QStringLiteral("TROPA"), QStringLiteral("RAZA"),
+            QStringLiteral("CATEGORIA"), QStringLiteral("SEXO"), QString(), QStringLiteral("HOTELERO"),
+            QStringLiteral("CABEZAS"), QStringLiteral("-"), QStringLiteral("SUGERIDO"), QStringLiteral("REAL"),
+            QStringLiteral("DIFERENCIA"), QStringLiteral("DIFERENCIA %"), QStringLiteral("-"), QStringLiteral("-"),
+            QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("PUNTOS") };
         const Operarios operarios(c, f.desde, f.hasta);
         const NombresHacienda nombres(c);
 
@@ -201,35 +217,25 @@ CargaLineas DesCargas(db::Connection& c, grid::GridModel& g, const FiltrosAudito
                 const double cabezas = l[4].toDouble();
                 r.set(DCabezas, l[4].isNull() ? QVariant() : QVariant(l[4].toInt()));
                 celdaKilos(r, DKgPrescriptos, l[14]);
-                const double sug = l[5].toDouble();
-                const double real = l[6].toDouble();
-                celdaKilos(r, DKgSugeridos, sug);
-                celdaKilos(r, DKgReales, real);
                 if (!l[14].isNull())
                     out.totales.prescriptos += l[14].toDouble();
-                out.totales.sugeridos += sug;
-                out.totales.reales += real;
-                celdasDiferencia(r, DDiferencia, DDiferenciaPorc, sug, real, false);
+                const double sug = l[5].toDouble();
+                const double real = l[6].toDouble();
                 QString operario = operarios.Buscar_Operario(l[8].toInt(), l[9].toInt(), l[7].toInt());
                 const QString motivo = l[20].toString();
                 if (!motivo.isEmpty() && motivo != QLatin1String("null"))
                     operario += QStringLiteral(" - Motivo: ") + motivo;
-                r.set(DOperario, operario);
-                r.set(DIdMod, l[16].toInt());
-                puntos(r, real, sug, f.limites, true);
-                botones(r, l[15].toString(), l[17].toString());
+                celdasFinales(r, sug, real, operario, l[16], l[15], l[17], f.limites, out.totales);
 
                 const auto it = lotes.constFind(l[16].toInt());
                 if (it != lotes.constEnd()) {
                     grid::Record& t = r.addChild();
-                    static const char* const titulos[DColumnas]
-                        = { "", "TROPA", "RAZA", "CATEGORIA", "SEXO", "", "HOTELERO", "CABEZAS", "-", "SUGERIDO",
-                              "REAL", "DIFERENCIA", "DIFERENCIA %", "-", "-", "-", "-", "PUNTOS" };
                     for (int k = 0; k < DColumnas; ++k)
-                        t.set(k, QString::fromUtf8(titulos[k]));
+                        t.set(k, titulos[k]);
                     for (int k = 1; k < DColumnas; ++k)
                         t.cell(k).setBackground(kPlata);
-                    for (const db::Row& d : *it) {
+                    for (int k = it->first; k < it->first + it->second; ++k) {
+                        const db::Row& d = detalle.row(k);
                         grid::Record& b = r.addChild();
                         const double ps = parteLote(d[5].toDouble(), sug, cabezas);
                         const double pr = parteLote(d[5].toDouble(), real, cabezas);
@@ -255,13 +261,11 @@ CargaLineas DesCargas(db::Connection& c, grid::GridModel& g, const FiltrosAudito
                 ++out.lineas;
             }
             if (!progress(i + 1, total))
-                return out.outcome = Outcome::cancelled(), out;
+                return false;
         }
         Pie_Lineas(g, out.totales, DKgPrescriptos, DKgSugeridos, DKgReales, DDiferencia, DDiferenciaPorc);
-    } catch (const std::exception& e) {
-        out.outcome = Outcome::failed(e);
-    }
-    g.populate();
+        return true;
+    });
     return out;
 }
 
@@ -269,10 +273,7 @@ CargaLineas DesCargas_Abierta(
     db::Connection& c, grid::GridModel& g, const FiltrosAuditoria& f, const vf::Progress& progress)
 {
     CargaLineas out;
-    g.removeAllRecords();
-    Columnas_Abierta(g);
-    g.populate();
-    try {
+    out.outcome = Cargar_Vista(g, &Columnas_Abierta, [&] {
         QVariantList params { f.desde, f.hasta };
         QString sql = QStringLiteral(
             "select v.id, v.Fecha, d.N_tropa, d.id_cat, d.cabezas, l.Kg_Sug, l.Kg_Real, l.Operario, v.id_prg, "
@@ -313,24 +314,15 @@ CargaLineas DesCargas_Abierta(
             r.set(ACabezas, l[4].toInt());
             const double sug = parteLote(l[4].toDouble(), l[5].toDouble(), l[17].toDouble());
             const double real = parteLote(l[4].toDouble(), l[6].toDouble(), l[17].toDouble());
-            celdaKilos(r, DKgSugeridos, sug);
-            celdaKilos(r, DKgReales, real);
-            out.totales.sugeridos += sug;
-            out.totales.reales += real;
-            celdasDiferencia(r, DDiferencia, DDiferenciaPorc, sug, real, false);
-            r.set(DOperario, operarios.Buscar_Operario(l[8].toInt(), l[9].toInt(), l[7].toInt()));
-            r.set(DIdMod, l[12].toInt());
-            puntos(r, real, sug, f.limites, true);
-            botones(r, l[11].toString(), l[13].toString());
+            celdasFinales(r, sug, real, operarios.Buscar_Operario(l[8].toInt(), l[9].toInt(), l[7].toInt()), l[12],
+                l[11], l[13], f.limites, out.totales);
             ++out.lineas;
             if (!progress(i + 1, total))
-                return out.outcome = Outcome::cancelled(), out;
+                return false;
         }
         Pie_Lineas(g, out.totales, -1, DKgSugeridos, DKgReales, DDiferencia, DDiferenciaPorc);
-    } catch (const std::exception& e) {
-        out.outcome = Outcome::failed(e);
-    }
-    g.populate();
+        return true;
+    });
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "audit/BuscarOperario.h"
 #include "audit/BuscarRigurosidad.h"
+#include "audit/Celdas.h"
 
 #include "core/db/Connection.h"
 #include "core/format/VbFormat.h"
@@ -137,16 +138,8 @@ void Pie_Viajes(grid::GridModel& g, const TotalesViajes& t)
 CargaVista Cargar_Viajes(db::Connection& c, grid::GridModel& g, const FiltrosAuditoria& f, const vf::Progress& progress)
 {
     CargaVista out;
-    g.removeAllRecords();
-    Columnas_Viajes(g);
-    g.populate();
-    try {
-        QVariantList params { f.desde, f.hasta };
-        QString donde = QStringLiteral(" where v.Fecha between ? and ?");
-        if (!f.receta.isEmpty()) {
-            donde += QStringLiteral(" and v.des_receta = ?");
-            params << f.receta;
-        }
+    out.outcome = Cargar_Vista(g, &Columnas_Viajes, [&] {
+        const Condiciones periodo = periodoYReceta(f);
         QString sql = QStringLiteral(
             "select v.id, v.Fecha, v.id_prg, v.id_pres, v.des_receta, v.Kg_Tot_Sug, v.Kg_Tot_Real, v.turno, "
             "v.Kg_Tot_Pres, (select max(p.turno) from Prescripcion_Viajes p where p.id_prescripcion = v.id_pres "
@@ -158,27 +151,25 @@ CargaVista Cargar_Viajes(db::Connection& c, grid::GridModel& g, const FiltrosAud
             sql += QStringLiteral(" inner join lectura_descarga d on d.id_viaje = v.id and d.id_rodeo = ?");
             viajeParams << f.rodeo.toLongLong();
         }
-        viajeParams += params;
-        const db::Recordset viajes = c.query(sql + donde + QStringLiteral(" order by v.Fecha, v.id"), viajeParams);
+        viajeParams += periodo.params;
+        const db::Recordset viajes
+            = c.query(sql + periodo.donde + QStringLiteral(" order by v.Fecha, v.id"), viajeParams);
 
-        QString lineaDonde = donde;
-        QVariantList lineaParams = params;
-        if (f.operario != 0) {
-            lineaDonde += QStringLiteral(" and l.Operario = ?");
-            lineaParams << f.operario;
-        }
+        Condiciones linea = periodo;
+        if (f.operario != 0)
+            linea.y(" and l.Operario = ?", f.operario);
         const auto cargas = lineas(c,
             QStringLiteral("select l.id_viaje, l.Descripcion, l.Kg_Prescriptos, l.Kg_Sug, l.Kg_Real, l.Hora, "
                            "l.Operario, l.nom_tablet, l.id_mod, l.estado, l.id_alim from lectura_carga l "
                            "inner join lectura_viajes v on v.id = l.id_viaje")
-                + lineaDonde + QStringLiteral(" order by l.id_viaje, l.id_mod"),
-            lineaParams);
+                + linea.donde + QStringLiteral(" order by l.id_viaje, l.id_mod"),
+            linea.params);
         const auto descargas = lineas(c,
             QStringLiteral("select l.id_viaje, l.Descripcion, l.Kg_Prescriptos, l.Kg_Sug, l.Kg_Real, l.Hora, "
                            "l.Operario, l.nom_tablet, l.id_mod, l.estado, l.GPS, l.ignora from lectura_descarga l "
                            "inner join lectura_viajes v on v.id = l.id_viaje")
-                + lineaDonde + QStringLiteral(" order by l.id_viaje, l.id_mod"),
-            lineaParams);
+                + linea.donde + QStringLiteral(" order by l.id_viaje, l.id_mod"),
+            linea.params);
         const Rigurosidades rigor(c);
         const Operarios operarios(c, f.desde, f.hasta);
         static const std::vector<db::Row> kNinguna;
@@ -192,7 +183,7 @@ CargaVista Cargar_Viajes(db::Connection& c, grid::GridModel& g, const FiltrosAud
             const QString escenario = sinTurno ? QStringLiteral("-") : v[10].toString();
             if ((!f.escenario.isEmpty() && f.escenario != escenario) || (!f.turno.isEmpty() && f.turno != turno)) {
                 if (!progress(i + 1, total))
-                    return out.outcome = Outcome::cancelled(), out;
+                    return false;
                 continue;
             }
             const qint64 id = v[0].toInt();
@@ -276,13 +267,11 @@ CargaVista Cargar_Viajes(db::Connection& c, grid::GridModel& g, const FiltrosAud
                 ++out.viajes;
             g.populate();
             if (!progress(i + 1, total))
-                return out.outcome = Outcome::cancelled(), out;
+                return false;
         }
         Pie_Viajes(g, out.totales);
-    } catch (const std::exception& e) {
-        out.outcome = Outcome::failed(e);
-    }
-    g.populate();
+        return true;
+    });
     return out;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/db/Recordset.h"
+#include "core/services/Outcome.h"
 
 #include <QString>
+#include <QVariantList>
 
-#include <initializer_list>
+#include <functional>
+#include <vector>
 
 namespace vf::grid {
 class GridModel;
@@ -12,6 +15,8 @@ class Record;
 } // namespace vf::grid
 
 namespace vf::audit {
+
+struct FiltrosAuditoria;
 
 // What the line views (loads, discharges, batches) share to build their cells.
 
@@ -25,7 +30,20 @@ struct DefColumna {
 // The view's columns in creation order (item = position), "Puntos" shown right after
 // "Diferencia %".
 void Crear_Columnas(
-    grid::GridModel& g, std::initializer_list<DefColumna> defs, int puntos, int diferenciaPorc, int arbol = -1);
+    grid::GridModel& g, const std::vector<DefColumna>& defs, int puntos, int diferenciaPorc, int arbol = -1);
+
+// A view's load: its records go, its columns are made and shown, then `filas` adds the rows
+// (false: cancelled, the grid stays as it is) and the grid shows them; a failure is the outcome.
+Outcome Cargar_Vista(grid::GridModel& g, void (*columnas)(grid::GridModel&), const std::function<bool()>& filas);
+
+// The trips of the period (`desde`..`hasta` on v.Fecha) and of the chosen recipe: a where
+// clause and its parameters, which `y` extends.
+struct Condiciones {
+    QString donde;
+    QVariantList params;
+    void y(const char* condicion, const QVariant& valor);
+};
+Condiciones periodoYReceta(const FiltrosAuditoria& f);
 
 // Whole kilos of a difference (what "#,##0" shows, read back).
 double kilosEnteros(double v);

@@ -27,6 +27,14 @@ std::vector<CorralEntrada> Cargar_Corrales(db::Connection& c)
     return out;
 }
 
+std::vector<CorralEntrada> Lista_Corrales(db::Connection& c)
+{
+    std::vector<CorralEntrada> out = Cargar_Corrales(c);
+    out.insert(out.begin(),
+        { QString(), out.empty() ? QStringLiteral("No Existen Corrales") : QStringLiteral("Corrales Cargados") });
+    return out;
+}
+
 bool existeCorral(db::Connection& c, const QString& id)
 {
     return !id.isEmpty() && !c.query(QStringLiteral("select id from rodeos where id = ?"), { id }).isEmpty();

@@ -27,6 +27,10 @@ struct CorralEntrada {
     QString descripcion;
 };
 std::vector<CorralEntrada> Cargar_Corrales(db::Connection& c);
+// The pen box of the cattle notes, the weighing and the treatments: first "Corrales Cargados"
+// (without pens, "No Existen Corrales") with no pen, then every pen, each with its id (two pens
+// may share a name). Throws db::DbError.
+std::vector<CorralEntrada> Lista_Corrales(db::Connection& c);
 // Whether the pen still exists.
 bool existeCorral(db::Connection& c, const QString& id);
 

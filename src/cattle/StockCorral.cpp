@@ -1,6 +1,8 @@
 #include "cattle/StockCorral.h"
 
 #include "core/db/Connection.h"
+#include "core/format/VbFormat.h"
+#include "core/grid/GridModel.h"
 
 #include <QHash>
 
@@ -62,7 +64,7 @@ std::vector<FilaStock> Cargar_detalle_corral(db::Connection& c, const QString& i
         return out;
     const db::Recordset rs = c.query(
         QStringLiteral("select sexo, N_tropa, id_cat, raza, cabezas, Kg_Cab, Kg_Tot, ID_det, Hotelero, Engorde_D, "
-                       "Fec_Ingreso "
+                       "Fec_Ingreso, ID_Ingreso "
                        "from detalle_rodeos where Id_Hac = ? order by ID_det"),
         { idCorral });
     // A pen holds few categories and owners: each name is looked up once.
@@ -82,6 +84,7 @@ std::vector<FilaStock> Cargar_detalle_corral(db::Connection& c, const QString& i
         f.idHot = r[8].toInt();
         f.engorde = r[9].toDouble();
         f.fecIngreso = r[10].toDateTime();
+        f.idIngreso = r[11].toInt();
         if (!categorias.contains(f.idCat))
             categorias.insert(f.idCat, Nombre_Categoria(c, f.idCat));
         if (!hoteleros.contains(f.idHot))
@@ -91,6 +94,89 @@ std::vector<FilaStock> Cargar_detalle_corral(db::Connection& c, const QString& i
         out.push_back(std::move(f));
     }
     return out;
+}
+
+void columnasStock(grid::GridModel& g, const std::map<int, int>& anchos, int ancho10)
+{
+    const auto ancho = [&](int item, int w) {
+        const auto it = anchos.find(item);
+        return it == anchos.end() ? w : it->second;
+    };
+    // A width of 0 hides the column for good.
+    const auto texto = [&](int item, const char* caption, int w) {
+        const int a = ancho(item, w);
+        return &g.addColumn(item, QString::fromUtf8(caption), a, a > 0);
+    };
+    const auto kilos = [&](int item, const char* caption) {
+        texto(item, caption, 70)->setNumberFormat(QStringLiteral("#,##0.00")).setEditable(true);
+    };
+    texto(ColSexo, "Sexo", 50);
+    texto(ColTropa, "N° Tropa", 100);
+    texto(ColCategoria, "Categoria", 100);
+    texto(ColRaza, "Raza", 100);
+    texto(ColCabezas, "Cabezas", 70)->setNumberFormat(QStringLiteral("0"), fmt::NumberKind::Whole).setEditable(true);
+    kilos(ColKgCab, "Kg * Cab.");
+    kilos(ColKgTot, "Kg Tot.");
+    texto(ColIdCat, "cat", 0);
+    texto(ColCorral, "corral", 0);
+    texto(ColIdDet, "id_det", 0);
+    // Editable, so that a tick box in it can be clicked.
+    g.addColumn(Col10, QString(), ancho10, false).setEditable(true);
+    texto(ColHotelero, "Hotelero", 100);
+    texto(ColIdHot, "id_hot", 0);
+    texto(ColEngorde, "engo", 0);
+}
+
+void vaciarGrilla(grid::GridModel& g)
+{
+    g.removeAllRecords();
+    g.removeAllColumns();
+    g.populate();
+}
+
+void columnasSinCategorias(grid::GridModel& g)
+{
+    std::vector<int> resto;
+    for (grid::Column* col : g.columns())
+        if (col->item() > ColCategoria)
+            resto.push_back(col->item());
+    for (int item : resto)
+        g.removeColumn(item);
+}
+
+void mostrarStock(grid::Record& r, const FilaStock& f)
+{
+    r.set(ColSexo, f.sexo);
+    r.set(ColTropa, f.tropa);
+    r.set(ColCategoria, f.categoria);
+    r.set(ColRaza, f.raza);
+    r.set(ColCabezas, double(f.cabezas));
+    r.set(ColKgCab, f.kgCab);
+    r.set(ColKgTot, f.kgTot);
+    r.set(ColIdCat, f.idCat);
+    r.set(ColCorral, f.idCorral);
+    r.set(ColIdDet, f.idDet);
+    r.set(ColHotelero, f.hotelero);
+    r.set(ColIdHot, f.idHot);
+    r.set(ColEngorde, f.engorde);
+}
+
+std::vector<ColumnaPendiente> columnasPendientes(const QString& corral)
+{
+    return { { QStringLiteral("Sexo"), 60 }, { corral, 110 }, { QStringLiteral("Categoria"), 100 },
+        { QStringLiteral("Raza"), 80 }, { QStringLiteral("Cabezas"), 70, true },
+        { QStringLiteral("Kg. / Cab."), 80, true }, { QStringLiteral("Kg. / totales"), 90, true },
+        { QStringLiteral("cat"), 0 }, { QStringLiteral("corral"), 0 }, { QStringLiteral("Motivo"), 0 },
+        { QStringLiteral("N Tropa"), 90 }, { QStringLiteral("id_det"), 0 }, { QStringLiteral("Hotelero"), 110 },
+        { QStringLiteral("Id_Hot"), 0 } };
+}
+
+QStringList textosPendiente(const FilaStock& f, const QString& corral, const QString& motivo)
+{
+    const QString kilos = QStringLiteral("#,##0.00");
+    return { f.sexo, corral, f.categoria, f.raza, QString::number(f.cabezas), fmt::Format(f.kgCab, kilos),
+        fmt::Format(f.kgTot, kilos), QString::number(f.idCat), f.idCorral, motivo, f.tropa, QString::number(f.idDet),
+        f.hotelero, QString::number(f.idHot) };
 }
 
 void Recalcular_Kg_Tot(std::vector<FilaStock>& filas)

@@ -7,13 +7,19 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace vf::db {
 class Connection;
 }
+namespace vf::grid {
+class GridModel;
+class Record;
+} // namespace vf::grid
 
 // The pen-stock block of the exit screens (sale, death, pen change) without widgets: the
 // batches of a pen, the edits of heads and kilos, and the pending lines subtracted from them.
@@ -33,8 +39,9 @@ struct FilaStock {
     qint64 idDet = 0; // the batch
     QString hotelero; // the owner's name, "Propio" for own cattle
     qint64 idHot = 0; // the owner's number, 0 = own cattle
-    double engorde = 0;
+    double engorde = 0; // Engorde_D
     QDateTime fecIngreso; // the batch's entry date
+    qint64 idIngreso = 0; // the intake note that made the batch
 };
 
 // A line waiting for the save: the heads and kilos taken from one batch.
@@ -68,6 +75,49 @@ std::optional<QString> Buscar_Corral(db::Connection& c, const QString& descripci
 // Cargar_detalle_corral: the batches of the pen by ID_det with their names looked up; none
 // for an empty id. Throws db::DbError.
 std::vector<FilaStock> Cargar_detalle_corral(db::Connection& c, const QString& idCorral);
+
+// The stock grid's items 0 to 13, and the first of a screen's own columns.
+enum ColumnaStock : int {
+    ColSexo,
+    ColTropa,
+    ColCategoria,
+    ColRaza,
+    ColCabezas,
+    ColKgCab,
+    ColKgTot,
+    ColIdCat,
+    ColCorral,
+    ColIdDet,
+    Col10,
+    ColHotelero,
+    ColIdHot,
+    ColEngorde,
+    ColPrimeraExtra
+};
+
+// The stock grid's columns 0 to 13, which every screen of a pen's stock shows alike: "Sexo", "N° Tropa", "Categoria",
+// "Raza", "Cabezas", "Kg * Cab.", "Kg Tot." (editable numbers), the hidden "cat", "corral" and "id_det", column 10
+// without caption (editable, fixed width `ancho10`), "Hotelero", the hidden "id_hot" and "engo". `anchos` gives the
+// widths that differ from the exit screens' by item; 0 hides a column and fixes its width. Column 10's use and the
+// columns after 13 are the screen's.
+void columnasStock(grid::GridModel& g, const std::map<int, int>& anchos = {}, int ancho10 = 25);
+// The grid before a pen is chosen: no columns and no rows.
+void vaciarGrilla(grid::GridModel& g);
+// Without categories to choose from, the grid keeps only "Sexo", "N° Tropa" and "Categoria".
+void columnasSinCategorias(grid::GridModel& g);
+// A batch's values in the items 0 to 9 and 11 to 13.
+void mostrarStock(grid::Record& r, const FilaStock& f);
+
+// The pending list's columns 0 to 13, alike on every screen that takes a pen's batches: caption,
+// width (0: hidden) and whether it holds numbers; column 1, the pen's, is captioned `corral`.
+struct ColumnaPendiente {
+    QString titulo;
+    int ancho = 0;
+    bool numero = false;
+};
+std::vector<ColumnaPendiente> columnasPendientes(const QString& corral = QStringLiteral("Corral"));
+// A pending line's texts in those columns: its batch's values, the pen as chosen and the motive.
+QStringList textosPendiente(const FilaStock& f, const QString& corral, const QString& motivo);
 
 // Recalcular_Kg_Tot: every row's total becomes heads x kilos per head.
 void Recalcular_Kg_Tot(std::vector<FilaStock>& filas);

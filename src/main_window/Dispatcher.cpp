@@ -170,6 +170,12 @@ const std::vector<InnerScreen>& innerScreens()
         { u"FrmEvo"_s, u"weighing"_s, { u"pes"_s } },
         // The history of a corrected reading (trip audit) or of a batch line (re-categorisation).
         { u"FrmHistorialModif"_s, u"audit"_s, { u"consprop"_s, u"cambcat"_s } },
+        // The unplanned loads, discharges and trips and a read trip's prescription, from the trip
+        // audit.
+        { u"FrmNuevaCarga"_s, u"readings"_s, { u"consprop"_s } },
+        { u"FrmNuevaDescarga"_s, u"readings"_s, { u"consprop"_s } },
+        { u"FrmNuevoViaje"_s, u"readings"_s, { u"consprop"_s } },
+        { u"FrmVerPres"_s, u"prescriptions"_s, { u"consprop"_s } },
         // The settlements' expense concepts, in the lookup-table editor.
         { u"FrmAgregar"_s, u"pens"_s, { u"liqc"_s, u"liqv"_s } },
     };

@@ -3,6 +3,7 @@
 #include "core/db/Connection.h"
 #include "core/score/CalcularPuntaje.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -96,36 +97,49 @@ ScorePanel Buscar_Puntaje_OP(db::Connection& conn, QDate fechaDatosReales)
     const QDate to = fechaDatosReales.addDays(-1);
     out.caption = QStringLiteral("Puntaje desde ") + ddmmyyyy(from) + QStringLiteral(" hasta ") + ddmmyyyy(to);
     const db::Recordset ops = conn.query(QStringLiteral("select * from usuario where operario <> 0"));
+    // Every operator's readings of the week in two reads, each walked from the week's trips
+    // (CROSS JOIN keeps that order): the plan never depends on the file's statistics, and its
+    // cost follows the week, not the operators' whole history.
+    struct Suma {
+        double sum = 0;
+        int lecturas = 0;
+    };
+    QHash<qint64, Suma> sumas;
+    for (const db::Row& op : ops.rows())
+        if (op.size() > 10 && !op[10].isNull())
+            sumas.insert(op[10].toInt(), {});
+    const db::Recordset loads = conn.queryNative(
+        QStringLiteral("SELECT lc.Operario, lc.Kg_Sug, lc.Kg_Real, a.rigurosidad FROM lectura_viajes v "
+                       "CROSS JOIN lectura_carga lc ON lc.id_viaje = v.id CROSS JOIN alimentos a ON a.id = lc.id_alim "
+                       "WHERE v.Fecha BETWEEN ? AND ? AND lc.Kg_Real <> 0 AND lc.Kg_Sug > 0 AND a.rigurosidad > 0"),
+        { from, to });
+    for (const db::Row& r : loads.rows()) {
+        const auto it = sumas.find(r[0].toInt());
+        if (r[0].isNull() || it == sumas.end() || std::round(r[1].toDouble()) == 0)
+            continue;
+        it->sum += round1(score::Calcular_Puntaje(r[2].toDouble(), r[1].toDouble(), true, r[3].toDouble()).puntaje);
+        ++it->lecturas;
+    }
+    const db::Recordset drops = conn.queryNative(
+        QStringLiteral("SELECT ld.Operario, ld.Kg_Sug, ld.Kg_Real FROM lectura_viajes v CROSS JOIN lectura_descarga ld "
+                       "ON ld.id_viaje = v.id WHERE v.Fecha BETWEEN ? AND ? AND ld.Kg_Real <> 0 AND ld.Kg_Sug > 0"),
+        { from, to });
+    for (const db::Row& r : drops.rows()) {
+        const auto it = sumas.find(r[0].toInt());
+        if (r[0].isNull() || it == sumas.end() || std::round(r[1].toDouble()) == 0)
+            continue;
+        it->sum += puntaje(r[1].toDouble(), r[2].toDouble());
+        ++it->lecturas;
+    }
     const QLocale loc;
     for (const db::Row& op : ops.rows()) {
         OperatorScore s;
         s.nombre = op[1].toString() + QStringLiteral(", ") + op[2].toString();
-        const QVariant opId = op.size() > 10 ? op[10].variant() : QVariant();
-        double sum = 0;
-        const db::Recordset loads = conn.query(
-            QStringLiteral("select lc.Kg_Sug, lc.Kg_Real, a.rigurosidad from Lectura_Viajes v, Lectura_Carga lc, "
-                           "Usuario u, Alimentos a where v.id = lc.id_viaje and lc.id_alim = a.id and "
-                           "lc.Operario = u.ID and lc.Operario = ? and lc.Kg_Real <> 0 and lc.kg_sug > 0 and "
-                           "v.fecha between ? and ? and a.rigurosidad > 0"),
-            { opId, from, to });
-        for (const db::Row& r : loads.rows()) {
-            if (std::round(r[0].toDouble()) == 0)
-                continue;
-            sum += round1(score::Calcular_Puntaje(r[1].toDouble(), r[0].toDouble(), true, r[2].toDouble()).puntaje);
-            ++s.lecturas;
+        if (op.size() > 10 && !op[10].isNull()) {
+            const Suma& suma = sumas[op[10].toInt()];
+            s.lecturas = suma.lecturas;
+            s.puntaje = s.lecturas ? suma.sum / s.lecturas : 0;
         }
-        const db::Recordset drops = conn.query(
-            QStringLiteral("select ld.Kg_Sug, ld.Kg_Real from Lectura_Viajes v, Lectura_desCarga ld, Usuario u "
-                           "where v.id = ld.id_viaje and ld.Operario = u.ID and ld.Operario = ? and "
-                           "ld.Kg_Real <> 0 and ld.kg_sug > 0 and v.fecha between ? and ?"),
-            { opId, from, to });
-        for (const db::Row& r : drops.rows()) {
-            if (std::round(r[0].toDouble()) == 0)
-                continue;
-            sum += puntaje(r[0].toDouble(), r[1].toDouble());
-            ++s.lecturas;
-        }
-        s.puntaje = s.lecturas ? sum / s.lecturas : 0;
         s.texto = loc.toString(s.puntaje, 'f', 2);
         out.rows.push_back(std::move(s));
     }

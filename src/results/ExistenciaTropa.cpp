@@ -220,7 +220,7 @@ void Existencia_Inicial(CargaTropa& carga)
         { texto(QStringLiteral("Total")), crudo(double(t.Cab_Inicial)), vacia(),
             t.Cab_Inicial != 0 ? crudo(double(redondear(kg / double(t.Cab_Inicial)))) : vacia(),
             numero(kg, QStringLiteral("#,##0")),
-            t.Kg_Inicial != 0 ? numero(t.Importe_Inicial / kg, QStringLiteral("0.00")) : vacia(),
+            t.Kg_Inicial != 0 ? numero(t.Importe_Inicial / kg, QStringLiteral("#,##0.00")) : vacia(),
             numero(t.Importe_Inicial, QStringLiteral("#,##0.00")), texto(kParaElFinal) });
 }
 

@@ -62,7 +62,7 @@ void Ingresos_Tropa(CargaTropa& carga)
     r.agregar(TipoFila::Total,
         { texto(QStringLiteral("Total")), crudo(double(t.Cab_Ingreso)), vacia(),
             t.Cab_Ingreso != 0 ? crudo(double(redondear(kg / double(t.Cab_Ingreso)))) : vacia(),
-            numero(kg, QStringLiteral("#,##0")), kg != 0 ? numero(importe / kg, QStringLiteral("0.00")) : vacia(),
+            numero(kg, QStringLiteral("#,##0")), kg != 0 ? numero(importe / kg, QStringLiteral("#,##0.00")) : vacia(),
             numero(importe, QStringLiteral("#,##0.00")), texto(kParaElFinal) });
     t.Gastos_Compra = Gastos_Liquidaciones(
         carga, Liquidaciones_Lineas(carga.c, lineas), QStringLiteral("Gastos de Compra"), importe);

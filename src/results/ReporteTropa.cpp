@@ -29,10 +29,8 @@ CeldaReporte crudo(double v)
 {
     if (v == 0)
         v = 0;
-    CeldaReporte c;
-    c.valor = v;
-    c.texto = fmt::CStr(v);
-    return c;
+    // Shown like the formatted cells beside it: thousands grouped, fractions to two decimals.
+    return numero(v, v == std::trunc(v) ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"));
 }
 
 CeldaReporte vacia()

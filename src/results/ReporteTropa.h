@@ -29,8 +29,8 @@ struct CeldaReporte {
     bool vacia() const { return valor.isNull() && texto.isEmpty(); }
 };
 
-// Cells: a text, a number in a display pattern ("#,##0", "0.00%"...), a raw number (shown as
-// CStr shows it) and an empty one.
+// Cells: a text, a number in a display pattern ("#,##0", "0.00%"...), a plain quantity (whole
+// numbers "#,##0", fractions "#,##0.00"; the value keeps every decimal) and an empty one.
 CeldaReporte texto(const QString& t);
 CeldaReporte numero(double v, const QString& patron);
 CeldaReporte crudo(double v);

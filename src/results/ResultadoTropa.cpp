@@ -42,7 +42,7 @@ void Resultado_Tropa(ReporteTropa& r)
     r.agregar(TipoFila::Detalle,
         { texto(QStringLiteral("Resultado por Cabeza:")), numero(porCabeza, QStringLiteral("#,##0")), vacia(), vacia(),
             vacia(), texto(QStringLiteral("Renta x Cab x Dia:")),
-            numero(cociente(res, double(t.Cab_Dias)), QStringLiteral("0.00")), vacia() });
+            numero(cociente(res, double(t.Cab_Dias)), QStringLiteral("#,##0.00")), vacia() });
     r.agregarBlanco();
 
     const qint64 kgProducidos = (t.Kg_Final + t.Kg_Salida) - (t.Kg_Inicial + t.Kg_Ingreso);

@@ -141,7 +141,7 @@ void Salidas_Tropa(CargaTropa& carga)
     r.agregar(TipoFila::Total,
         { texto(QStringLiteral("Total")), crudo(double(t.Cab_Salida)), vacia(),
             t.Cab_Salida != 0 ? crudo(double(redondear(kg / double(t.Cab_Salida)))) : vacia(), numero(kg, entero),
-            kg != 0 ? numero(t.Importe_Salida / kg, QStringLiteral("0.00")) : vacia(),
+            kg != 0 ? numero(t.Importe_Salida / kg, QStringLiteral("#,##0.00")) : vacia(),
             numero(t.Importe_Salida, dosDecimales), texto(kParaElFinal) });
     t.Gastos_Venta = Gastos_Liquidaciones(
         carga, Liquidaciones_Lineas(carga.c, lineas), QStringLiteral("Gastos de Venta"), t.Importe_Salida);

@@ -1,6 +1,7 @@
 #include "stock/ComprobarStock.h"
 
 #include "core/db/Connection.h"
+#include "core/schema/AcumuladoStock.h"
 #include "core/services/ErrorText.h"
 #include "core/services/Services.h"
 #include "core/startup/SharedSettings.h"
@@ -60,6 +61,38 @@ void recordPrice(db::Connection& c, const PriceHooks& hooks, qint64 feed, double
         feeds::Guardar_Precio_Alimento(c, feed, price, date);
 }
 
+void reconcile(db::Connection& c, const StockRequest& r, const StockOptions& o, StockResult& out)
+{
+    if (o.usarFifo && r.idAlimento > 0 && !r.fechaHasta.isValid()) {
+        const double used = Usar_Fifo(c, r.idAlimento, out.stock, o);
+        if (used >= 0)
+            out.precio = used;
+    }
+}
+
+// The sums without a date bound from the running totals: one row for a feed, every row for
+// all of them.
+void fromTotals(db::Connection& c, qint64 id, const StockRequest& r, StockResult& out)
+{
+    QString sql = QStringLiteral("SELECT total(entradas), total(precios), total(n_precios), total(salidas), "
+                                 "total(cargas), total(produccion) FROM stock_acumulado");
+    QVariantList p;
+    if (id > 0) {
+        sql += QStringLiteral(" WHERE id_alim = ?");
+        p << id;
+    }
+    const db::Recordset rs = c.queryNative(sql, p);
+    const db::Row& t = rs.row(0);
+    double incoming = t.at(0).toDouble();
+    out.precio = t.at(2).toDouble() > 0 ? t.at(1).toDouble() / t.at(2).toDouble() : 0;
+    if (r.idMezcla > 0)
+        incoming += t.at(5).toDouble();
+    double exits = t.at(3).toDouble();
+    if (!r.sinCargas)
+        exits += t.at(4).toDouble();
+    out.stock = incoming - exits;
+}
+
 void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, StockResult& out)
 {
     qint64 id = 0;
@@ -68,6 +101,11 @@ void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, St
             id = candidate;
             break;
         }
+    if (!r.fechaHasta.isValid() && !r.desdeElPrimerDia && schema::hasAcumuladoStock(c)) {
+        fromTotals(c, id, r, out);
+        reconcile(c, r, o, out);
+        return;
+    }
 
     const Filter vouchers = filterFor(id, QStringLiteral("d.id_alim"), r.fechaHasta, QStringLiteral("m.Fecha"));
     double incoming = sumVoucherLines(c, QStringLiteral("ingreso"), vouchers, &out.precio);
@@ -98,12 +136,7 @@ void compute(db::Connection& c, const StockRequest& r, const StockOptions& o, St
         }
     }
     out.stock = incoming - exits;
-
-    if (o.usarFifo && r.idAlimento > 0 && !r.fechaHasta.isValid()) {
-        const double used = Usar_Fifo(c, r.idAlimento, out.stock, o);
-        if (used >= 0)
-            out.precio = used;
-    }
+    reconcile(c, r, o, out);
 }
 
 } // namespace

@@ -36,6 +36,9 @@ struct StockRequest {
     qint64 idMezcla = 0; // a mix: adds its production trips (turno 99)
     QDate fechaHasta; // invalid: no bound; else only rows dated before that day
     bool sinCargas = false; // true: mixer loads are left out
+    // Without a date bound the stock reads the file's running totals (stock_acumulado) when it
+    // keeps them; true sums every row from the first day instead (the reference they equal).
+    bool desdeElPrimerDia = false;
 };
 
 struct StockResult {

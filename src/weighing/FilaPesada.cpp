@@ -7,8 +7,6 @@
 #include "core/format/TypedNumber.h"
 #include "core/format/VbFormat.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -92,36 +90,14 @@ double engordeReal(double kgCab, const QDate& ultimaPesada, double ultimoPeso, c
 
 std::vector<FilaPesada> Cargar_detalle_corral(db::Connection& c, const QString& idCorral, const QDate& fechaPesada)
 {
+    std::vector<cattle::FilaStock> stock = cattle::Cargar_detalle_corral(c, idCorral);
     std::vector<FilaPesada> out;
-    if (idCorral.isEmpty())
-        return out;
-    const db::Recordset rs = c.query(
-        QStringLiteral("select sexo, N_tropa, id_cat, raza, cabezas, Kg_Cab, Kg_Tot, ID_det, Hotelero, Engorde_D, "
-                       "ID_Ingreso from detalle_rodeos where Id_Hac = ? order by ID_det"),
-        { idCorral });
-    QHash<qint64, QString> categorias, hoteleros;
-    out.reserve(size_t(rs.rowCount()));
-    for (const db::Row& r : rs.rows()) {
+    out.reserve(stock.size());
+    for (cattle::FilaStock& s : stock) {
         FilaPesada f;
-        f.sexo = r[0].toString();
-        f.tropa = r[1].toString();
-        f.idCat = r[2].toInt();
-        f.raza = r[3].toString();
-        f.cabezas = r[4].toInt();
-        f.kgCab = r[5].toDouble();
-        f.kgTot = r[6].toDouble();
-        f.idCorral = idCorral;
-        f.idDet = r[7].toInt();
-        f.idHot = r[8].toInt();
-        f.engordeT = dosDecimales(r[9].toDouble());
-        f.idIngreso = r[10].toInt();
+        static_cast<cattle::FilaStock&>(f) = std::move(s);
+        f.engordeT = dosDecimales(f.engorde);
         f.cabTot = f.cabezas;
-        if (!categorias.contains(f.idCat))
-            categorias.insert(f.idCat, cattle::Nombre_Categoria(c, f.idCat));
-        if (!hoteleros.contains(f.idHot))
-            hoteleros.insert(f.idHot, cattle::Nombre_Hotelero(c, f.idHot));
-        f.categoria = categorias.value(f.idCat);
-        f.hotelero = hoteleros.value(f.idHot);
         const UltimoPeso u = Buscar_Ultimo_Peso(c, f.idDet, f.tropa);
         f.ultimaPesada = u.fecha;
         f.ultimoPeso = u.kgCab;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cattle/StockCorral.h"
+
 #include "core/services/Outcome.h"
 #include "core/services/PlausibleLimits.h"
 
@@ -18,22 +20,11 @@ class Connection;
 // the same row once it is a weighed group of the weighing list.
 namespace vf::weighing {
 
-struct FilaPesada {
-    QString sexo;
-    QString tropa;
-    QString categoria; // the category's name; the new one once the user chose another
-    QString raza;
-    qint64 cabezas = 0; // heads weighed (at load the line's heads)
-    double kgCab = 0; // weighed kilos per head
-    double kgTot = 0;
-    qint64 idCat = 0; // the line's category before the weighing
-    QString idCorral; // rodeos.id
-    qint64 idDet = 0; // the batch line as loaded
-    QString hotelero; // the owner's name, "Propio" for own cattle
-    qint64 idHot = 0;
-    double engordeT = 0; // the theoretical gain: Engorde_D, or the new category's
-    qint64 nueCat = 0; // the chosen category; 0: unchanged
-    qint64 idIngreso = 0;
+// A batch line of the pen as the stock grid shows it, its heads and kilos as weighed (at load
+// the line's own), with the weighing's values.
+struct FilaPesada : cattle::FilaStock {
+    double engordeT = 0; // the theoretical gain: Engorde_D to two decimals, or the new category's
+    qint64 nueCat = 0; // the chosen category; 0: unchanged (idCat is the line's before the weighing)
     qint64 cabTot = 0; // the line's heads when the pen was loaded
     double engordeR = 0; // the real gain since the last weighing
     QDate ultimaPesada; // null: none ("0:00:00")

@@ -13,8 +13,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -116,10 +119,85 @@ TEST(Respaldo, CabinetExtractsToTheSameDatabase)
     EXPECT_TRUE(Extraer_Cab(other, back, &error).isEmpty());
 }
 
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+} // namespace
+
+// Random bytes (as an encrypted database's pages are) are stored, text is deflated; the files
+// share blocks across their ends, and the cabinet gives them back whole through our reader and
+// cabextract, which checks every block's checksum.
+TEST(Respaldo, CabinetStoresRandomBlocksDeflatesTheRestAndReadsBackEverywhere)
+{
+    QTemporaryDir dir;
+    QByteArray random(100000, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char& c : random) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x >> 24);
+    }
+    QByteArray text;
+    for (int i = 0; text.size() < 90000; ++i)
+        text += QStringLiteral("%1;Corral %2;Ración de terminación;%3 kg\r\n").arg(i).arg(i % 200).arg(i * 7).toUtf8();
+    const std::vector<std::pair<QString, QByteArray>> files = {
+        { QStringLiteral("base.mdb"), random },
+        { QStringLiteral("vacio.txt"), {} },
+        { QStringLiteral("planilla.csv"), text },
+        { QStringLiteral("corto.txt"), QByteArray("fin") },
+    };
+    QStringList paths;
+    qint64 total = 0;
+    for (const auto& [name, data] : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        paths << f.fileName();
+        total += data.size();
+    }
+    const QString cab = dir.filePath(QStringLiteral("BackUp_5-3-2024.cab"));
+    const CabEscrito r = Comprimir_Cab(paths, cab);
+    ASSERT_TRUE(r.outcome.isOk()) << r.outcome.error().description.toStdString();
+    EXPECT_EQ(r.totalACompactar, total);
+    // The random file takes its size again (stored blocks cost a few bytes each), the text far less.
+    EXPECT_LT(r.totalCompactado, random.size() + text.size() / 3);
+    EXPECT_GT(r.totalCompactado, random.size());
+
+    const QString ours = dir.filePath(QStringLiteral("nuestro"));
+    QString error;
+    ASSERT_EQ(Extraer_Cab(cab, ours, &error).size(), 4) << error.toStdString();
+    for (const auto& [name, data] : files)
+        EXPECT_EQ(bytesOf(QDir(ours).filePath(name)), data) << name.toStdString();
+
+    if (QStandardPaths::findExecutable(QStringLiteral("cabextract")).isEmpty())
+        GTEST_SKIP() << "cabextract is not installed";
+    const QString theirs = dir.filePath(QStringLiteral("cabextract"));
+    QProcess p;
+    p.start(QStringLiteral("cabextract"), { QStringLiteral("-q"), QStringLiteral("-d"), theirs, cab });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const auto& [name, data] : files)
+        EXPECT_EQ(bytesOf(QDir(theirs).filePath(name)), data) << name.toStdString();
+}
+
 TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
 {
     auto db = feedsDb();
     const qint64 feeds = feedCount(db->conn());
+    const auto statistics = [](db::Connection& c) {
+        QStringList rows;
+        for (const auto& r :
+            c.queryNative(QStringLiteral("SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY 1, 2")).rows())
+            rows << r.at(0).toString() + QLatin1Char('|') + r.at(1).toString() + QLatin1Char('|') + r.at(2).toString();
+        return rows;
+    };
+    const QStringList planner = statistics(db->conn());
+    ASSERT_FALSE(planner.isEmpty());
     db->connection.reset();
     const qint64 before = QFileInfo(db->path()).size();
     QTemporaryDir work;
@@ -129,6 +207,7 @@ TEST(Respaldo, CompactionReplacesTheFileWithACheckedCopy)
     EXPECT_EQ(feedCount(*c), feeds);
     EXPECT_LT(QFileInfo(db->path()).size(), before);
     EXPECT_EQ(c->queryNative(QStringLiteral("PRAGMA integrity_check")).at(0, 0).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(statistics(*c), planner) << "the planner's statistics come along";
     // The copy is a temporary one: it goes when the compaction ends.
     EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
@@ -172,8 +251,21 @@ TEST(Respaldo, CompactionTurnsOldPagesIntoNewOnesAndKeepsEveryRow)
     ASSERT_GT(before.size(), 80u);
     ASSERT_GT(before[QStringLiteral("lectura_carga")].first, 1000);
 
-    const Outcome r = Compactar(path, key, work.path());
+    // The bar moves while the copy is written, not only between the stages.
+    std::vector<std::pair<int, QString>> told;
+    const Outcome r = Compactar(path, key, work.path(), {}, [&told](int done, int total, const QString& text) {
+        EXPECT_EQ(total, 100);
+        told.emplace_back(done, text);
+        return true;
+    });
     ASSERT_TRUE(r.isOk()) << r.error().description.toStdString();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), std::make_pair(0, textoCompactando()));
+    EXPECT_EQ(told.back().first, 100);
+    EXPECT_TRUE(
+        std::is_sorted(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
+    const auto copying = [](const auto& t) { return t.first > 5 && t.first < 70 && t.second.isEmpty(); };
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), copying));
     auto c = db::Connection::open(path, old); // tried with the old size first, as an old installation does
     EXPECT_EQ(c->pageSize(), db::kNewPageSize);
     EXPECT_EQ(tableSums(*c), before);
@@ -182,16 +274,20 @@ TEST(Respaldo, CompactionTurnsOldPagesIntoNewOnesAndKeepsEveryRow)
 
 TEST(Respaldo, CompactionFailureKeepsTheDatabase)
 {
+    enum class Break { Throw, Damage, CutShort, DropRows };
     struct Case {
         const char* name;
         const char* step;
-        bool corrupt; // break the copy instead of throwing
+        Break how;
     };
+    // What the check before the replacement must catch, beside the errors of each step.
     const Case cases[] = {
-        { "before the copy", "copia", false },
-        { "before the check", "verificacion", false },
-        { "copy damaged", "verificacion", true },
-        { "before the replacement", "reemplazo", false },
+        { "before the copy", "copia", Break::Throw },
+        { "before the check", "verificacion", Break::Throw },
+        { "copy damaged", "verificacion", Break::Damage },
+        { "copy cut short", "verificacion", Break::CutShort },
+        { "copy without some rows", "verificacion", Break::DropRows },
+        { "before the replacement", "reemplazo", Break::Throw },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -204,12 +300,29 @@ TEST(Respaldo, CompactionFailureKeepsTheDatabase)
         o.antesDe = [&](const QString& paso, const QString& copia) {
             if (paso != QLatin1String(k.step))
                 return;
-            if (!k.corrupt)
-                throw std::runtime_error("disco lleno");
             QFile f(copia);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.seek(f.size() / 2);
-            f.write(QByteArray(8192, '\x5a'));
+            switch (k.how) {
+            case Break::Throw:
+                throw std::runtime_error("disco lleno");
+            case Break::Damage:
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.seek(f.size() / 2);
+                f.write(QByteArray(8192, '\x5a'));
+                break;
+            case Break::CutShort:
+                ASSERT_TRUE(f.resize(f.size() / 2));
+                break;
+            case Break::DropRows: {
+                // A copy that is sound in itself, with a few rows less than the file.
+                db::OpenOptions oo { db->key };
+                oo.pageSize = db::kNewPageSize;
+                oo.fileLock = false;
+                oo.jetDialect = false;
+                auto c = db::Connection::open(copia, oo);
+                c->executeNative(QStringLiteral("DELETE FROM alimentos WHERE id > 990"));
+                break;
+            }
+            }
         };
         const Outcome r = Compactar(db->path(), db->key, work.path(), o);
         EXPECT_TRUE(r.isFailed());
@@ -225,9 +338,13 @@ TEST(Respaldo, BackupOfTheSharedConnection)
     SharedDb shared;
     test::ScriptedServicesScope scripted; // today is 15/03/2024
     QStringList steps;
+    std::vector<int> bar;
     db::Connection* held = session().conexionBase(); // as an open screen holds it
-    const auto r = Respaldar_Base(session(), QString(), true, [&](int, int, const QString& t) {
-        steps << t;
+    const auto r = Respaldar_Base(session(), QString(), true, [&](int done, int total, const QString& t) {
+        if (!t.isEmpty() && (steps.isEmpty() || steps.last() != t))
+            steps << t;
+        EXPECT_EQ(total, 100);
+        bar.push_back(done);
         return true;
     });
     EXPECT_EQ(r.resultadoBackup, QStringLiteral("ok"));
@@ -237,7 +354,12 @@ TEST(Respaldo, BackupOfTheSharedConnection)
     EXPECT_EQ(r.cabinete, QDir(shared.folder.path()).filePath(QStringLiteral("BackUp_15-3-2024.cab")));
     EXPECT_EQ(steps,
         (QStringList { QStringLiteral("Realizando Backup... Por Favor Espere"),
-            QStringLiteral("Compactando Base de Datos... Por Favor Espere") }));
+            QStringLiteral("Compactando Base de Datos... Por Favor Espere"),
+            QStringLiteral("Verificando la Base de Datos compactada... Por Favor Espere"),
+            QStringLiteral("Reemplazando la Base de Datos... Por Favor Espere") }));
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    ASSERT_FALSE(bar.empty());
+    EXPECT_EQ(bar.back(), 100);
     ASSERT_EQ(session().conexionBase(), held) << "the same connection, open again on the compacted file";
     EXPECT_EQ(feedCount(*held), 1000);
     EXPECT_FALSE(QFile::exists(QDir(shared.folder.path()).filePath(kArchivoCompactado))) << "removed when done";

@@ -14,8 +14,10 @@
 #include "support/XlsxReadBack.h"
 
 #include "prescriptions/ui/FrmVerPres.h"
+#include "prescriptions/ui/Screens.h"
 #include "readings/LecturaViaje.h"
 #include "readings/ui/FrmNuevaCarga.h"
+#include "readings/ui/Screens.h"
 
 #include "core/db/Recordset.h"
 #include "core/grid/GridModel.h"
@@ -53,6 +55,9 @@ protected:
     {
         resetSharedSettings();
         session().usuario.nombre = QStringLiteral("Perez, Juan");
+        // The lines and prescription screens the trip view opens.
+        readings::registerScreens(screens());
+        prescriptions::registerScreens(screens());
         pantalla = std::make_unique<Frm>(w.f.conn());
         pantalla->setPeriodo(vf::test::SmallFeedlot::kDia.addDays(-7), vf::test::SmallFeedlot::kDia);
     }
@@ -60,6 +65,9 @@ protected:
     {
         pantalla.reset();
         screens().remove(QStringLiteral("FrmHistorialModif"));
+        for (const char* s : { "FrmSucesos", "FrmMixers", "FrmNuevaCarga", "FrmNuevaDescarga", "FrmNuevoViaje",
+                 "FrmPrescripciones", "FrmVerPres" })
+            screens().remove(QString::fromLatin1(s));
         resetSharedSettings();
     }
     void vista(Vista v)

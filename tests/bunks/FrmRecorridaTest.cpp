@@ -352,18 +352,33 @@ TEST_F(VentanaRecorrida, SummaryShowsOneBoldLinePerGroup)
     EXPECT_EQ(g.recordCount(), 8);
 }
 
-TEST_F(VentanaRecorrida, PdfOfTheGroupedReportIsWrittenAndOpened)
+TEST_F(VentanaRecorrida, PdfOfTheGroupedReportGoesWhereTheUserSaysAndSaysWhere)
 {
     auto w = abrir();
     entrada(*w, QStringLiteral("Lectura"))->setCheckState(Qt::Unchecked);
     elegir(*w, QStringLiteral("Corral"));
     esperarTotales(*w);
-    w->findChild<QAction*>(QStringLiteral("pdf"))->trigger();
-    ASSERT_TRUE(QFile::exists(FrmRecorrida::archivoPdf()));
-    EXPECT_EQ(svc.desktop->opened, QStringList { FrmRecorrida::archivoPdf() });
+    QAction* pdf = w->findChild<QAction*>(QStringLiteral("pdf"));
+
+    // Cancelled: nothing is written, nothing said.
+    pdf->trigger();
+    ASSERT_EQ(svc.files->saved.size(), 1u);
+    EXPECT_EQ(svc.files->saved[0].dir, FrmRecorrida::archivoPdf()); // the data folder's file offered
+    EXPECT_TRUE(svc.files->saved[0].filter.contains(QStringLiteral("*.pdf")));
+    EXPECT_FALSE(QFile::exists(FrmRecorrida::archivoPdf()));
     EXPECT_TRUE(svc.messages->shown.empty());
+
+    const QString elegido = dir.filePath(QStringLiteral("recorrida"));
+    const QString escrito = elegido + QStringLiteral(".pdf");
+    svc.files->answers.push_back(elegido);
+    pdf->trigger();
+    ASSERT_TRUE(QFile::exists(escrito));
+    EXPECT_FALSE(QFile::exists(FrmRecorrida::archivoPdf()));
+    ASSERT_EQ(svc.messages->shown.size(), 1u);
+    EXPECT_EQ(svc.messages->last().text, QStringLiteral(" Datos exportados en ") + escrito);
+    EXPECT_EQ(svc.desktop->opened, QStringList { escrito });
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-raw"), FrmRecorrida::archivoPdf(), QStringLiteral("-") });
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-raw"), escrito, QStringLiteral("-") });
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(texto.contains(QStringLiteral("Informe Recorrida"))) << texto.toStdString();

@@ -56,7 +56,7 @@ protected:
             r.cell(10).addButton(1);
         }
         g.populate();
-        view.resize(700, 300);
+        view.resize(800, 300);
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.refresh();
@@ -537,6 +537,43 @@ TEST_F(GridViewTest, ColumnsFitTheirFormattedCellsAndCaptions)
     QApplication::processEvents();
     EXPECT_TRUE(cellWhole());
     EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+}
+
+// Many columns with long captions in a grid too narrow for them on one line, wide enough for
+// their widest words: each caption shows whole, on as many lines as its section needs. (Narrower
+// still, the cells stay whole before the words: the grid scrolls only when the cells do not fit.)
+TEST_F(GridViewTest, NarrowColumnsShowTheirCaptionsOnMoreLines)
+{
+    GridModel& g = view.model();
+    QHeaderView* header = view.treeView()->header();
+    QApplication::processEvents();
+    const int oneLine = header->height();
+    const QStringList captions { "Fecha de Ingreso", "Engorde Diario", "Peso Actual", "KG TC / Cab Ayer",
+        "DIF CONS TEORICO %", "Consumo Esperado", "Dias Contados/Descontados" };
+    for (int i = 0; i < captions.size(); ++i) {
+        g.addColumn(30 + i, captions[i], 40).setAlignment(Qt::AlignRight);
+        g.record(0)->set(30 + i, "1,5");
+    }
+    g.populate();
+    view.refresh();
+    view.resize(800, 300);
+    QApplication::processEvents();
+    const QFontMetrics fm = header->fontMetrics();
+    for (int i = 0; i < captions.size(); ++i) {
+        SCOPED_TRACE(captions[i].toStdString());
+        const int section = g.column(30 + i)->index();
+        const QString shown = view.itemModel()->headerData(section, Qt::Horizontal).toString();
+        EXPECT_EQ(QString(shown).replace('\n', ' '), captions[i]);
+        for (const QString& line : shown.split('\n'))
+            EXPECT_LE(fm.horizontalAdvance(line), header->sectionSize(section)) << line.toStdString();
+    }
+    EXPECT_TRUE(view.itemModel()->headerData(g.column(31)->index(), Qt::Horizontal).toString().contains('\n'));
+    EXPECT_GE(header->height(), oneLine + fm.height());
+    // Room again: one line each.
+    view.resize(3000, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(view.itemModel()->headerData(g.column(31)->index(), Qt::Horizontal).toString(), captions[1]);
+    EXPECT_EQ(header->height(), oneLine);
 }
 
 TEST_F(GridViewTest, GroupChipDroppedOnTheHeaderUngroups)

@@ -1,13 +1,19 @@
 #include "core/ui/ChartView.h"
 
+#include <QBarSeries>
+#include <QBarSet>
 #include <QCategoryAxis>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QTest>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace vf::ui;
 
@@ -165,6 +171,88 @@ TEST(KitChart, HoursOfTheDayRunOnAnAxisOfHours)
     EXPECT_EQ(horas->categoriesLabels().last(), QStringLiteral("24:00"));
     EXPECT_EQ(v.tooltipText({ QStringLiteral("Viaje 1"), 0, d.labels[0], 9 + 37 / 60.0 }),
         QStringLiteral("[Viaje 1] Día 01/03/2024: 09:37"));
+}
+
+} // namespace
+
+namespace {
+
+QValueAxis* valueAxis(const ChartView& v)
+{
+    const auto axes = v.chart()->axes(Qt::Vertical);
+    return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+}
+
+TEST(KitChart, ValueLabelsFallOnWholeSteps)
+{
+    // The labels show whole numbers: a step below 1 would print "0, 0, 1, 1, 1".
+    const struct {
+        const char* name;
+        std::vector<std::optional<double>> values;
+        std::optional<double> yMax;
+        double step;
+    } cases[] = {
+        { "an empty chart", {}, {}, 1 },
+        { "small counts", { 3.0, 1.0 }, {}, 1 },
+        { "kilos with headroom", { 1234.0 }, 1234 * 1.2, 500 },
+        { "a large total", { 813999.0 }, {}, 200000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartData d;
+        d.labels = { QStringLiteral("a"), QStringLiteral("b") };
+        if (!c.values.empty())
+            d.lines.push_back({ QStringLiteral("Kg"), {}, c.values });
+        d.yMax = c.yMax;
+        ChartView v;
+        v.setData(d);
+        QValueAxis* y = valueAxis(v);
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(y->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(y->tickAnchor(), 0);
+        EXPECT_EQ(y->tickInterval(), c.step);
+    }
+}
+
+TEST(KitChart, SeriesWithoutColourTakeDistinctOnes)
+{
+    ChartData d;
+    d.labels = { QStringLiteral("a"), QStringLiteral("b") };
+    for (int k = 0; k < 12; ++k)
+        d.bars.push_back({ QStringLiteral("Serie %1").arg(k), {}, { 1.0 + k, 2.0 } });
+    d.lines.push_back({ QStringLiteral("Linea"), {}, { 1.0, 2.0 } });
+    d.lines.push_back({ QStringLiteral("Propia"), QColor(1, 2, 3), { 1.0, 2.0 } });
+    ChartView v;
+    v.setData(d);
+    std::set<QRgb> colors;
+    const auto series = v.chart()->series();
+    ASSERT_EQ(series.size(), 3);
+    for (QBarSet* set : qobject_cast<QBarSeries*>(series.at(0))->barSets())
+        colors.insert(set->color().rgb());
+    colors.insert(qobject_cast<QLineSeries*>(series.at(1))->pen().color().rgb());
+    EXPECT_EQ(colors.size(), 13u);
+    EXPECT_EQ(qobject_cast<QLineSeries*>(series.at(2))->pen().color(), QColor(1, 2, 3));
+}
+
+TEST(KitChart, ThinPieSlicesAreNamedInTheLegendOnly)
+{
+    ChartData d;
+    d.labels = { QStringLiteral("Maiz"), QStringLiteral("Silo"), QStringLiteral("Sal"), QStringLiteral("Urea") };
+    d.pie = ChartSeries { QStringLiteral("Kg"), {}, { 6000, 3900, 60, 40 } };
+    ChartView v;
+    v.setData(d);
+    auto* pie = qobject_cast<QPieSeries*>(v.chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    const auto slices = pie->slices();
+    ASSERT_EQ(slices.size(), 4);
+    EXPECT_TRUE(slices.at(0)->isLabelVisible());
+    EXPECT_TRUE(slices.at(1)->isLabelVisible());
+    EXPECT_FALSE(slices.at(2)->isLabelVisible());
+    EXPECT_FALSE(slices.at(3)->isLabelVisible());
+    EXPECT_NE(slices.at(2)->color(), slices.at(3)->color());
+    EXPECT_TRUE(v.chart()->legend()->isVisible());
+    // Qt's default size leaves no room beside the pie: the labels at its sides were cut.
+    EXPECT_LT(pie->pieSize(), 0.7);
 }
 
 } // namespace

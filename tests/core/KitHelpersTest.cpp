@@ -239,6 +239,23 @@ TEST(KitBusy, ProtocolTimerAndClickOnPicture)
     frmBack::Unload();
 }
 
+// Work that measures itself: the bar shows its done of total from the first total on, and
+// keeps its text until another comes.
+TEST(KitBusy, MeasuredProgressMovesTheBarInsteadOfTheTimer)
+{
+    BusyScope busy(QStringLiteral("Realizando Backup... Por Favor Espere"));
+    frmBack& w = frmBack::instance();
+    const vf::Progress p = frmBack::measuredProgress();
+    EXPECT_TRUE(p(0, 0, {}));
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(p(30, 60, QStringLiteral("Compactando Base de Datos... Por Favor Espere")));
+    EXPECT_EQ(w.barValue(), 50);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_TRUE(p(90, 60, {}));
+    EXPECT_EQ(w.barValue(), 100);
+    EXPECT_EQ(w.text(), QStringLiteral("Compactando Base de Datos... Por Favor Espere"));
+}
+
 TEST(KitBusy, NestedScopesShareOneWindowAndGuardReentry)
 {
     EXPECT_FALSE(BusyScope::active());

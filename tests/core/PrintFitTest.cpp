@@ -272,12 +272,12 @@ TEST(GridPrintFit, PenListPdfHoldsWholeHeadingsAndCutTextsStayInTheTextLayer)
         EXPECT_TRUE(words.contains(caption)) << caption.toStdString() << "\n" << text.toStdString();
     EXPECT_TRUE(words.contains(QString::fromUtf8("Engorde a corral de novillos británicos sobre la calle principal")));
 
-    // A row the page cannot hold: the number is cut on paper but read whole from the
-    // file (the cell beside it is empty, so nothing is drawn over its hidden end).
+    // A number the page cannot hold even at 7 pt, on its own band of columns: cut on paper
+    // but read whole from the file (nothing is drawn over its hidden end).
     grid::GridModel wide;
     wide.addColumn(0, "Codigo", 50);
     wide.addColumn(1, "Kilos", 50);
-    const QString number = QString(70, '7');
+    const QString number = QString(90, '7');
     wide.addRecord().set(0, number);
     grid::Record& r = wide.addRecord();
     r.set(0, "1");
@@ -286,7 +286,7 @@ TEST(GridPrintFit, PenListPdfHoldsWholeHeadingsAndCutTextsStayInTheTextLayer)
     {
         QPdfWriter pdf(path);
         pdf.setPageSize(QPageSize(QPageSize::A4));
-        ASSERT_EQ(grid::renderGrid(wide, &pdf, {}), 1);
+        ASSERT_EQ(grid::renderGrid(wide, &pdf, {}), 2); // a page for each column
     }
     EXPECT_TRUE(pdfText(path).contains(number)) << pdfText(path).toStdString();
 }

@@ -1,5 +1,6 @@
 #include "core/db/Connection.h"
 #include "core/db/QuoteIdentifier.h"
+#include "core/schema/AcumuladoStock.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
 #include "support/SchemaFixture.h"
@@ -62,11 +63,16 @@ void expectTablesMatch(db::Connection& c, int stage)
             EXPECT_EQ(info.at(i, 3).toInt() != 0, d.typeAt(stage) == ColType::YesNo);
         }
     }
+    // Besides them, a checked file holds the derived tables the check keeps (running totals).
+    int derived = 0;
+    for (const QString& d : derivedTables())
+        derived += c.tableExists(d) ? 1 : 0;
+    EXPECT_EQ(derived, stage == kCurrent ? int(derivedTables().size()) : 0);
     EXPECT_EQ(c.queryNative(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                            "LIKE 'sqlite%'"))
                   .at(0, 0)
                   .toInt(),
-        expected);
+        expected + derived);
 }
 
 int columnCount(db::Connection& c, const char* table)

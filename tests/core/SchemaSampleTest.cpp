@@ -100,3 +100,74 @@ TEST(SchemaSample, SmallSampleIsConsistentAndRepeatable)
     EXPECT_TRUE(r.outcome.isOk());
     EXPECT_TRUE(r.repairedSteps.empty());
 }
+
+// The herd of the small feedlot as the screens would have left it: one class of cattle per pen
+// on every day, the sexes the intake screen writes, weighings applied to their batches, every
+// discharge split over the batches standing in its pen, and a prescription behind every trip.
+TEST(SchemaSample, SmallSampleHerdIsWhatTheScreensWouldLeave)
+{
+    auto db = test::currentSchemaDb();
+    const sample::SampleOptions o = sample::smallSample();
+    sample::generateSampleFeedlot(db->conn(), o);
+    auto& c = db->conn();
+
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM (SELECT 1 FROM Prescripcion_detalle_rodeos GROUP BY Id_Prescripcion, Id_Hac "
+                  "HAVING count(DISTINCT id_cat) > 1 OR count(DISTINCT sexo) > 1)"),
+        0);
+    EXPECT_EQ(
+        count(
+            c, "SELECT count(*) FROM (SELECT 1 FROM detalle_rodeos GROUP BY Id_Hac HAVING count(DISTINCT id_cat) > 1)"),
+        0);
+    EXPECT_GT(count(c, "SELECT count(DISTINCT id_cat) FROM detalle_rodeos"), 1);
+    for (const char* sql : { "SELECT count(*) FROM Detalle_Rem_Carne WHERE Sexo NOT IN ('Machos', 'Hembras')",
+             "SELECT count(*) FROM detalle_rodeos WHERE sexo NOT IN ('Machos', 'Hembras')",
+             "SELECT count(*) FROM Pesadas WHERE Sexo NOT IN ('Machos', 'Hembras')" })
+        EXPECT_EQ(count(c, sql), 0) << sql;
+
+    // A batch goes on from its last weighing with the real gain the weighing found.
+    const char* lastWeighing = "FROM detalle_rodeos d JOIN Pesadas p ON p.Id_hac = d.ID_det "
+                               "WHERE p.Fecha = (SELECT max(q.Fecha) FROM Pesadas q WHERE q.Id_hac = d.ID_det)";
+    EXPECT_GT(count(c, (QByteArray("SELECT count(*) ") + lastWeighing).constData()), 0);
+    EXPECT_EQ(count(c,
+                  (QByteArray("SELECT count(*) ") + lastWeighing
+                      + " AND (abs(d.Engorde_D - p.Engorde_Real) > 0.005 "
+                        "OR abs(d.Kg_Cab - (p.Kg_Cab + p.Engorde_Real * (d.Actualizado - p.Fecha))) > 0.02)")
+                      .constData()),
+        0);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM Pesadas WHERE Engorde_Real <= 0"), 0);
+
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM lectura_descarga d WHERE d.Cabezas <> "
+                  "(SELECT total(s.cabezas) FROM lectura_detalle_descarga s WHERE s.Id_mod = d.id_mod)"),
+        0);
+    EXPECT_EQ(count(c, "SELECT count(*) FROM lectura_viajes WHERE id_pres IS NULL"), 0);
+    // A trip carries one recipe: every pen it discharges into eats that recipe in the plan.
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM lectura_descarga d JOIN lectura_viajes v ON v.id = d.id_viaje "
+                  "WHERE NOT EXISTS (SELECT 1 FROM viajes_descarga vd JOIN viajes p ON p.id = vd.id_via "
+                  "WHERE vd.id_corral = CAST(d.id_rodeo AS TEXT) AND p.receta = v.id_receta)"),
+        0);
+}
+
+// A turn no pen takes has no trips: a feedlot of one pen gets its third turn every other day.
+TEST(SchemaSample, ATurnWithoutPensToFeedHasNoTrips)
+{
+    auto db = test::currentSchemaDb();
+    sample::SampleOptions o = sample::smallSample();
+    o.pens = 1;
+    o.batches = 4;
+    o.head = 100;
+    sample::generateSampleFeedlot(db->conn(), o);
+    auto& c = db->conn();
+
+    const qint64 fed = count(c, "SELECT count(DISTINCT Fecha) FROM lectura_viajes WHERE turno = '1'");
+    const qint64 third = count(c, "SELECT count(DISTINCT Fecha) FROM lectura_viajes WHERE turno = '3'");
+    EXPECT_GT(fed, 100);
+    EXPECT_GT(third, 0);
+    EXPECT_LT(third, fed);
+    EXPECT_EQ(count(c,
+                  "SELECT count(*) FROM lectura_viajes v WHERE NOT EXISTS "
+                  "(SELECT 1 FROM lectura_descarga d WHERE d.id_viaje = v.id)"),
+        0);
+}

@@ -341,6 +341,58 @@ TEST(SchemaCheck, DeclaredIndexesReachAFileThatLacksThem)
     EXPECT_EQ(totalChanges(c) - before, 1); // step 17's every-run caption
 }
 
+namespace {
+QString statOf(db::Connection& c, const char* index)
+{
+    const db::Recordset rs
+        = c.queryNative(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = ?"), { QString::fromLatin1(index) });
+    return rs.isEmpty() ? QString() : rs.at(0, 0).toString();
+}
+
+// The plan of a discharge read by trip and operator: by trip once the file has statistics.
+QString dischargePlan(db::Connection& c)
+{
+    QStringList steps;
+    for (const auto& r : c.queryNative(QStringLiteral("EXPLAIN QUERY PLAN SELECT Kg_Real FROM lectura_descarga "
+                                                      "WHERE Operario = 3 AND id_viaje = 7"))
+                             .rows())
+        steps << r.at(3).toString();
+    return steps.join(QLatin1Char('/'));
+}
+} // namespace
+
+// Every file the program makes or upgrades plans with statistics, at once and when opened again;
+// rows a file already has (its own ANALYZE) stay, and a current file gets no write.
+TEST(SchemaCheck, PlannerStatisticsReachNewAndUpgradedFiles)
+{
+    test::ScriptedServicesScope s;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nueva.db"));
+    {
+        auto c = createNewDatabase(path, db::OpenOptions { QStringLiteral("k") });
+        EXPECT_TRUE(statOf(*c, "ix_lectura_descarga_Operario").startsWith(QLatin1String("913500 ")));
+        EXPECT_TRUE(dischargePlan(*c).contains(QLatin1String("ix_lectura_descarga_id_viaje_Kg_Real")));
+    }
+    auto reopened = db::Connection::open(path, db::OpenOptions { QStringLiteral("k") });
+    EXPECT_TRUE(dischargePlan(*reopened).contains(QLatin1String("ix_lectura_descarga_id_viaje_Kg_Real")))
+        << dischargePlan(*reopened).toStdString();
+    const qint64 rows = reopened->queryNative(QStringLiteral("SELECT count(*) FROM sqlite_stat1")).at(0, 0).toInt();
+    EXPECT_GT(rows, 50);
+
+    auto old = test::baseSchemaDb();
+    auto& c = old->conn();
+    c.executeNative(QStringLiteral("ANALYZE sqlite_master"));
+    c.executeNative(
+        QStringLiteral("INSERT INTO sqlite_stat1 VALUES ('lectura_descarga', 'ix_lectura_descarga_Operario', '40 2')"));
+    ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
+    EXPECT_EQ(statOf(c, "ix_lectura_descarga_Operario"), QStringLiteral("40 2"));
+    EXPECT_TRUE(statOf(c, "ix_lectura_viajes_Fecha").startsWith(QLatin1String("88849 ")));
+    EXPECT_EQ(c.queryNative(QStringLiteral("SELECT count(*) FROM sqlite_stat1")).at(0, 0).toInt(), rows);
+    const qint64 before = totalChanges(c);
+    ASSERT_TRUE(Comprobar_Tablas(c).outcome.isOk());
+    EXPECT_EQ(totalChanges(c) - before, 1); // step 17's every-run caption
+}
+
 TEST(SchemaCheck, NumericPrescriptionBatchNumberBecomesText)
 {
     test::ScriptedServicesScope s;

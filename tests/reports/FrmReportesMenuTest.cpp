@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -293,6 +294,22 @@ TEST_F(Runner, ChartFromTheGroupTotalsAndItsClearedFailure)
     EXPECT_TRUE(w->avisoGrafico()->isHidden());
     ui::ChartView::HotSpot h { c.lines[0].name, 0, c.labels.at(0), 1234 };
     EXPECT_EQ(w->grafico()->tooltipText(h), QStringLiteral("[%1] Día %2: 1234").arg(c.lines[0].name, c.labels.at(0)));
+
+    // Two series, two distinct colours, the same at every drawing.
+    ASSERT_GE(lista->count(), 2);
+    lista->item(1)->setSelected(true);
+    const auto colores = [&] {
+        std::vector<QRgb> v;
+        for (QAbstractSeries* s : w->grafico()->chart()->series())
+            v.push_back(qobject_cast<QLineSeries*>(s)->pen().color().rgb());
+        return v;
+    };
+    w->Dibujar_Grafico();
+    const std::vector<QRgb> primeros = colores();
+    ASSERT_EQ(primeros.size(), 2u);
+    EXPECT_NE(primeros[0], primeros[1]);
+    w->Dibujar_Grafico();
+    EXPECT_EQ(colores(), primeros);
 
     // Grouped by the date with totals outside the period: the chart is cleared and says why.
     listarPor(QStringLiteral("Fecha"));

@@ -3,7 +3,6 @@
 #include "results/ExistenciaTropa.h"
 
 #include "core/db/Connection.h"
-#include "core/format/VbFormat.h"
 
 #include "support/SmallFeedlot.h"
 
@@ -155,7 +154,7 @@ TEST_F(Tropas, TheFinalHerdAtAPastDate)
     // Ternero from the weighing five days before (262 + 1,2 x 5); Novillo from its last movement,
     // the category change (220 + 1,1 x 24 days).
     EXPECT_EQ(filas[0], (QStringList { "", "40", "Ternero", "268", "10.720", "2,40", "25.728,00", "" }));
-    EXPECT_EQ(filas[1], (QStringList { "", "38", "Novillo", "246,4", "9.363", "1.650,00", "15.449.280,00", "" }));
+    EXPECT_EQ(filas[1], (QStringList { "", "38", "Novillo", "246,40", "9.363", "1.650,00", "15.449.280,00", "" }));
     EXPECT_EQ(r.totales.Cab_Final, 78);
     EXPECT_EQ(r.totales.Kg_Final, 20083);
     EXPECT_EQ(r.totales.Importe_Final, 15475008);
@@ -184,7 +183,7 @@ TEST_F(Tropas, WhichMovementsAndWeighingsCount)
         // The sale dated on the to-date counts.
         { "a movement on the to-date", "0012", dia(12, 3), "Novillo", { "28", "Novillo" } },
         // 262 + 1,2 x 9 from the weighing.
-        { "sold out before the cut-off", "0013", dia(14, 3), "Ternero", { "0", "Ternero", "272,8", "0" } },
+        { "sold out before the cut-off", "0013", dia(14, 3), "Ternero", { "0", "Ternero", "272,80", "0" } },
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -245,7 +244,8 @@ TEST_F(Tropas, TheFinalHerdTodayComesFromThePens)
     // By category name: Novillo, then Ternero; the pens know nothing of the category change.
     EXPECT_EQ(filas[0].mid(1, 2), (QStringList { "20", "Novillo" }));
     EXPECT_EQ(filas[1].mid(1, 2), (QStringList { "48", "Ternero" }));
-    EXPECT_EQ(filas[1][3], fmt::CStr(kgTernero / 48));
+    EXPECT_EQ(kgTernero, 200 * 48);
+    EXPECT_EQ(filas[1][3], "200");
     EXPECT_EQ(r.totales.Cab_Final, 68);
 
     // Sold out: the title and a zero total all the same.
@@ -299,7 +299,8 @@ TEST_F(Tropas, TheMovementsOfATropa)
     const auto filas = seccion(cargar(QStringLiteral("0014"), dia(15, 2)), "EX.FINAL");
     ASSERT_EQ(filas.size(), 3u);
     EXPECT_EQ(filas[1].mid(1, 2), (QStringList { "-1", "Novillo" }));
-    EXPECT_EQ(filas[1][3], fmt::CStr(movs[1].kgCab + movs[1].engorde * 5));
+    EXPECT_EQ(movs[1].kgCab + movs[1].engorde * 5, 205);
+    EXPECT_EQ(filas[1][3], "205");
 
     // The main tropa up to its sale, in date order; the strict cut-off leaves the day out.
     const auto todos = Movimientos_Tropa(f.conn(), QStringLiteral("0012"), dia(12, 3), true);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,9 @@ TEST_F(ResultScreen, TheRunFromCargar)
     EXPECT_EQ(desde->date(), QDate(2024, 1, 31));
     const grid::GridModel& m = w.report()->model();
     ASSERT_EQ(m.columnCount(), 8);
-    EXPECT_EQ(m.column(0)->caption(), "Col 0");
+    // No "Col 0": the section title rows carry the captions, so the header is not shown.
+    EXPECT_EQ(m.column(0)->caption(), "");
+    EXPECT_TRUE(w.report()->treeView()->isHeaderHidden());
     const int filas = m.recordCount();
     EXPECT_GT(filas, 8);
     // The title row is shaded, the total row bold.
@@ -147,10 +150,16 @@ TEST_F(ResultScreen, TheExportKeepsTextsAndNumbers)
     r.agregar(TipoFila::Detalle,
         { texto("0012"), crudo(40), texto("Ternero"), crudo(268), numero(10720, "#,##0"), numero(2.4, "#,##0.00"),
             numero(25728, "#,##0.00"), vacia() });
+    // Plain quantities show like the formatted cells beside them and export every decimal.
+    r.agregar(TipoFila::Total,
+        { texto("Total"), crudo(1234), vacia(), crudo(453.552727272727), crudo(8410.5), vacia(), vacia(), vacia() });
     w.mostrar(r);
     const grid::ExportTable t = grid::toExportTable(w.report()->model());
-    EXPECT_EQ(t.captions, (QStringList { "Col 0", "Col 1", "Col 2", "Col 3", "Col 4", "Col 5", "Col 6", "Col 7" }));
-    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.captions, QStringList(8, QString()));
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(std::vector<QString>(t.rows[1].texts.begin() + 1, t.rows[1].texts.begin() + 5),
+        (std::vector<QString> { "1.234", "", "453,55", "8.410,50" }));
+    EXPECT_DOUBLE_EQ(t.rows[1].values[3].toDouble(), 453.552727272727);
     EXPECT_EQ(t.rows[0].values[0].typeId(), QMetaType::QString);
     EXPECT_EQ(t.rows[0].values[0].toString(), "0012");
     EXPECT_EQ(t.rows[0].values[6].typeId(), QMetaType::Double);

@@ -142,3 +142,13 @@ TEST(ResultadoTropa, TheClosingPassReadsTheStoredAmounts)
     EXPECT_EQ(sin.filas[0].celdas[7].texto, "");
     EXPECT_EQ(sin.filas[2].celdas[7].texto, "0");
 }
+
+TEST(ResultadoTropa, TheResultPerHeadADayGroupsItsThousands)
+{
+    ReporteTropa r;
+    r.totales.Importe_Salida = 100000;
+    r.totales.Cab_Dias = 40;
+    Resultado_Tropa(r);
+    ASSERT_GE(r.filas.size(), 3u);
+    EXPECT_EQ(textos(r.filas[2])[6], "2.500,00");
+}

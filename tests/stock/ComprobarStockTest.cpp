@@ -1,7 +1,9 @@
 #include "stock/ComprobarStock.h"
 
 #include "core/db/Connection.h"
+#include "core/schema/AcumuladoStock.h"
 #include "core/schema/ComprobarTablas.h"
+#include "core/schema/SampleFeedlot.h"
 #include "core/services/ErrorText.h"
 #include "support/SchemaFixture.h"
 #include "support/ScriptedServices.h"
@@ -299,7 +301,8 @@ TEST(ComprobarStock, FailuresPropagateOrAreReported)
 }
 
 // A file made before the sums had covering indexes: the check replaces its indexes, and every
-// statement Comprobar_Stock runs then reads the readings and voucher lines from an index alone.
+// statement Comprobar_Stock runs then reads the readings and voucher lines from an index alone,
+// or the feed's row of the running totals.
 TEST(ComprobarStock, SumsReadCoveringIndexesAfterTheCheckOnAnOldFile)
 {
     test::ScriptedServicesScope scripted;
@@ -334,7 +337,8 @@ TEST(ComprobarStock, SumsReadCoveringIndexesAfterTheCheckOnAnOldFile)
 
     int sums = 0;
     for (const QString& sql : statements) {
-        if (!sql.contains(QLatin1String("sum("), Qt::CaseInsensitive))
+        if (!sql.contains(QLatin1String("sum("), Qt::CaseInsensitive)
+            && !sql.contains(QLatin1String("stock_acumulado")))
             continue;
         ++sums;
         SCOPED_TRACE(sql.toStdString());
@@ -345,11 +349,157 @@ TEST(ComprobarStock, SumsReadCoveringIndexesAfterTheCheckOnAnOldFile)
         while (sqlite3_step(plan) == SQLITE_ROW) {
             const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
             EXPECT_FALSE(detail.startsWith(QLatin1String("SCAN"))) << detail.toStdString();
-            EXPECT_TRUE(
-                detail.contains(QLatin1String("COVERING INDEX")) || detail.contains(QLatin1String("PRIMARY KEY")))
+            EXPECT_TRUE(detail.contains(QLatin1String("COVERING INDEX"))
+                || detail.contains(QLatin1String("PRIMARY KEY"))
+                || detail.contains(QLatin1String("INDEX ix_stock_acumulado_id_alim")))
                 << detail.toStdString();
         }
         sqlite3_finalize(plan);
     }
-    EXPECT_EQ(sums, 10); // incoming, exits and loads for each request, and the mix's production
+    // Incoming, exits and loads up to the bound; one row of the running totals for each of the others.
+    EXPECT_EQ(sums, 5);
+}
+
+namespace {
+
+// Every feed's, concentrate's and mix's stock (and all of them together) without a bound, from
+// the running totals and summed from the first day: they must agree after every write.
+void expectTotalsEqualTheHistory(db::Connection& c, const char* after)
+{
+    SCOPED_TRACE(after);
+    PriceLog log;
+    std::vector<StockRequest> requests(1); // no id: every feed
+    for (const auto& r : c.query(QStringLiteral("select id from alimentos")).rows())
+        for (qint64 StockRequest::*kind :
+            { &StockRequest::idAlimento, &StockRequest::idConcentrado, &StockRequest::idMezcla }) {
+            StockRequest q;
+            q.*kind = r.at(0).toInt();
+            requests.push_back(q);
+        }
+    StockRequest orphan; // lines of a feed that no longer exists
+    orphan.idAlimento = 999;
+    requests.push_back(orphan);
+    for (StockRequest q : requests)
+        for (bool sinCargas : { false, true }) {
+            q.sinCargas = sinCargas;
+            q.desdeElPrimerDia = false;
+            const StockResult now = Comprobar_Stock(c, q, log.options(false));
+            q.desdeElPrimerDia = true;
+            const StockResult reference = Comprobar_Stock(c, q, log.options(false));
+            EXPECT_NEAR(now.stock, reference.stock, 1e-6)
+                << q.idAlimento << "/" << q.idConcentrado << "/" << q.idMezcla << (sinCargas ? " sin cargas" : "");
+            EXPECT_NEAR(now.precio, reference.precio, 1e-9) << q.idAlimento;
+        }
+}
+
+} // namespace
+
+// The running totals follow every kind of write to the readings and the vouchers, rolled back
+// ones and cascades included, on a small generated feedlot.
+TEST(ComprobarStock, RunningTotalsEqualTheSumsFromTheFirstDayThroughEveryWrite)
+{
+    auto db = test::currentSchemaDb();
+    db::Connection& c = db->conn();
+    sample::generateSampleFeedlot(c, sample::smallSample());
+    ASSERT_TRUE(schema::hasAcumuladoStock(c));
+    expectTotalsEqualTheHistory(c, "the generated feedlot");
+
+    const qint64 mix = c.scalar(QStringLiteral("select min(id) from alimentos where concentrado <> 0")).toInt();
+    const qint64 feed = c.scalar(QStringLiteral("select min(id_alim) from lectura_carga")).toInt();
+    const qint64 other = c.scalar(QStringLiteral("select max(id_alim) from lectura_carga")).toInt();
+    ASSERT_GT(mix, 0);
+    ASSERT_NE(feed, other);
+    const qint64 trip = c.scalar(QStringLiteral("select max(id) from lectura_viajes")).toInt();
+    const struct {
+        const char* what;
+        QString sql;
+    } writes[] = {
+        { "a trip with loads and a production run",
+            QStringLiteral("insert into lectura_viajes (id, turno, id_receta, Fecha, Kg_Tot_Real) values "
+                           "(%1, '1', 1, 45000, 900), (%2, '99', %3, 45000, 700);"
+                           "insert into lectura_carga (id_viaje, id_alim, Kg_Real) values (%1, %4, 400), "
+                           "(%1, %5, 500), (%2, %4, 650.25), (%1, null, 3), (%1, %4, null), (%1, 999, 11)")
+                .arg(trip + 1)
+                .arg(trip + 2)
+                .arg(mix)
+                .arg(feed)
+                .arg(other) },
+        { "loads changed in kilos and feed",
+            QStringLiteral("update lectura_carga set Kg_Real = Kg_Real * 2 where id_viaje = %1;"
+                           "update lectura_carga set id_alim = %2 where id_viaje = %1 and id_alim = %3")
+                .arg(trip + 1)
+                .arg(other)
+                .arg(feed) },
+        { "a production run changed and another no longer one",
+            QStringLiteral("update lectura_viajes set Kg_Tot_Real = 720 where id = %1;"
+                           "update lectura_viajes set turno = '99', id_receta = %2 where id = %3;"
+                           "update lectura_viajes set turno = '2' where id = %1")
+                .arg(trip + 2)
+                .arg(mix)
+                .arg(trip + 1) },
+        { "trips deleted with their loads", QStringLiteral("delete from lectura_viajes where id >= %1").arg(trip) },
+        { "a voucher with lines",
+            QStringLiteral("insert into Movimientos_stock (id, descripcion, Fecha, ingreso, egreso) values "
+                           "(90001, 'c', 45000, -1, 0), (90002, 'e', 45000, 0, -1);"
+                           "insert into detalle_Movimiento_stock (id, id_alim, cantidad, precio_uni) values "
+                           "(90001, %1, 1000, 12.5), (90001, %1, 250, null), (90001, null, 5, 3), "
+                           "(90002, %2, 80, 1)")
+                .arg(feed)
+                .arg(other) },
+        { "lines changed",
+            QStringLiteral("update detalle_Movimiento_stock set cantidad = 1100, precio_uni = 13 where id = 90001 "
+                           "and cantidad = 1000; update detalle_Movimiento_stock set id_alim = %1 where id = 90002;"
+                           "update detalle_Movimiento_stock set id = 90002 where id = 90001 and cantidad = 250")
+                .arg(feed) },
+        { "a header's kind changed, then a header for an orphan line",
+            QStringLiteral("update Movimientos_stock set ingreso = 0, egreso = -1 where id = 90001;"
+                           "PRAGMA foreign_keys = OFF; insert into detalle_Movimiento_stock (id, id_alim, cantidad, "
+                           "precio_uni) values (90003, %1, 60, 2); PRAGMA foreign_keys = ON;"
+                           "insert into Movimientos_stock (id, descripcion, Fecha, ingreso, egreso) values "
+                           "(90003, 'r', 45000, -1, 0)")
+                .arg(feed) },
+        { "a header deleted with its lines, and a line",
+            QStringLiteral("delete from Movimientos_stock where id = 90001;"
+                           "delete from detalle_Movimiento_stock where id = 90003") },
+        { "a header deleted without its relation's cascade",
+            QStringLiteral("PRAGMA foreign_keys = OFF; delete from Movimientos_stock where id = 90002;"
+                           "PRAGMA foreign_keys = ON") },
+        { "every voucher of a feed deleted",
+            QStringLiteral("delete from detalle_Movimiento_stock where id_alim = %1").arg(other) },
+    };
+    for (const auto& w : writes) {
+        c.executeScript(w.sql);
+        expectTotalsEqualTheHistory(c, w.what);
+    }
+
+    // A rolled-back save and a rolled-back savepoint leave the totals as they were.
+    const double before = stockAlimento(c, feed, {});
+    {
+        db::Transaction outer(c);
+        c.executeNative(QStringLiteral("insert into lectura_carga (id_viaje, id_alim, Kg_Real) select min(id), ?, "
+                                       "1234 from lectura_viajes"),
+            { feed });
+        {
+            db::Transaction inner(c);
+            c.executeNative(QStringLiteral("delete from detalle_Movimiento_stock where id_alim = ?"), { feed });
+            expectTotalsEqualTheHistory(c, "inside the savepoint");
+        }
+        expectTotalsEqualTheHistory(c, "after the savepoint's rollback");
+    }
+    EXPECT_DOUBLE_EQ(stockAlimento(c, feed, {}), before);
+    expectTotalsEqualTheHistory(c, "after the rollback");
+}
+
+// A file whose totals lost a trigger gets them made again, from its rows, by the next check.
+TEST(ComprobarStock, TheCheckRemakesTotalsThatLostATrigger)
+{
+    test::ScriptedServicesScope scripted;
+    StockDb s;
+    voucher(s.c, QStringLiteral("compra"), kDay, 2, 500);
+    s.c.executeScript(QStringLiteral("DROP TRIGGER vf_acumulado_linea_ins"));
+    voucher(s.c, QStringLiteral("compra"), kDay, 2, 300); // not counted by the totals
+    ASSERT_TRUE(schema::Comprobar_Tablas(s.c).outcome.isOk());
+    EXPECT_DOUBLE_EQ(stockAlimento(s.c, 2, {}), 800);
+    voucher(s.c, QStringLiteral("compra"), kDay, 2, 200);
+    EXPECT_DOUBLE_EQ(stockAlimento(s.c, 2, {}), 1000);
 }

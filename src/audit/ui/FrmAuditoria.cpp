@@ -6,11 +6,6 @@
 #include "audit/Duplicados.h"
 #include "audit/TotalGrupal.h"
 
-#include "prescriptions/ui/FrmVerPres.h"
-#include "readings/ui/FrmNuevaCarga.h"
-#include "readings/ui/FrmNuevaDescarga.h"
-#include "readings/ui/FrmNuevoViaje.h"
-
 #include "core/db/Connection.h"
 #include "core/export/SpreadsheetExport.h"
 #include "core/grid/GridExport.h"
@@ -652,11 +647,8 @@ void FrmAuditoria::Chart_DblClickHotSpot(const QString& etiqueta)
             QStringLiteral("Chart_DblClickHotSpot"), kVentana);
         return;
     }
-    ScreenRequest req;
-    req.owner = this;
-    req.key = QStringLiteral("consprop");
+    ScreenRequest req = pedido();
     req.day = dia;
-    req.connection = &m_conn;
     screens().open(QStringLiteral("FrmAuditoria"), req);
 }
 
@@ -802,28 +794,16 @@ void FrmAuditoria::CmdEliminar_Click()
     CmdCargar_Click();
 }
 
-readings::ui::FrmNuevaCarga* FrmAuditoria::nuevaCarga()
+ScreenRequest FrmAuditoria::pedido()
 {
-    if (!m_nuevaCarga)
-        m_nuevaCarga = new readings::ui::FrmNuevaCarga(m_conn, this);
-    return m_nuevaCarga;
+    ScreenRequest req;
+    req.owner = this;
+    req.key = QStringLiteral("consprop");
+    req.connection = &m_conn;
+    return req;
 }
 
-readings::ui::FrmNuevaDescarga* FrmAuditoria::nuevaDescarga()
-{
-    if (!m_nuevaDescarga)
-        m_nuevaDescarga = new readings::ui::FrmNuevaDescarga(m_conn, this);
-    return m_nuevaDescarga;
-}
-
-prescriptions::ui::FrmVerPres* FrmAuditoria::verPres()
-{
-    if (!m_verPres)
-        m_verPres = new prescriptions::ui::FrmVerPres(m_conn, this);
-    return m_verPres;
-}
-
-void FrmAuditoria::nuevasLineas(readings::ui::FrmNuevaCarga* dlg)
+void FrmAuditoria::nuevasLineas(const QString& pantalla)
 {
     bool haySeleccion = false;
     const std::optional<qint64> viaje = Viaje_Seleccionado(grilla(), &haySeleccion);
@@ -831,35 +811,41 @@ void FrmAuditoria::nuevasLineas(readings::ui::FrmNuevaCarga* dlg)
         warn(kNoEsViaje);
         return;
     }
+    ScreenRequest req = pedido();
     if (viaje) {
-        dlg->setDestinoGuardado(QStringLiteral("ambas"));
-        dlg->setViajeActual(QString::number(*viaje));
+        req.option = QStringLiteral("ambas");
+        req.recordId = *viaje;
     }
-    dlg->exec();
-    if (dlg->viajeActual() == QLatin1String("cargar"))
+    ScreenRequest::Reply r;
+    req.reply = &r;
+    screens().open(pantalla, req);
+    if (r.changed)
         CmdCargar_Click();
 }
 
 void FrmAuditoria::mnunc_Click()
 {
     if (m_vista == Vista::Viajes)
-        nuevasLineas(nuevaCarga());
+        nuevasLineas(QStringLiteral("FrmNuevaCarga"));
 }
 
 void FrmAuditoria::mnundes_Click()
 {
     if (m_vista == Vista::Viajes)
-        nuevasLineas(nuevaDescarga());
+        nuevasLineas(QStringLiteral("FrmNuevaDescarga"));
 }
 
 void FrmAuditoria::mnunv_Click()
 {
     if (m_vista != Vista::Viajes)
         return;
-    readings::ui::FrmNuevoViaje dlg(m_conn, nuevaCarga(), nuevaDescarga(), this);
-    dlg.exec();
-    // Only a local save of the loads screen leaves "cargar"; the trip screen saves in the cloud.
-    if (nuevaCarga()->viajeActual() == QLatin1String("cargar"))
+    // Only a local save of the loads screen leaves it asking for a reload; the trip screen saves
+    // in the cloud.
+    ScreenRequest req = pedido();
+    ScreenRequest::Reply r;
+    req.reply = &r;
+    screens().open(QStringLiteral("FrmNuevoViaje"), req);
+    if (r.changed)
         CmdCargar_Click();
 }
 
@@ -879,12 +865,14 @@ void FrmAuditoria::mnupres_Click()
     }
     if (!pres)
         return;
-    prescriptions::ui::FrmVerPres* v = verPres();
-    v->setId_Lectura_Ver(*viaje);
-    v->setId_Prescripcion_Ver(*pres);
-    v->exec();
-    if (v->Prescripcion_Cambiada() == 1)
-        Guardar_Modif(v->Id_Prescripcion_Ver());
+    ScreenRequest req = pedido();
+    req.recordId = *viaje;
+    req.relatedId = *pres;
+    ScreenRequest::Reply r;
+    req.reply = &r;
+    screens().open(QStringLiteral("FrmVerPres"), req);
+    if (r.changed)
+        Guardar_Modif(r.recordId);
 }
 
 void FrmAuditoria::Guardar_Modif(qint64 idPres)
@@ -945,10 +933,7 @@ void FrmAuditoria::Timer1_Timer()
     Timer1->stop();
     if (m_historial.id <= 0)
         return;
-    ScreenRequest req;
-    req.owner = this;
-    req.key = QStringLiteral("consprop");
-    req.connection = &m_conn;
+    ScreenRequest req = pedido();
     req.option = m_historial.tabla;
     req.recordId = m_historial.id;
     screens().open(QStringLiteral("FrmHistorialModif"), req);

@@ -20,6 +20,9 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 
+namespace vf {
+struct ScreenRequest;
+}
 namespace vf::db {
 class Connection;
 }
@@ -30,13 +33,6 @@ class GridView;
 class Row;
 struct PrintOptions;
 } // namespace vf::grid
-namespace vf::prescriptions::ui {
-class FrmVerPres;
-}
-namespace vf::readings::ui {
-class FrmNuevaCarga;
-class FrmNuevaDescarga;
-} // namespace vf::readings::ui
 namespace vf::ui {
 class ChartView;
 class WaitingPanel;
@@ -97,10 +93,6 @@ public:
     void CmdExportar_Click();
     grid::PrintOptions opcionesImpresion() const;
     void CmdImprimir_Click();
-    // The lines screens, made once and reused (their values stay between openings).
-    readings::ui::FrmNuevaCarga* nuevaCarga();
-    readings::ui::FrmNuevaDescarga* nuevaDescarga();
-    prescriptions::ui::FrmVerPres* verPres();
     Vista vista() const { return m_vista; }
     vf::ui::ChartView* grafico() const { return Chart; }
 
@@ -125,7 +117,10 @@ private:
     void llenarAgrupar();
     void recargar();
     void CmbPic_Change();
-    void nuevasLineas(readings::ui::FrmNuevaCarga* dlg);
+    // A request for another screen under the audit's command.
+    ScreenRequest pedido();
+    // The unplanned loads or discharges of the selected trip.
+    void nuevasLineas(const QString& pantalla);
     void mostrarFiltroViaje(bool on);
     void aplicarFiltroViaje();
     FiltrosAuditoria filtros() const;
@@ -139,9 +134,6 @@ private:
     LimitesPuntaje m_limites;
     Vista m_vista = Vista::Viajes;
     DestinoHistorial m_historial;
-    readings::ui::FrmNuevaCarga* m_nuevaCarga = nullptr;
-    readings::ui::FrmNuevaDescarga* m_nuevaDescarga = nullptr;
-    prescriptions::ui::FrmVerPres* m_verPres = nullptr;
 
     QDateEdit *DTdesde = nullptr, *DThasta = nullptr;
     QGroupBox *FrRodeo = nullptr, *FrReceta = nullptr, *FrTurno = nullptr, *FrEscenario = nullptr,

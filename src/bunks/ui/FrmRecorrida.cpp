@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -448,6 +449,8 @@ grid::PrintOptions FrmRecorrida::opcionesImpresion(const QString& titulo) const
     o.footer = { vf::ui::companyLine(), programTitle() + QStringLiteral(" - ") + fecha };
     o.landscape = true;
     o.marginMm = 2;
+    // Columns that go on in bands keep the owner, pen and tropa in front.
+    o.headingColumns = 3;
     return o;
 }
 
@@ -552,7 +555,13 @@ void FrmRecorrida::Ch_Click()
 
 void FrmRecorrida::Exporta_PDF()
 {
-    const QString path = archivoPdf();
+    // Where the user says, the data folder's file offered; a cancelled dialog writes nothing.
+    QString path = services().files->saveFile(
+        QStringLiteral("Seleccione la carpeta de destino"), archivoPdf(), QStringLiteral("Archivos PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".pdf");
     const auto fallo = [&path] {
         msgBox(QStringLiteral("Error 75 (No se puede escribir ") + path
             + QStringLiteral(") in procedure Exporta_PDF of Formulario FrmRecorrida"));
@@ -572,6 +581,7 @@ void FrmRecorrida::Exporta_PDF()
         fallo();
         return;
     }
+    msgBox(QStringLiteral(" Datos exportados en ") + path, MsgIcon::Information);
     services().desktop->open(path);
 }
 

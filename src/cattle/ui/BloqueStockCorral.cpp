@@ -9,6 +9,7 @@
 #include "core/services/Session.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PenStockLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/grid/GridView.h"
 
@@ -24,7 +25,6 @@ namespace vf::cattle::ui {
 
 namespace {
 
-constexpr int kClaveRole = Qt::UserRole + 1;
 const QString kKilos = QStringLiteral("#,##0.00");
 
 QString kilos(double v)
@@ -56,57 +56,21 @@ void BloqueStockCorral::build()
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
 
-    auto* corral = new QHBoxLayout;
-    corral->addWidget(new QLabel(QStringLiteral("Corral:"), this));
-    CmbCorral = new QComboBox(this);
-    CmbCorral->setObjectName(QStringLiteral("CmbCorral"));
-    CmbCorral->setMinimumContentsLength(24);
-    corral->addWidget(CmbCorral);
-    corral->addStretch(1);
-    top->addLayout(corral);
-
-    auto* marco = new QGroupBox(QStringLiteral("Stosk actual del corral seleccionado"), this);
-    marco->setObjectName(QStringLiteral("FrStock"));
-    auto* m = new QVBoxLayout(marco);
-    Report = new grid::GridView(marco);
-    Report->setObjectName(QStringLiteral("Report"));
-    Report->setGroupBoxVisible(false);
-    Report->setSortOnHeaderClick(false);
-    Report->model().setAllowEdit(true);
-    m->addWidget(Report);
-    top->addWidget(marco, 3);
-
-    auto* tomar = new QHBoxLayout;
-    tomar->addWidget(new QLabel(m_cfg.textoTomar + QLatin1Char(':'), this));
-    tomar->addStretch(1);
-    CmdAdd = vf::ui::dialogButton(QStringLiteral("CmdAdd"), m_cfg.textoTomar, this);
-    tomar->addWidget(CmdAdd);
-    top->addLayout(tomar);
-
-    List = new vf::ui::ListView(this);
-    List->setObjectName(QStringLiteral("List"));
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    const vf::ui::PenStockLayout bloque = vf::ui::penStockLayout(this, top, m_cfg.textoTomar, m_cfg.textoTomar);
+    bloque.penRow->addStretch(1);
+    CmbCorral = bloque.penBox;
+    Report = bloque.grid;
+    CmdAdd = bloque.take;
+    List = bloque.list;
+    m_pendientes.emplace(List);
     using K = vf::ui::ListView::Kind;
-    List->addColumn(QStringLiteral("Sexo"), 60);
-    List->addColumn(m_cfg.encabezadoCorral, 110);
-    List->addColumn(QStringLiteral("Categoria"), 100);
-    List->addColumn(QStringLiteral("Raza"), 80);
-    List->addColumn(QStringLiteral("Cabezas"), 70, Qt::AlignRight, K::Numero);
-    List->addColumn(QStringLiteral("Kg. / Cab."), 80, Qt::AlignRight, K::Numero);
-    List->addColumn(QStringLiteral("Kg. / totales"), 90, Qt::AlignRight, K::Numero);
-    List->addColumn(QStringLiteral("cat"), 0);
-    List->addColumn(QStringLiteral("corral"), 0);
-    List->addColumn(QStringLiteral("Motivo"), 0);
-    List->addColumn(QStringLiteral("N Tropa"), 90);
-    List->addColumn(QStringLiteral("id_det"), 0);
-    List->addColumn(QStringLiteral("Hotelero"), 110);
-    List->addColumn(QStringLiteral("Id_Hot"), 0);
+    for (const ColumnaPendiente& c : columnasPendientes(m_cfg.encabezadoCorral))
+        List->addColumn(c.titulo, c.ancho, c.numero ? Qt::AlignRight : Qt::AlignLeft, c.numero ? K::Numero : K::Texto);
     List->addColumn(QStringLiteral("engorde"), 0);
     for (const ColumnaExtra& x : m_cfg.extrasLista)
         List->addColumn(x.caption, x.width, x.align, x.numberFormat.isEmpty() ? K::Texto : K::Numero);
     for (int col : m_cfg.ocultasLista)
         List->setColumnHidden(col, true);
-    top->addWidget(List, 2);
 
     auto* quitar = new QHBoxLayout;
     quitar->addStretch(1);
@@ -119,7 +83,7 @@ void BloqueStockCorral::build()
     g.onValueChanged = [this](const grid::ValueChanged& ev) {
         grid::Record* r = ev.row ? ev.row->record() : nullptr;
         if (r && r->index() < int(m_filas.size()) && ev.item >= ColCabezas && ev.item <= ColKgTot)
-            mostrar(*r, m_filas[size_t(r->index())]);
+            mostrarStock(*r, m_filas[size_t(r->index())]);
     };
     // Only the list's entries can be chosen.
     connect(CmbCorral, &QComboBox::activated, this, [this] { CmbCorral_Click(); });
@@ -137,10 +101,7 @@ void BloqueStockCorral::Cargar_Corrales()
 {
     CmbCorral->clear();
     try {
-        const auto corrales = cattle::Cargar_Corrales(m_conn);
-        CmbCorral->addItem(
-            corrales.empty() ? QStringLiteral("No Existen Corrales") : QStringLiteral("Corrales Cargados"), QString());
-        for (const CorralEntrada& r : corrales)
+        for (const CorralEntrada& r : Lista_Corrales(m_conn))
             CmbCorral->addItem(r.descripcion, r.id);
         CmbCorral->setCurrentIndex(0);
     } catch (const std::exception& e) {
@@ -169,32 +130,13 @@ bool BloqueStockCorral::columnas()
     grid::GridModel& g = Report->model();
     g.removeAllRecords();
     g.removeAllColumns();
+    columnasStock(g, m_cfg.anchos, m_cfg.ancho10);
+    if (m_cfg.columna10)
+        m_cfg.columna10(*g.column(Col10));
     const auto ancho = [this](int item, int w) {
         const auto it = m_cfg.anchos.find(item);
         return it == m_cfg.anchos.end() ? w : it->second;
     };
-    const auto texto
-        = [&](int item, const char* caption, int w) { g.addColumn(item, QString::fromUtf8(caption), ancho(item, w)); };
-    const auto oculta = [&](int item, const char* caption) { g.addColumn(item, QString::fromUtf8(caption), 0, false); };
-    texto(ColSexo, "Sexo", 50);
-    texto(ColTropa, "N° Tropa", 100);
-    texto(ColCategoria, "Categoria", 100);
-    texto(ColRaza, "Raza", 100);
-    g.addColumn(ColCabezas, QStringLiteral("Cabezas"), ancho(ColCabezas, 70))
-        .setNumberFormat(QStringLiteral("0"), fmt::NumberKind::Whole)
-        .setEditable(true);
-    g.addColumn(ColKgCab, QStringLiteral("Kg * Cab."), ancho(ColKgCab, 70)).setNumberFormat(kKilos).setEditable(true);
-    g.addColumn(ColKgTot, QStringLiteral("Kg Tot."), ancho(ColKgTot, 70)).setNumberFormat(kKilos).setEditable(true);
-    oculta(ColIdCat, "cat");
-    oculta(ColCorral, "corral");
-    oculta(ColIdDet, "id_det");
-    // Editable, so that its tick box can be clicked.
-    grid::Column& col10 = g.addColumn(Col10, QString(), m_cfg.ancho10, false).setEditable(true);
-    if (m_cfg.columna10)
-        m_cfg.columna10(col10);
-    texto(ColHotelero, "Hotelero", 100);
-    oculta(ColIdHot, "id_hot");
-    oculta(ColEngorde, "engo");
     for (const ColumnaExtra& x : m_cfg.extras) {
         grid::Column& col = g.addColumn(x.item, x.caption, ancho(x.item, x.width), x.resizable);
         col.setAlignment(x.align | Qt::AlignVCenter).setEditable(x.editable);
@@ -205,36 +147,14 @@ bool BloqueStockCorral::columnas()
         col->setSortable(false).setGroupable(false);
     if (!m_cfg.prepararColumnas || m_cfg.prepararColumnas(g))
         return true;
-    std::vector<int> resto;
-    for (grid::Column* col : g.columns())
-        if (col->item() > ColCategoria)
-            resto.push_back(col->item());
-    for (int item : resto)
-        g.removeColumn(item);
+    columnasSinCategorias(g);
     return false;
-}
-
-void BloqueStockCorral::mostrar(grid::Record& r, const FilaStock& f)
-{
-    r.set(ColSexo, f.sexo);
-    r.set(ColTropa, f.tropa);
-    r.set(ColCategoria, f.categoria);
-    r.set(ColRaza, f.raza);
-    r.set(ColCabezas, double(f.cabezas));
-    r.set(ColKgCab, f.kgCab);
-    r.set(ColKgTot, f.kgTot);
-    r.set(ColIdCat, f.idCat);
-    r.set(ColCorral, f.idCorral);
-    r.set(ColIdDet, f.idDet);
-    r.set(ColHotelero, f.hotelero);
-    r.set(ColIdHot, f.idHot);
-    r.set(ColEngorde, f.engorde);
 }
 
 void BloqueStockCorral::AddReportRecord(const FilaStock& f)
 {
     grid::Record& r = Report->model().addRecord();
-    mostrar(r, f);
+    mostrarStock(r, f);
     m_cfg.celda10(r);
     if (m_cfg.llenarExtras)
         m_cfg.llenarExtras(r, f);
@@ -272,7 +192,7 @@ void BloqueStockCorral::Descontar_Lista()
                 g.removeRecordAt(i);
             } else {
                 m_filas[size_t(i)] = una.front();
-                mostrar(*g.record(i), una.front());
+                mostrarStock(*g.record(i), una.front());
             }
             break;
         }
@@ -318,7 +238,7 @@ void BloqueStockCorral::CmdAdd_Click()
     int tomadas = 0;
     for (int i = 0; i < g.recordCount() && i < int(m_filas.size()); ++i) {
         grid::Record& r = *g.record(i);
-        mostrar(r, m_filas[size_t(i)]);
+        mostrarStock(r, m_filas[size_t(i)]);
         if (!m_cfg.tomar(r))
             continue;
         EgresoPendiente p;
@@ -326,13 +246,10 @@ void BloqueStockCorral::CmdAdd_Click()
         p.corral = CmbCorral->currentText();
         if (m_cfg.completar)
             m_cfg.completar(r, p);
-        const qint64 clave = m_proximaClave++;
-        auto* item = new QTreeWidgetItem(List);
-        item->setData(0, kClaveRole, clave);
+        QTreeWidgetItem* item = m_pendientes->add(p);
         const FilaStock& f = p.fila;
-        QStringList textos { f.sexo, p.corral, f.categoria, f.raza, QString::number(f.cabezas), kilos(f.kgCab),
-            kilos(f.kgTot), QString::number(f.idCat), f.idCorral, m_cfg.motivo, f.tropa, QString::number(f.idDet),
-            f.hotelero, QString::number(f.idHot), kilos(f.engorde) };
+        QStringList textos = textosPendiente(f, p.corral, m_cfg.motivo);
+        textos << kilos(f.engorde);
         if (m_cfg.textosExtra)
             textos += m_cfg.textosExtra(p);
         for (int col = 0; col < textos.size(); ++col)
@@ -341,14 +258,13 @@ void BloqueStockCorral::CmdAdd_Click()
             item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
         for (int x = 0; x < int(m_cfg.extrasLista.size()); ++x)
             item->setTextAlignment(LPrimeraExtra + x, m_cfg.extrasLista[size_t(x)].align | Qt::AlignVCenter);
-        m_pendientes.emplace_back(clave, std::move(p));
         ++tomadas;
     }
     g.redraw();
     if (tomadas == 0)
         return;
     if (m_cfg.despuesDeTomar)
-        m_cfg.despuesDeTomar(m_pendientes.back().second);
+        m_cfg.despuesDeTomar(m_pendientes->last());
     Cargar_detalle_corral();
     Descontar_Lista();
     emit pendientesCambiados();
@@ -356,12 +272,10 @@ void BloqueStockCorral::CmdAdd_Click()
 
 void BloqueStockCorral::CmdEliminar_Click()
 {
-    QTreeWidgetItem* item = List->currentItem();
-    if (!item || !item->isSelected())
+    QTreeWidgetItem* item = m_pendientes->chosen();
+    if (!item)
         return;
-    const qint64 clave = item->data(0, kClaveRole).toLongLong();
-    std::erase_if(m_pendientes, [clave](const auto& p) { return p.first == clave; });
-    delete item;
+    m_pendientes->remove(item);
     Cargar_detalle_corral();
     Descontar_Lista();
     emit pendientesCambiados();
@@ -372,25 +286,14 @@ void BloqueStockCorral::limpiar()
     CmbCorral->setCurrentIndex(CmbCorral->count() > 0 ? 0 : -1);
     m_idCorral.clear();
     m_filas.clear();
-    Report->model().removeAllRecords();
-    Report->model().removeAllColumns();
-    Report->model().populate();
-    List->clear();
-    m_pendientes.clear();
+    vaciarGrilla(Report->model());
+    m_pendientes->clear();
     emit pendientesCambiados();
 }
 
 std::vector<EgresoPendiente> BloqueStockCorral::pendientes() const
 {
-    std::vector<EgresoPendiente> out;
-    out.reserve(m_pendientes.size());
-    for (int i = 0; i < List->count(); ++i) {
-        const qint64 clave = List->item(i)->data(0, kClaveRole).toLongLong();
-        for (const auto& [k, p] : m_pendientes)
-            if (k == clave)
-                out.push_back(p);
-    }
-    return out;
+    return m_pendientes->inListOrder();
 }
 
 } // namespace vf::cattle::ui

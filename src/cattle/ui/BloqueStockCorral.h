@@ -2,11 +2,14 @@
 
 #include "cattle/StockCorral.h"
 
+#include "core/ui/ListLines.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,23 +42,8 @@ class BloqueStockCorral : public QWidget {
     Q_OBJECT
 public:
     // Grid columns by item index.
-    enum Columna {
-        ColSexo,
-        ColTropa,
-        ColCategoria,
-        ColRaza,
-        ColCabezas,
-        ColKgCab,
-        ColKgTot,
-        ColIdCat,
-        ColCorral,
-        ColIdDet,
-        Col10,
-        ColHotelero,
-        ColIdHot,
-        ColEngorde,
-        ColPrimeraExtra
-    };
+    using Columna = ColumnaStock;
+    using enum ColumnaStock;
     // Pending list columns 0 to 14; a screen's own follow.
     enum ColumnaLista {
         LSexo,
@@ -146,7 +134,6 @@ private:
     void build();
     bool columnas();
     void AddReportRecord(const FilaStock& f);
-    void mostrar(grid::Record& r, const FilaStock& f);
     void Report_ValueChanging(grid::ValueChanging& ev);
     void reportar(const std::exception& e, const QString& procedimiento);
 
@@ -154,8 +141,7 @@ private:
     Config m_cfg;
     QString m_idCorral; // Id_Corral_Actual
     std::vector<FilaStock> m_filas; // one per grid record, in order
-    std::vector<std::pair<qint64, EgresoPendiente>> m_pendientes; // by the key each list item carries
-    qint64 m_proximaClave = 1;
+    std::optional<vf::ui::ListLines<EgresoPendiente>> m_pendientes; // beside the list
 
     QComboBox* CmbCorral = nullptr;
     grid::GridView* Report = nullptr;

@@ -3,7 +3,6 @@
 #include "cattle/CambioCorral.h"
 #include "cattle/IngresoCompra.h"
 #include "cattle/ui/BloqueStockCorral.h"
-#include "cattle/ui/PieRemito.h"
 
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
@@ -11,16 +10,9 @@
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
 #include "core/services/Session.h"
-#include "core/ui/EntryHelpers.h"
-#include "core/ui/PlaceWindow.h"
-#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vf::cattle::ui {
@@ -46,16 +38,9 @@ std::optional<QVariant> entradaElegida(const grid::ValueChanging& ev)
 } // namespace
 
 frmCambCorr::frmCambCorr(db::Connection& c, QWidget* parent)
-    : QDialog(parent)
-    , m_conn(c)
+    : VentanaRemito(c, kWindow, QStringLiteral("Cambio de Corral"), parent)
 {
-    setObjectName(kWindow);
-    setWindowTitle(QStringLiteral("Cambio de Corral"));
-    buildUi();
-    vf::ui::tabOrderFromLayout(this);
-    Form_Load();
-    new vf::ui::UnsavedChangesGuard(this);
-    vf::ui::placeWindow(this);
+    abrir();
 }
 
 frmCambCorr::~frmCambCorr() = default;
@@ -63,13 +48,7 @@ frmCambCorr::~frmCambCorr() = default;
 void frmCambCorr::buildUi()
 {
     auto* top = new QVBoxLayout(this);
-
-    auto* fecha = new QHBoxLayout;
-    DT = vf::ui::dateEdit(QStringLiteral("DT"), this);
-    fecha->addWidget(new QLabel(QStringLiteral("Fecha Cambio:"), this));
-    fecha->addWidget(DT);
-    fecha->addStretch(1);
-    top->addLayout(fecha);
+    filaFecha(top, QStringLiteral("Fecha Cambio:"));
 
     B::Config cfg;
     cfg.ventana = kWindow;
@@ -178,14 +157,7 @@ void frmCambCorr::buildUi()
     m_stock = new BloqueStockCorral(m_conn, std::move(cfg), this);
     top->addWidget(m_stock, 1);
 
-    const PieRemito pie = pieRemito(this, top);
-    Bar = pie.Bar;
-    cmdgrabar = pie.cmdgrabar;
-    cmdcancelar = pie.cmdcancelar;
-    cmdsalir = pie.cmdsalir;
-
-    connect(cmdgrabar, &QPushButton::clicked, this, &frmCambCorr::CmdGrabar_Click);
-    connect(cmdcancelar, &QPushButton::clicked, this, &frmCambCorr::cmdcancelar_Click);
+    pie(top);
     resize(1150, 720);
 }
 
@@ -200,15 +172,10 @@ void frmCambCorr::CmdGrabar_Click()
     if (!askYesNo(QStringLiteral("Desea guardar cambio de Corral"), QStringLiteral("Agregar")))
         return;
     const Result<CambioGrabado> grabado = [&] {
-        const BarraEspera espera(Bar);
+        const BarraEspera espera(m_pie.Bar);
         return grabarCambioCorral(m_conn, DT->date(), m_stock->pendientes(), session().usuario.nombre);
     }();
-    if (!showOutcome(
-            grabado.outcome(), ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
-        return;
-    msgBox(QStringLiteral("Los datos se guardaron correctamente"), MsgIcon::Information, MsgButtons::Ok,
-        QStringLiteral("Egreso registrado"));
-    cmdcancelar_Click();
+    terminarGrabacion(grabado.outcome());
 }
 
 void frmCambCorr::cmdcancelar_Click()

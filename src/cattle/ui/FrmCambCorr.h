@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-class QDateEdit;
-class QProgressBar;
-class QPushButton;
+#include "cattle/ui/VentanaRemito.h"
 
 namespace vf::db {
 class Connection;
@@ -18,7 +14,7 @@ class BloqueStockCorral;
 // each moved part with its own sex, category and kilos; a warning when the target pen eats
 // another recipe or none; "Grabar" stores the moves as a pair of pen-change notes and
 // recounts the pens.
-class frmCambCorr : public QDialog {
+class frmCambCorr : public VentanaRemito {
     Q_OBJECT
 public:
     explicit frmCambCorr(db::Connection& c, QWidget* parent = nullptr);
@@ -31,19 +27,12 @@ public:
     enum { LNuevoCorral = 15, LIdNuevoCorral = 16, LFecIngreso = 17, LCatAnt = 18 };
 
 private:
-    void buildUi();
-    void Form_Load();
-    void CmdGrabar_Click();
-    void cmdcancelar_Click();
+    void buildUi() override;
+    void Form_Load() override;
+    void CmdGrabar_Click() override;
+    void cmdcancelar_Click() override;
 
-    db::Connection& m_conn;
-
-    QDateEdit* DT = nullptr;
     BloqueStockCorral* m_stock = nullptr;
-    QProgressBar* Bar = nullptr;
-    QPushButton* cmdgrabar = nullptr;
-    QPushButton* cmdcancelar = nullptr;
-    QPushButton* cmdsalir = nullptr;
 };
 
 } // namespace vf::cattle::ui

@@ -2,24 +2,18 @@
 
 #include "cattle/GrabarEgreso.h"
 #include "cattle/ui/BloqueStockCorral.h"
-#include "cattle/ui/PieRemito.h"
 
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
-#include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
-#include "core/ui/PlaceWindow.h"
-#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vf::cattle::ui {
@@ -32,16 +26,9 @@ const QString kKilos = QStringLiteral("#,##0.00");
 } // namespace
 
 frmEgXM::frmEgXM(db::Connection& c, QWidget* parent)
-    : QDialog(parent)
-    , m_conn(c)
+    : VentanaRemito(c, kWindow, QStringLiteral("Egreso por Muerte"), parent)
 {
-    setObjectName(kWindow);
-    setWindowTitle(QStringLiteral("Egreso por Muerte"));
-    buildUi();
-    vf::ui::tabOrderFromLayout(this);
-    Form_Load();
-    new vf::ui::UnsavedChangesGuard(this);
-    vf::ui::placeWindow(this);
+    abrir();
 }
 
 frmEgXM::~frmEgXM() = default;
@@ -50,13 +37,7 @@ void frmEgXM::buildUi()
 {
     using B = BloqueStockCorral;
     auto* top = new QVBoxLayout(this);
-
-    auto* fecha = new QHBoxLayout;
-    DT = vf::ui::dateEdit(QStringLiteral("DT"), this);
-    fecha->addWidget(new QLabel(QStringLiteral("Fecha Egreso:"), this));
-    fecha->addWidget(DT);
-    fecha->addStretch(1);
-    top->addLayout(fecha);
+    filaFecha(top, QStringLiteral("Fecha Egreso:"));
 
     B::Config cfg;
     cfg.ventana = kWindow;
@@ -103,15 +84,8 @@ void frmEgXM::buildUi()
     total->addWidget(TxtTot);
     top->addLayout(total);
 
-    const PieRemito pie = pieRemito(this, top);
-    Bar = pie.Bar;
-    cmdgrabar = pie.cmdgrabar;
-    cmdcancelar = pie.cmdcancelar;
-    cmdsalir = pie.cmdsalir;
-
+    pie(top);
     connect(m_stock, &BloqueStockCorral::pendientesCambiados, this, &frmEgXM::mostrarTotal);
-    connect(cmdgrabar, &QPushButton::clicked, this, &frmEgXM::CmdGrabar_Click);
-    connect(cmdcancelar, &QPushButton::clicked, this, &frmEgXM::cmdcancelar_Click);
     resize(1100, 720);
 }
 
@@ -136,15 +110,10 @@ void frmEgXM::CmdGrabar_Click()
     RemitoCarne r;
     r.fecIng = DT->date();
     const Result<qint64> grabado = [&] {
-        const BarraEspera espera(Bar);
+        const BarraEspera espera(m_pie.Bar);
         return grabarEgreso(m_conn, TipoRemito::Muerte, r, m_stock->pendientes());
     }();
-    if (!showOutcome(
-            grabado.outcome(), ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
-        return;
-    msgBox(QStringLiteral("Los datos se guardaron correctamente"), MsgIcon::Information, MsgButtons::Ok,
-        QStringLiteral("Egreso registrado"));
-    cmdcancelar_Click();
+    terminarGrabacion(grabado.outcome());
 }
 
 void frmEgXM::cmdcancelar_Click()

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "cattle/ui/VentanaRemito.h"
 
-class QDateEdit;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 
 namespace vf::db {
 class Connection;
@@ -18,7 +15,7 @@ class BloqueStockCorral;
 // "Egreso por Muerte": the death of cattle as a death note. The ticked batches of one or several
 // pens, each with its valuation and cause, into the pending list; the total loss is the sum of
 // their valuations; "Grabar" stores the note, reduces the batches and recounts the pens.
-class frmEgXM : public QDialog {
+class frmEgXM : public VentanaRemito {
     Q_OBJECT
 public:
     explicit frmEgXM(db::Connection& c, QWidget* parent = nullptr);
@@ -32,22 +29,16 @@ public:
     enum { ColValuacion = 14, ColMotivo = 15 };
 
 private:
-    void buildUi();
-    void Form_Load();
+    void buildUi() override;
+    void Form_Load() override;
     void mostrarTotal();
-    void CmdGrabar_Click();
-    void cmdcancelar_Click();
+    void CmdGrabar_Click() override;
+    void cmdcancelar_Click() override;
 
-    db::Connection& m_conn;
     double m_total = 0;
 
-    QDateEdit* DT = nullptr;
     BloqueStockCorral* m_stock = nullptr;
     QLineEdit* TxtTot = nullptr;
-    QProgressBar* Bar = nullptr;
-    QPushButton* cmdgrabar = nullptr;
-    QPushButton* cmdcancelar = nullptr;
-    QPushButton* cmdsalir = nullptr;
 };
 
 } // namespace vf::cattle::ui

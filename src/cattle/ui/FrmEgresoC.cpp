@@ -2,19 +2,13 @@
 
 #include "cattle/GrabarEgreso.h"
 #include "cattle/GrabarIngreso.h"
-#include "cattle/NumeroRemito.h"
 #include "cattle/ui/BloqueContraparte.h"
 #include "cattle/ui/BloqueStockCorral.h"
 #include "cattle/ui/CampoRemito.h"
-#include "cattle/ui/PieRemito.h"
 
 #include "core/services/Outcome.h"
 #include "core/services/Services.h"
-#include "core/startup/ScreenRegistry.h"
-#include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
-#include "core/ui/PlaceWindow.h"
-#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 
 #include <QButtonGroup>
@@ -25,8 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -56,16 +48,9 @@ void desmarcar(QRadioButton* a, QRadioButton* b)
 } // namespace
 
 FrmEgresoC::FrmEgresoC(db::Connection& c, QWidget* parent)
-    : QDialog(parent)
-    , m_conn(c)
+    : VentanaRemito(c, kWindow, QStringLiteral("Remito Ventas"), parent)
 {
-    setObjectName(kWindow);
-    setWindowTitle(QStringLiteral("Remito Ventas"));
-    buildUi();
-    vf::ui::tabOrderFromLayout(this);
-    Form_Load();
-    new vf::ui::UnsavedChangesGuard(this);
-    vf::ui::placeWindow(this);
+    abrir();
 }
 
 FrmEgresoC::~FrmEgresoC() = default;
@@ -74,20 +59,9 @@ void FrmEgresoC::buildUi()
 {
     auto* top = new QVBoxLayout(this);
 
-    auto* cab = new QGroupBox(QStringLiteral("Datos del Remito"), this);
-    cab->setObjectName(QStringLiteral("FrRemito"));
-    auto* cabGrid = new QGridLayout(cab);
-    DT = vf::ui::dateEdit(QStringLiteral("DT"), cab);
-    Txtrem = new CampoRemito(m_conn, TipoRemito::Venta, kWindow, cab);
-    Contraparte = new BloqueContraparte(m_conn, VarianteContraparte::Egreso, kWindow, cab);
-    auto* fechas = new QHBoxLayout;
-    fechas->addWidget(new QLabel(QStringLiteral("Fecha Egreso:"), cab));
-    fechas->addWidget(DT);
-    fechas->addSpacing(16);
-    fechas->addWidget(new QLabel(QStringLiteral("N° de Remito:"), cab));
-    fechas->addWidget(Txtrem);
-    fechas->addStretch(1);
-    cabGrid->addLayout(fechas, 0, 0, 1, 2);
+    QGridLayout* cabGrid
+        = cabeceraRemito(top, TipoRemito::Venta, VarianteContraparte::Egreso, QStringLiteral("Fecha Egreso:"));
+    QWidget* cab = cabGrid->parentWidget();
     cabGrid->addWidget(Contraparte, 1, 0, 2, 1);
 
     auto* docs = new QGridLayout;
@@ -127,9 +101,6 @@ void FrmEgresoC::buildUi()
     dest->addWidget(OptExp, 1, 1);
     dest->addWidget(FrDir, 2, 0, 1, 2);
     cabGrid->addWidget(Frame3, 2, 1);
-    cabGrid->setColumnStretch(0, 3);
-    cabGrid->setColumnStretch(1, 2);
-    top->addWidget(cab);
 
     BloqueStockCorral::Config cfg;
     cfg.ventana = kWindow;
@@ -137,18 +108,12 @@ void FrmEgresoC::buildUi()
     m_stock = new BloqueStockCorral(m_conn, std::move(cfg), this);
     top->addWidget(m_stock, 1);
 
-    const PieRemito pie = pieRemito(this, top);
-    Bar = pie.Bar;
-    cmdgrabar = pie.cmdgrabar;
-    cmdcancelar = pie.cmdcancelar;
-    cmdsalir = pie.cmdsalir;
+    pie(top);
 
     // A destination chosen with the mouse or the keyboard.
     connect(CmbDest, &QComboBox::currentIndexChanged, this, &FrmEgresoC::CmbDest_Click);
     connect(Contraparte, &BloqueContraparte::tipoCambiado, this,
         [this](bool actividad) { Frame3->setVisible(!actividad); });
-    connect(cmdgrabar, &QPushButton::clicked, this, &FrmEgresoC::CmdGrabar_Click);
-    connect(cmdcancelar, &QPushButton::clicked, this, &FrmEgresoC::cmdcancelar_Click);
     resize(1100, 820);
 }
 
@@ -173,14 +138,8 @@ void FrmEgresoC::CmbDest_Click()
 void FrmEgresoC::CmdGrabar_Click()
 {
     const ErrorPlace donde(QStringLiteral("CmdGrabar_Click"), kWindow);
-    Txtrem->setText(normalizarNumeroRemito(Txtrem->numero()));
-    const Outcome checks = comprobarGrabarEgreso(
-        { Txtrem->numero(), Contraparte->esActividad(), Contraparte->hayContraparte(), m_stock->pendientes().size() });
-    if (!showOutcome(checks, donde)) {
-        if (faltaNumero(Txtrem->numero()))
-            Txtrem->setFocus();
+    if (!comprobarCabecera(&comprobarGrabarEgreso, m_stock->pendientes().size(), donde))
         return;
-    }
     try {
         avisarRemitoExistente(m_conn, TipoRemito::Venta, Txtrem->numero());
     } catch (const std::exception& e) {
@@ -190,37 +149,22 @@ void FrmEgresoC::CmdGrabar_Click()
     if (!askYesNo(QStringLiteral("Desea Agregar el Egreso actual"), QStringLiteral("Agregar")))
         return;
 
-    RemitoCarne r;
-    r.fecIng = DT->date();
-    r.idProv = Contraparte->idContraparte();
-    r.desProv = Contraparte->nombreContraparte();
-    r.cuit = Contraparte->cuit();
-    r.prov = Contraparte->idProvincia();
-    r.loc = Contraparte->idLocalidad();
+    RemitoCarne r = remitoDeCabecera();
     r.dta = TxtDta->text();
     r.fecDta = FecDTA->date();
     r.nGuia = TxtNGuia->text();
-    r.remito = Txtrem->numero();
     const DestinoVenta d { CmbDest->currentText(), OptConsu->isChecked(), OptExp->isChecked(), !FrDir->isHidden(),
         OptFrig->isChecked(), OptSup->isChecked() };
     ponerDestino(r, Contraparte->esActividad(), d);
     const Result<qint64> grabado = [&] {
-        const BarraEspera espera(Bar);
+        const BarraEspera espera(m_pie.Bar);
         return grabarEgreso(m_conn, TipoRemito::Venta, r, m_stock->pendientes());
     }();
     if (!showOutcome(grabado.outcome(), donde))
         return;
-
-    if (screens().canOpen(QStringLiteral("FrmLiqVta"), QStringLiteral("liqv"))
-        && msgBox(QStringLiteral("El Egreso se Guardo Correctamente, ¿desea generar la liquidación ahora?"),
-               MsgIcon::Information, MsgButtons::YesNo, QStringLiteral("Egreso registrado"))
-            == MsgResult::Yes) {
-        ScreenRequest q;
-        q.owner = this;
-        q.key = QStringLiteral("liqv");
-        q.connection = &m_conn;
-        screens().open(QStringLiteral("FrmLiqVta"), q);
-    }
+    ofrecerLiquidacion(QStringLiteral("FrmLiqVta"), QStringLiteral("liqv"),
+        QStringLiteral("El Egreso se Guardo Correctamente, ¿desea generar la liquidación ahora?"),
+        QStringLiteral("Egreso registrado"));
     cmdcancelar_Click();
 }
 

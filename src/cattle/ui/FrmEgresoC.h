@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "cattle/ui/VentanaRemito.h"
 
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class QRadioButton;
 
 namespace vf::db {
@@ -16,15 +14,13 @@ class Connection;
 
 namespace vf::cattle::ui {
 
-class BloqueContraparte;
 class BloqueStockCorral;
-class CampoRemito;
 
 // "Remito Ventas": a sale or exit of cattle as a numbered exit note. The header with the buyer
 // or activity, the destination of a sale, DTA and guide; the ticked batches of one or several
 // pens into the pending list; "Grabar" stores the note, reduces the batches, offers the sale
 // settlement and recounts the pens.
-class FrmEgresoC : public QDialog {
+class FrmEgresoC : public VentanaRemito {
     Q_OBJECT
 public:
     explicit FrmEgresoC(db::Connection& c, QWidget* parent = nullptr);
@@ -33,17 +29,12 @@ public:
     BloqueStockCorral* stock() const { return m_stock; }
 
 private:
-    void buildUi();
-    void Form_Load();
+    void buildUi() override;
+    void Form_Load() override;
     void CmbDest_Click();
-    void CmdGrabar_Click();
-    void cmdcancelar_Click();
+    void CmdGrabar_Click() override;
+    void cmdcancelar_Click() override;
 
-    db::Connection& m_conn;
-
-    QDateEdit* DT = nullptr;
-    CampoRemito* Txtrem = nullptr;
-    BloqueContraparte* Contraparte = nullptr;
     QLineEdit* TxtDta = nullptr;
     QDateEdit* FecDTA = nullptr;
     QLineEdit* TxtNGuia = nullptr;
@@ -55,10 +46,6 @@ private:
     QRadioButton* OptFrig = nullptr;
     QRadioButton* OptSup = nullptr;
     BloqueStockCorral* m_stock = nullptr;
-    QProgressBar* Bar = nullptr;
-    QPushButton* cmdgrabar = nullptr;
-    QPushButton* cmdcancelar = nullptr;
-    QPushButton* cmdsalir = nullptr;
 };
 
 } // namespace vf::cattle::ui

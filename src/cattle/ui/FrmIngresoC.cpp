@@ -6,7 +6,6 @@
 #include "cattle/StockCorral.h"
 #include "cattle/ui/BloqueContraparte.h"
 #include "cattle/ui/CampoRemito.h"
-#include "cattle/ui/PieRemito.h"
 
 #include "core/format/VbFormat.h"
 #include "core/services/ErrorText.h"
@@ -17,8 +16,6 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListView.h"
-#include "core/ui/PlaceWindow.h"
-#include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 
 #include <QComboBox>
@@ -30,7 +27,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,7 +39,6 @@ using vf::ui::lineEdit;
 namespace {
 
 const QString kWindow = QStringLiteral("FrmIngresoC");
-constexpr int kClaveRole = Qt::UserRole + 1;
 
 // Runs `f` when the field loses the focus to another control of the window.
 class AlSalir : public QObject {
@@ -91,17 +86,10 @@ FrmIngresoC::FrmIngresoC(db::Connection& c, QWidget* parent)
 { }
 
 FrmIngresoC::FrmIngresoC(db::Connection& c, qint64 idRemModif, QWidget* parent)
-    : QDialog(parent)
-    , m_conn(c)
+    : VentanaRemito(c, kWindow, QStringLiteral("Remito Compra"), parent)
     , m_idRemModif(idRemModif)
 {
-    setObjectName(kWindow);
-    setWindowTitle(QStringLiteral("Remito Compra"));
-    buildUi();
-    vf::ui::tabOrderFromLayout(this);
-    Form_Load();
-    new vf::ui::UnsavedChangesGuard(this);
-    vf::ui::placeWindow(this);
+    abrir();
 }
 
 FrmIngresoC::~FrmIngresoC() = default;
@@ -110,20 +98,9 @@ void FrmIngresoC::buildUi()
 {
     auto* top = new QVBoxLayout(this);
 
-    auto* cab = new QGroupBox(QStringLiteral("Datos del Remito"), this);
-    cab->setObjectName(QStringLiteral("FrRemito"));
-    auto* cabGrid = new QGridLayout(cab);
-    DT = vf::ui::dateEdit(QStringLiteral("DT"), cab);
-    Txtrem = new CampoRemito(m_conn, TipoRemito::Compra, kWindow, cab);
-    Contraparte = new BloqueContraparte(m_conn, VarianteContraparte::Ingreso, kWindow, cab);
-    auto* fechas = new QHBoxLayout;
-    fechas->addWidget(new QLabel(QStringLiteral("Fecha Ingreso:"), cab));
-    fechas->addWidget(DT);
-    fechas->addSpacing(16);
-    fechas->addWidget(new QLabel(QStringLiteral("N° de Remito:"), cab));
-    fechas->addWidget(Txtrem);
-    fechas->addStretch(1);
-    cabGrid->addLayout(fechas, 0, 0, 1, 2);
+    QGridLayout* cabGrid
+        = cabeceraRemito(top, TipoRemito::Compra, VarianteContraparte::Ingreso, QStringLiteral("Fecha Ingreso:"));
+    QWidget* cab = cabGrid->parentWidget();
     cabGrid->addWidget(Contraparte, 1, 0);
 
     auto* docs = new QGridLayout;
@@ -148,9 +125,6 @@ void FrmIngresoC::buildUi()
     addDoc("Patente:", TxtPat);
     docs->setRowStretch(row, 1);
     cabGrid->addLayout(docs, 1, 1);
-    cabGrid->setColumnStretch(0, 3);
-    cabGrid->setColumnStretch(1, 2);
-    top->addWidget(cab);
 
     auto* tropa = new QGroupBox(QStringLiteral("Datos de la Tropa"), this);
     tropa->setObjectName(QStringLiteral("FrTropa"));
@@ -205,6 +179,7 @@ void FrmIngresoC::buildUi()
     List = new vf::ui::ListView(tropa);
     List->setObjectName(QStringLiteral("List"));
     List->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lineas.emplace(List);
     List->addColumn(QStringLiteral("Sexo"), 70);
     List->addColumn(QStringLiteral("Corral"), 120);
     List->addColumn(QStringLiteral("Categoria"), 110);
@@ -227,11 +202,7 @@ void FrmIngresoC::buildUi()
     g->setRowStretch(3, 1);
     top->addWidget(tropa, 1);
 
-    const PieRemito pie = pieRemito(this, top);
-    Bar = pie.Bar;
-    cmdgrabar = pie.cmdgrabar;
-    cmdcancelar = pie.cmdcancelar;
-    cmdsalir = pie.cmdsalir;
+    pie(top);
 
     connect(CmbCat, &QComboBox::activated, this, &FrmIngresoC::CmbCat_Click);
     connect(Cmbhot, &QComboBox::activated, this, &FrmIngresoC::Cmbhot_Click);
@@ -253,8 +224,6 @@ void FrmIngresoC::buildUi()
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmIngresoC::CmdEliminar_Click);
     connect(CmdCat, &QPushButton::clicked, this, &FrmIngresoC::CmdCat_Click);
     connect(CmdHac, &QPushButton::clicked, this, &FrmIngresoC::CmdHac_Click);
-    connect(cmdgrabar, &QPushButton::clicked, this, &FrmIngresoC::CmdGrabar_Click);
-    connect(cmdcancelar, &QPushButton::clicked, this, &FrmIngresoC::cmdcancelar_Click);
     connect(Contraparte, &BloqueContraparte::personasRecargadas, this, &FrmIngresoC::Cargar_Hoteleros);
 
     cerrar = new QTimer(this);
@@ -289,8 +258,7 @@ void FrmIngresoC::Form_Load()
 void FrmIngresoC::Cargar_Detalle_Modif()
 {
     vf::ui::Limpiar(this);
-    List->clear();
-    m_lineas.clear();
+    m_lineas->clear();
     m_editando.reset();
     try {
         const NotaAModificar nota = cattle::Cargar_Detalle_Modif(m_conn, m_idRemModif);
@@ -319,10 +287,7 @@ void FrmIngresoC::Cargar_Detalle_Modif()
             li.kgCab = fmt::CStr(l.kgCab);
             li.kgTot = fmt::CStr(l.kgTot);
             li.engorde = fmt::CStr(l.engordeD);
-            const qint64 clave = m_proximaClave++;
-            m_lineas.emplace_back(clave, li);
-            auto* item = new QTreeWidgetItem(List);
-            item->setData(0, kClaveRole, clave);
+            QTreeWidgetItem* item = m_lineas->add(li);
             for (int col : { int(ColCabezas), int(ColKgCab), int(ColKgTot), int(ColEngorde) })
                 item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
             mostrarLinea(item, li);
@@ -364,14 +329,8 @@ void FrmIngresoC::Cargar_Corrales()
 {
     CmbCorral->clear();
     try {
-        const auto corrales = cattle::Cargar_Corrales(m_conn);
-        if (corrales.empty()) {
-            CmbCorral->addItem(QStringLiteral("No Existen Corrales"), QString());
-        } else {
-            CmbCorral->addItem(QStringLiteral("Corrales Cargados"), QString());
-            for (const CorralEntrada& r : corrales)
-                CmbCorral->addItem(r.descripcion, r.id);
-        }
+        for (const CorralEntrada& r : Lista_Corrales(m_conn))
+            CmbCorral->addItem(r.descripcion, r.id);
         CmbCorral->setCurrentIndex(0);
     } catch (const std::exception& e) {
         reportarLista(e, this);
@@ -515,22 +474,11 @@ void FrmIngresoC::CmdAdd_Click()
     const Result<LineaIngreso>& r = *leida;
     if (!showOutcome(r.outcome(), donde))
         return;
-    QTreeWidgetItem* item = nullptr;
-    qint64 clave = 0;
-    if (m_editando) {
-        clave = *m_editando;
-        for (auto& [k, l] : m_lineas)
-            if (k == clave)
-                l = r.value();
-        for (int i = 0; i < List->count() && !item; ++i)
-            if (List->item(i)->data(0, kClaveRole).toLongLong() == clave)
-                item = List->item(i);
-    }
-    if (!item) {
-        clave = m_proximaClave++;
-        m_lineas.emplace_back(clave, r.value());
-        item = new QTreeWidgetItem(List);
-        item->setData(0, kClaveRole, clave);
+    QTreeWidgetItem* item = m_editando ? m_lineas->itemOf(*m_editando) : nullptr;
+    if (item) {
+        *m_lineas->lineOf(*m_editando) = r.value();
+    } else {
+        item = m_lineas->add(r.value());
         for (int col : { int(ColCabezas), int(ColKgCab), int(ColKgTot), int(ColEngorde) })
             item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -560,14 +508,11 @@ void FrmIngresoC::elegirCategoria(qint64 id)
 
 void FrmIngresoC::List_DblClick()
 {
-    QTreeWidgetItem* item = List->currentItem();
-    if (!item || !item->isSelected())
+    QTreeWidgetItem* item = m_lineas->chosen();
+    if (!item)
         return;
-    const qint64 clave = item->data(0, kClaveRole).toLongLong();
-    const LineaIngreso* l = nullptr;
-    for (const auto& [k, linea] : m_lineas)
-        if (k == clave)
-            l = &linea;
+    const qint64 clave = m_lineas->keyOf(item);
+    const LineaIngreso* l = m_lineas->lineOf(clave);
     if (!l)
         return;
     List->setEnabled(false);
@@ -592,12 +537,11 @@ void FrmIngresoC::List_DblClick()
 
 void FrmIngresoC::CmdEliminar_Click()
 {
-    QTreeWidgetItem* item = List->currentItem();
-    if (!item || !item->isSelected())
+    QTreeWidgetItem* item = m_lineas->chosen();
+    if (!item)
         return;
-    const qint64 clave = item->data(0, kClaveRole).toLongLong();
-    std::erase_if(m_lineas, [clave](const auto& p) { return p.first == clave; });
-    delete item;
+    const qint64 clave = m_lineas->keyOf(item);
+    m_lineas->remove(item);
     if (m_editando == clave) {
         // The next "Ingresar" adds a new line.
         m_editando.reset();
@@ -656,8 +600,7 @@ void FrmIngresoC::limpiarVentana()
     TxtTrop->clear();
     txtEng->setText(QStringLiteral("0"));
     Contraparte->cancelar();
-    List->clear();
-    m_lineas.clear();
+    m_lineas->clear();
     m_editando.reset();
     List->setEnabled(true);
     Txtrem->proponer();
@@ -668,49 +611,28 @@ void FrmIngresoC::limpiarVentana()
 
 std::vector<LineaIngreso> FrmIngresoC::lineas() const
 {
-    std::vector<LineaIngreso> out;
-    for (int i = 0; i < List->count(); ++i) {
-        const qint64 clave = List->item(i)->data(0, kClaveRole).toLongLong();
-        for (const auto& [k, l] : m_lineas)
-            if (k == clave)
-                out.push_back(l);
-    }
-    return out;
+    return m_lineas->inListOrder();
 }
 
 RemitoCarne FrmIngresoC::cabecera() const
 {
-    RemitoCarne r;
-    r.fecIng = DT->date();
-    r.idProv = Contraparte->idContraparte();
-    r.desProv = Contraparte->nombreContraparte();
-    r.cuit = Contraparte->cuit();
+    RemitoCarne r = remitoDeCabecera();
     r.origen = TxtOrig->text();
-    r.prov = Contraparte->idProvincia();
-    r.loc = Contraparte->idLocalidad();
     r.dta = TxtDta->text();
     r.fecDta = FecDTA->date();
     r.nGuia = TxtNGuia->text();
     r.transporte = TxtTrans->text();
     r.camionero = TxtCam->text();
     r.patente = TxtPat->text();
-    r.remito = Txtrem->numero();
     return r;
 }
 
 void FrmIngresoC::CmdGrabar_Click()
 {
     const ErrorPlace donde(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion);
-    // What was typed is read as leaving the field reads it.
-    Txtrem->setText(normalizarNumeroRemito(Txtrem->numero()));
     const std::vector<LineaIngreso> nota = lineas();
-    const Outcome checks = comprobarGrabarIngreso(
-        { Txtrem->numero(), Contraparte->esActividad(), Contraparte->hayContraparte(), nota.size() });
-    if (!showOutcome(checks, donde)) {
-        if (faltaNumero(Txtrem->numero()))
-            Txtrem->setFocus();
+    if (!comprobarCabecera(&comprobarGrabarIngreso, nota.size(), donde))
         return;
-    }
     const bool modificar = session().modoRemito == 1 && m_idRemModif != 0;
     try {
         if (modificar) {
@@ -730,22 +652,16 @@ void FrmIngresoC::CmdGrabar_Click()
     for (const LineaIngreso& l : nota)
         filas.push_back(l.linea);
     const Result<qint64> grabado = [&] {
-        const BarraEspera espera(Bar);
+        const BarraEspera espera(m_pie.Bar);
         return grabarIngreso(m_conn, cabecera(), filas, modificar ? m_idRemModif : 0);
     }();
     if (!showOutcome(grabado.outcome(), donde))
         return;
 
-    if (!modificar && screens().canOpen(QStringLiteral("FrmLiqCompra"), QStringLiteral("liqc"))
-        && msgBox(QStringLiteral("El Ingreso se Guardo Correctamente, ¿desea generar la liquidación ahora?"),
-               MsgIcon::Information, MsgButtons::YesNo, QStringLiteral("Ingreso registrado"))
-            == MsgResult::Yes) {
-        ScreenRequest r;
-        r.owner = this;
-        r.key = QStringLiteral("liqc");
-        r.connection = &m_conn;
-        screens().open(QStringLiteral("FrmLiqCompra"), r);
-    }
+    if (!modificar)
+        ofrecerLiquidacion(QStringLiteral("FrmLiqCompra"), QStringLiteral("liqc"),
+            QStringLiteral("El Ingreso se Guardo Correctamente, ¿desea generar la liquidación ahora?"),
+            QStringLiteral("Ingreso registrado"));
     if (modificar) {
         session().modoRemito = 3;
         accept();

@@ -2,7 +2,9 @@
 
 #include "cattle/IngresoCompra.h"
 
-#include <QDialog>
+#include "cattle/ui/VentanaRemito.h"
+
+#include "core/ui/ListLines.h"
 
 #include <optional>
 #include <vector>
@@ -10,7 +12,6 @@
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QTimer;
 class QTreeWidgetItem;
@@ -25,13 +26,10 @@ class ListView;
 
 namespace vf::cattle::ui {
 
-class BloqueContraparte;
-class CampoRemito;
-
 // "Remito Compra": a purchase of cattle as a purchase intake note. The header with the
 // supplier or activity, the cattle line by line into the list, and "Grabar", which stores the
 // note, creates one batch per line in its pen and recounts the pens.
-class FrmIngresoC : public QDialog {
+class FrmIngresoC : public VentanaRemito {
     Q_OBJECT
 public:
     explicit FrmIngresoC(db::Connection& c, QWidget* parent = nullptr);
@@ -67,8 +65,8 @@ public:
     };
 
 private:
-    void buildUi();
-    void Form_Load();
+    void buildUi() override;
+    void Form_Load() override;
     void Cargar_Corrales();
     void Cargar_Categorias();
     void Cargar_Hoteleros();
@@ -80,8 +78,8 @@ private:
     void CmdEliminar_Click();
     void CmdCat_Click();
     void CmdHac_Click();
-    void cmdcancelar_Click();
-    void CmdGrabar_Click();
+    void cmdcancelar_Click() override;
+    void CmdGrabar_Click() override;
     void TxtTrop_LostFocus();
     void Cargar_Detalle_Modif();
     void cerrar_Timer();
@@ -95,22 +93,16 @@ private:
     void limpiarVentana();
     RemitoCarne cabecera() const;
 
-    db::Connection& m_conn;
     qint64 m_idRemModif = 0;
     bool m_errorCarga = false; // the note could not be loaded whole
     qint64 m_idCatActual = 0; // Id_Cat_Actual
     qint64 m_idHotActual = 0; // Id_Hot_Actual
     std::vector<CategoriaEntrada> m_categorias;
-    // The lines by their key, which each list item carries.
-    std::vector<std::pair<qint64, LineaIngreso>> m_lineas;
-    qint64 m_proximaClave = 1;
+    std::optional<vf::ui::ListLines<LineaIngreso>> m_lineas; // beside the list
     std::optional<qint64> m_editando; // the key of the line taken back
     // Quantities the arithmetic wrote, kept beside their formatted texts.
     std::optional<double> m_cabezas, m_kgCab, m_kgTot;
 
-    QDateEdit* DT = nullptr;
-    CampoRemito* Txtrem = nullptr;
-    BloqueContraparte* Contraparte = nullptr;
     QLineEdit* TxtOrig = nullptr;
     QLineEdit* TxtDta = nullptr;
     QDateEdit* FecDTA = nullptr;
@@ -136,10 +128,6 @@ private:
     vf::ui::ListView* List = nullptr;
     QPushButton* CmdEliminar = nullptr;
 
-    QProgressBar* Bar = nullptr;
-    QPushButton* cmdgrabar = nullptr;
-    QPushButton* cmdcancelar = nullptr;
-    QPushButton* cmdsalir = nullptr;
     QTimer* cerrar = nullptr; // the refusal, 300 ms after the window shows
 };
 

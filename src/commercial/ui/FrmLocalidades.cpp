@@ -12,6 +12,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/RecordState.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
@@ -55,18 +56,22 @@ FrmLocalidades::FrmLocalidades(db::Connection& c, QWidget* parent)
     setObjectName(kWindow);
     setWindowTitle(kCaption);
     buildUi();
-    botones(Estado::Buscando);
-    FrDatos->setEnabled(false);
+    m_estado->browse();
     resize(820, 600);
     vf::ui::tabOrderFromLayout(this);
     auto* guard = new vf::ui::UnsavedChangesGuard(this);
     guard->setQuestion(QStringLiteral("Esta seguro de salir sin guardar los cambios???"), QStringLiteral("Salir???"),
         MsgIcon::Information);
-    guard->askWhile([this] { return cmdgrabar->isEnabled(); });
+    guard->askWhile([this] { return m_estado->editing(); });
     vf::ui::placeWindow(this);
 }
 
 FrmLocalidades::~FrmLocalidades() = default;
+
+QString FrmLocalidades::modo() const
+{
+    return m_estado->modo();
+}
 
 void FrmLocalidades::buildUi()
 {
@@ -129,13 +134,11 @@ void FrmLocalidades::buildUi()
     pie->addWidget(cmdsalir);
     top->addLayout(pie);
 
-    connect(CmdBuscar, &QPushButton::clicked, this, &FrmLocalidades::CmdBuscar_Click);
-    connect(txtCod, &QLineEdit::returnPressed, this, &FrmLocalidades::CmdBuscar_Click);
-    connect(TxtLoc, &QLineEdit::textEdited, this, &FrmLocalidades::TxtLoc_Edited);
-    connect(TxtLoc, &QLineEdit::returnPressed, this, [this] {
-        if (m_modo == QLatin1String("bus"))
-            ListLoc->setFocus();
-    });
+    m_estado = new vf::ui::RecordState(this);
+    m_estado->setControls({ cmdagregar, CmdModificar, cmdborrar, cmdgrabar, cmdcancelar, { txtCod, CmdBuscar },
+        { FrDatos }, { FrLista } });
+    m_estado->setSearch(txtCod, CmdBuscar, [this] { CmdBuscar_Click(); });
+    m_estado->setNameSearch(TxtLoc, ListLoc, [this](const QString& texto) { TxtLoc_Edited(texto); });
     connect(TxtLoc, &QLineEdit::editingFinished, this, [this] {
         const QString propio = text::properCase(TxtLoc->text());
         if (propio != TxtLoc->text())
@@ -166,7 +169,6 @@ void FrmLocalidades::Apertura()
 {
     try {
         Cargar_Provincias();
-        m_modo = QStringLiteral("bus");
         CmdVer_Click();
     } catch (const std::exception& e) {
         reportar(e);
@@ -223,12 +225,10 @@ void FrmLocalidades::CmdVer_Click()
     }
 }
 
-void FrmLocalidades::TxtLoc_Edited()
+void FrmLocalidades::TxtLoc_Edited(const QString& texto)
 {
-    if (m_modo != QLatin1String("bus") || TxtLoc->text().isEmpty())
-        return;
     try {
-        llenarLista(TxtLoc->text(), false);
+        llenarLista(texto, false);
     } catch (const std::exception& e) {
         reportar(e);
     }
@@ -258,37 +258,19 @@ void FrmLocalidades::Mostrar_Provincia(qint64 nro)
     }
 }
 
-void FrmLocalidades::botones(Estado e)
-{
-    const bool editando = e == Estado::Editando;
-    cmdagregar->setEnabled(!editando);
-    CmdBuscar->setEnabled(!editando);
-    txtCod->setEnabled(!editando);
-    cmdgrabar->setEnabled(editando);
-    cmdcancelar->setEnabled(e != Estado::Buscando);
-    CmdModificar->setEnabled(e == Estado::Encontrada);
-    cmdborrar->setEnabled(e == Estado::Encontrada);
-    FrDatos->setEnabled(editando);
-    FrLista->setEnabled(!editando);
-}
-
 void FrmLocalidades::CmdBuscar_Click()
 {
     try {
-        if (txtCod->text().isEmpty()) {
-            msgBox(QStringLiteral("Debe ingresar un Numero para poder concretar la busqueda"), MsgIcon::Information,
-                MsgButtons::Ok, QStringLiteral("Buscar"));
-            txtCod->setFocus();
+        if (!m_estado->keyTyped(QStringLiteral("Buscar")))
             return;
-        }
         // A text that is not a whole number finds none.
-        const std::optional<double> nro = vf::ui::typedNumber(txtCod);
-        const auto l = nro ? Buscar_Localidad(m_conn, qint64(*nro)) : std::nullopt;
+        const std::optional<qint64> nro = m_estado->typedKey();
+        const auto l = nro ? Buscar_Localidad(m_conn, *nro) : std::nullopt;
         Limpiar_Localidad();
         if (!l) {
             msgBox(kLocalidadNoExiste, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Buscar"));
             Limpiar_Localidad();
-            botones(Estado::Buscando);
+            m_estado->shown(false);
             return;
         }
         m_nroMostrado = l->nro;
@@ -297,7 +279,7 @@ void FrmLocalidades::CmdBuscar_Click()
         TxtPostal->setText(l->cp);
         TxtTel->setText(l->caracteristica);
         Mostrar_Provincia(l->provincia);
-        botones(Estado::Encontrada);
+        m_estado->shown(true);
     } catch (const std::exception& e) {
         reportar(e);
     }
@@ -306,10 +288,9 @@ void FrmLocalidades::CmdBuscar_Click()
 void FrmLocalidades::cmdagregar_Click()
 {
     try {
-        m_modo = QStringLiteral("agregar");
+        m_estado->add();
         ListLoc->clear();
         Limpiar_Localidad();
-        botones(Estado::Editando);
         txtCod->setText(QStringLiteral("NUEVO"));
         TxtLoc->setFocus();
     } catch (const std::exception& e) {
@@ -319,14 +300,13 @@ void FrmLocalidades::cmdagregar_Click()
 
 void FrmLocalidades::CmdModificar_Click()
 {
-    m_modo = QStringLiteral("modificar");
-    botones(Estado::Editando);
+    m_estado->modify();
     TxtLoc->setFocus();
 }
 
 void FrmLocalidades::cmdgrabar_Click()
 {
-    const bool agregando = m_modo == QLatin1String("agregar");
+    const bool agregando = m_estado->adding();
     LocalidadEditada l;
     l.nro = agregando ? 0 : m_nroMostrado;
     l.nombre = TxtLoc->text();
@@ -339,10 +319,7 @@ void FrmLocalidades::cmdgrabar_Click()
         l.provincia = 0;
     if (!showOutcome(Validar_Localidad(l), lugar(QStringLiteral("cmdgrabar_Click"))))
         return;
-    const bool si = agregando
-        ? askYesNo(QStringLiteral("Desea Agregar el registro actual"), QStringLiteral("Agregar"))
-        : askYesNo(QStringLiteral("Desea modificar el registro actual"), QStringLiteral("Modificar"));
-    if (!si)
+    if (!m_estado->confirmSave())
         return;
     try {
         const Result<qint64> r = Guardar_Localidad(m_conn, l);
@@ -354,8 +331,8 @@ void FrmLocalidades::cmdgrabar_Click()
         m_nroMostrado = r.value();
         txtCod->setText(QString::number(r.value()));
         m_provinciaMostrada = CmbProv->shownText();
-        m_modo = QStringLiteral("bus");
-        botones(Estado::Encontrada);
+        m_estado->browse();
+        m_estado->shown(true);
         Listar_Por_Nombre(TxtLoc->text().left(1));
     } catch (const std::exception& e) {
         reportar(e);
@@ -366,14 +343,12 @@ void FrmLocalidades::cmdgrabar_Click()
 // A failed save goes back to searching with the typed values shown; no save runs from there.
 void FrmLocalidades::fallaGrabar()
 {
-    m_modo = QStringLiteral("bus");
-    botones(Estado::Buscando);
-    cmdcancelar->setEnabled(true);
+    m_estado->saveFailed();
 }
 
 void FrmLocalidades::cmdborrar_Click()
 {
-    if (!askYesNo(QStringLiteral("Desea eliminar el registro actual"), QStringLiteral("Eliminar")))
+    if (!vf::ui::RecordState::confirmDelete())
         return;
     try {
         if (!showOutcome(Eliminar_Localidad(m_conn, m_nroMostrado), lugar(QStringLiteral("cmdborrar_Click"))))
@@ -386,8 +361,7 @@ void FrmLocalidades::cmdborrar_Click()
 
 void FrmLocalidades::cmdcancelar_Click()
 {
-    m_modo = QStringLiteral("bus");
-    botones(Estado::Buscando);
+    m_estado->browse();
     Limpiar_Localidad();
     ListLoc->clear();
 }

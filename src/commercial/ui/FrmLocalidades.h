@@ -14,6 +14,7 @@ class Connection;
 
 namespace vf::ui {
 class AutoCombo;
+class RecordState;
 class ListView;
 class WaitingPanel;
 }
@@ -30,7 +31,7 @@ public:
     ~FrmLocalidades() override;
 
     // "bus", "agregar" or "modificar" (tests read it).
-    QString modo() const { return m_modo; }
+    QString modo() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -41,7 +42,7 @@ private:
     void Cargar_Provincias();
     void CmdBuscar_Click();
     void CmdVer_Click();
-    void TxtLoc_Edited();
+    void TxtLoc_Edited(const QString& texto);
     void Listar_Por_Nombre(const QString& texto);
     void llenarLista(const QString& prefijo, bool rellenos);
     void Limpiar_Localidad();
@@ -54,11 +55,7 @@ private:
     void cmdcancelar_Click();
     void elegirFila();
 
-    enum class Estado { Buscando, Encontrada, Editando };
-    void botones(Estado e);
-
     db::Connection& m_conn;
-    QString m_modo = QStringLiteral("bus");
     bool m_abierta = false;
     QString m_provinciaMostrada; // the province name the search showed
     // The locality shown: what Modificar and Eliminar act on, whatever is typed in the number.
@@ -69,6 +66,7 @@ private:
     QGroupBox *FrDatos = nullptr, *FrLista = nullptr;
     vf::ui::ListView* ListLoc = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
+    vf::ui::RecordState* m_estado = nullptr;
     QPushButton *cmdagregar = nullptr, *CmdModificar = nullptr, *cmdborrar = nullptr, *cmdgrabar = nullptr,
                 *cmdcancelar = nullptr, *cmdsalir = nullptr, *CmdVer = nullptr, *CmdBuscar = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/RecordState.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
@@ -89,18 +90,22 @@ FrmProveedores::FrmProveedores(db::Connection& c, QWidget* parent)
     } catch (const std::exception& e) {
         reportar(e);
     }
-    m_modo = QStringLiteral("bus");
-    botones(Estado::SinPersona);
+    m_estado->browse();
     resize(900, 680);
     vf::ui::tabOrderFromLayout(this);
     // The fields show the person browsed too: only what is typed in an open edit counts.
     auto* guard = new vf::ui::UnsavedChangesGuard(this);
-    guard->onlyWhile([this] { return m_modo != QLatin1String("bus"); });
+    guard->onlyWhile([this] { return m_estado->editing(); });
     guard->ignore({ ListCli });
     vf::ui::placeWindow(this);
 }
 
 FrmProveedores::~FrmProveedores() = default;
+
+QString FrmProveedores::modo() const
+{
+    return m_estado->modo();
+}
 
 void FrmProveedores::buildUi()
 {
@@ -202,13 +207,17 @@ void FrmProveedores::buildUi()
         pie->addWidget(b);
     top->addLayout(pie);
 
-    connect(CmdBuscar, &QPushButton::clicked, this, &FrmProveedores::CmdBuscar_Click);
-    connect(TxtNroCli, &QLineEdit::returnPressed, this, &FrmProveedores::CmdBuscar_Click);
-    connect(TxtRazon, &QLineEdit::textEdited, this, &FrmProveedores::TxtRazon_Edited);
-    connect(TxtRazon, &QLineEdit::returnPressed, this, [this] {
-        if (m_modo == QLatin1String("bus"))
-            ListCli->setFocus();
+    m_estado = new vf::ui::RecordState(this);
+    m_estado->setControls(
+        { cmdagregar, CmdModificar, cmdborrar, cmdgrabar, cmdcancelar, { TxtNroCli, CmdBuscar }, { FrDatos }, {} });
+    // The localities' button inside the record's frame also needs the right to that screen.
+    m_estado->onChange([this] {
+        CmdLocalidad->setEnabled(m_estado->editing() && screens().canOpen(QStringLiteral("FrmLocalidades"), kClave));
     });
+    m_estado->setSearch(TxtNroCli, CmdBuscar, [this] { CmdBuscar_Click(); });
+    // The apostrophe is replaced before the name lists.
+    connect(TxtRazon, &QLineEdit::textEdited, this, &FrmProveedores::TxtRazon_Edited);
+    m_estado->setNameSearch(TxtRazon, ListCli, [this](const QString& texto) { listarPorNombre(texto); });
     connect(TxtRazon, &QLineEdit::editingFinished, this, [this] {
         const QString upper = TxtRazon->text().toUpper();
         if (upper != TxtRazon->text())
@@ -298,20 +307,6 @@ void FrmProveedores::Cargar_Localidades()
     CmbLoc->fill(Lista_Localidades(m_conn));
 }
 
-void FrmProveedores::botones(Estado e)
-{
-    const bool editando = e == Estado::Editando;
-    cmdagregar->setEnabled(!editando);
-    CmdBuscar->setEnabled(!editando);
-    TxtNroCli->setEnabled(!editando);
-    cmdgrabar->setEnabled(editando);
-    cmdcancelar->setEnabled(e != Estado::SinPersona);
-    CmdModificar->setEnabled(e == Estado::ConPersona);
-    cmdborrar->setEnabled(e == Estado::ConPersona);
-    FrDatos->setEnabled(editando);
-    CmdLocalidad->setEnabled(editando && screens().canOpen(QStringLiteral("FrmLocalidades"), kClave));
-}
-
 void FrmProveedores::Limpiar_Datos()
 {
     vf::ui::Limpiar(this);
@@ -342,19 +337,15 @@ void FrmProveedores::Mostrar_Iva(qint64 id)
 void FrmProveedores::CmdBuscar_Click()
 {
     try {
-        if (TxtNroCli->text().isEmpty()) {
-            msgBox(QStringLiteral("Debe ingresar un Numero para poder concretar la busqueda"), MsgIcon::Information,
-                MsgButtons::Ok, kTituloBuscarProveedores);
-            TxtNroCli->setFocus();
+        if (!m_estado->keyTyped(kTituloBuscarProveedores))
             return;
-        }
         // A text that is not a whole number finds nobody.
-        const std::optional<double> nro = vf::ui::typedNumber(TxtNroCli);
-        const auto p = nro ? Buscar_Proveedor(m_conn, qint64(*nro)) : std::nullopt;
+        const std::optional<qint64> nro = m_estado->typedKey();
+        const auto p = nro ? Buscar_Proveedor(m_conn, *nro) : std::nullopt;
         Limpiar_Datos();
         if (!p) {
             msgBox(kProveedorNoExiste, MsgIcon::Information, MsgButtons::Ok, kTituloBuscarProveedores);
-            botones(Estado::SinPersona);
+            m_estado->shown(false);
             return;
         }
         m_nroActual = p->nro;
@@ -371,7 +362,7 @@ void FrmProveedores::CmdBuscar_Click()
         OptProv->setChecked(p->proveedor);
         OPTComp->setChecked(p->comprador);
         OptHot->setChecked(p->hotelero);
-        botones(Estado::ConPersona);
+        m_estado->shown(true);
     } catch (const std::exception& e) {
         reportar(e);
     }
@@ -385,10 +376,12 @@ void FrmProveedores::TxtRazon_Edited(const QString& text)
         TxtRazon->setText(QString(text).replace(QLatin1Char('\''), QChar(0x00B4)));
         TxtRazon->setCursorPosition(pos);
     }
-    if (m_modo != QLatin1String("bus") || TxtRazon->text().isEmpty())
-        return;
+}
+
+void FrmProveedores::listarPorNombre(const QString& texto)
+{
     try {
-        mostrarFilas(TxtRazon->text());
+        mostrarFilas(texto);
     } catch (const std::exception& e) {
         reportar(e);
     }
@@ -415,7 +408,7 @@ void FrmProveedores::Cargar_Lista()
 
 void FrmProveedores::elegirFila()
 {
-    if (m_modo != QLatin1String("bus") || ListCli->count() == 0 || ListCli->selectedItems().isEmpty())
+    if (!m_estado->browsing() || ListCli->count() == 0 || ListCli->selectedItems().isEmpty())
         return;
     TxtNroCli->setText(ListCli->selectedItems().first()->text(0));
     CmdBuscar_Click();
@@ -425,9 +418,8 @@ void FrmProveedores::cmdagregar_Click()
 {
     try {
         vf::ui::Desbloquear_Textos(this);
-        m_modo = QStringLiteral("agregar");
+        m_estado->add();
         Limpiar_Datos();
-        botones(Estado::Editando);
         TxtNroCli->setText(QStringLiteral("Nuevo"));
         vf::ui::markClean(this);
         TxtRazon->setFocus();
@@ -439,16 +431,15 @@ void FrmProveedores::cmdagregar_Click()
 void FrmProveedores::CmdModificar_Click()
 {
     vf::ui::Desbloquear_Textos(this);
-    m_modo = QStringLiteral("modificar");
-    botones(Estado::Editando);
+    m_estado->modify();
     vf::ui::markClean(this);
 }
 
 void FrmProveedores::cmdgrabar_Click()
 {
-    if (m_modo == QLatin1String("bus"))
+    if (m_estado->browsing())
         return;
-    const bool agregando = m_modo == QLatin1String("agregar");
+    const bool agregando = m_estado->adding();
     Persona p;
     p.nro = agregando ? 0 : m_nroActual;
     p.razon = TxtRazon->text();
@@ -466,10 +457,7 @@ void FrmProveedores::cmdgrabar_Click()
     p.hotelero = OptHot->isChecked();
     if (!showOutcome(Validar_Proveedor(p), lugar(QStringLiteral("cmdgrabar_Click"))))
         return;
-    const bool si = agregando
-        ? askYesNo(QStringLiteral("Desea Agregar el registro actual"), QStringLiteral("Agregar"))
-        : askYesNo(QStringLiteral("Desea modificar el registro actual"), QStringLiteral("Modificar"));
-    if (!si)
+    if (!m_estado->confirmSave())
         return;
     std::optional<Result<qint64>> r;
     try {
@@ -479,9 +467,7 @@ void FrmProveedores::cmdgrabar_Click()
     }
     if (!showOutcome(r->outcome(), lugar(QStringLiteral("cmdgrabar_Click")))) {
         // Back to browsing with the typed values shown; no save runs from there.
-        m_modo = QStringLiteral("bus");
-        botones(Estado::SinPersona);
-        cmdcancelar->setEnabled(true);
+        m_estado->saveFailed();
         return;
     }
     m_nroActual = r->value();
@@ -496,8 +482,8 @@ void FrmProveedores::cmdgrabar_Click()
     }
     TxtRazon->setText(Razon_Guardada(p.razon));
     TxtDir->setText(text::properCase(p.direccion));
-    m_modo = QStringLiteral("bus");
-    botones(Estado::ConPersona);
+    m_estado->browse();
+    m_estado->shown(true);
     Cargar_Lista();
     TxtNroCli->setText(QString::number(m_nroActual));
     msgBox(QStringLiteral("Proveedor Modificado correctamente"), MsgIcon::Information, MsgButtons::Ok,
@@ -506,7 +492,7 @@ void FrmProveedores::cmdgrabar_Click()
 
 void FrmProveedores::cmdborrar_Click()
 {
-    if (!askYesNo(QStringLiteral("Desea eliminar el registro actual"), QStringLiteral("Eliminar")))
+    if (!vf::ui::RecordState::confirmDelete())
         return;
     try {
         if (!showOutcome(Eliminar_Proveedor(m_conn, m_nroActual), lugar(QStringLiteral("cmdborrar_Click"))))
@@ -520,8 +506,7 @@ void FrmProveedores::cmdborrar_Click()
 
 void FrmProveedores::cmdcancelar_Click()
 {
-    m_modo = QStringLiteral("bus");
-    botones(Estado::SinPersona);
+    m_estado->browse();
     Limpiar_Datos();
 }
 

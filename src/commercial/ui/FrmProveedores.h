@@ -16,6 +16,7 @@ class Connection;
 
 namespace vf::ui {
 class AutoCombo;
+class RecordState;
 class ListView;
 class WaitingPanel;
 }
@@ -32,7 +33,7 @@ public:
     ~FrmProveedores() override;
 
     // State the tests read: "bus", "agregar" or "modificar"; the person and VAT shown.
-    QString modo() const { return m_modo; }
+    QString modo() const;
     qint64 nroActual() const { return m_nroActual; }
     qint64 idIva() const { return m_idIva; }
 
@@ -45,6 +46,7 @@ private:
     void Cargar_Localidades();
     void CmdBuscar_Click();
     void TxtRazon_Edited(const QString& text);
+    void listarPorNombre(const QString& texto);
     void mostrarFilas(const QString& prefijo);
     void Cargar_Lista();
     void elegirFila();
@@ -61,11 +63,7 @@ private:
     void cuitEntra();
     void cuitSale();
 
-    enum class Estado { SinPersona, ConPersona, Editando };
-    void botones(Estado e);
-
     db::Connection& m_conn;
-    QString m_modo = QStringLiteral("bus");
     qint64 m_nroActual = 0;
     qint64 m_idIva = 0;
     // The user emptied the locality's text: the person is left without one.
@@ -80,6 +78,7 @@ private:
     QGroupBox* FrDatos = nullptr;
     vf::ui::ListView* ListCli = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
+    vf::ui::RecordState* m_estado = nullptr;
     QPushButton *cmdagregar = nullptr, *CmdModificar = nullptr, *cmdborrar = nullptr, *cmdgrabar = nullptr,
                 *cmdcancelar = nullptr, *CmdImprimir = nullptr, *cmdsalir = nullptr, *CmdVer = nullptr,
                 *CmdBuscar = nullptr;

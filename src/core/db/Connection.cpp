@@ -278,6 +278,7 @@ void Connection::closeFile()
         sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    m_pageWatch = nullptr;
     m_lock.release();
 }
 
@@ -762,6 +763,25 @@ qint64 Connection::lastInsertId() const
 int Connection::changes() const
 {
     return sqlite3_changes(m_db);
+}
+
+void Connection::watchPagesRead(std::function<void(qint64)> watch)
+{
+    requireOpen();
+    m_pageWatch = std::move(watch);
+    if (!m_pageWatch) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    const auto tell = [](void* self) -> int {
+        auto* c = static_cast<Connection*>(self);
+        int misses = 0;
+        int highest = 0;
+        if (c->m_pageWatch && sqlite3_db_status(c->m_db, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0) == SQLITE_OK)
+            c->m_pageWatch(misses);
+        return 0;
+    };
+    sqlite3_progress_handler(m_db, 20000, tell, this);
 }
 
 void Connection::begin()

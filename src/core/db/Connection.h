@@ -157,6 +157,10 @@ public:
 
     qint64 lastInsertId() const;
     int changes() const;
+    // While set, `watch` is told now and then, as statements run, how many pages this connection
+    // has read from its files so far (its cache misses, attached files included): work on a whole
+    // file tells its progress by it. Empty stops it; user SQL run meanwhile puts it aside.
+    void watchPagesRead(std::function<void(qint64 pagesRead)> watch);
 
     // Transactions; a nested begin is a savepoint.
     void begin();
@@ -222,6 +226,7 @@ private:
     quint64 m_openings = 0;
     Translator m_translator;
     KindReporter m_kindReporter;
+    std::function<void(qint64)> m_pageWatch;
     QHash<QString, QString> m_translated;
     struct CachedStmt {
         sqlite3_stmt* stmt = nullptr;

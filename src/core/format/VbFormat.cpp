@@ -157,6 +157,12 @@ DecimalText decimalDigits(double v, int frac, bool halfEven)
         out.fraction.assign(size_t(frac), '0');
         return out;
     }
+    // A whole number below 10^15 is its own 15 digits (kilos, counts): no rounding to do.
+    if (v < 1e15 && v == std::floor(v)) {
+        out.integer = std::to_string(static_cast<long long>(v));
+        out.fraction.assign(size_t(frac), '0');
+        return out;
+    }
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14);
     *res.ptr = '\0';
@@ -227,7 +233,7 @@ double toDouble(const DecimalText& d, bool negative)
 
 double roundHalfAway(double v, int decimals)
 {
-    if (!std::isfinite(v) || decimals > 15)
+    if (!std::isfinite(v) || decimals > 15 || (v != 0 && std::fabs(v) < 1e15 && v == std::floor(v)))
         return v;
     return detail::toDouble(detail::decimalDigits(v, std::max(decimals, 0), false), v < 0);
 }

@@ -3,6 +3,8 @@
 #include "core/format/VbFormat.h"
 #include "core/grid/GridModel.h"
 
+#include <algorithm>
+
 namespace vf::grid {
 
 namespace {
@@ -15,7 +17,7 @@ const std::vector<CellButton> kNoButtons;
 void Cell::changed(bool valueChanged)
 {
     if (valueChanged)
-        keyValid_ = false;
+        key_.reset();
     if (owner_ && valueChanged)
         owner_->cellChanged(int(this - owner_->cells_.data()));
 }
@@ -93,7 +95,7 @@ Cell& Cell::setBackground(Color c)
 
 Cell& Cell::setAlignment(Qt::Alignment a)
 {
-    alignment_ = a;
+    alignment_ = quint16(int(a));
     return *this;
 }
 
@@ -141,11 +143,9 @@ void Cell::clearButtons()
 
 const ValueKey& Cell::key() const
 {
-    if (!keyValid_) {
-        key_ = ValueKey::of(value_);
-        keyValid_ = true;
-    }
-    return key_;
+    if (!key_)
+        key_ = std::make_unique<ValueKey>(ValueKey::of(value_));
+    return *key_;
 }
 
 // ---- Record
@@ -186,7 +186,12 @@ Cell& Record::cell(int item)
 {
     Q_ASSERT(item >= 0);
     if (item >= int(cells_.size())) {
-        cells_.reserve(size_t(item) + 1);
+        // Room for every column at once: a row filled cell by cell moves its cells once, not
+        // once per cell (a reserve of item + 1 each time defeats the vector's growth).
+        const size_t wanted
+            = std::max({ size_t(item) + 1, size_t(model_ ? model_->columnCount() : 0), cells_.capacity() * 2 });
+        if (cells_.capacity() < size_t(item) + 1)
+            cells_.reserve(wanted);
         while (int(cells_.size()) <= item)
             cells_.emplace_back(this);
     }

@@ -59,7 +59,7 @@ public:
         return textColor_.isValid() && textColor_ == (background_.isValid() ? background_ : kWhite);
     }
     // 0: the column's alignment.
-    Qt::Alignment alignment() const { return alignment_; }
+    Qt::Alignment alignment() const { return Qt::Alignment(int(alignment_)); }
     Cell& setAlignment(Qt::Alignment a);
     // A picture of the grid's icon list shown before the text (a mark on the row); 0 none.
     int icon() const { return icon_; }
@@ -87,20 +87,21 @@ private:
     void changed(bool valueChanged);
     const Column* numericColumn() const;
 
+    // A grid holds millions of cells (a month of the trip audit): what only some cells have
+    // (buttons, the key of a grouped or sorted column) lives apart, the rest is packed.
     QVariant value_;
     QString text_;
     Record* owner_ = nullptr;
     std::unique_ptr<std::vector<CellButton>> buttons_;
-    mutable ValueKey key_;
-    Qt::Alignment alignment_ = {};
+    mutable std::unique_ptr<ValueKey> key_; // made when grouping or sorting asks; null when stale
     Color textColor_, background_;
+    quint16 alignment_ = 0;
     qint16 icon_ = 0;
     qint8 editable_ = -1;
-    bool hasText_ = false;
-    bool bold_ = false;
-    bool hasCheckbox_ = false;
-    bool checked_ = false;
-    mutable bool keyValid_ = false;
+    bool hasText_ : 1 = false;
+    bool bold_ : 1 = false;
+    bool hasCheckbox_ : 1 = false;
+    bool checked_ : 1 = false;
 };
 
 // The data of one grid line: cells by item index and optional child records.

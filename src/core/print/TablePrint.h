@@ -10,9 +10,12 @@ namespace vf::print {
 // A ruled table drawn page by page on a canvas: header rows, body rows and an optional
 // footer row over the same columns, each cell with a text and a font (body cells also
 // a picture), equal neighbouring texts merged where the merge flags allow. Texts wrap
-// inside their columns and the rows of a kind grow to the tallest (core/print/TextFit.h).
+// inside their columns; a body row grows to its tallest cell, the header and footer rows to
+// the tallest of their kind (core/print/TextFit.h).
+// Columns that do not fit the page print smaller, not below 7 pt, and beyond that go on in
+// bands, each band on its own page after the first column (core/print/ColumnPlan.h).
 // Lengths are twips; line thicknesses are device pixels. The class never starts a page:
-// onNewPage does, between two pages.
+// onNewPage does, between two pages (between the bands of one page of rows too).
 class clsTablePrintL {
 public:
     clsTablePrintL();
@@ -90,15 +93,29 @@ public:
 
 private:
     struct Heights {
-        double body = 0, header = 0, footer = 0;
+        double body = 0, header = 0, footer = 0; // body: the tallest row
+        std::vector<double> rows; // each body row: its tallest cell
+    };
+    // Columns printed side by side on one page, with their widths there.
+    struct Band {
+        std::vector<long> cols;
+        std::vector<double> widths;
     };
     void resize();
-    // Column widths for this drawing: a column whose number or word does not fit is
-    // widened within the page (the right margin taken as wide as the left one).
-    std::vector<double> fittedWidths(PrintCanvas& t, const Font*& lastGiven);
+    // The columns of this drawing (core/print/ColumnPlan.h): all of them when they fit the
+    // page (the right margin taken as wide as the left one), a column whose number or word does
+    // not fit widened; else the fonts smaller, down to 7 pt; else bands of columns after the
+    // first one, each band on its own page with the same rows.
+    std::vector<Band> layout(PrintCanvas& t, const Font*& lastGiven);
+    // The least width of each column's texts uncut, at the drawing's scale (and of its body
+    // texts and its captions on one line), and the room a cell keeps beside its text.
+    std::vector<double> needs(PrintCanvas& t, const Font*& lastGiven, std::vector<double>* whole = nullptr,
+        std::vector<double>* header = nullptr);
+    double cellPad(PrintCanvas& t) const;
+    double smallestFont() const;
     // Text width inside a column, as the drawing gives it in device pixels.
     double innerWidth(PrintCanvas& t, double colWidth) const;
-    Heights measure(PrintCanvas& t, const std::vector<double>& widths, const Font*& lastGiven);
+    Heights measure(PrintCanvas& t, const std::vector<Band>& bands, const Font*& lastGiven);
     void give(PrintCanvas& t, const FontRef& f, const Font*& lastGiven) const;
 
     long m_rows = 5, m_cols = 2, m_headerRows = 1;
@@ -109,6 +126,7 @@ private:
     std::vector<double> m_width;
     std::vector<char> m_mergeCol, m_mergeHeaderCol, m_mergeRow, m_mergeHeaderRow;
     bool m_footerStorage = true;
+    double m_scale = 1; // of the cells' fonts while drawing
 };
 
 using clsTablePrint = clsTablePrintL;

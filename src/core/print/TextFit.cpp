@@ -141,4 +141,33 @@ std::vector<double> fitColumnWidths(std::vector<double> widths, const std::vecto
     return widths;
 }
 
+std::vector<double> shareSpareWidth(
+    std::vector<double> widths, const std::vector<double>& whole, const std::vector<double>& keep)
+{
+    const size_t n = std::min(widths.size(), whole.size());
+    std::vector<double> own(n, 0.0); // what each column can give
+    double spare = 0;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < n; ++i) {
+        own[i] = std::max(0.0, widths[i] - std::max(whole[i], i < keep.size() ? keep[i] : 0.0));
+        spare += own[i];
+        if (whole[i] > widths[i])
+            order.push_back(i);
+    }
+    std::stable_sort(
+        order.begin(), order.end(), [&](size_t a, size_t b) { return whole[a] - widths[a] < whole[b] - widths[b]; });
+    double given = 0;
+    for (const size_t i : order) {
+        const double more = std::min(spare - given, whole[i] - widths[i]);
+        if (more <= 0)
+            break;
+        widths[i] += more;
+        given += more;
+    }
+    // Taken from the spare columns in proportion to what each can give.
+    for (size_t i = 0; i < n && given > 0; ++i)
+        widths[i] -= own[i] * given / spare;
+    return widths;
+}
+
 } // namespace vf::print

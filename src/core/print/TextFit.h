@@ -44,4 +44,10 @@ double unbreakableWidth(PrintBackend& backend, const Font& font, const QString& 
 // proportion to the shortfalls and those columns' texts are cut.
 std::vector<double> fitColumnWidths(std::vector<double> widths, const std::vector<double>& needed, double pageWidth);
 
+// Widens the columns narrower than their texts on one line (`whole`) with the spare width of the
+// columns wider than theirs and than `keep` (their captions on one line, say), the smallest
+// shortfalls first, so that as few texts as can wrap; the table keeps its width.
+std::vector<double> shareSpareWidth(
+    std::vector<double> widths, const std::vector<double>& whole, const std::vector<double>& keep = {});
+
 } // namespace vf::print

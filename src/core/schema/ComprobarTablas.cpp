@@ -2,8 +2,10 @@
 
 #include "core/db/Connection.h"
 #include "core/db/QuoteIdentifier.h"
+#include "core/schema/AcumuladoStock.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/MenuCatalogue.h"
+#include "core/schema/PlannerStatistics.h"
 #include "core/services/Services.h"
 #include "core/startup/PasswordHash.h"
 
@@ -543,8 +545,9 @@ struct Failure {
 };
 
 // Every declared index, once every table is in place: an index declared after a file was
-// made reaches it here, and the earlier ones it replaces go. One read finds what is missing,
-// so a current file costs one query.
+// made reaches it here, and the earlier ones it replaces go; then the stock's running totals
+// with their triggers and the planner's statistics the file lacks. One read each finds what is
+// missing, so a current file costs three queries.
 void ensureIndexes(Run& r)
 {
     QSet<QString> present;
@@ -563,12 +566,13 @@ void ensureIndexes(Run& r)
                     work << QStringLiteral("DROP INDEX IF EXISTS ") + db::quoteIdentifier(old);
         }
     }
-    if (work.isEmpty())
-        return;
-    r.show();
     db::Transaction tx(r.c);
+    if (!work.isEmpty())
+        r.show();
     for (const QString& sql : work)
         r.c.executeNative(sql);
+    ensureAcumuladoStock(r.c, [&r] { r.show(); });
+    ensurePlannerStatistics(r.c);
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "core/schema/SampleFeedlot.h"
 
 #include "core/db/QuoteIdentifier.h"
+#include "core/format/VbFormat.h"
 #include "core/schema/BaseSchema.h"
 #include "core/schema/ColumnValues.h"
 #include "core/schema/SampleWorld.h"
@@ -74,6 +75,58 @@ qint64 Inserter::add(const QVariantList& row)
     m_stmt.bindAll(row);
     m_stmt.execute();
     return m_conn.lastInsertId();
+}
+
+double round2(double v)
+{
+    return fmt::roundHalfAway(v, 2);
+}
+
+int World::monthOf(const QDate& d) const
+{
+    const qint64 k = firstDay.daysTo(d);
+    if (k >= 0 && k < qint64(dayMonths.size()))
+        return dayMonths[size_t(k)];
+    int m = std::clamp((d.year() - firstDay.year()) * 12 + d.month() - firstDay.month(), 0, months);
+    while (m > 0 && firstDay.addMonths(m) > d)
+        --m;
+    while (m < months && firstDay.addMonths(m + 1) <= d)
+        ++m;
+    return m;
+}
+
+double World::asFedHead(const Pen& p) const
+{
+    return p.dmHead() / (recipes[size_t(p.recipe)].msPercent / 100);
+}
+
+double World::feedCostHead(const Pen& p, int month) const
+{
+    return asFedHead(p) * recipes[size_t(p.recipe)].costAsFed[size_t(month)];
+}
+
+const Weighing* BatchLine::weighingOn(const QDate& d) const
+{
+    const Weighing* last = nullptr;
+    for (const Weighing& x : weighings) {
+        if (x.day > d)
+            break;
+        last = &x;
+    }
+    return last;
+}
+
+double BatchLine::kgOn(const QDate& d) const
+{
+    if (const Weighing* x = weighingOn(d))
+        return x->kg + x->realGain * double(x->day.daysTo(d));
+    return kgCab + gain * double(entry.daysTo(d));
+}
+
+double BatchLine::gainOn(const QDate& d) const
+{
+    const Weighing* x = weighingOn(d);
+    return x ? x->realGain : gain;
 }
 
 namespace {
@@ -246,7 +299,8 @@ void addPeopleAndLookups(World& w)
         { "Cobre inyectable", 2 }, { "Selenio", 5 } };
     for (const auto& p : products) {
         const QString name = QString::fromUtf8(p.name);
-        const double price = std::round(r.real(150, 2500));
+        const double price = std::round(r.real(20, 400)); // a dose unit (ml, g) costs that
+
         const qint64 id = prod.add(
             { none(), name, QString::number(p.dose, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), price });
         w.products.push_back({ id, name, p.dose, price });
@@ -256,11 +310,12 @@ void addPeopleAndLookups(World& w)
     const struct {
         const char* name;
         double gain;
-    } categories[] = { { "Ternero", 0.9 }, { "Ternera", 0.8 }, { "Novillito", 1.1 }, { "Vaquillona", 0.95 },
-        { "Novillo", 1.2 }, { "Vaca", 0.6 }, { "Torito", 1.0 }, { "Toro", 0.7 } };
+    } categories[] = { { "Ternero", 1.1 }, { "Ternera", 1.0 }, { "Novillito", 1.25 }, { "Vaquillona", 1.1 },
+        { "Novillo", 1.35 }, { "Vaca", 1.0 }, { "Torito", 1.2 }, { "Toro", 1.0 } };
     for (const auto& k : categories) {
         cats.add({ none(), QString::fromUtf8(k.name), k.gain, 1.0 });
         w.categories.push_back(QString::fromUtf8(k.name));
+        w.categoryGains.push_back(k.gain);
     }
 
     Inserter act(c, QStringLiteral("actividad"), 2);
@@ -306,91 +361,287 @@ void addPeopleAndLookups(World& w)
             QStringLiteral("Revisar bebederos del sector %1 y pedir repuestos.").arg(r.uniform(1, 25)) });
 }
 
+// Prices follow one monthly index, so feed, cattle and boarding move together; each series has
+// a little noise of its own.
+void addPriceIndex(World& w)
+{
+    Rng r(w.o.seed ^ 0x1d3e7c01ULL);
+    w.index.assign(size_t(w.months) + 1, 1.0);
+    double p = 1;
+    for (int m = 1; m <= w.months; ++m) {
+        p *= r.real(1.0, 1.04);
+        w.index[size_t(m)] = p;
+    }
+    for (double& v : w.index)
+        v /= p;
+    const int days = int(w.firstDay.daysTo(w.o.lastDay)) + 2;
+    for (int k = 0; k < days; ++k)
+        w.dayMonths.push_back(w.monthOf(w.firstDay.addDays(k)));
+}
+
 // Dated prices: a price per kilo per category and a stay price per month, a weekly milk price.
-// Their own random stream, so the rest of the sample stays as it was.
+// The category prices pay for what a kilo of gain of the class costs to feed and board, as the
+// market values the class, so results per batch come out close to zero.
 void addDatedPrices(World& w)
 {
     w.say(QStringLiteral("Precios por categoria, estadia y leche"));
     auto& c = w.c;
     Rng r(w.o.seed ^ 0x9e3779b9ULL);
-    const int months = w.o.years * 12;
-    const double inflacion = std::pow(1.035, months);
-    const std::map<QString, double> finales { { QStringLiteral("Ternero"), 2000 }, { QStringLiteral("Ternera"), 1900 },
-        { QStringLiteral("Novillito"), 1850 }, { QStringLiteral("Vaquillona"), 1800 },
-        { QStringLiteral("Novillo"), 1700 }, { QStringLiteral("Vaca"), 1200 }, { QStringLiteral("Torito"), 1600 },
-        { QStringLiteral("Toro"), 1300 } };
-    Inserter cat(c, QStringLiteral("Precio_x_Categoria"), 4);
-    for (const db::Row& k : c.query(QStringLiteral("select id_cat, categoria from categorias_hacienda")).rows()) {
-        const auto f = finales.find(k[1].toString());
-        double p = (f == finales.end() ? 1500 : f->second) / inflacion;
-        for (int m = 0; m <= months; ++m) {
-            p *= r.real(1.0, 1.07);
-            cat.add({ none(), w.firstDay.addMonths(m), k[0].toInt(), std::round(p * 100) / 100 });
-        }
-    }
+    const double stayNow = 120;
     Inserter est(c, QStringLiteral("Precio_x_Estadia"), 3);
-    double estadia = 900 / inflacion;
-    for (int m = 0; m <= months; ++m) {
-        estadia *= r.real(1.0, 1.07);
-        est.add({ none(), w.firstDay.addMonths(m), std::round(estadia * 100) / 100 });
+    for (int m = 0; m <= w.months; ++m) {
+        w.stayPrices.push_back(round2(stayNow * w.index[size_t(m)] * r.real(0.98, 1.02)));
+        est.add({ none(), w.firstDay.addMonths(m), w.stayPrices.back() });
     }
+
+    const double market[] = { 1.10, 1.05, 1.0, 0.97, 0.95, 0.80, 0.93, 0.82 };
+    Inserter cat(c, QStringLiteral("Precio_x_Categoria"), 4);
+    for (size_t k = 0; k < w.categories.size(); ++k) {
+        double cost = 0, all = 0;
+        int pens = 0;
+        for (const Pen& p : w.pens) {
+            const double head = w.feedCostHead(p, w.months);
+            all += head;
+            if (p.category == int(k) + 1) {
+                cost += head;
+                ++pens;
+            }
+        }
+        cost = pens ? cost / pens : all / double(std::max<size_t>(1, w.pens.size()));
+        // A little below the cost of gain: on hand the cattle carry purchases made at older prices.
+        const double now = (cost + stayNow) / w.categoryGains[k] * market[k % std::size(market)] * 0.97;
+        std::vector<double> prices;
+        for (int m = 0; m <= w.months; ++m) {
+            prices.push_back(round2(now * w.index[size_t(m)] * r.real(0.99, 1.01)));
+            cat.add({ none(), w.firstDay.addMonths(m), int(k) + 1, prices.back() });
+        }
+        w.categoryPrices.push_back(std::move(prices));
+    }
+
     Inserter leche(c, QStringLiteral("Precio_Leche"), 2);
-    double litro = 450 / inflacion;
+    double litro = 450 / std::pow(1.035, w.months);
     for (QDate d = w.firstDay; d <= w.o.lastDay; d = d.addDays(7)) {
         litro *= r.real(0.995, 1.018);
         leche.add({ d, std::round(litro * 1000) / 1000 });
     }
 }
 
+namespace {
+
+// The feeds of a feedlot: dry matter as a fraction and price a kilo as fed today.
+struct FeedKind {
+    const char* name;
+    double ms;
+    double price;
+    Role role;
+};
+const FeedKind kFeeds[] = { { "Maiz grano", 0.87, 200, Role::Grain }, { "Silo de maiz", 0.35, 55, Role::Silage },
+    { "Silo de sorgo", 0.32, 45, Role::Silage }, { "Expeller de soja", 0.90, 380, Role::Protein },
+    { "Harina de soja", 0.89, 420, Role::Protein }, { "Afrechillo de trigo", 0.88, 150, Role::Byproduct },
+    { "Burlanda humeda", 0.32, 70, Role::Byproduct }, { "Heno de alfalfa", 0.86, 160, Role::Hay },
+    { "Rollo de moha", 0.85, 90, Role::Hay }, { "Pellet de girasol", 0.90, 240, Role::Protein },
+    { "Cascarilla de soja", 0.89, 130, Role::Byproduct }, { "Sorgo grano", 0.87, 170, Role::Grain },
+    { "Cebada", 0.88, 190, Role::Grain }, { "Avena", 0.88, 180, Role::Grain }, { "Urea", 0.99, 800, Role::Mineral },
+    { "Sal", 0.99, 150, Role::Mineral }, { "Carbonato de calcio", 0.99, 120, Role::Mineral },
+    { "Nucleo vitaminico", 0.95, 1200, Role::Mineral }, { "Monensina", 0.95, 900, Role::Mineral },
+    { "Gluten feed", 0.89, 210, Role::Protein }, { "Poroto de soja", 0.90, 400, Role::Protein },
+    { "Rollo de pastura", 0.85, 80, Role::Hay }, { "Silo de pastura", 0.40, 50, Role::Silage },
+    { "Maiz humedo", 0.70, 170, Role::Grain }, { "Afrecho de arroz", 0.90, 140, Role::Byproduct } };
+
+double r3(double v)
+{
+    return fmt::roundHalfAway(v, 3);
+}
+
+// A row of the recipe screen's ingredient grid.
+struct GridRow {
+    int feed;
+    double ms; // the feed's dry matter as the screen looks it up (two decimals)
+    double kgMs;
+    bool water;
+    double porcMs = 0, kgTc = 0, porcTc = 0;
+};
+
+// The recipe screen's calculation (FrmRecetas.Calcular with its nominal step): shares and kilos
+// as fed with the screen's roundings, the water moved until the nominal is reached.
+void computeGrid(std::vector<GridRow>& rows, double nominal)
+{
+    for (int pass = 0; pass <= 10; ++pass) {
+        double d = 0, a = 0;
+        for (const GridRow& g : rows)
+            d += g.kgMs;
+        for (GridRow& g : rows) {
+            if (g.water) {
+                a += g.kgTc;
+                continue;
+            }
+            g.porcMs = round2(r3(g.kgMs / d * 100));
+            const double t = r3(g.kgMs / g.ms);
+            g.kgTc = round2(t);
+            a += t;
+        }
+        for (GridRow& g : rows)
+            g.porcTc = round2(r3(g.kgTc / a * 100));
+        if (pass == 10 || !(nominal > 0))
+            break;
+        const double n = fmt::roundHalfAway(d / nominal * 100, 5);
+        const double diff = fmt::roundHalfAway(n - a, 5);
+        const auto water = std::find_if(rows.begin(), rows.end(), [](const GridRow& g) { return g.water; });
+        if (fmt::roundHalfEven(diff, 1) == 0 || water == rows.end())
+            break;
+        const double moved = std::max(0.0, round2(water->kgTc + diff));
+        if (moved == water->kgTc)
+            break;
+        water->kgTc = moved;
+    }
+}
+
+// The dry matter of a stored recipe as the program's Calcular gives it.
+double storedMs(const std::vector<GridRow>& rows)
+{
+    double d = 0, a = 0;
+    for (const GridRow& g : rows) {
+        d += g.kgMs;
+        a += g.water ? g.kgTc : r3(g.kgMs / g.ms);
+    }
+    return round2(d / a * 100);
+}
+
+std::vector<RecipeLine> linesOf(const std::vector<GridRow>& rows)
+{
+    double total = 0;
+    for (const GridRow& g : rows)
+        total += g.kgTc;
+    std::vector<RecipeLine> out;
+    for (const GridRow& g : rows)
+        out.push_back({ g.feed, g.kgMs, g.porcMs, g.kgTc, g.porcTc, g.kgTc / total });
+    return out;
+}
+
+// The dry-matter kilos a head of each class of cattle: calves eat less than steers and cows.
+const double kDryMatter[][2] = { { 8.0, 9.0 }, { 8.0, 8.8 }, { 9.0, 10.5 }, { 8.8, 10.0 }, { 10.5, 12.0 },
+    { 10.5, 12.0 }, { 9.5, 11.0 }, { 11.0, 12.0 } };
+
+// The shares of the dry matter of a feedlot ration: grain, forage, protein, by-products and
+// minerals, from the feeds there are.
+std::vector<std::pair<int, double>> composeRation(World& w)
+{
+    auto& r = w.rng;
+    std::vector<std::pair<int, double>> parts;
+    auto add = [&](std::initializer_list<Role> roles, int n, double share) {
+        std::vector<int> candidates;
+        for (const Feed& f : w.feeds)
+            if (std::find(roles.begin(), roles.end(), f.role) != roles.end()
+                && std::none_of(parts.begin(), parts.end(), [&](const auto& p) { return p.first == f.id; }))
+                candidates.push_back(f.id);
+        for (int i = 0; i < n && !candidates.empty(); ++i) {
+            const size_t k = size_t(r.uniform(0, int(candidates.size()) - 1));
+            parts.emplace_back(candidates[k], share / n * r.real(0.8, 1.2));
+            candidates.erase(candidates.begin() + long(k));
+        }
+    };
+    add({ Role::Grain }, r.uniform(1, 2), r.real(0.50, 0.65));
+    add({ Role::Silage, Role::Hay }, r.uniform(1, 2), r.real(0.15, 0.30));
+    if (r.chance(0.5))
+        add({ Role::Concentrate }, 1, r.real(0.08, 0.15));
+    else
+        add({ Role::Protein }, 1, r.real(0.08, 0.15));
+    if (r.chance(0.5))
+        add({ Role::Byproduct }, 1, r.real(0.03, 0.10));
+    if (r.chance(0.8))
+        add({ Role::Mineral }, 1, r.real(0.005, 0.015));
+    if (parts.empty())
+        add({ Role::Grain, Role::Silage, Role::Hay, Role::Protein, Role::Byproduct, Role::Concentrate }, 2, 1.0);
+    double total = 0;
+    for (const auto& p : parts)
+        total += p.second;
+    for (auto& p : parts)
+        p.second /= total;
+    return parts;
+}
+
+// The grid of a ration of `kg` dry-matter kilos a head, with its water line when it has one.
+std::vector<GridRow> rationGrid(
+    const World& w, const std::vector<std::pair<int, double>>& parts, double kg, bool water, double nominal)
+{
+    std::vector<GridRow> rows;
+    for (const auto& [feed, share] : parts)
+        rows.push_back({ feed, fmt::roundHalfAway(w.feed(feed).ms, 2), std::max(0.01, round2(kg * share)), false });
+    if (water)
+        rows.push_back({ 1, 0.0, 0.0, true });
+    computeGrid(rows, nominal);
+    return rows;
+}
+
+} // namespace
+
 void addFeedsAndRecipes(World& w)
 {
     w.say(QStringLiteral("Alimentos, concentrados y dietas"));
     auto& c = w.c;
     auto& r = w.rng;
-    const char* const names[] = { "Maiz grano", "Silo de maiz", "Silo de sorgo", "Expeller de soja", "Harina de soja",
-        "Afrechillo de trigo", "Burlanda humeda", "Heno de alfalfa", "Rollo de moha", "Pellet de girasol",
-        "Cascarilla de soja", "Sorgo grano", "Cebada", "Avena", "Urea", "Sal", "Carbonato de calcio",
-        "Nucleo vitaminico", "Monensina", "Gluten feed", "Poroto de soja", "Rollo de pastura", "Silo de pastura",
-        "Maiz humedo", "Afrecho de arroz" };
+    auto monthly = [&](double now, double noise) {
+        std::vector<double> v;
+        for (int m = 0; m <= w.months; ++m)
+            v.push_back(round2(now * w.index[size_t(m)] * r.real(1 - noise, 1 + noise)));
+        return v;
+    };
     Inserter ali(c, QStringLiteral("alimentos"), 27);
-    Feed agua { 1, QStringLiteral("Agua"), 0.0, 0.0, false, false };
-    w.feeds.push_back(agua);
+    w.feeds.push_back({ 1, QStringLiteral("Agua"), 0.0, Role::Water });
     for (int i = 2; i <= w.o.feeds; ++i) {
-        const int base = (i - 2) % 25;
-        QString name = QString::fromUtf8(names[base]);
-        if (i - 2 >= 25)
-            name += QStringLiteral(" lote %1").arg((i - 2) / 25 + 1);
-        const double ms = base == 14 || base == 15 || base == 16 ? 0.99 : std::round(r.real(0.30, 0.92) * 100) / 100;
-        const double price = std::round(r.real(80, 900) * 100) / 100;
+        const int base = (i - 2) % int(std::size(kFeeds));
+        const FeedKind& k = kFeeds[base];
+        QString name = QString::fromUtf8(k.name);
+        if (i - 2 >= int(std::size(kFeeds)))
+            name += QStringLiteral(" lote %1").arg((i - 2) / int(std::size(kFeeds)) + 1);
+        const double ms = k.role == Role::Mineral ? k.ms : round2(k.ms + r.real(-0.02, 0.02));
         ali.add({ i, name, ms, r.real(6, 45), r.real(2, 30), r.real(1, 10), r.real(5, 40), r.real(10, 60), r.real(1, 8),
             r.real(50, 85), r.real(2, 4), r.real(1.8, 3.2), r.real(1, 2), r.real(1.2, 2.2), r.real(0.1, 1),
             r.real(0.1, 0.8), r.real(0.1, 0.4), 0, QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), none(),
             none(), QString(), true, false, false, false, r.uniform(3, 10) });
-        w.feeds.push_back({ i, name, ms, price, false, false });
+        w.feeds.push_back({ i, name, ms, k.role, 0, monthly(k.price * r.real(0.92, 1.08), 0.03) });
     }
-    // Concentrates: mixtures of plain feeds.
+    // Concentrates: protein cores with a grain or a by-product and minerals, at the price their
+    // components give (Buscar_Precio_C) and their added percentage.
     Inserter conc(c, QStringLiteral("detalle_concentrado"), 4);
-    const int plain = int(w.feeds.size());
+    const size_t plain = w.feeds.size();
     for (int k = 1; k <= w.o.concentrates; ++k) {
         const int id = w.o.feeds + k;
-        const int parts = r.uniform(3, 6);
-        double msSum = 0;
-        double priceSum = 0;
-        double weights = 0;
-        for (int p = 1; p <= parts; ++p) {
-            const Feed& f = w.feeds[size_t(r.uniform(1, plain - 1))];
-            const double prop = std::round(r.real(5, 60));
-            conc.add({ id, f.id, prop, p });
-            w.concentrateLines.push_back({ id, f.id, prop, p });
-            msSum += f.ms * prop;
-            priceSum += f.price * prop;
+        std::vector<std::pair<int, double>> parts;
+        auto take = [&](Role role, double lo, double hi) {
+            std::vector<int> candidates;
+            for (size_t i = 1; i < plain; ++i)
+                if (w.feeds[i].role == role)
+                    candidates.push_back(w.feeds[i].id);
+            if (!candidates.empty())
+                parts.emplace_back(r.pick(candidates), std::round(r.real(lo, hi)));
+        };
+        take(Role::Protein, 40, 70);
+        take(r.chance(0.5) ? Role::Grain : Role::Byproduct, 10, 30);
+        take(Role::Mineral, 3, 10);
+        if (parts.empty())
+            parts.emplace_back(w.feeds[size_t(r.uniform(1, int(plain) - 1))].id, 100.0);
+        double msSum = 0, weights = 0;
+        int orden = 1;
+        for (const auto& [feed, prop] : parts) {
+            conc.add({ id, feed, prop, orden });
+            w.concentrateLines.push_back({ id, feed, prop, orden++ });
+            msSum += w.feed(feed).ms * prop;
             weights += prop;
+        }
+        const double adicionado = round2(r.real(0, 8));
+        std::vector<double> prices;
+        for (int m = 0; m <= w.months; ++m) {
+            double s = 0;
+            for (const auto& [feed, prop] : parts)
+                s += prop * w.feed(feed).priceIn(m);
+            prices.push_back(r3(s / weights * (1 + adicionado / 100)));
         }
         const QString name = QStringLiteral("Concentrado %1").arg(QChar(u'A' + (k - 1) % 26));
         ali.add({ id, name, msSum / weights, none(), none(), none(), none(), none(), none(), none(), none(), none(),
-            none(), none(), none(), none(), none(), 0, QString(), r.real(0, 8), w.firstDay, QString(), false, true,
+            none(), none(), none(), none(), none(), 0, QString(), adicionado, w.firstDay, QString(), false, true,
             r.chance(0.5), false, none() });
-        w.feeds.push_back({ id, name, msSum / weights, priceSum / weights, true, false });
+        w.feeds.push_back({ id, name, msSum / weights, Role::Concentrate, adicionado, std::move(prices) });
     }
     Inserter leftover(c, QStringLiteral("alimentos"), 3);
     for (int k = 1; k <= 2; ++k) {
@@ -398,302 +649,72 @@ void addFeedsAndRecipes(World& w)
         const QString name = QStringLiteral("Sobrante %1").arg(k);
         leftover.add({ id, name, 0.6 });
         c.execute(QStringLiteral("update alimentos set sobrante = -1 where id = ?"), { id });
-        w.feeds.push_back({ id, name, 0.6, 0.0, false, true });
+        w.feeds.push_back({ id, name, 0.6, Role::Leftover });
     }
 
     // Monthly prices over the whole period; the newest one is current.
     Inserter price(c, QStringLiteral("precio_x_Alimento"), 6);
-    const int months = w.o.years * 12;
-    for (int i = 1; i < plain; ++i) {
-        Feed& f = w.feeds[size_t(i)];
-        double p = f.price / std::pow(1.035, months);
-        for (int m = 0; m <= months; ++m) {
-            p *= r.real(1.0, 1.07);
-            price.add({ f.id, w.firstDay.addMonths(m), 3, std::round(p * 100) / 100, m == months, none() });
-        }
-        f.price = std::round(p * 100) / 100;
-    }
+    for (size_t i = 1; i < plain; ++i)
+        for (int m = 0; m <= w.months; ++m)
+            price.add(
+                { w.feeds[i].id, w.firstDay.addMonths(m), 3, w.feeds[i].prices[size_t(m)], m == w.months, none() });
 
-    // Recipes and an older version of each.
+    // Recipes as the recipe screen saves them, each with the versions it had before (a version
+    // keeps the date its recipe had been saved with, so it is older than the recipe).
     Inserter diet(c, QStringLiteral("dietas"), 5);
     Inserter line(c, QStringLiteral("detalle_dieta"), 7);
     Inserter hdiet(c, QStringLiteral("H_dietas"), 6);
     Inserter hline(c, QStringLiteral("detalle_h_dieta"), 9);
-    const int feedCount = int(w.feeds.size()) - 2; // without the leftovers
+    const int days = int(w.firstDay.daysTo(w.o.lastDay));
     for (int k = 1; k <= w.o.recipes; ++k) {
         Recipe rec;
         rec.id = k;
+        rec.category = (k - 1) % int(w.categories.size()) + 1;
         rec.name = QStringLiteral("Dieta %1 %2")
-                       .arg(w.categories[size_t((k - 1) % w.categories.size())])
-                       .arg((k - 1) / 8 + 1);
-        const int n = r.uniform(4, 8);
-        double total = 0;
-        for (int i = 0; i < n; ++i) {
-            RecipeLine l { w.feeds[size_t(r.uniform(1, feedCount - 1))].id, r.real(1, 40) };
-            total += l.share;
-            rec.lines.push_back(l);
+                       .arg(w.categories[size_t(rec.category - 1)])
+                       .arg((k - 1) / int(w.categories.size()) + 1);
+        const auto& range = kDryMatter[size_t(rec.category - 1) % std::size(kDryMatter)];
+        const std::vector<std::pair<int, double>> parts = composeRation(w);
+        const double kg = r.real(range[0], range[1]);
+        const bool water = r.chance(0.4);
+        if (water)
+            rec.nominal = std::round(storedMs(rationGrid(w, parts, kg, false, 0)) - r.real(2, 6));
+        const std::vector<GridRow> rows = rationGrid(w, parts, kg, water, rec.nominal);
+        rec.lines = linesOf(rows);
+        rec.msPercent = storedMs(rows);
+        for (const RecipeLine& l : rec.lines)
+            rec.kgMs += l.kgMs;
+        for (int m = 0; m <= w.months; ++m) {
+            double cost = 0;
+            for (const RecipeLine& l : rec.lines)
+                cost += l.share * w.feed(l.feed).priceIn(m);
+            rec.costAsFed.push_back(cost);
         }
-        double ms = 0;
-        for (auto& l : rec.lines) {
-            l.share /= total;
-            for (const auto& f : w.feeds)
-                if (f.id == l.feed)
-                    ms += l.share * f.ms * 100;
+
+        std::vector<QDate> saves { w.firstDay };
+        for (int v = r.uniform(1, 3); v > 0; --v)
+            saves.push_back(w.firstDay.addDays(r.uniform(30, std::max(31, days - 1))));
+        std::sort(saves.begin(), saves.end());
+        for (size_t v = 0; v + 1 < saves.size(); ++v) {
+            // The same feeds in other shares and another ration of the class.
+            std::vector<std::pair<int, double>> older = parts;
+            double total = 0;
+            for (auto& p : older)
+                total += p.second *= r.real(0.9, 1.1);
+            for (auto& p : older)
+                p.second /= total;
+            const std::vector<RecipeLine> lines
+                = linesOf(rationGrid(w, older, r.real(range[0], range[1]), water, rec.nominal));
+            const qint64 h = hdiet.add({ none(), k, rec.name, saves[v], true, rec.nominal });
+            int orden = 1;
+            for (const RecipeLine& l : lines)
+                hline.add({ h, k, w.feed(l.feed).name, l.feed, l.kgMs, l.porc, orden++, l.ctc, l.ptc });
         }
-        rec.msPercent = ms;
-        diet.add({ k, rec.name, w.firstDay, false, std::round(ms) });
-        const qint64 h
-            = hdiet.add({ none(), k, rec.name, w.firstDay.addDays(w.o.years * 365 / 2), false, std::round(ms) });
+        diet.add({ k, rec.name, saves.back(), true, rec.nominal });
         int orden = 1;
-        for (const auto& l : rec.lines) {
-            const double qty = std::round(l.share * 1000) / 10;
-            line.add({ k, l.feed, qty, qty, orden, qty, l.share * 100 });
-            hline.add({ h, k, QStringLiteral("Alimento %1").arg(l.feed), l.feed, qty, qty, orden, qty, l.share * 100 });
-            ++orden;
-        }
+        for (const RecipeLine& l : rec.lines)
+            line.add({ k, l.feed, l.kgMs, l.porc, orden++, l.ctc, l.ptc });
         w.recipes.push_back(std::move(rec));
-    }
-}
-
-namespace {
-
-QString remito(int n)
-{
-    return QStringLiteral("0001-%1").arg(n, 8, 10, QLatin1Char('0'));
-}
-
-struct CattleWriters {
-    Inserter notes, lines, settlements, settlementLines, weighings, treatments, treated;
-    int noteNo = 0;
-    CattleWriters(db::Connection& c)
-        : notes(c, QStringLiteral("Remitos_Carne"), 26)
-        , lines(c, QStringLiteral("Detalle_Rem_Carne"), 18)
-        , settlements(c, QStringLiteral("Liquidaciones"), 6)
-        , settlementLines(c, QStringLiteral("Detalle_liq"), 5)
-        , weighings(c, QStringLiteral("Pesadas"), 17)
-        , treatments(c, QStringLiteral("Tratamientos_Sanitarios"), 9)
-        , treated(c, QStringLiteral("Detalle_trat_sanit"), 5)
-    { }
-};
-
-const double kEntryKg[] = { 170, 160, 250, 240, 330, 380, 280, 450 };
-const char* const kBreeds[] = { "Angus", "Hereford", "Braford", "Cruza", "Brangus", "Holando" };
-
-// One delivery note with its lines and its settlement. kind: 0 purchase, 1 sale, 2 death.
-qint64 writeNote(World& w, CattleWriters& cw, int kind, const QDate& day, int person,
-    const std::vector<const BatchLine*>& lines, const std::vector<int>& heads, double kgFactor)
-{
-    auto& r = w.rng;
-    const double pricePerKg = std::round(r.real(1400, 2600));
-    // The last days' notes wait for their settlement: no amounts yet.
-    const bool settled = day <= w.o.lastDay.addDays(-w.o.unsettledDays);
-    double importe = 0;
-    const qint64 note = cw.notes.add({ none(), 0, day, person, w.people[size_t(person)], QString(),
-        QStringLiteral("Estancia %1").arg(r.uniform(1, 99)), r.uniform(1, 24), r.uniform(1, 20),
-        QStringLiteral("%1").arg(r.uniform(100000, 999999)), day, QString::number(r.uniform(10000, 99999)),
-        QStringLiteral("Transportes del Sur"), QStringLiteral("Chofer %1").arg(r.uniform(1, 40)),
-        QStringLiteral("AB%1CD").arg(r.uniform(100, 999)), false, kind == 0, kind != 0, kind == 2, remito(++cw.noteNo),
-        kind == 1 && r.chance(0.7), kind == 1 && r.chance(0.2), kind == 1 ? QStringLiteral("Frigorifico") : QString(),
-        kind == 1, false, 0.0 });
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const BatchLine& b = *lines[i];
-        const double kg = b.kgCab * kgFactor;
-        const double total = std::round(kg * heads[i]);
-        const double amount = kind == 2 ? 0.0 : std::round(total * pricePerKg);
-        importe += amount;
-        cw.lines.add({ note, b.sexo, b.category, QString::number(b.pen), b.raza, heads[i], kg, total,
-            kind == 2 ? QStringLiteral("Muerte") : QString(), b.tropa, b.id, b.intake,
-            kind == 1 ? QStringLiteral("Vendido") : QString(), b.owner ? w.people[size_t(b.owner)] : QString(), b.owner,
-            b.gain, settled || kind == 2 ? amount : 0.0, kind == 2 ? QStringLiteral("Neumonia") : QString() });
-    }
-    if (kind == 2)
-        return note;
-    const QDate settledOn = day.addDays(r.uniform(0, 10));
-    const double freightShare = r.real(0.01, 0.03);
-    if (!settled)
-        return note;
-    const qint64 liq = cw.settlements.add({ none(), settledOn, remito(cw.noteNo), 0.0, kind == 0, kind == 1 });
-    cw.settlementLines.add({ liq, 0, note, QString(), importe });
-    const double flete = std::round(importe * freightShare);
-    cw.settlementLines.add({ liq, 1, 0, QStringLiteral("Flete"), flete });
-    w.c.execute(QStringLiteral("update Liquidaciones set Importe = ? where ID_Liq = ?"), { importe + flete, liq });
-    w.c.execute(
-        QStringLiteral("update Remitos_Carne set id_liq = ?, Importe = ? where ID = ?"), { liq, importe, note });
-    return note;
-}
-
-void writeHealthAndWeighings(World& w, CattleWriters& cw, const std::vector<BatchLine>& tropa, const QDate& until)
-{
-    auto& r = w.rng;
-    // About 1.3 treatment lines a tropa (some 30 a week): a line per product and pen, on the
-    // batch of the tropa standing in it, at intake and now and then a later one.
-    auto treat = [&](const BatchLine& b, const QDate& day) {
-        if (day > until)
-            return;
-        const Product& p = r.pick(w.products);
-        const qint64 t = cw.treatments.add({ none(), day, QString::number(b.pen), p.id, p.name,
-            QString::number(p.dose, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), p.price, b.head,
-            std::round(p.dose * p.price * b.head * 100) / 100 });
-        cw.treated.add({ t, b.tropa, w.categories[size_t(b.category - 1)], b.raza, b.head });
-    };
-    for (const auto& b : tropa) {
-        if (r.chance(0.35))
-            treat(b, b.entry.addDays(1));
-        if (r.chance(0.1))
-            treat(b, b.entry.addDays(r.uniform(21, 90)));
-    }
-    for (const auto& b : tropa) {
-        for (int k = 0; k < 2; ++k) {
-            const QDate day = b.entry.addDays(k == 0 ? 0 : r.uniform(40, 90));
-            if (day > until)
-                break;
-            const double kg = b.kgCab + b.gain * b.entry.daysTo(day) + r.gauss() * 4;
-            cw.weighings.add({ none(), day, b.head, QString::number(b.pen), b.id, b.category, b.sexo, b.raza, b.head,
-                std::round(kg * 10) / 10, std::round(kg * b.head), b.tropa, b.intake, b.owner, b.gain, b.category,
-                k == 0 ? 0.0 : std::round((b.gain + r.gauss() * 0.1) * 100) / 100 });
-        }
-    }
-}
-
-// A tropa: the lines of one purchase, over consecutive pens.
-std::vector<BatchLine> makeTropa(
-    World& w, int tropaNo, const QDate& entry, const std::vector<int>& heads, const std::vector<int>& pens)
-{
-    auto& r = w.rng;
-    const int category = r.uniform(1, int(w.categories.size()));
-    const bool male = category % 2 == 1 || category >= 7;
-    const int owner = r.chance(0.2) ? r.pick(w.owners) : 0;
-    const QString breed = QString::fromUtf8(kBreeds[r.uniform(0, 5)]);
-    const double kg = kEntryKg[category - 1] + r.gauss() * 15;
-    std::vector<BatchLine> lines;
-    for (size_t i = 0; i < heads.size(); ++i)
-        lines.push_back({ 0, pens[i], category, male ? QStringLiteral("Macho") : QStringLiteral("Hembra"), breed,
-            heads[i], std::round(kg * 10) / 10, QString::number(tropaNo), 0, owner,
-            std::round(r.real(0.8, 1.3) * 100) / 100, entry });
-    return lines;
-}
-
-// Buys a tropa on `entry`: its lines on pens `order[first..]`, with their purchase note.
-std::vector<BatchLine> buyTropa(World& w, CattleWriters& cw, int tropaNo, const QDate& entry,
-    const std::vector<int>& heads, const std::vector<int>& order, int first)
-{
-    std::vector<int> pens;
-    for (size_t k = 0; k < heads.size(); ++k)
-        pens.push_back(order[(size_t(first) + k) % order.size()]);
-    std::vector<BatchLine> tropa = makeTropa(w, tropaNo, entry, heads, pens);
-    std::vector<const BatchLine*> refs;
-    for (auto& b : tropa)
-        refs.push_back(&b);
-    const qint64 intake = writeNote(w, cw, 0, entry, w.rng.pick(w.suppliers), refs, heads, 1.0);
-    for (auto& b : tropa)
-        b.intake = intake;
-    return tropa;
-}
-
-} // namespace
-
-void addPensAndCattle(World& w)
-{
-    w.say(QStringLiteral("Corrales, tropas y movimientos de hacienda"));
-    auto& c = w.c;
-    auto& r = w.rng;
-    const int days = int(w.firstDay.daysTo(w.o.lastDay));
-
-    for (int i = 1; i <= w.o.pens; ++i) {
-        const int activity = r.chance(0.85) ? 1 : (r.chance(0.6) ? 2 : 3);
-        const int corral = activity == 1 ? r.uniform(1, 18) : (activity == 2 ? r.uniform(19, 22) : r.uniform(23, 24));
-        w.pens.push_back({ i, 1, activity, corral, 0 });
-    }
-
-    // The lines on hand: the head spread evenly, in pairs, so the total is exact.
-    const int lines = std::max(2, w.o.batches);
-    std::vector<int> heads(size_t(lines), w.o.head / lines);
-    heads.back() += w.o.head - (w.o.head / lines) * lines;
-    for (int i = 0; i + 1 < lines; i += 2) {
-        const int d = r.uniform(0, std::max(0, heads[size_t(i)] - 5));
-        heads[size_t(i)] -= d / 2;
-        heads[size_t(i + 1)] += d / 2;
-    }
-    std::vector<int> order(size_t(w.o.pens));
-    for (int i = 0; i < w.o.pens; ++i)
-        order[size_t(i)] = i + 1;
-    for (int i = w.o.pens - 1; i > 0; --i)
-        std::swap(order[size_t(i)], order[size_t(r.uniform(0, i))]);
-
-    // Pens first (their batches refer to them); totals and category once the batches are in.
-    Inserter pens(c, QStringLiteral("rodeos"), 12);
-    for (const auto& p : w.pens)
-        pens.add({ QString::number(p.id), 0, QStringLiteral("Corral %1").arg(p.id), false, QString(), false, 0, 0.0,
-            p.activity, p.corral, p.id % 10, QString() });
-
-    CattleWriters cw(c);
-    Inserter batchIns(c, QStringLiteral("detalle_rodeos"), 14);
-    int tropaNo = 1000;
-    const int stay = 200; // days a tropa stays, about
-
-    // Tropas already sold: one generation of pens every `stay` days before the current one.
-    const int generations = std::max(0, (days - stay) / stay);
-    for (int g = 0; g < generations; ++g) {
-        int j = 0;
-        while (j < lines) {
-            const int n = std::min(r.uniform(1, 5), lines - j);
-            const QDate entry = w.firstDay.addDays(g * stay + r.uniform(0, stay / 4));
-            std::vector<int> hs(heads.begin() + j, heads.begin() + j + n);
-            std::vector<BatchLine> tropa = buyTropa(w, cw, ++tropaNo, entry, hs, order, j);
-            std::vector<const BatchLine*> refs;
-            for (auto& b : tropa)
-                refs.push_back(&b);
-            const QDate sale = entry.addDays(stay - r.uniform(0, 30));
-            if (r.chance(0.1)) {
-                writeNote(w, cw, 2, entry.addDays(r.uniform(5, 60)), 0, { refs[0] }, { 1 }, 1.0);
-                hs[0] -= 1;
-            }
-            writeNote(
-                w, cw, 1, sale, r.pick(w.buyers), refs, hs, 1.0 + tropa[0].gain * entry.daysTo(sale) / tropa[0].kgCab);
-            writeHealthAndWeighings(w, cw, tropa, sale);
-            j += n;
-        }
-        w.say(QStringLiteral("Tropas vendidas: generación %1 de %2").arg(g + 1).arg(generations));
-    }
-
-    // The tropas on hand.
-    int j = 0;
-    while (j < lines) {
-        const int n = std::min(r.uniform(1, 5), lines - j);
-        const QDate entry = w.o.lastDay.addDays(-r.uniform(5, std::min(days, stay - 10)));
-        const std::vector<int> hs(heads.begin() + j, heads.begin() + j + n);
-        std::vector<BatchLine> tropa = buyTropa(w, cw, ++tropaNo, entry, hs, order, j);
-        for (auto& b : tropa) {
-            const double kgNow = b.kgCab + b.gain * entry.daysTo(w.o.lastDay);
-            b.id = batchIns.add(
-                { QString::number(b.pen), none(), b.category, b.sexo, b.raza, b.head, std::round(kgNow * 10) / 10,
-                    std::round(kgNow * b.head), b.tropa, b.intake, b.owner, b.gain, b.entry, w.o.lastDay });
-            Pen& p = w.pens[size_t(b.pen - 1)];
-            p.head += b.head;
-            p.kilos += std::round(kgNow * b.head);
-            p.category = b.category;
-            w.batches.push_back(b);
-        }
-        writeHealthAndWeighings(w, cw, tropa, w.o.lastDay);
-        j += n;
-    }
-    c.execute(QStringLiteral("update Detalle_Rem_Carne set ID_Det_Hac = 0 where Estado = 'Vendido'"));
-
-    // Pen totals; each pen eats one of its category's recipes.
-    for (auto& p : w.pens) {
-        const int perCategory = std::max(1, int(w.recipes.size()) / int(w.categories.size()));
-        p.recipe
-            = ((p.category - 1) + int(w.categories.size()) * r.uniform(0, perCategory - 1)) % int(w.recipes.size());
-        c.execute(QStringLiteral("update rodeos set id_cat = ?, cabezas = ?, produccion = ? where id = ?"),
-            { p.category, p.head, p.kilos, QString::number(p.id) });
-    }
-
-    // Re-categorisations now and then.
-    Inserter cambio(c, QStringLiteral("Cambio_categoria"), 11);
-    for (int i = 0; i < std::min(500, int(w.batches.size())); ++i) {
-        const BatchLine& b = w.batches[size_t(r.uniform(0, int(w.batches.size()) - 1))];
-        cambio.add({ none(), b.entry.addDays(r.uniform(0, 30)), b.tropa, QString::number(b.pen), b.id, b.category,
-            b.category, QStringLiteral("Administrador"), b.head, b.kgCab, b.gain });
     }
 }
 
@@ -782,9 +803,11 @@ void generateSampleFeedlot(db::Connection& c, const SampleOptions& o)
     {
         db::Transaction tx(c);
         detail::addPeopleAndLookups(w);
+        detail::addPriceIndex(w);
         detail::addFeedsAndRecipes(w);
+        detail::addPens(w);
         detail::addDatedPrices(w);
-        detail::addPensAndCattle(w);
+        detail::addCattle(w);
         tx.commit();
     }
     detail::addFeeding(w);
@@ -806,10 +829,10 @@ SampleOptions smallSample()
     o.feeds = 15;
     o.concentrates = 3;
     o.recipes = 8;
-    o.minTripsPerDay = 4;
-    o.maxTripsPerDay = 6;
-    o.prescriptionDays = 10;
-    o.batchShareDays = 10;
+    o.minTripsPerDay = 6;
+    o.maxTripsPerDay = 12;
+    o.prescriptionDays = 366;
+    o.batchShareDays = 366;
     o.persons = 200;
     o.localities = 300;
     return o;
@@ -818,7 +841,7 @@ SampleOptions smallSample()
 QString cachedSampleFile(const SampleOptions& o, const QString& key)
 {
     // Bump when the generator writes other rows.
-    constexpr int kGeneratorVersion = 8;
+    constexpr int kGeneratorVersion = 9;
     QCryptographicHash h(QCryptographicHash::Sha1);
     const QString fields = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                .arg(kGeneratorVersion)

@@ -10,9 +10,11 @@ class Connection;
 }
 
 // A large, realistic and deterministic feedlot for benchmarks and for trying the program:
-// pens with their batches, feeds, concentrates and recipes, five years of mixer trips with
-// their loads and discharges, prescriptions, stock vouchers, cattle notes, weighings,
-// treatments and settlements. The same options always give the same rows.
+// pens of one class of cattle each with their batches, feeds, concentrates and recipes of
+// 8-12 kg of dry matter a head, five years of mixer trips with their loads and discharges and
+// the day's prescription, stock vouchers, cattle notes, weighings, treatments and settlements,
+// at prices that leave each batch a result a few percent either side of zero. The same options
+// always give the same rows.
 namespace vf::sample {
 
 struct SampleOptions {
@@ -25,10 +27,10 @@ struct SampleOptions {
     int feeds = 60; // plain feeds, water included
     int concentrates = 15;
     int recipes = 30;
-    int minTripsPerDay = 40;
+    int minTripsPerDay = 40; // a trip carries one recipe: each turn has at least one per recipe fed
     int maxTripsPerDay = 60;
-    int prescriptionDays = 120; // the last days that keep their prescription snapshot
-    int batchShareDays = 5 * 366; // the last days whose discharges are split per batch (all)
+    int prescriptionDays = 100 * 366; // the last days that keep their prescription snapshot (all)
+    int batchShareDays = 100 * 366; // the last days whose discharges are split per batch (all)
     int unsettledDays = 10; // the last days whose purchase and sale notes are not settled yet
     int persons = 3000; // proveedores rows, person 0 included
     int localities = 5000; // localidades rows, a few of them blocked

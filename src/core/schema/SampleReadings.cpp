@@ -1,5 +1,5 @@
 // The sample's stock vouchers and its feeding: the plan, five years of mixer trips with their
-// loads and discharges, and the prescriptions of the last days.
+// loads and discharges split over the batches in each pen, and the day's prescription.
 #include "core/db/OleDate.h"
 #include "core/format/VbFormat.h"
 #include "core/schema/SampleWorld.h"
@@ -20,16 +20,10 @@ QVariant none()
     return db::nullValue();
 }
 
-double round2(double v)
-{
-    return std::round(v * 100) / 100;
-}
-
-// A feed's price on a day: its current price taken back by the months between.
+// A feed's price on a day: the price in force that month.
 double priceOn(const World& w, const Feed& f, const QDate& day)
 {
-    const int months = int(day.daysTo(w.o.lastDay) / 30);
-    return round2(f.price / std::pow(1.035, months));
+    return f.priceIn(w.monthOf(day));
 }
 
 struct Voucher {
@@ -108,7 +102,9 @@ void addStock(World& w)
         for (const auto& [feed, kg] : byWeek.value(week)) {
             // A little more than the week takes, in whole tonnes.
             const double kilos = std::ceil(kg * r.real(1.04, 1.12) / 1000) * 1000;
-            (w.feeds[size_t(feed)].concentrate ? made : bought).emplace_back(feed, kilos);
+            // Concentrates are made on the feedlot and water comes from its own well.
+            const Feed& f = w.feeds[size_t(feed)];
+            (f.concentrate() || f.role == Role::Water ? made : bought).emplace_back(feed, kilos);
         }
         // Bought the day before the week starts, a few feeds per delivery note.
         for (size_t at = 0; at < bought.size();) {
@@ -165,41 +161,82 @@ struct FeedingWriters {
     { }
 };
 
-// The day's prescription: a header and copies of every feed, concentrate line, pen, batch
-// and bunk reading.
-qint64 writeSnapshot(World& w, FeedingWriters& fw, const QDate& day, const std::vector<double>& kgcab)
+struct Bunk {
+    int pen;
+    int escenario;
+    double kgcab;
+    double porc;
+};
+
+// A pen on one day: the batches standing in it, their heads and kilos, and its class.
+struct PenDay {
+    std::vector<const BatchLine*> batches;
+    int heads = 0;
+    double kilos = 0;
+    int category = 0;
+};
+
+void herdOn(const World& w, const QDate& day, std::vector<PenDay>& herd)
+{
+    for (const Pen& p : w.pens) {
+        PenDay& h = herd[size_t(p.id - 1)];
+        h.batches.clear();
+        h.heads = 0;
+        h.kilos = 0;
+        h.category = p.category;
+        for (size_t i : p.batches) {
+            const BatchLine& b = w.batches[i];
+            if (b.entry > day)
+                break;
+            if (!b.presentOn(day))
+                continue;
+            const int n = b.headsOn(day);
+            h.batches.push_back(&b);
+            h.heads += n;
+            h.kilos += round2(round2(b.kgOn(day)) * n);
+            h.category = b.categoryOn(day);
+        }
+    }
+}
+
+// The day's prescription: a header and copies of every feed with its price, concentrate line,
+// pen, batch and bunk reading as they stood that day.
+qint64 writeSnapshot(
+    World& w, FeedingWriters& fw, const QDate& day, const std::vector<PenDay>& herd, const std::vector<Bunk>& bunks)
 {
     const qint64 id = fw.pres.add({ none(), day, db::calendarDateTime(day, QTime(6, 0)), 0.0 });
+    const int month = w.monthOf(day);
     for (const auto& f : w.feeds)
         fw.presFeeds.add({ id, f.id, f.name,
-            f.concentrate ? QStringLiteral("Concentrado")
-                          : (f.leftover ? QStringLiteral("Sobrante") : QStringLiteral("Alimento")),
-            priceOn(w, f, day), f.ms });
+            f.concentrate() ? QStringLiteral("Concentrado")
+                            : (f.leftover() ? QStringLiteral("Sobrante") : QStringLiteral("Alimento")),
+            f.priceIn(month), f.ms });
     for (const auto& l : w.concentrateLines)
         fw.presConc.add({ id, l.concentrate, l.feed, l.prop, l.orden });
     for (const auto& p : w.pens) {
-        fw.presPens.add({ id, QString::number(p.id), p.category, QStringLiteral("Corral %1").arg(p.id), false,
-            QString(), false, p.head, p.kilos, p.activity, p.corral });
-        fw.presBunks.add({ id, QString::number(p.id), 1, kgcab[size_t(p.id - 1)], 100.0, kgcab[size_t(p.id - 1)] });
+        const PenDay& h = herd[size_t(p.id - 1)];
+        fw.presPens.add({ id, QString::number(p.id), h.category, QStringLiteral("Corral %1").arg(p.id), false,
+            QString(), false, h.heads, h.kilos, p.activity, p.corral });
     }
-    for (const auto& b : w.batches) {
-        const double kg = b.kgCab + b.gain * b.entry.daysTo(day);
-        fw.presBatches.add({ id, QString::number(b.pen), b.id, b.category, b.sexo, b.raza, b.head, round2(kg),
-            std::round(kg * b.head), b.tropa, b.intake, b.owner, b.gain, b.entry, day });
-    }
+    for (const Bunk& b : bunks)
+        fw.presBunks.add({ id, QString::number(b.pen), b.escenario, b.kgcab, b.porc, round2(b.kgcab * b.porc / 100) });
+    for (const PenDay& h : herd)
+        for (const BatchLine* b : h.batches) {
+            const int n = b->headsOn(day);
+            const double kg = round2(b->kgOn(day));
+            fw.presBatches.add({ id, QString::number(b->pen), b->id, b->categoryOn(day), b->sexo, b->raza, n, kg,
+                round2(kg * n), b->tropa, b->intake, b->owner, round2(b->gainOn(day)), b->entry, day });
+        }
     return id;
 }
 
-void writePlan(World& w, const std::vector<double>& kgcab)
+void writePlan(World& w, const std::vector<Bunk>& bunks)
 {
     auto& c = w.c;
     auto& r = w.rng;
-    Inserter bunks(c, QStringLiteral("lectura_comederos"), 4);
-    for (const auto& p : w.pens) {
-        bunks.add({ QString::number(p.id), 1, kgcab[size_t(p.id - 1)], 100.0 });
-        if (p.id % 2 == 0)
-            bunks.add({ QString::number(p.id), 2, round2(kgcab[size_t(p.id - 1)] * 1.1), r.real(90, 110) });
-    }
+    Inserter bunkRows(c, QStringLiteral("lectura_comederos"), 4);
+    for (const Bunk& b : bunks)
+        bunkRows.add({ QString::number(b.pen), b.escenario, b.kgcab, b.porc });
     Inserter trips(c, QStringLiteral("viajes"), 9);
     Inserter pens(c, QStringLiteral("viajes_descarga"), 5);
     Inserter ops(c, QStringLiteral("viajes_Operarios"), 2);
@@ -229,10 +266,10 @@ void writePlan(World& w, const std::vector<double>& kgcab)
         const qint64 id = autoTrips.add(
             { none(), 0, rec.id, rec.name, w.o.lastDay.addDays(1), 0, 0.0, 0.0, 0, none(), 0.0, w.o.lastDay });
         for (const auto& l : rec.lines)
-            autoLoads.add({ id, l.feed, QStringLiteral("Alimento %1").arg(l.feed), round2(l.share * 100), 0.0, 0.0,
-                QTime(8, 0), r.pick(w.operators) });
-        autoPens.add(
-            { id, w.pens[size_t(i)].id, QStringLiteral("Corral %1").arg(w.pens[size_t(i)].id), 0, 0, 0, 0, 9.5 });
+            autoLoads.add(
+                { id, l.feed, w.feed(l.feed).name, round2(l.share * 100), 0.0, 0.0, QTime(8, 0), r.pick(w.operators) });
+        autoPens.add({ id, w.pens[size_t(i)].id, QStringLiteral("Corral %1").arg(w.pens[size_t(i)].id), 0, 0, 0, 0,
+            round2(w.pens[size_t(i)].dmHead()) });
     }
 }
 
@@ -242,22 +279,23 @@ void addFeeding(World& w)
 {
     auto& c = w.c;
     auto& r = w.rng;
-    std::vector<double> kgcab;
-    for (size_t i = 0; i < w.pens.size(); ++i)
-        kgcab.push_back(round2(r.real(7.5, 11.0)));
-    std::vector<std::vector<const BatchLine*>> byPen(w.pens.size());
-    for (const auto& b : w.batches)
-        byPen[size_t(b.pen - 1)].push_back(&b);
+    // Each pen's bunk reading asks for its recipe's dry matter; the even pens have a second scenario.
+    std::vector<Bunk> bunks;
+    for (const Pen& p : w.pens) {
+        bunks.push_back({ p.id, 1, p.kgcab, p.porc });
+        if (p.id % 2 == 0)
+            bunks.push_back({ p.id, 2, round2(p.kgcab * 1.1), round2(r.real(90, 110)) });
+    }
     {
         db::Transaction tx(c);
-        writePlan(w, kgcab);
+        writePlan(w, bunks);
         tx.commit();
     }
 
     FeedingWriters fw(c);
+    std::vector<PenDay> herd(w.pens.size());
     const QDate presFrom = w.o.lastDay.addDays(1 - w.o.prescriptionDays);
     const QDate sharesFrom = w.o.lastDay.addDays(1 - w.o.batchShareDays);
-    const double turnShare[] = { 0.4, 0.4, 0.2 };
     const int turnHour[] = { 6, 11, 16 };
     qint64 cloudId = 0;
     int month = -1;
@@ -270,38 +308,65 @@ void addFeeding(World& w)
             month = day.month();
             w.say(QStringLiteral("Viajes de %1").arg(day.toString(QStringLiteral("MM/yyyy"))));
         }
+        herdOn(w, day, herd);
         const int tripsToday = r.uniform(w.o.minTripsPerDay, w.o.maxTripsPerDay);
-        const qint64 presId = day >= presFrom ? writeSnapshot(w, fw, day, kgcab) : 0;
+        const qint64 presId = day >= presFrom ? writeSnapshot(w, fw, day, herd, bunks) : 0;
+        // Every pen gets its whole ration: in two halves, or 40 %, 40 % and a third turn of 20 %
+        // every other day.
+        auto third = [&](const Pen& p) { return (p.id + day.day()) % 2 == 0; };
+        auto shareOf = [&](const Pen& p, int turn) { return third(p) ? (turn < 2 ? 0.4 : 0.2) : 0.5; };
         int tripNo = 0;
         int done = 0;
         for (int turn = 0; turn < 3; ++turn) {
-            // The turn's pens, by recipe; the third turn feeds every other pen.
-            std::vector<const Pen*> fed;
-            for (size_t k = 0; k < w.recipes.size(); ++k)
-                for (const auto& p : w.pens)
-                    if (p.recipe == int(k) && p.head > 0 && (turn < 2 || (p.id + day.day()) % 2 == 0))
-                        fed.push_back(&p);
-            const int trips = turn < 2 ? tripsToday * 2 / 5 : tripsToday - done;
-            done += trips;
-            if (fed.empty() || trips <= 0)
-                continue;
-            const size_t per = (fed.size() + size_t(trips) - 1) / size_t(trips);
-            for (size_t from = 0; from < fed.size(); from += per) {
-                const size_t to = std::min(fed.size(), from + per);
-                const Recipe& rec = w.recipes[size_t(fed[from]->recipe)];
+            // The turn's pens with cattle by recipe: a trip carries one recipe, and the turn's trips
+            // are shared out over the recipes by their pens, at least one each.
+            std::vector<std::vector<const Pen*>> byRecipe;
+            std::vector<int> recipeAt(w.recipes.size(), -1);
+            for (const auto& p : w.pens)
+                if (herd[size_t(p.id - 1)].heads > 0 && (turn < 2 || third(p))) {
+                    int& at = recipeAt[size_t(p.recipe)];
+                    if (at < 0) {
+                        at = int(byRecipe.size());
+                        byRecipe.emplace_back();
+                    }
+                    byRecipe[size_t(at)].push_back(&p);
+                }
+            const int allotted = turn < 2 ? tripsToday * 2 / 5 : tripsToday - done;
+            done += allotted;
+            // No pen may be fed on a turn (the third one, when no pen with cattle takes it).
+            std::vector<size_t> count(byRecipe.size(), 1);
+            for (int more = allotted - int(byRecipe.size()); more > 0 && !byRecipe.empty(); --more) {
+                size_t best = 0; // the recipe with the most pens a trip
+                for (size_t k = 1; k < byRecipe.size(); ++k)
+                    if (byRecipe[k].size() * count[best] > byRecipe[best].size() * count[k])
+                        best = k;
+                if (count[best] >= byRecipe[best].size())
+                    break;
+                ++count[best];
+            }
+            std::vector<std::vector<const Pen*>> trips;
+            for (size_t k = 0; k < byRecipe.size(); ++k) {
+                const auto& eaters = byRecipe[k];
+                const size_t per = (eaters.size() + count[k] - 1) / count[k];
+                for (size_t from = 0; from < eaters.size(); from += per)
+                    trips.emplace_back(
+                        eaters.begin() + long(from), eaters.begin() + long(std::min(eaters.size(), from + per)));
+            }
+            for (const std::vector<const Pen*>& fed : trips) {
+                const Recipe& rec = w.recipes[size_t(fed.front()->recipe)];
                 const int op = r.pick(w.operators);
                 const QTime start = QTime(turnHour[turn], 0).addSecs(int(tripNo % 20) * 12 * 60);
                 ++tripNo;
                 double sug = 0;
                 int head = 0;
                 std::vector<double> penKg;
-                for (size_t i = from; i < to; ++i) {
-                    const Pen& p = *fed[i];
-                    const double kg
-                        = std::round(p.head * kgcab[size_t(p.id - 1)] * turnShare[turn] / (rec.msPercent / 100));
+                for (const Pen* pen : fed) {
+                    const Pen& p = *pen;
+                    const int n = herd[size_t(p.id - 1)].heads;
+                    const double kg = std::round(n * p.dmHead() * shareOf(p, turn) / (rec.msPercent / 100));
                     penKg.push_back(kg);
                     sug += kg;
-                    head += p.head;
+                    head += n;
                 }
                 const double real = std::round(sug * (1 + r.gauss() * 0.02));
                 const qint64 trip = ++cloudId;
@@ -309,14 +374,14 @@ void addFeeding(World& w)
                     presId ? QVariant(presId) : none(), sug, r.pick(w.mixers) });
                 if (presId) {
                     fw.presTrips.add({ presId, tripNo, rec.name, day, db::calendarDateTime(day, start),
-                        QString::number(turn + 1), rec.id, QStringLiteral("General"), 1, sug, round2(rec.msPercent) });
+                        QString::number(turn + 1), rec.id, QStringLiteral("General"), 1, sug, rec.msPercent });
                     fw.presOperators.add({ presId, tripNo, op, QStringLiteral("op%1").arg(op) });
                 }
                 QTime clock = start;
                 for (const auto& l : rec.lines) {
                     const double ks = std::round(sug * l.share);
                     const double kr = std::round(ks * (1 + r.gauss() * 0.03));
-                    const QString name = w.feeds[size_t(l.feed - 1)].name;
+                    const QString& name = w.feed(l.feed).name;
                     const qint64 mod = fw.loads.add({ trip, l.feed, name, round2(l.share * 100), ks, kr, clock, op,
                         QStringLiteral("T%1").arg(op), QStringLiteral("Tablet %1").arg(op), ks, none(), QString() });
                     if (r.chance(0.0005))
@@ -327,22 +392,22 @@ void addFeeding(World& w)
                         fw.presLoads.add({ presId, tripNo, l.feed, name, round2(l.share * 100), ks });
                     clock = clock.addSecs(4 * 60);
                 }
-                for (size_t i = from; i < to; ++i) {
+                for (size_t i = 0; i < fed.size(); ++i) {
                     const Pen& p = *fed[i];
-                    const double ks = penKg[i - from];
+                    const PenDay& h = herd[size_t(p.id - 1)];
+                    const double ks = penKg[i];
                     const double kr = std::round(ks * real / std::max(1.0, sug));
-                    const qint64 mod = fw.discharges.add({ trip, p.id, QStringLiteral("Corral %1").arg(p.id), p.head,
-                        p.category, p.activity, p.corral, ks, kr, clock, op, QStringLiteral("T%1").arg(op),
+                    const qint64 mod = fw.discharges.add({ trip, p.id, QStringLiteral("Corral %1").arg(p.id), h.heads,
+                        h.category, p.activity, p.corral, ks, kr, clock, op, QStringLiteral("T%1").arg(op),
                         QStringLiteral("Tablet %1").arg(op), QString(), ks, none(), QString(), QString() });
                     clock = clock.addSecs(3 * 60);
                     if (presId)
                         fw.presDischarges.add({ presId, tripNo, QString::number(p.id),
-                            QStringLiteral("Corral %1").arg(p.id), round2(ks / p.head), ks });
+                            QStringLiteral("Corral %1").arg(p.id), round2(ks / sug * 100), ks });
                     if (day >= sharesFrom)
-                        for (const BatchLine* b : byPen[size_t(p.id - 1)])
-                            if (b->entry <= day) // a batch eats from its intake on
-                                fw.shares.add({ mod, b->id, b->category, b->sexo, b->raza, b->head, b->tropa, b->intake,
-                                    b->owner, b->gain, b->entry, day });
+                        for (const BatchLine* b : h.batches)
+                            fw.shares.add({ mod, b->id, b->categoryOn(day), b->sexo, b->raza, b->headsOn(day), b->tropa,
+                                b->intake, b->owner, round2(b->gainOn(day)), b->entry, day });
                 }
             }
         }

@@ -31,6 +31,14 @@ struct ScreenRequest {
     // The connection the screen works on: the shared one unless the opener gives another.
     db::Connection* connection = nullptr;
     qint64 recordId = 0; // the record a screen opens on (the report runner's definition id, a stock voucher to modify)
+    qint64 relatedId = 0; // a record shown with it (the prescription of the read trip `recordId`)
+    // What a screen hands back to an opener that asks for it: whether its work wants the opener's
+    // view loaded again, and the record it chose (the prescription confirmed for a trip).
+    struct Reply {
+        bool changed = false;
+        qint64 recordId = 0;
+    };
+    Reply* reply = nullptr;
 };
 
 using ScreenOpener = std::function<void(const ScreenRequest&)>;

@@ -161,6 +161,22 @@ vf::Progress frmBack::progress()
     };
 }
 
+vf::Progress frmBack::measuredProgress()
+{
+    return [](int done, int total, const QString& text) {
+        if (g_instance) {
+            if (!text.isEmpty())
+                g_instance->setText(text);
+            if (total > 0) {
+                g_instance->Timer1->stop();
+                g_instance->Bar->setValue(int(qint64(qBound(0, done, total)) * 100 / total));
+            }
+        }
+        EventPump::paintOnly(nullptr, nullptr, 100);
+        return true;
+    };
+}
+
 BusyScope::BusyScope(const QString& text, bool cancellable)
 {
     if (g_scopes > 0 && g_instance) {

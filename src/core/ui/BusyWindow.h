@@ -36,6 +36,10 @@ public:
     // every 100 ms). The bar keeps its own timer, so done and total are not shown; it always
     // goes on (the stop button is for network exchanges, through their wait).
     static vf::Progress progress();
+    // The same for work that measures itself and must not be interrupted (the backup and its
+    // compaction, with the database closed): the bar shows done of total once a total comes,
+    // and its timer stops moving it; only painting runs (EventPump::paintOnly).
+    static vf::Progress measuredProgress();
 
     // A "Cancelar" under the bar, for work that waits on the network (the update check): the
     // network wait lets its click through and stops the exchange.

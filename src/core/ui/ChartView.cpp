@@ -86,6 +86,31 @@ void setMarker(QScatterSeries* s, const ChartSeries& d)
     }
 }
 
+// Colours of series that bring none, far apart from one another.
+QColor paletteColor(size_t i)
+{
+    static const QColor colors[] = { QColor(0x1F, 0x77, 0xB4), QColor(0xD6, 0x27, 0x28), QColor(0x2C, 0xA0, 0x2C),
+        QColor(0xFF, 0x7F, 0x0E), QColor(0x94, 0x67, 0xBD), QColor(0x8C, 0x56, 0x4B), QColor(0xE3, 0x77, 0xC2),
+        QColor(0x7F, 0x7F, 0x7F), QColor(0xBC, 0xBD, 0x22), QColor(0x17, 0xBE, 0xCF) };
+    const size_t n = std::size(colors);
+    // Past the list the colours come round again, lighter or darker.
+    const QColor c = colors[i % n];
+    const size_t turn = i / n;
+    return turn == 0 ? c : turn % 2 ? c.lighter(100 + 30 * int((turn + 1) / 2)) : c.darker(100 + 30 * int(turn / 2));
+}
+
+// A step between value labels that is 1, 2 or 5 times a power of ten, whole (the labels show
+// whole numbers) and gives about five steps over the range.
+double tickStep(double span)
+{
+    const double raw = span / 5;
+    if (!(raw > 1))
+        return 1;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double norm = raw / mag;
+    return (norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10) * mag;
+}
+
 } // namespace
 
 ChartView::ChartView(QWidget* parent)
@@ -124,7 +149,8 @@ void ChartView::setData(const ChartData& data)
     chart->legend()->setFont(lf);
 
     if (data.pie) {
-        chart->legend()->hide();
+        // Every slice by name and colour beside the pie.
+        chart->legend()->setAlignment(Qt::AlignRight);
         buildPie(chart, *data.pie);
         QChart* old = this->chart();
         setChart(chart);
@@ -180,8 +206,7 @@ void ChartView::setData(const ChartData& data)
         for (const ChartSeries& s : data.bars) {
             track(s);
             auto* set = new QBarSet(s.name);
-            if (s.color.isValid())
-                set->setColor(s.color);
+            set->setColor(s.color.isValid() ? s.color : paletteColor(size_t(&s - data.bars.data())));
             for (const auto& v : s.values)
                 *set << v.value_or(0);
             bars->append(set);
@@ -195,7 +220,7 @@ void ChartView::setData(const ChartData& data)
         track(s);
         auto* line = new QLineSeries;
         line->setName(s.name);
-        QPen pen(s.color.isValid() ? s.color : QColor(Qt::black));
+        QPen pen(s.color.isValid() ? s.color : paletteColor(data.bars.size() + size_t(&s - data.lines.data())));
         pen.setWidth(data.lineWidth);
         if (s.dashed)
             pen.setStyle(Qt::DashLine);
@@ -214,8 +239,9 @@ void ChartView::setData(const ChartData& data)
         auto* sc = new QScatterSeries;
         sc->setName(s.name);
         sc->setMarkerSize(s.markerSize);
-        if (s.color.isValid())
-            sc->setColor(s.color);
+        sc->setColor(s.color.isValid()
+                ? s.color
+                : paletteColor(data.bars.size() + data.lines.size() + size_t(&s - data.scatters.data())));
         setMarker(sc, s);
         for (size_t i = 0; i < s.values.size(); ++i)
             if (s.values[i])
@@ -225,10 +251,16 @@ void ChartView::setData(const ChartData& data)
         sc->attachAxis(yAxis);
         m_scatterSeries.push_back(sc);
     }
-    if (data.yHours)
+    if (data.yHours) {
         yAxis->setRange(0, 24);
-    else
-        yAxis->setRange(data.yMin.value_or(0), data.yMax.value_or(largest > 0 ? largest : 1));
+    } else {
+        const double lo = data.yMin.value_or(0), hi = data.yMax.value_or(largest > 0 ? largest : 1);
+        yAxis->setRange(lo, hi);
+        // Labels at whole steps from 0: a range of 0 to 1 reads "0" and "1", never "0, 0, 1, 1, 1".
+        yAxis->setTickType(QValueAxis::TicksDynamic);
+        yAxis->setTickAnchor(0);
+        yAxis->setTickInterval(tickStep(hi - lo));
+    }
 
     QChart* old = this->chart();
     setChart(chart);
@@ -239,12 +271,20 @@ void ChartView::buildPie(QChart* chart, const ChartSeries& s)
 {
     auto* pie = new QPieSeries;
     pie->setName(s.name);
+    // Room beside the pie for the labels, which are cut at the plot's edge.
+    pie->setPieSize(0.6);
     pie->setPieStartAngle(135);
     pie->setPieEndAngle(135 + 360);
+    double sum = 0;
+    for (const auto& v : s.values)
+        sum += std::max(0.0, v.value_or(0));
     for (size_t i = 0; i < s.values.size(); ++i) {
         const QString label = i < size_t(m_data.labels.size()) ? m_data.labels.at(int(i)) : QString();
         QPieSlice* slice = pie->append(label, s.values[i].value_or(0));
-        slice->setLabelVisible(true);
+        slice->setColor(paletteColor(i));
+        // Labels beside slices too thin to keep them apart would overlap: those slices are named
+        // in the legend and in their tooltip only.
+        slice->setLabelVisible(sum > 0 && slice->value() / sum >= kPieLabelShare);
         slice->setLabelPosition(QPieSlice::LabelOutside);
         const HotSpot spot { s.name, int(i), label, s.values[i].value_or(0) };
         connect(slice, &QPieSlice::doubleClicked, this, [this, spot] { Q_EMIT hotSpotDoubleClicked(spot); });

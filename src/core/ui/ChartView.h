@@ -14,7 +14,11 @@ namespace vf::ui {
 // The marker of a scatter series: Qt Charts' shapes, the last two drawn as pictures.
 enum class ChartMarker { Circle, Rectangle, Diamond, Triangle, Star, Pentagon, Cross, InvertedTriangle };
 
-// One series of a chart: one value per label; a missing value draws no point.
+// A pie slice below this share of the whole is named in the legend only.
+inline constexpr double kPieLabelShare = 0.04;
+
+// One series of a chart: one value per label; a missing value draws no point. A series
+// without a colour takes the next of a palette of distinct colours.
 struct ChartSeries {
     QString name;
     QColor color;

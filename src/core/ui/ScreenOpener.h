@@ -45,6 +45,21 @@ template <class Dialog, class Prepare, class... Args> ScreenOpener preparedDialo
     };
 }
 
+// A screen made once per opener window and reused, so that its values stay between openings:
+// `use` gets the dialog `name` the request's owner holds, or a new one over it on the request's
+// connection (without an owner, one for this opening only).
+template <class Dialog, class Use> void keptDialog(const ScreenRequest& request, const QString& name, Use use)
+{
+    QWidget* owner = qobject_cast<QWidget*>(request.owner);
+    if (!owner) {
+        Dialog dlg(*request.connection, nullptr);
+        use(dlg);
+        return;
+    }
+    Dialog* d = owner->findChild<Dialog*>(name, Qt::FindDirectChildrenOnly);
+    use(d ? *d : *new Dialog(*request.connection, owner));
+}
+
 // The usual opener: the same without a preset.
 template <class Dialog, class... Args> ScreenOpener dialogOpener(Args... args)
 {

@@ -23,6 +23,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/RecordState.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
@@ -128,8 +129,12 @@ void FrmAlimentos::buildUi()
     for (QPushButton* b :
         { cmdagregar, cmdgrabar, cmdcancelar, cmdborrar, CmdImprimir, CmdColumn, CmdHistorial, cmdweb, cmdsalir })
         buttons->addWidget(b);
-    cmdgrabar->setEnabled(false);
-    cmdcancelar->setEnabled(false);
+    // The grid is edited in place: changes open "Grabar" and "Cancelar", which a save or a reload
+    // closes.
+    m_estado = new vf::ui::RecordState(this);
+    m_estado->whenEntering(vf::ui::RecordState::Mode::Browse, { cmdagregar, cmdborrar }, { cmdgrabar, cmdcancelar });
+    m_estado->whenEntering(vf::ui::RecordState::Mode::Modifying, { cmdgrabar, cmdcancelar }, {});
+    m_estado->browse();
 
     // Column chooser.
     FrColum = new QFrame(this);
@@ -220,7 +225,7 @@ void FrmAlimentos::buildUi()
     auto* guard = new vf::ui::UnsavedChangesGuard(this);
     guard->setQuestion(QStringLiteral("¿Esta seguro de salir sin guardar los cambios?"), QStringLiteral("¿Salir?"),
         MsgIcon::Information);
-    guard->askWhile([this] { return cmdgrabar->isEnabled(); });
+    guard->askWhile([this] { return m_estado->editing(); });
 }
 
 void FrmAlimentos::agregarColumnas()
@@ -264,12 +269,8 @@ void FrmAlimentos::showEvent(QShowEvent* e)
 
 void FrmAlimentos::estadoCargado()
 {
-    if (Report->model().recordCount() > 0) {
-        cmdagregar->setEnabled(true);
-        cmdborrar->setEnabled(true);
-        cmdgrabar->setEnabled(false);
-        cmdcancelar->setEnabled(false);
-    }
+    if (Report->model().recordCount() > 0)
+        m_estado->browse();
 }
 
 void FrmAlimentos::Cargar_Alimentos()
@@ -363,8 +364,7 @@ void FrmAlimentos::Report_ValueChanging(grid::ValueChanging& ev)
         }
     }
     rec->set(ItGraba, QStringLiteral("1"));
-    cmdcancelar->setEnabled(true);
-    cmdgrabar->setEnabled(true);
+    m_estado->modify();
 }
 
 void FrmAlimentos::Report_ButtonClick(grid::Row* row, int item)
@@ -410,8 +410,7 @@ void FrmAlimentos::cmdAgregar_Click()
         if (isVisible())
             Report->editCell(row, ItDescripcion);
     }
-    cmdgrabar->setEnabled(true);
-    cmdcancelar->setEnabled(true);
+    m_estado->modify();
 }
 
 void FrmAlimentos::CmdGrabar_Click()
@@ -456,10 +455,7 @@ void FrmAlimentos::CmdGrabar_Click()
             filas[i]->tag = QVariant();
         }
         g.redraw(); // new ids show at once
-        cmdagregar->setEnabled(true);
-        cmdborrar->setEnabled(true);
-        cmdgrabar->setEnabled(false);
-        cmdcancelar->setEnabled(false);
+        m_estado->browse();
         msgBox(QStringLiteral("Datos guardados correctamente"), MsgIcon::Information, MsgButtons::Ok,
             QStringLiteral("Grabar"));
         if (!res->avisos.isEmpty())

@@ -20,6 +20,7 @@ class Row;
 struct ValueChanging;
 } // namespace vf::grid
 namespace vf::ui {
+class RecordState;
 class WaitingPanel;
 }
 
@@ -90,6 +91,7 @@ private:
 
     grid::GridView* Report = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
+    vf::ui::RecordState* m_estado = nullptr;
     QPushButton *cmdagregar = nullptr, *cmdgrabar = nullptr, *cmdcancelar = nullptr, *cmdborrar = nullptr,
                 *CmdImprimir = nullptr, *cmdsalir = nullptr, *CmdColumn = nullptr, *CmdHistorial = nullptr,
                 *cmdweb = nullptr;

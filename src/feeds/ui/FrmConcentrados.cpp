@@ -17,6 +17,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/RecordState.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
@@ -75,12 +76,17 @@ FrmConcentrados::FrmConcentrados(db::Connection& c, QWidget* parent)
     Cargar_Conc();
     // The entry frame shows the concentrate selected too: only an open edit counts.
     auto* guard = new vf::ui::UnsavedChangesGuard(this);
-    guard->onlyWhile([this] { return !m_modo.isEmpty(); });
+    guard->onlyWhile([this] { return m_estado->editing(); });
     guard->ignore({ Report });
     vf::ui::placeWindow(this, Report);
 }
 
 FrmConcentrados::~FrmConcentrados() = default;
+
+QString FrmConcentrados::modo() const
+{
+    return m_estado->browsing() ? QString() : m_estado->modo();
+}
 
 db::Connection& FrmConcentrados::conn() const
 {
@@ -106,8 +112,6 @@ void FrmConcentrados::buildUi()
     cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
     for (QPushButton* b : { CmdVer, cmdagregar, CmdModificar, cmdborrar, CmdImprimir, cmdsalir })
         buttons->addWidget(b);
-    CmdModificar->setEnabled(false);
-    cmdborrar->setEnabled(false);
 
     FrConcentrado = new QGroupBox(QStringLiteral("Datos del Concentrado"), this);
     FrConcentrado->setObjectName(QStringLiteral("FrConcentrado"));
@@ -167,6 +171,15 @@ void FrmConcentrados::buildUi()
     ReportA->model().onValueChanging = [this](grid::ValueChanging& ev) { ReportA_ValueChanging(ev); };
     connect(ReportA, &grid::GridView::buttonClicked, this,
         [this](grid::Row* row, int item, int) { ReportA_ButtonClick(row, item); });
+    // Adding closes the list's buttons; modifying leaves them; a concentrate shown opens
+    // "Modificar" and "Eliminar", in any mode.
+    m_estado = new vf::ui::RecordState(this);
+    m_estado->whenEntering(vf::ui::RecordState::Mode::Browse, { cmdagregar, CmdImprimir }, { CmdModificar, cmdborrar });
+    m_estado->whenEntering(vf::ui::RecordState::Mode::Adding, {}, { cmdagregar, CmdImprimir, CmdModificar, cmdborrar });
+    m_estado->whenEntering(vf::ui::RecordState::Mode::Modifying, {}, {});
+    m_estado->whenShown(true, { CmdModificar, cmdborrar }, {});
+    m_estado->whenShown(false, {}, { CmdModificar, cmdborrar });
+    m_estado->shown(false);
     connect(Report, &grid::GridView::rowClicked, this, [this] { Mostrar_Detalles(); });
     connect(Report, &grid::GridView::keyReleased, this, [this] { Mostrar_Detalles(); });
     connect(Report, &grid::GridView::rowDoubleClicked, this, [this] { CmdModificar_Click(); });
@@ -340,8 +353,7 @@ void FrmConcentrados::Mostrar_Detalles()
         ReportA->model().setFooterText(LProp, fmt::Format(d.T, QStringLiteral("#,##0.00")));
         ReportA->model().populate();
         if (!f) {
-            CmdModificar->setEnabled(false);
-            cmdborrar->setEnabled(false);
+            m_estado->shown(false);
             return;
         }
         ChMezcla->setChecked(f->mezcla);
@@ -350,8 +362,7 @@ void FrmConcentrados::Mostrar_Detalles()
         txtpre->setText(fmt::Format(d.precio, QStringLiteral("#,##0.000")));
         TxtPor->setText(fmt::Format(adicionado, QStringLiteral("#,##0.00")));
         txtOb->setText(f->observacion);
-        CmdModificar->setEnabled(true);
-        cmdborrar->setEnabled(true);
+        m_estado->shown(true);
     } catch (const std::exception& e) {
         errors::report(e, QStringLiteral("Mostrar_Detalles"), kVentana);
     }
@@ -454,12 +465,10 @@ void FrmConcentrados::moverLinea(int delta)
 void FrmConcentrados::cmdAgregar_Click()
 {
     Setear_Reports(true);
-    m_modo = QStringLiteral("agregar");
+    m_estado->add();
     const bool mezcla = ChMezcla->isChecked();
     vf::ui::Limpiar(this);
     ChMezcla->setChecked(mezcla);
-    for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
-        b->setEnabled(false);
     showSidePanel(this, FrConcentrado);
     TxtDes->setFocus();
     TxtPor->setText(QStringLiteral("7"));
@@ -470,19 +479,15 @@ void FrmConcentrados::cmdAgregar_Click()
 void FrmConcentrados::CmdModificar_Click()
 {
     showSidePanel(this, FrConcentrado);
-    m_modo = QStringLiteral("modificar");
+    m_estado->modify();
     vf::ui::markClean(this);
 }
 
 void FrmConcentrados::cmdCancelar_Click()
 {
     hideSidePanel(this, FrConcentrado);
-    m_modo.clear();
+    m_estado->browse();
     vf::ui::Limpiar(this);
-    cmdagregar->setEnabled(true);
-    CmdImprimir->setEnabled(true);
-    CmdModificar->setEnabled(false);
-    cmdborrar->setEnabled(false);
 }
 
 void FrmConcentrados::CmdGrabar_Click()
@@ -493,7 +498,7 @@ void FrmConcentrados::CmdGrabar_Click()
         TxtDes->setFocus();
         return;
     }
-    const bool agregar = m_modo == QLatin1String("agregar");
+    const bool agregar = m_estado->adding();
     if (agregar ? !askYesNo(QStringLiteral("Desea Agregar el Concentrado actual"), QStringLiteral("Agregar"))
                 : !askYesNo(QStringLiteral("Desea modificar la Concentrado actual"), QStringLiteral("Modificar")))
         return;
@@ -525,9 +530,8 @@ void FrmConcentrados::CmdGrabar_Click()
     else if (!agregar)
         msgBox(QStringLiteral("Concentrado Modificado correctamente"), MsgIcon::Information, MsgButtons::Ok,
             QStringLiteral("Modificación de Concentrado"));
-    for (QPushButton* b : { cmdagregar, CmdImprimir, CmdModificar, cmdborrar })
-        b->setEnabled(true);
-    m_modo.clear();
+    m_estado->browse();
+    m_estado->shown(true);
     hideSidePanel(this, FrConcentrado);
     Cargar_Conc();
     for (grid::Row* row : Report->model().topRows()) {

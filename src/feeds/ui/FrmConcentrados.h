@@ -16,6 +16,7 @@ class Row;
 struct ValueChanging;
 } // namespace vf::grid
 namespace vf::ui {
+class RecordState;
 class WaitingPanel;
 }
 
@@ -33,7 +34,8 @@ public:
     grid::GridView* listGrid() const { return Report; }
     grid::GridView* compositionGrid() const { return ReportA; }
     qint64 actual() const { return m_actual; }
-    const QString& modo() const { return m_modo; }
+    // "agregar", "modificar" or empty.
+    QString modo() const;
 
     void Cargar_Conc();
     // Shows the selected list row's concentrate, as a click does.
@@ -62,10 +64,10 @@ private:
 
     db::Connection& m_conn;
     qint64 m_actual = 0;
-    QString m_modo;
 
     grid::GridView* Report = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
+    vf::ui::RecordState* m_estado = nullptr;
     QPushButton *CmdVer = nullptr, *cmdagregar = nullptr, *CmdModificar = nullptr, *cmdborrar = nullptr,
                 *CmdImprimir = nullptr, *cmdsalir = nullptr;
     QGroupBox* FrConcentrado = nullptr;

@@ -296,10 +296,7 @@ void FrmSanitario::Cargar_Corrales()
     CmbCorral->clear();
     try {
         // Each entry carries its pen's id: two pens may have one name.
-        const std::vector<cattle::CorralEntrada> corrales = cattle::Cargar_Corrales(m_conn);
-        CmbCorral->addItem(
-            corrales.empty() ? QStringLiteral("No Existen Corrales") : QStringLiteral("Corrales Cargados"), QString());
-        for (const cattle::CorralEntrada& r : corrales)
+        for (const cattle::CorralEntrada& r : cattle::Lista_Corrales(m_conn))
             CmbCorral->addItem(r.descripcion, r.id);
     } catch (const std::exception& e) {
         errors::reportNumero(e, errors::titleWindowError(windowTitle()));

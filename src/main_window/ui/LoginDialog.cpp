@@ -115,9 +115,7 @@ void LoginDialog::open()
     if (m_mode == Mode::ChangeUser) {
         QStringList nicks;
         try {
-            const db::Recordset rs = session().db().queryNative(QStringLiteral("SELECT nick FROM usuario"));
-            for (const db::Row& r : rs.rows())
-                nicks << r[0].toString();
+            nicks = storedNicks(session().db());
         } catch (const db::DbError&) { }
         fillNicks(nicks);
         m_actu->setChecked(sharedSettings().Comprobar_Actualizaciones);

@@ -6,7 +6,7 @@ class ScreenRegistry;
 
 namespace vf::prescriptions {
 
-// The prescriptions list.
+// The prescriptions list, and the prescription of one read trip (the trip audit opens it).
 void registerScreens(ScreenRegistry& r);
 
 } // namespace vf::prescriptions

@@ -6,7 +6,8 @@ class ScreenRegistry;
 
 namespace vf::readings {
 
-// The review screen of the mixers' readings.
+// The review screen of the mixers' readings, the mixers, and the unplanned loads, discharges
+// and trips other screens open.
 void registerScreens(ScreenRegistry& r);
 
 } // namespace vf::readings

@@ -38,7 +38,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -806,11 +805,10 @@ void FrmReportes::Dibujar_Grafico()
         c.xTitle = d.tituloX;
         m_tituloAgrupado = d.tituloX;
     }
-    auto* azar = QRandomGenerator::global();
+    // Series take the chart's palette, one distinct colour each.
     for (const SerieGrafico& s : d.series) {
         vf::ui::ChartSeries cs;
         cs.name = s.nombre;
-        cs.color = QColor(azar->bounded(256), azar->bounded(256), azar->bounded(256));
         cs.values = s.valores;
         if (d.tipo == DatosGrafico::Tipo::Lineas)
             c.lines.push_back(cs);

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vf::results::ui {
@@ -76,6 +77,7 @@ FrmResultado::FrmResultado(db::Connection& c, QWidget* parent)
     Report->setObjectName(QStringLiteral("Report"));
     // The rows are a report in its own order: a header click must not sort them.
     Report->setSortOnHeaderClick(false);
+    Report->treeView()->setHeaderHidden(true);
     Tabb->addTab(Report, QStringLiteral("Datos"));
 
     auto* arriba = new QHBoxLayout;
@@ -146,7 +148,8 @@ void FrmResultado::mostrar(const ReporteTropa& r)
     m.removeAllRecords();
     m.removeAllColumns();
     for (int i = 0; i < kColumnas; ++i) {
-        grid::Column& col = m.addColumn(i, QStringLiteral("Col ") + QString::number(i), 60, true);
+        // No captions: each section's title row names its cells.
+        grid::Column& col = m.addColumn(i, QString(), 60, true);
         col.setAlignment(i == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     }
     for (const FilaReporte& f : r.filas) {

@@ -24,7 +24,6 @@
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridPrinter.h"
 #include "core/ui/grid/GridView.h"
-#include "core/ui/print/PrintJobs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +35,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -749,17 +747,18 @@ void FrmViajes::CmdImprimir_Click()
     Imprimir_Planilla(Report->model(), *m_via);
     Imprimir_Planilla_Rodeos(*m_via, *m_rod);
     FrEspere->hide();
-    // A column per feed: the sheets start across the page.
+    // A column per feed: the sheets start across the page, and each page shows the feeds its
+    // trips or pens load after the hour, recipe or pen and kilos.
     grid::PrintOptions viajes = vf::ui::listPrintOptions(QStringLiteral("viajes"));
     viajes.landscape = true;
-    vf::ui::print::showPreview(
-        this, QStringLiteral("viajes"), [this, viajes](QPrinter* p) { grid::renderGrid(*m_via, p, viajes); },
-        QPageLayout::Landscape);
+    viajes.headingColumns = 3;
+    viajes.onlyColumnsWithValues = true;
+    grid::previewGrid(this, QStringLiteral("viajes"), *m_via, viajes);
     grid::PrintOptions totales = vf::ui::listPrintOptions(QStringLiteral("Totales por Corral / Cabezas"));
     totales.landscape = true;
-    vf::ui::print::showPreview(
-        this, QStringLiteral("Totales por Corral / Cabezas"),
-        [this, totales](QPrinter* p) { grid::renderGrid(*m_rod, p, totales); }, QPageLayout::Landscape);
+    totales.headingColumns = 2;
+    totales.onlyColumnsWithValues = true;
+    grid::previewGrid(this, QStringLiteral("Totales por Corral / Cabezas"), *m_rod, totales);
 }
 
 void FrmViajes::done(int r)

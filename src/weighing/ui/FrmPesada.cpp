@@ -14,6 +14,7 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PenStockLayout.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
@@ -54,56 +55,30 @@ FrmPesada::FrmPesada(db::Connection& c, QWidget* parent)
     setWindowTitle(QStringLiteral("Pesadas"));
     auto* top = new QVBoxLayout(this);
 
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(new QLabel(QStringLiteral("Corral:"), this));
-    CmbCorral = new QComboBox(this);
-    CmbCorral->setObjectName(QStringLiteral("CmbCorral"));
-    CmbCorral->setMinimumContentsLength(24);
-    fila->addWidget(CmbCorral);
-    fila->addSpacing(20);
-    fila->addWidget(new QLabel(QStringLiteral("Fecha Pesada:"), this));
+    const vf::ui::PenStockLayout bloque
+        = vf::ui::penStockLayout(this, top, QStringLiteral("Pesadas Parciales"), QStringLiteral("Pesada Parcial"));
+    CmbCorral = bloque.penBox;
+    bloque.penRow->addSpacing(20);
+    bloque.penRow->addWidget(new QLabel(QStringLiteral("Fecha Pesada:"), this));
     DT = vf::ui::dateEdit(QStringLiteral("DT"), this);
-    fila->addWidget(DT);
-    fila->addStretch(1);
-    top->addLayout(fila);
-
-    auto* marco = new QGroupBox(QStringLiteral("Stosk actual del corral seleccionado"), this);
-    auto* m = new QVBoxLayout(marco);
-    Report = new grid::GridView(marco);
-    Report->setObjectName(QStringLiteral("Report"));
-    Report->setGroupBoxVisible(false);
-    Report->setSortOnHeaderClick(false);
-    Report->model().setAllowEdit(true);
-    m->addWidget(Report);
-    top->addWidget(marco, 3);
-
-    auto* add = new QHBoxLayout;
-    add->addWidget(new QLabel(QStringLiteral("Pesadas Parciales:"), this));
-    add->addStretch(1);
-    auto* CmdAdd = vf::ui::dialogButton(QStringLiteral("CmdAdd"), QStringLiteral("Pesada Parcial"), this);
-    add->addWidget(CmdAdd);
-    top->addLayout(add);
-
-    List = new vf::ui::ListView(this);
-    List->setObjectName(QStringLiteral("List"));
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    bloque.penRow->addWidget(DT);
+    bloque.penRow->addStretch(1);
+    Report = bloque.grid;
+    QPushButton* CmdAdd = bloque.take;
+    List = bloque.list;
+    // The pending list's columns as the exit screens have them, and the weighing's own.
     using K = vf::ui::ListView::Kind;
-    const struct {
-        const char* caption;
-        int width;
-        bool numero;
-    } columnas[] = { { "Sexo", 60, false }, { "Corral", 110, false }, { "Categoria", 100, false },
-        { "Raza", 80, false }, { "Cabezas", 70, true }, { "Kg. / Cab.", 80, true }, { "Kg. / totales", 90, true },
-        { "cat", 0, false }, { "corral", 0, false }, { "Motivo", 0, false }, { "N Tropa", 90, false },
-        { "id_det", 0, false }, { "Hotelero", 110, false }, { "Id_Hot", 0, false }, { "Kg Eng T.", 70, true },
-        { "NewCat", 0, false }, { "Id_Ingreso", 0, false }, { "Cab_Tot", 0, false }, { "Kg Eng. R", 70, true } };
-    for (const auto& col : columnas)
-        List->addColumn(QString::fromUtf8(col.caption), col.width, col.numero ? Qt::AlignRight : Qt::AlignLeft,
-            col.numero ? K::Numero : K::Texto);
-    for (int i = 0; i < int(std::size(columnas)); ++i)
-        if (columnas[i].width == 0)
+    std::vector<cattle::ColumnaPendiente> columnas = cattle::columnasPendientes();
+    columnas.insert(columnas.end(),
+        { { QStringLiteral("Kg Eng T."), 70, true }, { QStringLiteral("NewCat"), 0 },
+            { QStringLiteral("Id_Ingreso"), 0 }, { QStringLiteral("Cab_Tot"), 0 },
+            { QStringLiteral("Kg Eng. R"), 70, true } });
+    for (int i = 0; i < int(columnas.size()); ++i) {
+        const cattle::ColumnaPendiente& c = columnas[size_t(i)];
+        List->addColumn(c.titulo, c.ancho, c.numero ? Qt::AlignRight : Qt::AlignLeft, c.numero ? K::Numero : K::Texto);
+        if (c.ancho == 0)
             List->setColumnHidden(i, true);
-    top->addWidget(List, 2);
+    }
 
     auto* botones = new QHBoxLayout;
     CmdEvo = vf::ui::dialogButton(QStringLiteral("CmdEvo"), QStringLiteral("Evolucion de Peso"), this);
@@ -159,10 +134,7 @@ void FrmPesada::Cargar_Corrales()
 {
     CmbCorral->clear();
     try {
-        const auto corrales = cattle::Cargar_Corrales(m_conn);
-        CmbCorral->addItem(
-            corrales.empty() ? QStringLiteral("No Existen Corrales") : QStringLiteral("Corrales Cargados"), QString());
-        for (const cattle::CorralEntrada& r : corrales)
+        for (const cattle::CorralEntrada& r : cattle::Lista_Corrales(m_conn))
             CmbCorral->addItem(r.descripcion, r.id);
         CmbCorral->setCurrentIndex(0);
     } catch (const std::exception& e) {
@@ -182,18 +154,20 @@ void FrmPesada::Cargar_detalle_corral()
     g.removeAllRecords();
     g.removeAllColumns();
     m_filas.clear();
-    const auto texto = [&](int item, const QString& caption, int w) { return &g.addColumn(item, caption, w); };
     const auto oculta = [&](int item, const QString& caption) { g.addColumn(item, caption, 0, false); };
     const auto numero = [&](int item, const QString& caption, int w, const QString& formato) {
         g.addColumn(item, caption, w).setNumberFormat(formato).setEditable(true);
     };
-    oculta(ColSexo, QStringLiteral("Sexo"));
-    texto(ColTropa, QStringLiteral("N° Tropa"), 60);
-    grid::Column* cat = texto(ColCategoria, QStringLiteral("Categoria"), 60);
+    // The pen's stock as the exit screens show it, narrower, with the weighing's columns.
+    cattle::columnasStock(g,
+        { { ColSexo, 0 }, { ColTropa, 60 }, { ColCategoria, 60 }, { ColRaza, 0 }, { ColCabezas, 40 }, { ColKgCab, 40 },
+            { ColHotelero, 70 } });
+    grid::Column* cat = g.column(ColCategoria);
     try {
         m_categorias = categoriasPesada(m_conn);
     } catch (const std::exception& e) {
         reportarNumero(e, QStringLiteral("Cargar_detalle_corral"));
+        cattle::columnasSinCategorias(g);
         g.populate();
         return;
     }
@@ -202,27 +176,21 @@ void FrmPesada::Cargar_detalle_corral()
         cat->addEntry(k.nombre, k.id);
     if (m_categorias.empty()) {
         cat->addEntry(QStringLiteral("No Existen categorias"), 0);
+        cattle::columnasSinCategorias(g);
         g.populate();
         return;
     }
-    oculta(ColRaza, QStringLiteral("Raza"));
-    g.addColumn(ColCabezas, QStringLiteral("Cabezas"), 40)
-        .setNumberFormat(QStringLiteral("0"), fmt::NumberKind::Whole)
+    g.column(ColEngordeT)
+        ->setCaption(QStringLiteral("Kg Eng. T"))
+        .setWidth(50)
+        .setResizable(true)
+        .setNumberFormat(kEngorde)
         .setEditable(true);
-    numero(ColKgCab, QStringLiteral("Kg * Cab."), 40, kKilos);
-    numero(ColKgTot, QStringLiteral("Kg Tot."), 70, kKilos);
-    oculta(ColIdCat, QStringLiteral("cat"));
-    oculta(ColCorral, QStringLiteral("corral"));
-    oculta(ColIdDet, QStringLiteral("id_det"));
-    g.addColumn(ColPesar, QString(), 25, false).setEditable(true);
-    texto(ColHotelero, QStringLiteral("Hotelero"), 70);
-    oculta(ColIdHot, QStringLiteral("id_hot"));
-    numero(ColEngordeT, QStringLiteral("Kg Eng. T"), 50, kEngorde);
     oculta(ColNueCat, QStringLiteral("NueCat"));
     oculta(ColIdIng, QStringLiteral("Id_Ing"));
     oculta(ColCabTot, QStringLiteral("cab_Tot"));
     numero(ColEngordeR, QStringLiteral("Kg Eng. R"), 50, kEngorde);
-    texto(ColUltimaPesada, QStringLiteral("Ultima Pesada"), 60)->setEditable(true);
+    g.addColumn(ColUltimaPesada, QStringLiteral("Ultima Pesada"), 60).setEditable(true);
     numero(ColUltimoPeso, QStringLiteral("Ultimo Peso"), 50, kKilos);
     for (grid::Column* col : g.columns())
         col->setSortable(false).setGroupable(false);
@@ -246,18 +214,7 @@ void FrmPesada::mostrar(int i)
 {
     grid::Record& r = *Report->model().record(i);
     const FilaPesada& f = m_filas[size_t(i)];
-    r.set(ColSexo, f.sexo);
-    r.set(ColTropa, f.tropa);
-    r.set(ColCategoria, f.categoria);
-    r.set(ColRaza, f.raza);
-    r.set(ColCabezas, double(f.cabezas));
-    r.set(ColKgCab, f.kgCab);
-    r.set(ColKgTot, f.kgTot);
-    r.set(ColIdCat, f.idCat);
-    r.set(ColCorral, f.idCorral);
-    r.set(ColIdDet, f.idDet);
-    r.set(ColHotelero, f.hotelero);
-    r.set(ColIdHot, f.idHot);
+    cattle::mostrarStock(r, f);
     r.set(ColEngordeT, f.engordeT);
     r.set(ColNueCat, f.nueCat);
     r.set(ColIdIng, f.idIngreso);
@@ -319,12 +276,10 @@ void FrmPesada::mostrarLista()
 {
     List->clear();
     for (const FilaPesada& f : m_lista) {
-        const QStringList sub { f.corral, f.categoria, f.raza, QString::number(f.cabezas), fmt::Format(f.kgCab, kKilos),
-            fmt::Format(f.kgTot, kKilos), QString::number(f.idCat), f.idCorral, QStringLiteral("Pesada"), f.tropa,
-            QString::number(f.idDet), f.hotelero, QString::number(f.idHot), fmt::Format(f.engordeT, kEngorde),
-            QString::number(f.nueCat), QString::number(f.idIngreso), QString::number(f.cabTot),
-            fmt::Format(f.engordeR, kEngorde) };
-        QTreeWidgetItem* item = List->addItem(f.sexo, sub);
+        QStringList textos = cattle::textosPendiente(f, f.corral, QStringLiteral("Pesada"));
+        textos << fmt::Format(f.engordeT, kEngorde) << QString::number(f.nueCat) << QString::number(f.idIngreso)
+               << QString::number(f.cabTot) << fmt::Format(f.engordeR, kEngorde);
+        QTreeWidgetItem* item = List->addItem(textos.takeFirst(), textos);
         item->setData(0, kIdDetRole, f.idDet);
         for (int col : { 4, 5, 6, 14, 18 })
             item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
@@ -380,9 +335,7 @@ void FrmPesada::cmdcancelar_Click()
     CmbCorral->setCurrentIndex(CmbCorral->count() > 0 ? 0 : -1);
     m_idCorral.clear();
     m_filas.clear();
-    Report->model().removeAllRecords();
-    Report->model().removeAllColumns();
-    Report->model().populate();
+    cattle::vaciarGrilla(Report->model());
     m_lista.clear();
     List->clear();
     vf::ui::markClean(this);

@@ -34,23 +34,13 @@ class FrmPesada : public QDialog {
 public:
     explicit FrmPesada(db::Connection& c, QWidget* parent = nullptr);
 
-    // Pen grid items.
+    // Pen grid items: the pen's stock as the exit screens show it, the tick of the rows to weigh
+    // and the weighing's own.
+    using enum cattle::ColumnaStock;
     enum Columna {
-        ColSexo,
-        ColTropa,
-        ColCategoria,
-        ColRaza,
-        ColCabezas,
-        ColKgCab,
-        ColKgTot,
-        ColIdCat,
-        ColCorral,
-        ColIdDet,
-        ColPesar,
-        ColHotelero,
-        ColIdHot,
-        ColEngordeT,
-        ColNueCat,
+        ColPesar = cattle::Col10,
+        ColEngordeT = cattle::ColEngorde,
+        ColNueCat = cattle::ColPrimeraExtra,
         ColIdIng,
         ColCabTot,
         ColEngordeR,

@@ -237,6 +237,15 @@ Qt::ItemFlags GridItemModel::flags(const QModelIndex& index) const
     return f;
 }
 
+void GridItemModel::setShownCaptions(std::vector<QString> captions)
+{
+    if (captions == shownCaptions_)
+        return;
+    shownCaptions_ = std::move(captions);
+    if (columnCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 QVariant GridItemModel::headerData(int section, Qt::Orientation o, int role) const
 {
     const Column* col = o == Qt::Horizontal ? columnAt(section) : nullptr;
@@ -244,6 +253,8 @@ QVariant GridItemModel::headerData(int section, Qt::Orientation o, int role) con
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        if (size_t(section) < shownCaptions_.size() && !shownCaptions_[size_t(section)].isEmpty())
+            return shownCaptions_[size_t(section)];
         return col->caption();
     case Qt::TextAlignmentRole:
         return int(col->alignment() | Qt::AlignVCenter);

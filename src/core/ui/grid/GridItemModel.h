@@ -47,6 +47,10 @@ public:
     void setIconProvider(std::function<QIcon(int)> p) { provider_ = std::move(p); }
     QIcon icon(int number) const;
 
+    // The caption a column's header shows, broken into lines to fit its section; empty: the
+    // column's own caption.
+    void setShownCaptions(std::vector<QString> captions);
+
     // Applies a pending populate now.
     void applyPopulate();
 
@@ -93,6 +97,7 @@ private:
     GridModel* grid_;
     QMap<int, QIcon> icons_;
     std::function<QIcon(int)> provider_;
+    std::vector<QString> shownCaptions_; // by section
     QTimer populateTimer_;
     QElapsedTimer sinceRebuild_;
     bool resetting_ = false;

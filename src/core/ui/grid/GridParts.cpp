@@ -22,6 +22,8 @@ GridHeader::GridHeader(QWidget* parent)
     setSectionsClickable(true);
     setStretchLastSection(false);
     setHighlightSections(false);
+    // Captions come broken into lines where their sections are narrow (GridView::wrapCaptions).
+    setTextElideMode(Qt::ElideNone);
     viewport()->setAcceptDrops(true);
 }
 

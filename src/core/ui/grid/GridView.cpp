@@ -314,15 +314,7 @@ std::optional<QDate> GridView::pickDateBelowCell(Row* row, int item, const QDate
 void GridView::printPreview(const PrintOptions& options)
 {
     refresh();
-    // Drawn in the orientation the printer has: the preview's own buttons may turn it.
-    vf::ui::print::showPreview(
-        this, {},
-        [this, &options](QPrinter* p) {
-            PrintOptions now = options;
-            now.landscape = p->pageLayout().orientation() == QPageLayout::Landscape;
-            renderGrid(*grid_, p, now);
-        },
-        options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    previewGrid(this, {}, *grid_, options);
 }
 
 void GridView::print(QPrinter* printer, const PrintOptions& options)
@@ -428,9 +420,14 @@ void GridView::measureColumns()
         if (grid_->isFooterVisible() && !c->footerText().isEmpty())
             f.cells = std::max(f.cells, boldFm.horizontalAdvance(c->footerText()) + margin);
         // The caption with room for the sort mark and the column's icon.
-        const int caption = headerFm.horizontalAdvance(c->caption()) + margin + 16 + (c->icon() ? 20 : 0);
+        const int room = margin + 16 + (c->icon() ? 20 : 0);
+        const int caption = headerFm.horizontalAdvance(c->caption()) + room;
+        int word = 0;
+        for (const QString& w : c->caption().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            word = std::max(word, headerFm.horizontalAdvance(w));
         f.cells = std::max(f.cells, 1);
         f.whole = std::max(f.cells, caption);
+        f.word = std::min(f.whole, std::max(f.cells, word + room));
         fitted_[size_t(c->index())] = f;
     }
 }
@@ -455,35 +452,71 @@ void GridView::layoutWidths()
     const auto shown = grid_->shownColumns();
     if (!autoSizing_) {
         for (const Column* c : shown)
-            h->resizeSection(c->index(), std::max(c->width(), fitOf(c).cells));
+            h->resizeSection(c->index(), std::max(c->width(), fitOf(c).word));
         footer_->update();
+        wrapCaptions();
         return;
     }
-    int total = 0, whole = 0, cells = 0;
+    int total = 0, whole = 0, words = 0, cells = 0;
     for (const Column* c : shown) {
         total += c->width();
         whole += fitOf(c).whole;
+        words += fitOf(c).word;
         cells += fitOf(c).cells;
     }
     const int avail = view_->viewport()->width();
     if (total <= 0 || avail <= 0)
         return;
     // Room for every caption: each column that, and what is left by the columns' proportions.
-    // Less room: cells whole and the captions share what is left; less still: the grid scrolls.
+    // Less room: cells whole and the captions on more lines, sharing what is left; less: the
+    // cells whole and the captions' longest words cut before the grid scrolls; less still: the
+    // grid scrolls.
     int used = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
         const Fit f = fitOf(shown[i]);
         int px = f.cells;
         if (avail >= whole)
             px = f.whole + int(qint64(shown[i]->width()) * (avail - whole) / total);
+        else if (avail > words)
+            px = f.word + int(qint64(f.whole - f.word) * (avail - words) / std::max(1, whole - words));
         else if (avail > cells)
-            px = f.cells + int(qint64(f.whole - f.cells) * (avail - cells) / std::max(1, whole - cells));
+            px = f.cells + int(qint64(f.word - f.cells) * (avail - cells) / std::max(1, words - cells));
         if (i + 1 == shown.size() && avail > used + px)
             px = avail - used;
         h->resizeSection(shown[i]->index(), px);
         used += px;
     }
     footer_->update();
+    wrapCaptions();
+}
+
+void GridView::wrapCaptions()
+{
+    if (!items_)
+        return;
+    QHeaderView* h = view_->header();
+    const QFontMetrics fm = h->fontMetrics();
+    const int margin = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 4;
+    std::vector<QString> shown(size_t(items_->columnCount()));
+    for (const Column* c : grid_->shownColumns()) {
+        const int room = h->sectionSize(c->index()) - margin - 16 - (c->icon() ? 20 : 0);
+        if (fm.horizontalAdvance(c->caption()) <= room)
+            continue;
+        QStringList lines;
+        for (const QString& w : c->caption().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + w) <= room)
+                lines.last() += QLatin1Char(' ') + w;
+            else
+                lines << w;
+        }
+        if (lines.size() > 1)
+            shown[size_t(c->index())] = lines.join(QLatin1Char('\n'));
+    }
+    const int before = h->sizeHint().height();
+    items_->setShownCaptions(std::move(shown));
+    // A taller or lower header moves the rows.
+    if (h->sizeHint().height() != before)
+        Q_EMIT h->geometriesChanged();
 }
 
 void GridView::onSectionMoved(int logical, int, int to)
@@ -499,6 +532,7 @@ void GridView::onSectionResized(int logical, int, int newSize)
     footer_->update();
     if (guard_)
         return;
+    wrapCaptions();
     Column* c = items_->columnAt(logical);
     if (!c || !c->isShown())
         return;

@@ -109,7 +109,10 @@ private:
     struct Fit {
         int cells = 0; // the widest cell text, in pixels
         int whole = 0; // that or the caption, whichever is wider
+        int word = 0; // the cells or the caption's widest word: a caption wraps to this
     };
+    // Each header's caption broken at its spaces into the lines its section holds.
+    void wrapCaptions();
     Fit fitOf(const Column* c) const;
     std::vector<Fit> fitted_; // by column index
     QTimer measureTimer_;
