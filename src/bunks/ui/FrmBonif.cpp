@@ -12,6 +12,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/grid/GridView.h"
 
@@ -63,14 +64,10 @@ FrmBonif::FrmBonif(db::Connection& c, QWidget* parent)
     LblFiltro->setObjectName(QStringLiteral("LblFiltro"));
     filtro->addRow(LblFiltro, CmbOperario);
 
-    auto* FrFechas = new QGroupBox(QStringLiteral("Fechas"), this);
-    FrFechas->setObjectName(QStringLiteral("FrFechas"));
-    auto* fechas = new QFormLayout(FrFechas);
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
-    fechas->addRow(QStringLiteral("Desde:"), DTdesde);
-    fechas->addRow(QStringLiteral("Hasta:"), DThasta);
-    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), this);
+    m_fechas = vf::ui::dateRangeBox(QStringLiteral("FrFechas"), QStringLiteral("Fechas"), this);
+    DTdesde = m_fechas.desde;
+    DThasta = m_fechas.hasta;
+    CmdVer = vf::ui::loadButton(this);
 
     const auto cajaImportes = [this](const char* nombre, const QString& titulo,
                                   const std::array<const char*, 3>& campos, std::array<QLineEdit*, kGrados>& txt) {
@@ -100,7 +97,7 @@ FrmBonif::FrmBonif(db::Connection& c, QWidget* parent)
 
     auto* izquierda = new QVBoxLayout;
     izquierda->addLayout(filtro);
-    izquierda->addWidget(FrFechas);
+    izquierda->addWidget(m_fechas.box);
     izquierda->addWidget(CmdVer);
     izquierda->addWidget(ChExp);
     izquierda->addStretch(1);
@@ -127,19 +124,13 @@ FrmBonif::FrmBonif(db::Connection& c, QWidget* parent)
     Chart->setObjectName(QStringLiteral("Chart"));
     Tabb->addTab(Chart, QStringLiteral("Grafico"));
 
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(CmdExportar);
-    abajo->addStretch(1);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(this, &FrmBonif::CmdExportar_Click,
+        &FrmBonif::CmdImprimir_Click, vf::ui::ExitBy::Reject, vf::ui::ExportAt::Left);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(arriba);
     v->addWidget(Tabb, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
 
     connect(CmdVer, &QPushButton::clicked, this, &FrmBonif::Cargar);
     connect(CmbOperario, &QComboBox::activated, this, [this](int) { Cargar(); });
@@ -156,9 +147,6 @@ FrmBonif::FrmBonif(db::Connection& c, QWidget* parent)
         Report->model().setExpanded(row, !row->record()->isExpanded());
         Report->refresh();
     });
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmBonif::CmdExportar_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmBonif::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
 
     Abrir_Seteos();
     QDate ultimo = today();
@@ -221,10 +209,8 @@ void FrmBonif::Cargar()
         warn(QStringLiteral("Seleccione un operario."), windowTitle());
         return;
     }
-    if (DTdesde->date() > DThasta->date()) {
-        warn(QStringLiteral("La fecha ''Desde'' no puede ser posterior a la fecha ''Hasta''."), windowTitle());
+    if (!m_fechas.inOrder(windowTitle()))
         return;
-    }
     try {
         m_resultado = Calcular_Bonificacion(m_conn, operario, DTdesde->date(), DThasta->date(), limitesDeSeteos());
         m_cargado = true;

@@ -2,6 +2,7 @@
 
 #include "bunks/Bonificacion.h"
 
+#include "core/ui/ReportPanel.h"
 #include "core/ui/grid/GridPrinter.h"
 
 #include <QDialog>
@@ -61,6 +62,7 @@ private:
     bool m_cargado = false;
 
     QComboBox* CmbOperario = nullptr;
+    vf::ui::DateRange m_fechas;
     QDateEdit* DTdesde = nullptr;
     QDateEdit* DThasta = nullptr;
     QPushButton* CmdVer = nullptr;
@@ -70,9 +72,6 @@ private:
     QTabWidget* Tabb = nullptr;
     grid::GridView* Report = nullptr;
     vf::ui::ChartView* Chart = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* cmdsalir = nullptr;
 };
 
 } // namespace vf::bunks::ui

@@ -12,6 +12,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
@@ -144,19 +145,13 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
     g->addWidget(Chart, 1);
     Tabb->addTab(grafico, QStringLiteral("Grafico"));
 
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(CmdExportar);
-    abajo->addStretch(1);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(this, &FrmComederos::CmdExportar_Click,
+        &FrmComederos::CmdImprimir_Click, vf::ui::ExitBy::Close, vf::ui::ExportAt::Left);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(arriba);
     v->addWidget(Tabb, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
     FrEspere = new vf::ui::WaitingPanel(this);
     T1 = new QTimer(this);
     T1->setSingleShot(true);
@@ -191,9 +186,6 @@ FrmComederos::FrmComederos(db::Connection& c, QWidget* parent)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             enterEnGrilla();
     });
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmComederos::CmdExportar_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmComederos::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
 
     OptMS->setChecked(true);
     // The newest day of readings: Fecha_Datos_Reales is the day after the newest trip.

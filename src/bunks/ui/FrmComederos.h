@@ -85,9 +85,6 @@ private:
     QTabWidget* Tabb = nullptr;
     grid::GridView* Report = nullptr;
     vf::ui::ChartView* Chart = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* cmdsalir = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
     QTimer* T1 = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "core/ui/FillCombo.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
@@ -51,8 +52,10 @@ FrmConsxRod::FrmConsxRod(db::Connection& c, QWidget* parent)
 
     CmbOperario = new QComboBox(this);
     CmbOperario->setObjectName(QStringLiteral("CmbOperario"));
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), this);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), this);
+    const vf::ui::DateRange fechas
+        = vf::ui::dateRangeRow(this, QStringLiteral("Fecha desde:"), QStringLiteral("Fecha hasta:"));
+    DTdesde = fechas.desde;
+    DThasta = fechas.hasta;
     OptSug = new QRadioButton(QStringLiteral("Sugerido"), this);
     OptSug->setObjectName(QStringLiteral("OptSug"));
     OptRea = new QRadioButton(QStringLiteral("Real"), this);
@@ -62,7 +65,7 @@ FrmConsxRod::FrmConsxRod(db::Connection& c, QWidget* parent)
     ChMAt->setObjectName(QStringLiteral("ChMAt"));
     ChTot = new QCheckBox(QStringLiteral("Ver en Kg Totales"), this);
     ChTot->setObjectName(QStringLiteral("ChTot"));
-    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), this);
+    CmdVer = vf::ui::loadButton(this);
 
     auto* filtros = new QVBoxLayout;
     auto* fila = [&] {
@@ -72,13 +75,8 @@ FrmConsxRod::FrmConsxRod(db::Connection& c, QWidget* parent)
     }();
     fila->addWidget(new QLabel(QStringLiteral("Operario:"), this));
     fila->addWidget(CmbOperario, 1);
-    auto* fechas = new QHBoxLayout;
-    fechas->addWidget(new QLabel(QStringLiteral("Fecha desde:"), this));
-    fechas->addWidget(DTdesde);
-    fechas->addWidget(new QLabel(QStringLiteral("Fecha hasta:"), this));
-    fechas->addWidget(DThasta);
-    fechas->addStretch(1);
-    filtros->addLayout(fechas);
+    fechas.row->addStretch(1);
+    filtros->addLayout(fechas.row);
     auto* opciones = new QHBoxLayout;
     opciones->addWidget(OptSug);
     opciones->addWidget(OptRea);
@@ -101,27 +99,18 @@ FrmConsxRod::FrmConsxRod(db::Connection& c, QWidget* parent)
     Report->setAutoColumnSizing(false);
     (new QVBoxLayout(FrConc))->addWidget(Report);
 
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(CmdExportar);
-    abajo->addStretch(1);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(this, &FrmConsxRod::CmdExportar_Click,
+        &FrmConsxRod::CmdImprimir_Click, vf::ui::ExitBy::Reject, vf::ui::ExportAt::Left);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(arriba);
     v->addWidget(FrConc, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
     FrEspere = new vf::ui::WaitingPanel(this);
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
     connect(CmdVer, &QPushButton::clicked, this, &FrmConsxRod::Cargar);
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmConsxRod::CmdExportar_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmConsxRod::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
     // A pick of the user (not the list's own filling) sets the filter and loads at once.
     connect(CmbOperario, &QComboBox::activated, this, [this](int index) {
         Id_Operario = vf::ui::comboKey(CmbOperario, index);
@@ -216,8 +205,7 @@ void FrmConsxRod::CmdExportar_Click()
 grid::PrintOptions FrmConsxRod::opcionesImpresion() const
 {
     grid::PrintOptions o;
-    o.header = windowTitle() + QStringLiteral(" - Desde: ") + DTdesde->date().toString(QStringLiteral("dd/MM/yyyy"))
-        + QStringLiteral(" Hasta: ") + DThasta->date().toString(QStringLiteral("dd/MM/yyyy"));
+    o.header = windowTitle() + QStringLiteral(" - ") + vf::ui::rangeCaption(DTdesde->date(), DThasta->date());
     o.footer = { vf::ui::companyLine(),
         programTitle() + QStringLiteral(" - ") + now().toString(QStringLiteral("dd/MM/yyyy HH:mm")) };
     o.landscape = true;

@@ -54,9 +54,6 @@ private:
     QCheckBox* ChMAt = nullptr;
     QCheckBox* ChTot = nullptr;
     QPushButton* CmdVer = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* cmdsalir = nullptr;
     grid::GridView* Report = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
 };

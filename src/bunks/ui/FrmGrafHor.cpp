@@ -13,6 +13,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,17 +63,12 @@ FrmGrafHor::FrmGrafHor(db::Connection& c, QWidget* parent)
     CmbFiltro->setMinimumContentsLength(18);
     filtro->addWidget(LblFiltro);
     filtro->addWidget(CmbFiltro);
-    auto* FrFechas = new QGroupBox(FrFiltro);
-    FrFechas->setObjectName(QStringLiteral("FrFechas"));
-    auto* fechas = new QGridLayout(FrFechas);
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
-    fechas->addWidget(new QLabel(QStringLiteral("Desde:"), FrFechas), 0, 0);
-    fechas->addWidget(DTdesde, 0, 1);
-    fechas->addWidget(new QLabel(QStringLiteral("Hasta:"), FrFechas), 1, 0);
-    fechas->addWidget(DThasta, 1, 1);
-    filtro->addWidget(FrFechas);
-    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFiltro);
+    const vf::ui::DateRange fechas
+        = vf::ui::dateRangeBox(QStringLiteral("FrFechas"), QString(), FrFiltro, vf::ui::RangeShape::Grid);
+    DTdesde = fechas.desde;
+    DThasta = fechas.hasta;
+    filtro->addWidget(fechas.box);
+    CmdVer = vf::ui::loadButton(FrFiltro);
     filtro->addWidget(CmdVer);
     filtro->addStretch(1);
 
@@ -91,18 +86,12 @@ FrmGrafHor::FrmGrafHor(db::Connection& c, QWidget* parent)
     centro->addWidget(FrFiltro);
     centro->addWidget(Tabb, 1);
 
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(CmdExportar);
-    abajo->addStretch(1);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(this, &FrmGrafHor::CmdExportar_Click,
+        &FrmGrafHor::CmdImprimir_Click, vf::ui::ExitBy::Reject, vf::ui::ExportAt::Left);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(centro, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
     FrEspere = new vf::ui::WaitingPanel(this);
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
@@ -113,9 +102,6 @@ FrmGrafHor::FrmGrafHor(db::Connection& c, QWidget* parent)
 
     connect(CmdVer, &QPushButton::clicked, this, &FrmGrafHor::Cargar);
     connect(CmbFiltro, &QComboBox::activated, this, &FrmGrafHor::Cargar);
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmGrafHor::CmdExportar_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmGrafHor::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(T1, &QTimer::timeout, this, &FrmGrafHor::T1_Timer);
     // A new grouping by the date gets its total rows once the grid has settled.
     connect(Report, &grid::GridView::columnOrderChanged, this, [this](grid::Column* col, int reason) {
@@ -235,8 +221,7 @@ void FrmGrafHor::CmdExportar_Click()
 grid::PrintOptions FrmGrafHor::opcionesImpresion() const
 {
     grid::PrintOptions o;
-    o.header = windowTitle() + QStringLiteral(" - Desde: ") + m_desde.toString(kFecha) + QStringLiteral(" Hasta: ")
-        + m_hasta.toString(kFecha);
+    o.header = windowTitle() + QStringLiteral(" - ") + vf::ui::rangeCaption(m_desde, m_hasta);
     o.footer = { programTitle() + QStringLiteral(" - ") + now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
         vf::ui::companyLine() };
     return o;

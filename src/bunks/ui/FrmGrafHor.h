@@ -68,9 +68,6 @@ private:
     vf::ui::ChartView* Chart = nullptr;
     QTimer* T1 = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* cmdsalir = nullptr;
 };
 
 } // namespace vf::bunks::ui

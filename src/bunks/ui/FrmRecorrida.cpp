@@ -18,6 +18,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
@@ -167,17 +168,17 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     FrRefe->resize(640, 420);
     FrRefe->hide();
 
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    auto* exportar = new QMenu(QStringLiteral("Exportar"), CmdExportar);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(this, vf::ui::ExitBy::Reject, vf::ui::ExportAt::Left);
+    // "EXPORTAR" offers PDF and Excel.
+    auto* exportar = new QMenu(QStringLiteral("Exportar"), abajo.exportar);
     exportar->setObjectName(QStringLiteral("Exportar"));
     QAction* pdf = exportar->addAction(QStringLiteral("PDF"));
     pdf->setObjectName(QStringLiteral("pdf"));
     QAction* excel = exportar->addAction(QStringLiteral("Excel"));
     excel->setObjectName(QStringLiteral("excel"));
-    CmdExportar->setMenu(exportar);
+    abajo.exportar->setMenu(exportar);
     CmdSubir = vf::ui::dialogButton(QStringLiteral("CmdSubir"), QStringLiteral("Subir"), this);
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
+    abajo.row->insertWidget(1, CmdSubir);
 
     auto* arribaGrilla = new QHBoxLayout;
     arribaGrilla->addStretch(1);
@@ -190,15 +191,9 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     centro->addWidget(FrFiltro);
     centro->addWidget(cmdcer, 0, Qt::AlignTop);
     centro->addLayout(grilla, 1);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(CmdExportar);
-    abajo->addWidget(CmdSubir);
-    abajo->addStretch(1);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
     auto* v = new QVBoxLayout(this);
     v->addLayout(centro, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
     FrEspere = new vf::ui::WaitingPanel(this);
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
@@ -241,11 +236,10 @@ FrmRecorrida::FrmRecorrida(db::Connection& c, QWidget* parent)
     });
     connect(PushButton1, &QPushButton::clicked, FrRefe, &QWidget::hide);
     connect(CmdImpRef, &QPushButton::clicked, this, &FrmRecorrida::CmdImpRef_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmRecorrida::CmdImprimir_Click);
+    connect(abajo.imprimir, &QPushButton::clicked, this, &FrmRecorrida::CmdImprimir_Click);
     connect(excel, &QAction::triggered, this, &FrmRecorrida::excel_Click);
     connect(pdf, &QAction::triggered, this, &FrmRecorrida::Exporta_PDF);
     connect(CmdSubir, &QPushButton::clicked, this, &FrmRecorrida::CmdSubir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
 
     Cargar_Hoteleros();
     Cargar_Referencias();

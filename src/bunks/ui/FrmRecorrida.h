@@ -101,10 +101,7 @@ private:
     grid::GridView* ReportRef = nullptr;
     QPushButton* CmdImpRef = nullptr;
     QPushButton* PushButton1 = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* CmdExportar = nullptr;
     QPushButton* CmdSubir = nullptr;
-    QPushButton* cmdsalir = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
     QTimer* T1 = nullptr;
 };

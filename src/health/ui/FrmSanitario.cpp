@@ -20,6 +20,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
@@ -67,11 +68,6 @@ void volverA(QComboBox* box, const QVariant& key, const QString& texto)
     if (i < 0)
         i = box->findText(texto);
     box->setCurrentIndex(std::max(0, i));
-}
-
-QString fecha(const QDateEdit* d)
-{
-    return d->date().toString(QString::fromLatin1(fmt::kShortDatePattern));
 }
 
 } // namespace
@@ -205,30 +201,23 @@ void FrmSanitario::buildUi()
     fh->addWidget(wndReportControl);
     main->addWidget(historial, 2);
 
-    auto* pie = new QHBoxLayout;
-    FRb = new QGroupBox(QStringLiteral("Periodo"), this);
-    FRb->setObjectName(QStringLiteral("FRb"));
-    auto* periodo = new QHBoxLayout(FRb);
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FRb);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FRb);
+    const vf::ui::DateRange periodo
+        = vf::ui::dateRangeBox(QStringLiteral("FRb"), QStringLiteral("Periodo"), this, vf::ui::RangeShape::InRow);
+    FRb = periodo.box;
+    DTdesde = periodo.desde;
+    DThasta = periodo.hasta;
     // A date typed in is taken when it is complete, not at each key.
     DTdesde->setKeyboardTracking(false);
     DThasta->setKeyboardTracking(false);
-    CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FRb);
-    periodo->addWidget(new QLabel(QStringLiteral("Desde:"), FRb));
-    periodo->addWidget(DTdesde);
-    periodo->addWidget(new QLabel(QStringLiteral("Hasta:"), FRb));
-    periodo->addWidget(DThasta);
-    periodo->addWidget(CmdVer);
-    pie->addWidget(FRb);
-    pie->addStretch();
+    CmdVer = vf::ui::loadButton(FRb);
+    periodo.row->addWidget(CmdVer);
     cmdborrar = dialogButton(QStringLiteral("cmdborrar"), QStringLiteral("Eliminar"), this);
-    CmdExportar = dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    for (QPushButton* b : { cmdborrar, CmdExportar, CmdImprimir, cmdsalir })
-        pie->addWidget(b);
-    main->addLayout(pie);
+    const vf::ui::ReportButtons pie = vf::ui::reportButtons(
+        this, &FrmSanitario::CmdExportar_Click, &FrmSanitario::CmdImprimir_Click, vf::ui::ExitBy::Close);
+    // The period at the left of the row, "Eliminar" before "EXPORTAR".
+    pie.row->insertWidget(0, FRb);
+    pie.row->insertWidget(2, cmdborrar);
+    main->addLayout(pie.row);
 
     FrEspere = new vf::ui::WaitingPanel(this);
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
@@ -292,9 +281,6 @@ void FrmSanitario::buildUi()
         m_columnaAgrupada = 100;
     });
     connect(cmdborrar, &QPushButton::clicked, this, &FrmSanitario::cmdborrar_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmSanitario::CmdImprimir_Click);
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmSanitario::CmdExportar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QWidget::close);
     connect(T1, &QTimer::timeout, this, &FrmSanitario::T1_Timer);
 
     // Editors this profile may not open, or that are not built, cannot be chosen.
@@ -633,8 +619,8 @@ void FrmSanitario::cmdborrar_Click()
 grid::PrintOptions FrmSanitario::opcionesImpresion() const
 {
     grid::PrintOptions o;
-    o.header = QStringLiteral("Registros de Tratados Sanitarios\nDesde: ") + fecha(DTdesde) + QStringLiteral(" Hasta: ")
-        + fecha(DThasta);
+    o.header
+        = QStringLiteral("Registros de Tratados Sanitarios\n") + vf::ui::rangeCaption(DTdesde->date(), DThasta->date());
     o.footer = QStringList { QStringLiteral("Velmor Mas - Gestión de Alimentos"), vf::ui::companyLine() };
     return o;
 }

@@ -103,8 +103,7 @@ private:
                 *cmdcancelar = nullptr;
     QGroupBox* FRb = nullptr;
     QDateEdit *DTdesde = nullptr, *DThasta = nullptr;
-    QPushButton *CmdVer = nullptr, *cmdborrar = nullptr, *CmdImprimir = nullptr, *CmdExportar = nullptr,
-                *cmdsalir = nullptr;
+    QPushButton *CmdVer = nullptr, *cmdborrar = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
     QTimer* T1 = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
@@ -19,7 +20,6 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,42 +46,28 @@ FrmPrescripciones::FrmPrescripciones(db::Connection& c, QWidget* parent)
     setObjectName(kVentana);
     setWindowTitle(QStringLiteral("Prescripciones Enviadas"));
 
-    auto* FrFechas = new QGroupBox(this);
-    FrFechas->setObjectName(QStringLiteral("FrFechas"));
-    auto* fechas = new QHBoxLayout(FrFechas);
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
-    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFechas);
-    fechas->addWidget(new QLabel(QStringLiteral("Desde:"), FrFechas));
-    fechas->addWidget(DTdesde);
-    fechas->addWidget(new QLabel(QStringLiteral("Hasta:"), FrFechas));
-    fechas->addWidget(DThasta);
-    fechas->addWidget(CmdVer);
-    fechas->addStretch(1);
+    const vf::ui::DateRange fechas
+        = vf::ui::dateRangeBox(QStringLiteral("FrFechas"), QString(), this, vf::ui::RangeShape::InRow);
+    DTdesde = fechas.desde;
+    DThasta = fechas.hasta;
+    CmdVer = vf::ui::loadButton(fechas.box);
+    fechas.row->addWidget(CmdVer);
+    fechas.row->addStretch(1);
 
     Report = arbolPrescripciones(this);
 
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    auto* abajo = new QHBoxLayout;
-    abajo->addStretch(1);
-    abajo->addWidget(CmdExportar);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(
+        this, &FrmPrescripciones::CmdExportar_Click, &FrmPrescripciones::CmdImprimir_Click, vf::ui::ExitBy::Reject);
 
     auto* v = new QVBoxLayout(this);
-    v->addWidget(FrFechas);
+    v->addWidget(fechas.box);
     v->addWidget(Report, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
     FrEspere = new vf::ui::WaitingPanel(this);
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
     FrEspere->hide();
 
     connect(CmdVer, &QPushButton::clicked, this, &FrmPrescripciones::Cargar);
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmPrescripciones::CmdExportar_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmPrescripciones::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
 
     DTdesde->setDate(today().addDays(-7));
     DThasta->setDate(today());

@@ -42,9 +42,6 @@ private:
     QDateEdit* DTdesde = nullptr;
     QDateEdit* DThasta = nullptr;
     QPushButton* CmdVer = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* cmdsalir = nullptr;
     grid::GridView* Report = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/WaitCursor.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridItemModel.h"
@@ -106,15 +107,11 @@ void FrmReportes::buildUi()
         connect(Op[size_t(i)], &QRadioButton::clicked, this, [this, i] { Op_Click(i); });
     }
     v->addLayout(ops);
-    FrFechas = new QGroupBox(FrFiltro);
-    FrFechas->setObjectName(QStringLiteral("FrFechas"));
-    auto* fechas = new QGridLayout(FrFechas);
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
-    fechas->addWidget(new QLabel(QStringLiteral("Desde:"), FrFechas), 0, 0);
-    fechas->addWidget(DTdesde, 0, 1);
-    fechas->addWidget(new QLabel(QStringLiteral("Hasta:"), FrFechas), 1, 0);
-    fechas->addWidget(DThasta, 1, 1);
+    const vf::ui::DateRange fechas
+        = vf::ui::dateRangeBox(QStringLiteral("FrFechas"), QString(), FrFiltro, vf::ui::RangeShape::Grid);
+    FrFechas = fechas.box;
+    DTdesde = fechas.desde;
+    DThasta = fechas.hasta;
     FrFechas->hide();
     v->addWidget(FrFechas);
     for (int k = 0; k < kFiltrosVisibles; ++k) {
@@ -140,7 +137,7 @@ void FrmReportes::buildUi()
     Ch->setObjectName(QStringLiteral("Ch"));
     v->addWidget(Ch);
     connect(Ch, &QCheckBox::clicked, this, &FrmReportes::Ch_Click);
-    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFiltro);
+    CmdVer = vf::ui::loadButton(FrFiltro);
     connect(CmdVer, &QPushButton::clicked, this, &FrmReportes::CmdVer_Click);
     v->addWidget(CmdVer);
     v->addStretch(1);

@@ -17,6 +17,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
@@ -35,16 +36,9 @@
 
 namespace vf::results::ui {
 
-using vf::ui::dialogButton;
-
 namespace {
 
 const QString kWindow = QStringLiteral("FrmExistencias");
-
-QString fecha(const QDateEdit* d)
-{
-    return d->date().toString(QString::fromLatin1(fmt::kShortDatePattern));
-}
 
 } // namespace
 
@@ -76,20 +70,17 @@ void FrmExistencias::buildUi()
     hoteleros->addRow(QStringLiteral("Hotelero:"), CmbFiltro);
     filtros->addLayout(hoteleros);
 
-    FrFechas = new QGroupBox(QStringLiteral("Periodo"), this);
-    FrFechas->setObjectName(QStringLiteral("FrFechas"));
-    auto* fechas = new QFormLayout(FrFechas);
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
-    fechas->addRow(QStringLiteral("Desde:"), DTdesde);
-    fechas->addRow(QStringLiteral("Hasta:"), DThasta);
+    const vf::ui::DateRange fechas = vf::ui::dateRangeBox(QStringLiteral("FrFechas"), QStringLiteral("Periodo"), this);
+    FrFechas = fechas.box;
+    DTdesde = fechas.desde;
+    DThasta = fechas.hasta;
     filtros->addWidget(FrFechas);
 
     auto* precio = new QFormLayout;
     TxtPrecio = vf::ui::numberEdit(QStringLiteral("TxtPrecio"), this, fmt::NumberKind::Amount);
     precio->addRow(QStringLiteral("Precio diario $:"), TxtPrecio);
     filtros->addLayout(precio);
-    CmdVer = dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), this);
+    CmdVer = vf::ui::loadButton(this);
     filtros->addWidget(CmdVer);
     filtros->addStretch();
     cuerpo->addLayout(filtros);
@@ -103,14 +94,9 @@ void FrmExistencias::buildUi()
     cuerpo->addWidget(Report, 1);
     main->addLayout(cuerpo, 1);
 
-    auto* pie = new QHBoxLayout;
-    pie->addStretch();
-    CmdExportar = dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdImprimir = dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    for (QPushButton* b : { CmdExportar, CmdImprimir, cmdsalir })
-        pie->addWidget(b);
-    main->addLayout(pie);
+    main->addLayout(vf::ui::reportButtons(
+        this, &FrmExistencias::CmdExportar_Click, &FrmExistencias::CmdImprimir_Click, vf::ui::ExitBy::Accept)
+                        .row);
 
     FrEspere = new vf::ui::WaitingPanel(this);
     FrEspere->setObjectName(QStringLiteral("FrEspere"));
@@ -129,9 +115,6 @@ void FrmExistencias::buildUi()
 
     connect(CmbFiltro, qOverload<int>(&QComboBox::activated), this, &FrmExistencias::Cargar);
     connect(CmdVer, &QPushButton::clicked, this, &FrmExistencias::Cargar);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmExistencias::CmdImprimir_Click);
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmExistencias::CmdExportar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
     connect(T1, &QTimer::timeout, this, &FrmExistencias::T1_Timer);
     vf::ui::tabOrderFromLayout(this);
 }
@@ -208,8 +191,7 @@ void FrmExistencias::T1_Timer()
 
 grid::PrintOptions FrmExistencias::opcionesImpresion() const
 {
-    QString titulo
-        = windowTitle() + QStringLiteral(" - Desde: ") + fecha(DTdesde) + QStringLiteral(" Hasta: ") + fecha(DThasta);
+    QString titulo = windowTitle() + QStringLiteral(" - ") + vf::ui::rangeCaption(DTdesde->date(), DThasta->date());
     if (!TxtPrecio->text().isEmpty())
         titulo += QStringLiteral("\nPrecio Diario: ") + TxtPrecio->text();
     return vf::ui::listPrintOptions(titulo);

@@ -58,9 +58,6 @@ private:
     QDateEdit* DThasta = nullptr;
     QLineEdit* TxtPrecio = nullptr;
     QPushButton* CmdVer = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* cmdsalir = nullptr;
     grid::GridView* Report = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
     QTimer* T1 = nullptr;

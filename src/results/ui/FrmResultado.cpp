@@ -11,13 +11,13 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/grid/GridView.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,13 +48,11 @@ FrmResultado::FrmResultado(db::Connection& c, QWidget* parent)
     FrFiltro->setObjectName(QStringLiteral("FrFiltro"));
     auto* filtro = new QVBoxLayout(FrFiltro);
     filtro->setContentsMargins(0, 0, 0, 0);
-    FrFechas = new QGroupBox(QStringLiteral("Fechas"), FrFiltro);
-    FrFechas->setObjectName(QStringLiteral("FrFechas"));
-    auto* fechas = new QFormLayout(FrFechas);
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
-    fechas->addRow(QStringLiteral("Desde:"), DTdesde);
-    fechas->addRow(QStringLiteral("Hasta:"), DThasta);
+    const vf::ui::DateRange fechas
+        = vf::ui::dateRangeBox(QStringLiteral("FrFechas"), QStringLiteral("Fechas"), FrFiltro);
+    FrFechas = fechas.box;
+    DTdesde = fechas.desde;
+    DThasta = fechas.hasta;
     filtro->addWidget(FrFechas);
     LblFiltro = new QLabel(QStringLiteral("Tropa:"), FrFiltro);
     LblFiltro->setObjectName(QStringLiteral("LblFiltro"));
@@ -65,7 +63,7 @@ FrmResultado::FrmResultado(db::Connection& c, QWidget* parent)
     CmbTropa->setInsertPolicy(QComboBox::NoInsert);
     LblFiltro->setBuddy(CmbTropa);
     filtro->addWidget(CmbTropa);
-    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFiltro);
+    CmdVer = vf::ui::loadButton(FrFiltro);
     filtro->addWidget(CmdVer);
     filtro->addStretch(1);
 
@@ -90,26 +88,17 @@ FrmResultado::FrmResultado(db::Connection& c, QWidget* parent)
     arriba->addLayout(boton);
     arriba->addWidget(Tabb, 1);
 
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    auto* abajo = new QHBoxLayout;
-    abajo->addStretch(1);
-    abajo->addWidget(CmdExportar);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(
+        this, &FrmResultado::CmdExportar_Click, &FrmResultado::CmdImprimir_Click, vf::ui::ExitBy::Close);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(arriba, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
     resize(1100, 680);
 
     connect(CmdVer, &QPushButton::clicked, this, &FrmResultado::Cargar_Datos);
     connect(CmbTropa->lineEdit(), &QLineEdit::returnPressed, this, &FrmResultado::Cargar_Datos);
     connect(cmdcer, &QPushButton::clicked, this, &FrmResultado::cmdcer_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmResultado::CmdImprimir_Click);
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmResultado::CmdExportar_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::close);
     vf::ui::tabOrderFromLayout(this);
 
     const QDate hoy = today();
@@ -183,8 +172,7 @@ grid::PrintOptions FrmResultado::opcionesImpresion() const
 {
     QString titulo = windowTitle();
     if (FrFechas->isVisibleTo(this))
-        titulo += QStringLiteral(" - Desde: ") + DTdesde->date().toString(QStringLiteral("dd/MM/yyyy"))
-            + QStringLiteral(" Hasta: ") + DThasta->date().toString(QStringLiteral("dd/MM/yyyy"));
+        titulo += QStringLiteral(" - ") + vf::ui::rangeCaption(DTdesde->date(), DThasta->date());
     const QString tropa = CmbTropa->currentText();
     if (!tropa.isEmpty() && tropa != QStringLiteral("Seleccione"))
         titulo += QLatin1Char('\n') + LblFiltro->text() + QLatin1Char(' ') + tropa;

@@ -57,9 +57,6 @@ private:
     QPushButton* cmdcer = nullptr;
     QTabWidget* Tabb = nullptr;
     grid::GridView* Report = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* cmdsalir = nullptr;
 };
 
 } // namespace vf::results::ui

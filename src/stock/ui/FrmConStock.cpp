@@ -8,6 +8,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/QuietStep.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -68,14 +68,11 @@ FrmConStock::FrmConStock(db::Connection& c, QWidget* parent)
     auto* FrFiltro = new QFrame(this);
     FrFiltro->setObjectName(QStringLiteral("FrFiltro"));
     auto* filtro = new QVBoxLayout(FrFiltro);
-    auto* FrFechas = new QGroupBox(QStringLiteral("Fechas"), FrFiltro);
-    FrFechas->setObjectName(QStringLiteral("FrFechas"));
-    auto* fechas = new QFormLayout(FrFechas);
-    DTdesde = vf::ui::dateEdit(QStringLiteral("DTdesde"), FrFechas);
-    DThasta = vf::ui::dateEdit(QStringLiteral("DThasta"), FrFechas);
-    fechas->addRow(QStringLiteral("Desde:"), DTdesde);
-    fechas->addRow(QStringLiteral("Hasta:"), DThasta);
-    filtro->addWidget(FrFechas);
+    const vf::ui::DateRange fechas
+        = vf::ui::dateRangeBox(QStringLiteral("FrFechas"), QStringLiteral("Fechas"), FrFiltro);
+    DTdesde = fechas.desde;
+    DThasta = fechas.hasta;
+    filtro->addWidget(fechas.box);
     ChAlim = new QCheckBox(QStringLiteral("Por Alimento"), FrFiltro);
     ChAlim->setObjectName(QStringLiteral("ChAlim"));
     filtro->addWidget(ChAlim);
@@ -92,7 +89,7 @@ FrmConStock::FrmConStock(db::Connection& c, QWidget* parent)
     ChExp = new QCheckBox(QStringLiteral("Expandir Resultados"), FrFiltro);
     ChExp->setObjectName(QStringLiteral("ChExp"));
     filtro->addWidget(ChExp);
-    CmdVer = vf::ui::dialogButton(QStringLiteral("CmdVer"), QStringLiteral("Cargar"), FrFiltro);
+    CmdVer = vf::ui::loadButton(FrFiltro);
     filtro->addWidget(CmdVer);
     filtro->addStretch(1);
     CmdEliminar = vf::ui::dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Seleccion"), FrFiltro);
@@ -108,18 +105,12 @@ FrmConStock::FrmConStock(db::Connection& c, QWidget* parent)
     arriba->addWidget(FrFiltro);
     arriba->addWidget(Report, 1);
 
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    auto* abajo = new QHBoxLayout;
-    abajo->addStretch(1);
-    abajo->addWidget(CmdExportar);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(
+        this, &FrmConStock::CmdExportar_Click, &FrmConStock::CmdImprimir_Click, vf::ui::ExitBy::Reject);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(arriba, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
     FrEspere = new vf::ui::WaitingPanel(this);
     m_recarga = new QTimer(this);
     m_recarga->setSingleShot(true);
@@ -148,9 +139,6 @@ FrmConStock::FrmConStock(db::Connection& c, QWidget* parent)
     });
     connect(Report, &grid::GridView::rowDoubleClicked, this, [this](grid::Row* row, int) { abrirFila(row); });
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmConStock::CmdEliminar_Click);
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmConStock::CmdExportar_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmConStock::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
 
     CmbAlimentos->setEnabled(false);
     GroupBox2->setEnabled(false);

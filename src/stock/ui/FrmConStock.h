@@ -64,9 +64,6 @@ private:
     QCheckBox* ChExp = nullptr;
     QPushButton* CmdVer = nullptr;
     QPushButton* CmdEliminar = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* cmdsalir = nullptr;
     grid::GridView* Report = nullptr;
     vf::ui::WaitingPanel* FrEspere = nullptr;
     QTimer* m_recarga = nullptr; // the reload after keystrokes in the food list

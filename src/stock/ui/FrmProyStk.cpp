@@ -6,6 +6,7 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/SidePanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/grid/GridView.h"
@@ -102,20 +103,14 @@ FrmProyStk::FrmProyStk(db::Connection& c, QWidget* parent)
     medio->addWidget(FrDesglose, 1);
 
     PushButton1 = vf::ui::dialogButton(QStringLiteral("PushButton1"), QStringLiteral("Consumo X Concentrado"), this);
-    CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
-    CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(PushButton1);
-    abajo->addStretch(1);
-    abajo->addWidget(CmdExportar);
-    abajo->addWidget(CmdImprimir);
-    abajo->addWidget(cmdsalir);
+    const vf::ui::ReportButtons abajo = vf::ui::reportButtons(
+        this, &FrmProyStk::CmdExportar_Click, &FrmProyStk::CmdImprimir_Click, vf::ui::ExitBy::Reject);
+    abajo.row->insertWidget(0, PushButton1);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(arriba);
     v->addLayout(medio, 1);
-    v->addLayout(abajo);
+    v->addLayout(abajo.row);
 
     // The check runs when the typing ends or a day is picked in the calendar, not at each digit.
     connect(DT, &QDateEdit::editingFinished, this, [this] {
@@ -142,9 +137,6 @@ FrmProyStk::FrmProyStk(db::Connection& c, QWidget* parent)
     connect(ReportRe, &grid::GridView::itemChecked, this, [this] { calcular(); });
     connect(PushButton1, &QPushButton::clicked, this, [this] { vf::ui::showSidePanel(this, FrDesglose); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { vf::ui::hideSidePanel(this, FrDesglose); });
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmProyStk::CmdExportar_Click);
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmProyStk::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
 
     m_cargando = true;
     m_fecha = vf::today();

@@ -70,9 +70,6 @@ private:
     QFrame* FrDesglose = nullptr;
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton2 = nullptr;
-    QPushButton* CmdExportar = nullptr;
-    QPushButton* CmdImprimir = nullptr;
-    QPushButton* cmdsalir = nullptr;
     bool m_cargando = false;
 };
 

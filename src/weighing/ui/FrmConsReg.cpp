@@ -14,6 +14,7 @@
 #include "core/ui/FieldNavigation.h"
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
+#include "core/ui/ReportPanel.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/grid/GridView.h"
 
@@ -184,19 +185,16 @@ FrmConsReg::FrmConsReg(db::Connection& c, QWidget* parent)
     }
     top->addWidget(RP, 1);
 
-    auto* botones = new QHBoxLayout;
-    auto* CmdImprimir = vf::ui::dialogButton(QStringLiteral("CmdImprimir"), QStringLiteral("Imprimir"), this);
-    auto* CmdExportar = vf::ui::dialogButton(QStringLiteral("CmdExportar"), QStringLiteral("EXPORTAR"), this);
+    const vf::ui::ReportButtons botones = vf::ui::reportButtons(this, &FrmConsReg::CmdExportar_Click,
+        &FrmConsReg::CmdImprimir_Click, vf::ui::ExitBy::Reject, vf::ui::ExportAt::Left);
     auto* CmdEliminar = vf::ui::dialogButton(QStringLiteral("CmdEliminar"), QStringLiteral("Eliminar Seleccion"), this);
     CmdMod = vf::ui::dialogButton(QStringLiteral("CmdMod"), QStringLiteral("Modificar"), this);
     auto* cmdcancelar = vf::ui::dialogButton(QStringLiteral("cmdcancelar"), QStringLiteral("Cancelar"), this);
-    auto* cmdsalir = vf::ui::dialogButton(QStringLiteral("cmdsalir"), QStringLiteral("Salir"), this);
-    for (QPushButton* b : { CmdEliminar, CmdMod, CmdExportar })
-        botones->addWidget(b);
-    botones->addStretch(1);
-    for (QPushButton* b : { CmdImprimir, cmdcancelar, cmdsalir })
-        botones->addWidget(b);
-    top->addLayout(botones);
+    // "Eliminar Seleccion" and "Modificar" before "EXPORTAR", "Cancelar" before "Salir".
+    botones.row->insertWidget(0, CmdEliminar);
+    botones.row->insertWidget(1, CmdMod);
+    botones.row->insertWidget(botones.row->indexOf(botones.salir), cmdcancelar);
+    top->addLayout(botones.row);
 
     DtDesde->setDate(today().addMonths(-1));
     DtHasta->setDate(today());
@@ -232,15 +230,12 @@ FrmConsReg::FrmConsReg(db::Connection& c, QWidget* parent)
     vf::ui::onEnter(txtTropa, [this] { cmdlistar_Click(); });
     vf::ui::onEnter(TxtGuia, [this] { cmdlistar_Click(); });
     Report->model().onItemChecked = [this](const grid::ItemChecked&) { cmdlistar_Click(); };
-    connect(CmdImprimir, &QPushButton::clicked, this, &FrmConsReg::CmdImprimir_Click);
-    connect(CmdExportar, &QPushButton::clicked, this, &FrmConsReg::CmdExportar_Click);
     connect(CmdEliminar, &QPushButton::clicked, this, &FrmConsReg::CmdEliminar_Click);
     connect(CmdMod, &QPushButton::clicked, this, &FrmConsReg::CmdMod_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, [this] {
         RP->model().removeAllRecords();
         RP->model().populate();
     });
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::reject);
 
     vf::ui::tabOrderFromLayout(this);
     resize(1200, 760);
