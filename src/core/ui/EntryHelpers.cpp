@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimeEdit>
 
 namespace vf::ui {
 
@@ -218,6 +219,15 @@ QDateTimeEdit* dateTimeEdit(const QString& name, QWidget* parent, const QString&
     d->setDisplayFormat(format);
     installDateTyping(d);
     return d;
+}
+
+QTimeEdit* timeEdit(const QString& name, QWidget* parent)
+{
+    auto* t = new QTimeEdit(parent);
+    t->setObjectName(name);
+    t->setDisplayFormat(QStringLiteral("HH:mm"));
+    installDateTyping(t);
+    return t;
 }
 
 void markFlatEdit(QLineEdit* edit)
