@@ -33,8 +33,9 @@ ChartData Cargar_Grafico(db::Connection& conn, QDate fechaDatosReales)
         size_t day = 0;
         for (const db::Row& r : rs.rows()) {
             const QDate rowDay = r[0].toDate();
+            // A day without trips has no value: no point drawn at 0.
             while (day < c.days.size() && c.days[day] < rowDay) {
-                s.push_back({ ChartPoint::Number, 0 });
+                s.push_back({ ChartPoint::Empty, 0 });
                 ++day;
             }
             if (day >= c.days.size())

@@ -174,9 +174,10 @@ TEST(HomeChart, DaysWithoutTripsNullsAndTheAxisBound)
     ASSERT_EQ(pres.size(), 7u);
     EXPECT_EQ(pres[0].value, 1000);
     EXPECT_EQ(pres[1].value, 1100);
-    EXPECT_EQ(pres[2].kind, ChartPoint::Number); // days without trips
-    EXPECT_EQ(pres[2].value, 0);
-    EXPECT_EQ(pres[3].value, 0);
+    for (const auto& s : d.series) {
+        EXPECT_EQ(s[2].kind, ChartPoint::Empty); // days without trips: no point at 0
+        EXPECT_EQ(s[3].kind, ChartPoint::Empty);
+    }
     EXPECT_EQ(pres[4].kind, ChartPoint::Null); // trips not completed from a prescription
     EXPECT_EQ(pres[5].kind, ChartPoint::Empty);
     EXPECT_EQ(pres[6].kind, ChartPoint::Empty);
