@@ -215,6 +215,21 @@ TEST(KitTimeField, TakesTheTypedTimeKeepsTheArrowsAndRefusesAnImpossibleOne)
     }
     EXPECT_TRUE(s.messages->shown.empty());
 
+    // ":" typed with Shift, as a Spanish keyboard does: the Shift alone takes nothing.
+    time->setTime(QTime(7, 5));
+    before->setFocus();
+    time->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(time, QStringLiteral("10"));
+    QTest::keyPress(time, Qt::Key_Shift);
+    QTest::keyClick(time, ':', Qt::ShiftModifier);
+    QTest::keyRelease(time, Qt::Key_Shift);
+    QTest::keyClicks(time, QStringLiteral("15"));
+    QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_EQ(time->time(), QTime(10, 15));
+    EXPECT_TRUE(s.messages->shown.empty());
+    time->setTime(QTime(9, 30));
+
     typeOver(QStringLiteral("25:00"));
     EXPECT_EQ(time->time(), QTime(9, 30));
     EXPECT_EQ(time->text(), QStringLiteral("09:30"));

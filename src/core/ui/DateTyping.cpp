@@ -155,6 +155,14 @@ bool DateTyping::eventFilter(QObject* watched, QEvent* event)
             if (m_typing)
                 cancel();
             return false;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+            // A modifier alone takes nothing: "/" and ":" need Shift on a Spanish keyboard.
+            return m_typing;
         default:
             // Enter, the arrows, the calendar's keys: what was typed first.
             commit();
