@@ -43,6 +43,9 @@ ChartData Cargar_Grafico(db::Connection& conn, QDate fechaDatosReales)
             const db::Value& v = r[k + 1];
             if (v.isNull()) {
                 s.push_back({ ChartPoint::Null, 0 });
+            } else if (v.toDouble() == 0) {
+                // Nothing prescribed or read yet (today's first trips): no point at 0 either.
+                s.push_back({ ChartPoint::Empty, 0 });
             } else {
                 s.push_back({ ChartPoint::Number, v.toDouble() });
                 largest = std::max(largest, v.toDouble());
