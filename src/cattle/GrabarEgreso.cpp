@@ -9,11 +9,22 @@
 
 namespace vf::cattle {
 
+namespace {
+
+Outcome rechazo(const QString& texto)
+{
+    return Outcome::refused(texto, MsgIcon::Exclamation, QString::fromLatin1(kTituloEgreso));
+}
+
+Outcome sinEgresos()
+{
+    return rechazo(QStringLiteral("El remito no tiene egresos: marque las tropas y agréguelas con \"Egreso Parcial\""));
+}
+
+} // namespace
+
 Outcome comprobarGrabarEgreso(const RemitoAGrabar& r)
 {
-    const QString titulo = QString::fromLatin1(kTituloEgreso);
-    const auto rechazo
-        = [&titulo](const QString& texto) { return Outcome::refused(texto, MsgIcon::Exclamation, titulo); };
     const QString comprador = QStringLiteral("Especifique el Comprador / Consignatario");
     if (r.esActividad && !r.conContraparte)
         return rechazo(comprador);
@@ -22,9 +33,13 @@ Outcome comprobarGrabarEgreso(const RemitoAGrabar& r)
     if (!r.conContraparte)
         return rechazo(comprador);
     if (r.lineas == 0)
-        return rechazo(QStringLiteral("El remito no tiene egresos: marque las tropas y agréguelas con "
-                                      "\"Egreso Parcial\""));
+        return sinEgresos();
     return Outcome::ok();
+}
+
+Outcome comprobarGrabarMuerte(const std::vector<EgresoPendiente>& pendientes)
+{
+    return pendientes.empty() ? sinEgresos() : Outcome::ok();
 }
 
 void ponerDestino(RemitoCarne& r, bool esActividad, const DestinoVenta& d)
@@ -58,6 +73,8 @@ QString motivoDe(TipoRemito tipo)
 Result<qint64> grabarEgreso(
     db::Connection& c, TipoRemito tipo, RemitoCarne cabecera, const std::vector<EgresoPendiente>& pendientes)
 {
+    if (pendientes.empty())
+        return sinEgresos();
     if (tipo == TipoRemito::Muerte)
         cabecera.importe = totalPerdida(pendientes);
     try {

@@ -25,6 +25,9 @@ inline constexpr const char* kDestinoInterno = "Sesion Interna";
 // chosen but none found, a number left untouched or "0000-00000000", no buyer found, and a
 // note without pending lines (rows ticked but not taken with "Egreso Parcial" are none).
 Outcome comprobarGrabarEgreso(const RemitoAGrabar& r);
+// The death note's check before anything is asked: a note without pending lines, refused as
+// the sale's.
+Outcome comprobarGrabarMuerte(const std::vector<EgresoPendiente>& pendientes);
 
 // The destination frame of a sale as the user left it.
 struct DestinoVenta {
@@ -43,7 +46,8 @@ void ponerDestino(RemitoCarne& r, bool esActividad, const DestinoVenta& d);
 
 // Stores a sale (Venta) or death (Muerte) note in one transaction: the header, then for each
 // pending line in order its batch reduced (reducirTropa) and its line with the batch's ID_det
-// and ID_Ingreso. A death note's amount is the sum of its lines' valuations. A batch that is
+// and ID_Ingreso; a note without lines is refused as comprobarGrabarEgreso refuses it. A death
+// note's amount is the sum of its lines' valuations. A batch that is
 // gone or short refuses the whole save and nothing is stored. The pens are recounted in the same
 // transaction. Returns the note's ID.
 Result<qint64> grabarEgreso(

@@ -33,8 +33,9 @@ ChartData Cargar_Grafico(db::Connection& conn, QDate fechaDatosReales)
         size_t day = 0;
         for (const db::Row& r : rs.rows()) {
             const QDate rowDay = r[0].toDate();
+            // A day without trips has no value: no point drawn at 0.
             while (day < c.days.size() && c.days[day] < rowDay) {
-                s.push_back({ ChartPoint::Number, 0 });
+                s.push_back({ ChartPoint::Empty, 0 });
                 ++day;
             }
             if (day >= c.days.size())
@@ -42,6 +43,9 @@ ChartData Cargar_Grafico(db::Connection& conn, QDate fechaDatosReales)
             const db::Value& v = r[k + 1];
             if (v.isNull()) {
                 s.push_back({ ChartPoint::Null, 0 });
+            } else if (v.toDouble() == 0) {
+                // Nothing prescribed or read yet (today's first trips): no point at 0 either.
+                s.push_back({ ChartPoint::Empty, 0 });
             } else {
                 s.push_back({ ChartPoint::Number, v.toDouble() });
                 largest = std::max(largest, v.toDouble());

@@ -21,7 +21,8 @@ struct ChartPoint {
 };
 
 // Cargar_Grafico: prescribed, loaded and discharged kilos for the seven days before
-// Fecha_Datos_Reales.
+// Fecha_Datos_Reales; a day without trips, or whose sum is 0 (nothing read yet), has no value
+// (Empty), whichever side of the days with trips it falls.
 struct ChartData {
     QDate from;
     QDate to;

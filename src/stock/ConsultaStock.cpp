@@ -1,6 +1,7 @@
 #include "stock/ConsultaStock.h"
 
 #include "core/db/Connection.h"
+#include "core/format/TypedNumber.h"
 #include "core/format/VbFormat.h"
 
 #include <algorithm>
@@ -16,9 +17,17 @@ QString kilos(double v)
     return fmt::Format(v, QStringLiteral("#,##0"));
 }
 
-QString pesos(double v)
+// A cell's text with the number behind it.
+void kilos(QString& texto, std::optional<double>& numero, double v)
 {
-    return fmt::Format(v, QStringLiteral("#,##0.00"));
+    texto = kilos(v);
+    numero = v;
+}
+
+void pesos(QString& texto, std::optional<double>& numero, double v)
+{
+    texto = fmt::Format(v, QStringLiteral("#,##0.00"));
+    numero = v;
 }
 
 QString dia(const QDate& d)
@@ -26,13 +35,25 @@ QString dia(const QDate& d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// A voucher's stored total (a text column): formatted when it is a number, else as stored.
-QString totalGuardado(const db::Value& v, const QString& pattern)
+// A voucher's stored total (a text column): formatted when it is a number, else as stored; a
+// total stored as its footer showed it ("122.841,00 Kg", "$ 1.234,50") still has its number.
+void totalGuardado(const db::Value& v, const QString& pattern, QString& texto, std::optional<double>& numero)
 {
     const QString s = v.toString();
     bool ok = false;
     const double n = fmt::CDbl(s, &ok);
-    return ok && !s.trimmed().isEmpty() ? fmt::Format(n, pattern) : s;
+    if (ok && !s.trimmed().isEmpty()) {
+        texto = fmt::Format(n, pattern);
+        numero = n;
+        return;
+    }
+    texto = s;
+    QString cifra = s.trimmed();
+    if (cifra.endsWith(QStringLiteral("Kg"), Qt::CaseInsensitive))
+        cifra.chop(2);
+    if (cifra.startsWith(QLatin1Char('$')))
+        cifra.remove(0, 1);
+    numero = fmt::readTypedNumber(cifra.trimmed(), fmt::NumberKind::Amount);
 }
 
 QString tipoComprobante(const db::Row& r)
@@ -91,10 +112,10 @@ void lineasComprobantes(
         l.idLinea = r.at(15).toInt();
         l.descripcion = r.at(11).toString();
         if (ingreso)
-            l.ingreso = kilos(r.at(12).toDouble());
+            kilos(l.ingreso, l.numeros.ingreso, r.at(12).toDouble());
         if (egreso)
-            l.egreso = kilos(r.at(12).toDouble());
-        l.importe = pesos(r.at(14).toDouble());
+            kilos(l.egreso, l.numeros.egreso, r.at(12).toDouble());
+        pesos(l.importe, l.numeros.importe, r.at(14).toDouble());
         l.tipoComprobante = tipoComprobante(r);
         if (porAlimento) {
             l.tipo = tipoComprobante(r);
@@ -115,10 +136,10 @@ void lineasComprobantes(
             v.numero = r.at(5).toString();
             v.descripcion = r.at(6).toString();
             if (ingreso)
-                v.ingreso = totalGuardado(r.at(9), QStringLiteral("#,##0"));
+                totalGuardado(r.at(9), QStringLiteral("#,##0"), v.ingreso, v.numeros.ingreso);
             if (egreso)
-                v.egreso = totalGuardado(r.at(9), QStringLiteral("#,##0"));
-            v.importe = totalGuardado(r.at(10), QStringLiteral("#,##0.00"));
+                totalGuardado(r.at(9), QStringLiteral("#,##0"), v.egreso, v.numeros.egreso);
+            totalGuardado(r.at(10), QStringLiteral("#,##0.00"), v.importe, v.numeros.importe);
             filas.push_back(std::move(v));
             padre = &filas.back();
         }
@@ -144,7 +165,7 @@ void produccion(db::Connection& c, const FiltroConsulta& f, Lector& lector, std:
         m.fecha = v.at(1).toDate();
         m.textoFecha = dia(m.fecha);
         m.descripcion = v.at(2).toString();
-        m.ingreso = kilos(v.at(3).toDouble());
+        kilos(m.ingreso, m.numeros.ingreso, v.at(3).toDouble());
         const db::Recordset cargas = c.query(QStringLiteral("select id_viaje, descripcion, Kg_Real, Hora from "
                                                             "lectura_carga where id_viaje = ? order by Hora, id_mod"),
             { m.id });
@@ -156,7 +177,7 @@ void produccion(db::Connection& c, const FiltroConsulta& f, Lector& lector, std:
             k.tipo = QStringLiteral("COMPOSICION");
             k.textoFecha = l.at(3).isNull() ? QString() : l.at(3).toTime().toString(QStringLiteral("HH:mm"));
             k.descripcion = l.at(1).toString();
-            k.ingreso = kilos(l.at(2).toDouble());
+            kilos(k.ingreso, k.numeros.ingreso, l.at(2).toDouble());
             m.hijos.push_back(std::move(k));
         }
         filas.push_back(std::move(m));
@@ -181,7 +202,7 @@ void consumos(db::Connection& c, const FiltroConsulta& f, Lector& lector, std::v
         k.fecha = r.at(1).toDate();
         k.textoFecha = dia(k.fecha);
         k.descripcion = r.at(2).toString();
-        k.egreso = kilos(r.at(3).toDouble());
+        kilos(k.egreso, k.numeros.egreso, r.at(3).toDouble());
         filas.push_back(std::move(k));
     }
 }
@@ -201,7 +222,7 @@ void tarjeta(
         FilaStock s;
         s.clase = ClaseFila::SaldoAnterior;
         s.tipo = kSaldoAnterior;
-        s.saldo = kilos(saldo);
+        kilos(s.saldo, s.numeros.saldo, saldo);
         filas.push_back(std::move(s));
     }
     lineasComprobantes(c, f, true, lector, filas);
@@ -229,7 +250,7 @@ void tarjeta(
             saldo -= mostrado(r.egreso);
             sale += mostrado(r.egreso);
         }
-        r.saldo = kilos(saldo);
+        kilos(r.saldo, r.numeros.saldo, saldo);
     }
     out.pieIngreso = kilos(entra);
     out.pieEgreso = kilos(sale);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct FilaStock {
     QString ingreso, egreso; // kilos "#,##0" (a voucher's stored total as stored when it is no number)
     QString saldo; // the card's running balance
     QString importe; // "#,##0.00"
+    // The numbers behind those four texts; none for an empty one or a stored total that reads as
+    // no number.
+    struct {
+        std::optional<double> ingreso, egreso, saldo, importe;
+    } numeros;
     std::vector<FilaStock> hijos;
 };
 

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QTreeView>
+
 using namespace vf;
 using namespace vf::audit;
 using vf::grid::GridModel;
@@ -140,4 +144,24 @@ TEST(HistoryWindow, ShowsAndPrintsItsMode)
     EXPECT_EQ(w.report()->model().recordCount(), 0);
     EXPECT_EQ(w.opcionesImpresion().header, QStringLiteral("Recategorizacion por tropa"));
     resetSharedSettings();
+}
+
+// The window opens wide enough for every caption ("Valor Anterior" was cut to "alor Anterior").
+TEST(HistoryWindow, EveryCaptionShowsWhole)
+{
+    test::ScriptedServicesScope svc;
+    SmallFeedlot f;
+    historia(f.conn(), QStringLiteral("lectura_descarga"), 3, SmallFeedlot::kDia, QStringLiteral("08:00:00"),
+        QStringLiteral("modificacion de Kg Reales del corral 12"), 12960.5, 13000);
+    audit::ui::FrmHistorialModif w(f.conn());
+    w.setTabla_Historial(QStringLiteral("lectura_descarga"));
+    w.setId_Registro_Historial(3);
+    w.show();
+    QApplication::processEvents();
+    const QHeaderView* h = w.report()->treeView()->header();
+    const GridModel& g = w.report()->model();
+    for (const grid::Column* col : g.columns()) {
+        SCOPED_TRACE(col->caption().toStdString());
+        EXPECT_GE(h->sectionSize(col->index()), h->sectionSizeHint(col->index()));
+    }
 }

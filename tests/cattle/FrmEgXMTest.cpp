@@ -125,4 +125,18 @@ TEST_F(Muerte, NoToTheQuestionKeepsEverything)
     EXPECT_EQ(v.grilla().columnCount(), 0);
 }
 
+TEST_F(Muerte, ANoteWithoutLinesIsRefusedBeforeTheQuestion)
+{
+    test::ScriptedServicesScope s;
+    W w(conn());
+    test::VentanaEgreso v(w);
+    v.corral(QStringLiteral("Corral 1"));
+    const qint64 notas = count(QStringLiteral("select count(*) from Remitos_Carne"));
+    s.messages->answer(MsgResult::Yes);
+    v.click("cmdgrabar");
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_TRUE(s.messages->shown[0].text.startsWith(QStringLiteral("El remito no tiene egresos")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Remitos_Carne")), notas);
+}
+
 } // namespace

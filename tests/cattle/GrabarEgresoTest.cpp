@@ -196,6 +196,25 @@ TEST_F(Egreso, TheDeathNotesAmountIsTheSumOfItsValuations)
     EXPECT_EQ(lote(f.ids().t101), std::make_pair(qint64(58), 20300.0));
 }
 
+// A note without lines is refused as the sale's checks refuse it, and nothing is stored.
+TEST_F(Egreso, ANoteWithoutLinesIsRefused)
+{
+    EXPECT_EQ(comprobarGrabarMuerte({}).text(),
+        comprobarGrabarEgreso(
+            RemitoAGrabar { .numero = QStringLiteral("0001-00000009"), .conContraparte = true, .lineas = 0 })
+            .text());
+    EXPECT_TRUE(comprobarGrabarMuerte({ linea(QStringLiteral("1"), f.ids().t101, 1, 10) }).isOk());
+    const qint64 notas = count(QStringLiteral("select count(*) from Remitos_Carne"));
+    for (TipoRemito tipo : { TipoRemito::Muerte, TipoRemito::Venta }) {
+        RemitoCarne r;
+        r.fecIng = QDate(2024, 3, 14);
+        const Result<qint64> id = grabarEgreso(conn(), tipo, r, {});
+        EXPECT_TRUE(id.outcome().isRefused());
+        EXPECT_TRUE(id.outcome().text().startsWith(QStringLiteral("El remito no tiene egresos")));
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Remitos_Carne")), notas);
+}
+
 // Intake, sale, death and pen change: the pens show the save's heads as soon as it returns, and a
 // recount that fails takes the whole note back with it (so no committed note waits for a recount).
 TEST_F(Egreso, EveryNoteSaveRecountsThePensInItsOwnTransaction)

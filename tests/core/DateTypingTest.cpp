@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -49,6 +50,29 @@ TEST(TypedDate, OfficeFormsAndImpossibleDates)
     EXPECT_EQ(
         fmt::readTypedDateTime(QStringLiteral("30/06/26"), QTime(7, 0)), QDateTime(QDate(2026, 6, 30), QTime(7, 0)));
     EXPECT_EQ(fmt::readTypedDateTime(QStringLiteral("30/06/26 25:00"), QTime(7, 0)), std::nullopt);
+
+    const struct {
+        const char* typed;
+        std::optional<QTime> time;
+    } times[] = {
+        { "09:30", QTime(9, 30) },
+        { "9:30", QTime(9, 30) },
+        { "0930", QTime(9, 30) },
+        { "930", QTime(9, 30) },
+        { "23:59:10", QTime(23, 59, 10) },
+        { "00:00", QTime(0, 0) },
+        { "25:00", std::nullopt },
+        { "9:75", std::nullopt },
+        { "2400", std::nullopt },
+        { "9", std::nullopt },
+        { "9:3", std::nullopt },
+        { "09300", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& c : times) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(fmt::readTypedTime(QString::fromLatin1(c.typed)), c.time);
+    }
 }
 
 namespace {
@@ -161,4 +185,64 @@ TEST(KitDateField, EnterHandlersReadTheTypedDateAndArrowsStillStep)
     QTest::keyClick(dw.date, Qt::Key_Down);
     EXPECT_EQ(dw.date->date(), QDate(2025, 6, 14));
     EXPECT_TRUE(s.messages->shown.empty());
+}
+
+TEST(KitTimeField, TakesTheTypedTimeKeepsTheArrowsAndRefusesAnImpossibleOne)
+{
+    test::ScriptedServicesScope s;
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* before = new QLineEdit(&w);
+    l->addWidget(before);
+    QTimeEdit* time = ui::timeEdit(QStringLiteral("DtHora"), &w);
+    l->addWidget(time);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const auto typeOver = [&](const QString& typed) {
+        before->setFocus();
+        time->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents(); // the whole time selected on entry
+        QTest::keyClicks(time, typed);
+        QTest::keyClick(time, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    for (const char* typed : { "09:30", "9:30", "0930" }) {
+        SCOPED_TRACE(typed);
+        time->setTime(QTime(7, 5));
+        typeOver(QString::fromLatin1(typed));
+        EXPECT_EQ(time->time(), QTime(9, 30));
+        EXPECT_EQ(time->text(), QStringLiteral("09:30"));
+    }
+    EXPECT_TRUE(s.messages->shown.empty());
+
+    // ":" typed with Shift, as a Spanish keyboard does: the Shift alone takes nothing.
+    time->setTime(QTime(7, 5));
+    before->setFocus();
+    time->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(time, QStringLiteral("10"));
+    QTest::keyPress(time, Qt::Key_Shift);
+    QTest::keyClick(time, ':', Qt::ShiftModifier);
+    QTest::keyRelease(time, Qt::Key_Shift);
+    QTest::keyClicks(time, QStringLiteral("15"));
+    QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_EQ(time->time(), QTime(10, 15));
+    EXPECT_TRUE(s.messages->shown.empty());
+    time->setTime(QTime(9, 30));
+
+    typeOver(QStringLiteral("25:00"));
+    EXPECT_EQ(time->time(), QTime(9, 30));
+    EXPECT_EQ(time->text(), QStringLiteral("09:30"));
+    ASSERT_EQ(s.messages->shown.size(), 1u);
+    EXPECT_EQ(s.messages->last().text, QStringLiteral("La hora ingresada no es válida: 25:00"));
+
+    // The arrows step the section under the caret: the minutes at the end.
+    time->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(time, Qt::Key_End);
+    QTest::keyClick(time, Qt::Key_Up);
+    EXPECT_EQ(time->time(), QTime(9, 31));
+    QTest::keyClick(time, Qt::Key_Home);
+    QTest::keyClick(time, Qt::Key_Down);
+    EXPECT_EQ(time->time(), QTime(8, 31));
 }

@@ -1,6 +1,7 @@
 // The report grid widget, offscreen: the item model, the editors, events, printing.
 #include "core/ui/grid/GridView.h"
 #include "core/format/VbFormat.h"
+#include "core/ui/EntryHelpers.h"
 #include "core/ui/grid/GridDelegate.h"
 #include "core/ui/grid/GridItemModel.h"
 #include "core/ui/grid/GridParts.h"
@@ -194,6 +195,71 @@ TEST_F(GridViewTest, NumericCellsRefuseLettersWithTheNumbersMessage)
     QApplication::processEvents();
     EXPECT_EQ(g.record(2)->value(5).toDouble(), 18000000.0);
     EXPECT_EQ(changes, 1);
+}
+
+namespace {
+
+// A message box as the program shows it: a window of its own that takes the focus while it
+// shows and gives it back when it closes.
+class FocusTakingMessages : public vf::test::ScriptedMessages {
+public:
+    vf::MsgResult show(const QString& text, vf::MsgIcon icon, vf::MsgButtons buttons, const QString& title) override
+    {
+        QWidget* before = QApplication::activeWindow();
+        QLineEdit box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+        const vf::MsgResult r = ScriptedMessages::show(text, icon, buttons, title);
+        box.hide();
+        if (before)
+            QApplication::setActiveWindow(before);
+        QApplication::processEvents();
+        return r;
+    }
+};
+
+} // namespace
+
+// "5x" typed: the letter's message takes the focus, and neither the cell nor the field takes
+// the "5" typed before it; the entry goes on when the message closes.
+TEST_F(GridViewTest, ARefusedKeysMessageCommitsNothing)
+{
+    vf::test::ScriptedServicesScope s;
+    auto messages = std::make_shared<FocusTakingMessages>();
+    vf::services().messages = messages;
+    GridModel& g = view.model();
+    g.column(5)->setNumberFormat("#,##0");
+    int changes = 0;
+    g.onValueChanged = [&](const ValueChanged&) { ++changes; };
+    ASSERT_TRUE(view.editCell(g.row(2), 5));
+    auto* edit = viewport()->findChild<QLineEdit*>("gridTextEditor");
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "5x");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->last().text, QStringLiteral("Solo Puede Ingresar Numeros"));
+    EXPECT_EQ(g.record(2)->value(5).toInt(), 30);
+    EXPECT_EQ(changes, 0);
+    ASSERT_EQ(viewport()->findChild<QLineEdit*>("gridTextEditor"), edit) << "still editing";
+    QTest::keyClicks(edit, "0");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.record(2)->value(5).toInt(), 50);
+
+    QWidget w;
+    QLineEdit* field = vf::ui::numberEdit(QStringLiteral("TxtCab"), &w, vf::fmt::NumberKind::Whole);
+    int finished = 0;
+    QObject::connect(field, &QLineEdit::editingFinished, [&] { ++finished; });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    field->setFocus();
+    QTest::keyClicks(field, "5x");
+    EXPECT_EQ(messages->shown.size(), 2u);
+    EXPECT_EQ(finished, 0) << "the field was not left";
+    EXPECT_EQ(field->text(), QStringLiteral("5"));
+    vf::services().messages = s.messages;
 }
 
 TEST_F(GridViewTest, DropDownEditorGivesCaptionAndValue)

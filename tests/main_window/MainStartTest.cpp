@@ -168,15 +168,17 @@ TEST(HomeChart, DaysWithoutTripsNullsAndTheAxisBound)
     };
     trip(11, 11, 1000, 990, 980);
     trip(12, 12, 1100, 1234, std::nullopt);
+    trip(14, 14, 0, 0, 0); // today's trips, nothing read yet
     trip(19, 19, 5000, 5000, 5000); // outside the window
     const ChartData d = Cargar_Grafico(c, QDate(2024, 3, 18));
     const auto& pres = d.series[0];
     ASSERT_EQ(pres.size(), 7u);
     EXPECT_EQ(pres[0].value, 1000);
     EXPECT_EQ(pres[1].value, 1100);
-    EXPECT_EQ(pres[2].kind, ChartPoint::Number); // days without trips
-    EXPECT_EQ(pres[2].value, 0);
-    EXPECT_EQ(pres[3].value, 0);
+    for (const auto& s : d.series) {
+        EXPECT_EQ(s[2].kind, ChartPoint::Empty); // a day without trips: no point at 0
+        EXPECT_EQ(s[3].kind, ChartPoint::Empty) << "nothing read yet";
+    }
     EXPECT_EQ(pres[4].kind, ChartPoint::Null); // trips not completed from a prescription
     EXPECT_EQ(pres[5].kind, ChartPoint::Empty);
     EXPECT_EQ(pres[6].kind, ChartPoint::Empty);

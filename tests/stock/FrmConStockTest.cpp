@@ -5,8 +5,11 @@
 
 #include "support/ScriptedServices.h"
 #include "support/SmallFeedlot.h"
+#include "support/XlsxReadBack.h"
 
 #include "core/db/Connection.h"
+#include "core/export/SpreadsheetExport.h"
+#include "core/grid/GridExport.h"
 #include "core/print/PrintCanvas.h"
 #include "core/print/RecordingBackend.h"
 #include "core/startup/ScreenRegistry.h"
@@ -15,6 +18,7 @@
 #include "core/ui/grid/GridView.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -119,6 +123,39 @@ TEST_F(Pantallas, TheAllVouchersViewLoadsWhateverTheComboShowsWithoutTheFilter)
     EXPECT_EQ(g.record(0)->childCount(), 1);
     EXPECT_EQ(g.column(7)->caption(), QStringLiteral("Importe $"));
     EXPECT_EQ(g.column(8), nullptr);
+}
+
+// The screen shows the kilos and amounts as before; the sheet holds them as numbers, a voucher's
+// total stored as its footer showed it ("1.000,00 Kg") too.
+TEST_F(Pantallas, TheExportHoldsKilosAndAmountsAsNumbers)
+{
+    stock::ui::FrmConStock w(conn());
+    get<QDateEdit>(w, "DTdesde")->setDate(Feedlot::kDia);
+    get<QCheckBox>(w, "ChExp")->setChecked(true);
+    get<QPushButton>(w, "CmdVer")->click();
+    grid::GridModel& g = w.report()->model();
+    ASSERT_EQ(g.recordCount(), 2);
+    const grid::Record& voucher = *g.record(0);
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(spreadsheet::Planilla_Reporte(grid::toExportTable(g), buf));
+    const test::Sheet hoja = test::readBack(buf.data());
+    EXPECT_TRUE(hoja.unreadable.isEmpty()) << hoja.unreadable.join(QStringLiteral(", ")).toStdString();
+    // Tipo, Fecha, Numreo, Descripcion, Ingreso Kg, Egreso Kg, Importe $; the purchase, its line,
+    // the exit, its line.
+    const struct {
+        const char* ref;
+        double number;
+    } numeros[] = { { "E2", 1000 }, { "G2", 150000 }, { "E3", 1000 }, { "G3", 150000 }, { "F4", 40 }, { "F5", 40 } };
+    for (const auto& n : numeros) {
+        SCOPED_TRACE(n.ref);
+        const test::SheetCell c = hoja.cells.value(QString::fromLatin1(n.ref));
+        EXPECT_EQ(c.type, QStringLiteral("n")) << c.value.toStdString();
+        EXPECT_DOUBLE_EQ(c.value.toDouble(), n.number);
+    }
+    EXPECT_EQ(voucher.text(5), w.consulta().filas[0].ingreso);
+    EXPECT_EQ(voucher.children().at(0)->text(5), QStringLiteral("1.000"));
+    EXPECT_EQ(voucher.children().at(0)->text(7), QStringLiteral("150.000,00"));
 }
 
 TEST_F(Pantallas, DeletingAsksThenRemovesTheSelectedLinesAndTellsTheRefusals)

@@ -7,6 +7,7 @@
 #include "core/services/Outcome.h"
 #include "core/ui/DialogButton.h"
 #include "core/ui/ListPrintOptions.h"
+#include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
 #include "core/ui/grid/GridView.h"
 
@@ -50,8 +51,11 @@ FrmHistorialModif::~FrmHistorialModif() = default;
 
 void FrmHistorialModif::showEvent(QShowEvent* e)
 {
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         Cargar_Historial();
+        // Wide enough for every caption and value of what it lists (first showing only).
+        vf::ui::placeWindow(this, Report);
+    }
     QDialog::showEvent(e);
 }
 

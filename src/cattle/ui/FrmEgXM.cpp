@@ -105,6 +105,9 @@ void frmEgXM::mostrarTotal()
 
 void frmEgXM::CmdGrabar_Click()
 {
+    if (!showOutcome(cattle::comprobarGrabarMuerte(m_stock->pendientes()),
+            ErrorPlace(QStringLiteral("CmdGrabar_Click"), kWindow, ErrorWording::Descripcion)))
+        return;
     if (!askYesNo(QStringLiteral("Desea guardar el egreso por muerte"), QStringLiteral("Agregar")))
         return;
     RemitoCarne r;

@@ -22,19 +22,37 @@ std::optional<QDate> dateOf(const QString& day, const QString& month, const QStr
     return d;
 }
 
+// The typed text's match with its separated form, else with its digits alone.
+QRegularExpressionMatch matchTyped(
+    const QString& t, const QRegularExpression& separated, const QRegularExpression& digits)
+{
+    QRegularExpressionMatch m = separated.match(t);
+    return m.hasMatch() ? m : digits.match(t);
+}
+
 } // namespace
 
 std::optional<QDate> readTypedDate(const QString& typed)
 {
     static const QRegularExpression separated(QStringLiteral(R"(^(\d{1,2})[/.-](\d{1,2})[/.-](\d{2}|\d{4})$)"));
     static const QRegularExpression digits(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2}|\d{4})$)"));
-    const QString t = typed.trimmed();
-    QRegularExpressionMatch m = separated.match(t);
-    if (!m.hasMatch())
-        m = digits.match(t);
+    const QRegularExpressionMatch m = matchTyped(typed.trimmed(), separated, digits);
     if (!m.hasMatch())
         return std::nullopt;
     return dateOf(m.captured(1), m.captured(2), m.captured(3));
+}
+
+std::optional<QTime> readTypedTime(const QString& typed)
+{
+    static const QRegularExpression separated(QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2}))?$)"));
+    static const QRegularExpression digits(QStringLiteral(R"(^(\d{1,2})(\d{2})$)"));
+    const QRegularExpressionMatch m = matchTyped(typed.trimmed(), separated, digits);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime time(m.captured(1).toInt(), m.captured(2).toInt(), m.hasCaptured(3) ? m.captured(3).toInt() : 0);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
 }
 
 std::optional<QDateTime> readTypedDateTime(const QString& typed, const QTime& timeIfNone)

@@ -18,4 +18,8 @@ std::optional<QDate> readTypedDate(const QString& typed);
 // time the date takes `timeIfNone`.
 std::optional<QDateTime> readTypedDateTime(const QString& typed, const QTime& timeIfNone);
 
+// A time of day as H:mm, H:mm:ss or the digits alone, hours first ("09:30", "9:30", "0930",
+// "930"). Nothing for an impossible time ("25:00", "9:75") or anything else.
+std::optional<QTime> readTypedTime(const QString& typed);
+
 } // namespace vf::fmt

@@ -19,11 +19,18 @@ bool showsTime(const QDateTimeEdit* p)
     return p->displayedSections() & QDateTimeEdit::TimeSections_Mask;
 }
 
-bool isDateChar(QChar c, bool withTime)
+bool showsDate(const QDateTimeEdit* p)
 {
-    if (c.isDigit() || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.'))
+    return p->displayedSections() & QDateTimeEdit::DateSections_Mask;
+}
+
+bool isDateChar(QChar c, const QDateTimeEdit* p)
+{
+    if (c.isDigit())
         return true;
-    return withTime && (c == QLatin1Char(':') || c == QLatin1Char(' '));
+    if (showsDate(p) && (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')))
+        return true;
+    return showsTime(p) && (c == QLatin1Char(':') || (showsDate(p) && c == QLatin1Char(' ')));
 }
 
 } // namespace
@@ -59,14 +66,19 @@ void DateTyping::commit()
         return;
     }
     std::optional<QDateTime> read;
-    if (showsTime(m_picker)) {
+    if (!showsDate(m_picker)) {
+        if (const std::optional<QTime> t = fmt::readTypedTime(text))
+            read = QDateTime(m_picker->date(), *t);
+    } else if (showsTime(m_picker)) {
         read = fmt::readTypedDateTime(text, m_picker->time());
     } else if (const std::optional<QDate> d = fmt::readTypedDate(text)) {
         read = QDateTime(*d, m_picker->time());
     }
     if (!read || *read < m_picker->minimumDateTime() || *read > m_picker->maximumDateTime()) {
         cancel();
-        warn(QStringLiteral("La fecha ingresada no es válida: ") + text);
+        warn((showsDate(m_picker) ? QStringLiteral("La fecha ingresada no es válida: ")
+                                  : QStringLiteral("La hora ingresada no es válida: "))
+            + text);
         return;
     }
     m_picker->setDateTime(*read);
@@ -119,7 +131,7 @@ bool DateTyping::eventFilter(QObject* watched, QEvent* event)
         const QString text = ke->text();
         const bool plain = !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (plain && text.size() == 1 && text.at(0).isPrint()) {
-            if (isDateChar(text.at(0), showsTime(m_picker)))
+            if (isDateChar(text.at(0), m_picker))
                 return typeKey(text, ke->key());
             return m_typing; // no letters in a typed date
         }
@@ -143,6 +155,14 @@ bool DateTyping::eventFilter(QObject* watched, QEvent* event)
             if (m_typing)
                 cancel();
             return false;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+            // A modifier alone takes nothing: "/" and ":" need Shift on a Spanish keyboard.
+            return m_typing;
         default:
             // Enter, the arrows, the calendar's keys: what was typed first.
             commit();

@@ -15,7 +15,9 @@ namespace vf::ui {
 // arrows, the calendar): fmt::readTypedDate, and the time after a blank where the picker shows
 // one. An impossible date or a text that is none is refused with "La fecha ingresada no es
 // válida: " and the text, and the picker keeps the date it had. Arrows, the wheel and the
-// calendar work as before.
+// calendar work as before. A picker of a time alone takes the keys of a time (digits, ":") and
+// reads them with fmt::readTypedTime ("09:30", "9:30", "0930"), refusing an impossible one with
+// "La hora ingresada no es válida: " and the text.
 class DateTyping : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +39,7 @@ private:
     bool m_typing = false;
 };
 
-// Makes the picker take typed dates (dateEdit and dateTimeEdit do it).
+// Makes the picker take typed dates or times (dateEdit, dateTimeEdit and timeEdit do it).
 void installDateTyping(QDateTimeEdit* picker);
 // Takes what was typed into the field now, when it is such a picker; nothing otherwise.
 void commitTypedDate(QObject* field);

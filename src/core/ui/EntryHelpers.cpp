@@ -10,10 +10,12 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimeEdit>
 
 namespace vf::ui {
 
@@ -30,7 +32,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn)
+        // Coming back from a message box is no new entry.
+        if (event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
             if (auto* e = qobject_cast<QLineEdit*>(watched))
                 e->setProperty(kTextOnEntry, e->text());
         return false;
@@ -47,6 +51,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusOut && watched == refusing_)
+            return true;
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* ke = static_cast<QKeyEvent*>(event);
@@ -60,7 +66,10 @@ protected:
             code = ke->text().at(0).unicode();
         if (code == 0)
             return false;
+        // A refused key's message takes the focus: the field is not left ("5" of "5x" taken) for it.
+        refusing_ = watched;
         const int kept = m_filter(code);
+        refusing_ = nullptr;
         if (kept == 0)
             return true;
         if (kept == code)
@@ -73,6 +82,7 @@ protected:
 
 private:
     KeyFilter m_filter;
+    QObject* refusing_ = nullptr;
 };
 
 // Plain text boxes: line edits of their own (not the editor inside a combo box,
@@ -218,6 +228,15 @@ QDateTimeEdit* dateTimeEdit(const QString& name, QWidget* parent, const QString&
     d->setDisplayFormat(format);
     installDateTyping(d);
     return d;
+}
+
+QTimeEdit* timeEdit(const QString& name, QWidget* parent)
+{
+    auto* t = new QTimeEdit(parent);
+    t->setObjectName(name);
+    t->setDisplayFormat(QStringLiteral("HH:mm"));
+    installDateTyping(t);
+    return t;
 }
 
 void markFlatEdit(QLineEdit* edit)

@@ -10,6 +10,7 @@
 class QDateEdit;
 class QDateTimeEdit;
 class QLineEdit;
+class QTimeEdit;
 class QWidget;
 
 // Small helpers that nearly every screen uses: entry fields and their key filters,
@@ -58,6 +59,8 @@ QLineEdit* lineEdit(const QString& name, QWidget* parent);
 QDateEdit* dateEdit(const QString& name, QWidget* parent);
 // A date with its time in the display format ("dd/MM/yy HH:mm"), typed the same way.
 QDateTimeEdit* dateTimeEdit(const QString& name, QWidget* parent, const QString& format);
+// A time of day shown HH:mm, typed the same way ("09:30", "9:30", "0930"); the arrows step it.
+QTimeEdit* timeEdit(const QString& name, QWidget* parent);
 
 // Marks a line edit as the ribbon toolkit's flat edit box: Limpiar clears it,
 // Limpiar_Textos and Desbloquear_Textos leave it.

@@ -105,9 +105,7 @@ void FrmEgresoxAlim::buildUi()
     auto* panel = new QVBoxLayout(FrViajes);
     auto* arriba = new QHBoxLayout;
     DT = vf::ui::dateEdit(QStringLiteral("DT"), FrViajes);
-    DtHora = new QTimeEdit(FrViajes);
-    DtHora->setObjectName(QStringLiteral("DtHora"));
-    DtHora->setDisplayFormat(QStringLiteral("HH:mm"));
+    DtHora = vf::ui::timeEdit(QStringLiteral("DtHora"), FrViajes);
     ChAuto = new QCheckBox(QStringLiteral("Automatizar este egreso diariamente"), FrViajes);
     ChAuto->setObjectName(QStringLiteral("ChAuto"));
     CmdRecetas = dialogButton(QStringLiteral("CmdRecetas"), QStringLiteral("Recetas"), FrViajes);

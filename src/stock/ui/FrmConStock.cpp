@@ -42,13 +42,20 @@ void celdas(grid::Record& r, const FilaStock& f, bool tarjeta)
         r.set(IFecha, f.textoFecha);
     r.set(INumero, f.numero);
     r.set(IDescripcion, f.descripcion);
-    r.set(IIngreso, f.ingreso);
-    r.set(IEgreso, f.egreso);
+    // Numbers with the texts shown, so that an export holds numbers.
+    const auto cifra = [&r](int item, const QString& texto, const std::optional<double>& numero) {
+        if (numero)
+            r.set(item, *numero, texto);
+        else
+            r.set(item, texto);
+    };
+    cifra(IIngreso, f.ingreso, f.numeros.ingreso);
+    cifra(IEgreso, f.egreso, f.numeros.egreso);
     if (tarjeta) {
-        r.set(ISaldo, f.saldo);
-        r.set(IImporte, f.importe);
+        cifra(ISaldo, f.saldo, f.numeros.saldo);
+        cifra(IImporte, f.importe, f.numeros.importe);
     } else {
-        r.set(ISaldo, f.importe);
+        cifra(ISaldo, f.importe, f.numeros.importe);
     }
     r.tag = QVariant::fromValue(quintptr(&f));
     if (f.clase == ClaseFila::Composicion)
@@ -209,16 +216,19 @@ void FrmConStock::llenarGrilla()
     } columnas[] = { { IId, "Id", 40, false }, { ITipo, "Tipo", 60, false }, { IFecha, "Fecha", 40, false },
         { INumero, "Numreo", 60, false }, { IDescripcion, "Descripcion", 60, false },
         { IIngreso, "Ingreso Kg", 40, true }, { IEgreso, "Egreso Kg", 40, true } };
+    const QString kilos = QStringLiteral("#,##0"), pesos = QStringLiteral("#,##0.00");
     for (const auto& c : columnas) {
         grid::Column& col = g.addColumn(c.item, QString::fromLatin1(c.caption), c.width);
         col.setAlignment(c.right ? Qt::AlignRight : Qt::AlignLeft);
+        if (c.right)
+            col.setNumberFormat(kilos);
     }
     g.column(IId)->setVisible(false);
     if (tarjeta) {
-        g.addColumn(ISaldo, QStringLiteral("Saldo "), 40).setAlignment(Qt::AlignRight);
-        g.addColumn(IImporte, QStringLiteral("Importe $"), 40).setAlignment(Qt::AlignRight);
+        g.addColumn(ISaldo, QStringLiteral("Saldo "), 40).setNumberFormat(kilos);
+        g.addColumn(IImporte, QStringLiteral("Importe $"), 40).setNumberFormat(pesos);
     } else {
-        g.addColumn(ISaldo, QStringLiteral("Importe $"), 40).setAlignment(Qt::AlignRight);
+        g.addColumn(ISaldo, QStringLiteral("Importe $"), 40).setNumberFormat(pesos);
     }
     g.setTreeColumn(ITipo);
     for (const FilaStock& f : m_consulta.filas) {

@@ -402,9 +402,7 @@ void FrmViajes::buildComposicion()
     auto* tur = new QHBoxLayout;
     tur->addWidget(CmbTurno, 1);
     tur->addWidget(CmdTur);
-    DtHora = new QTimeEdit(FrDatos);
-    DtHora->setObjectName(QStringLiteral("DtHora"));
-    DtHora->setDisplayFormat(QStringLiteral("HH:mm"));
+    DtHora = vf::ui::timeEdit(QStringLiteral("DtHora"), FrDatos);
     TxtTot = vf::ui::numberEdit(QStringLiteral("TxtTot"), FrDatos, fmt::NumberKind::Whole, QStringLiteral("#,##0"));
     CmdInsert = dialogButton(QStringLiteral("CmdInsert"), QStringLiteral("Insertar Registro"), FrDatos);
     df->addRow(QStringLiteral("Turno:"), tur);

@@ -189,6 +189,10 @@ void GridDelegate::updateEditorGeometry(
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    // The message of a refused key takes the focus: the cell must not take what was typed before
+    // it ("5" of "5x"); the edit goes on when the message closes.
+    if (event->type() == QEvent::FocusOut && object == refusing_)
+        return true;
     if (event->type() == QEvent::KeyPress) {
         if (auto* edit = qobject_cast<QLineEdit*>(object); edit && edit->property(kFilterProperty).isValid()) {
             auto* ke = static_cast<QKeyEvent*>(event);
@@ -201,7 +205,9 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
                 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
             if (filter && (typed || ke->key() == Qt::Key_Backspace)) {
                 const int code = ke->key() == Qt::Key_Backspace ? 8 : int(ke->text().at(0).unicode());
+                refusing_ = edit;
                 const int keep = filter(code);
+                refusing_ = nullptr;
                 if (keep == 0)
                     return true;
                 if (keep != code) {

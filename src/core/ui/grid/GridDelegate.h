@@ -38,6 +38,7 @@ private:
     const Cell* cellAt(const QModelIndex& index) const;
 
     GridItemModel* model_;
+    QObject* refusing_ = nullptr; // the editor whose refused key's message shows
 };
 
 } // namespace vf::grid
