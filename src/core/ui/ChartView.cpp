@@ -426,7 +426,7 @@ void ChartView::fitXLabels(int width)
             widest = std::max(widest, fm.horizontalAdvance(c));
         // The value axis and the margins take about this much of the width.
         const double room = double(width - 110) / x->count();
-        x->setLabelsAngle(widest + 6 > room ? -90 : 0);
+        x->setLabelsAngle(widest + 6 > room ? -45 : 0);
     }
 }
 

@@ -96,7 +96,7 @@ protected:
 private:
     ChartData m_data;
     void buildPie(QChart* chart, const ChartSeries& s);
-    // Day labels that do not fit side by side in `width` are drawn upright.
+    // Day labels that do not fit side by side in `width` are drawn slanted.
     void fitXLabels(int width);
     std::vector<QAbstractSeries*> m_lineSeries;
     std::vector<QAbstractSeries*> m_scatterSeries;
