@@ -4,7 +4,9 @@
 #include "core/format/VbFormat.h"
 
 #include <QHash>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vf::weighing {
@@ -91,7 +93,9 @@ public:
                 break;
             }
         if (!corral)
-            corral = &corrales.emplace_back(CorralEvo { nombre, eliminado, {} });
+            corral = &corrales.emplace_back(CorralEvo { nombre, eliminado, {}, {} });
+        if (std::find(corral->ids.begin(), corral->ids.end(), idCorral) == corral->ids.end())
+            corral->ids.push_back(idCorral);
         const QString cat = nombreCategoria(idCat);
         CategoriaEvo* categoria = nullptr;
         for (CategoriaEvo& x : corral->categorias)
@@ -282,7 +286,13 @@ PlanillaEvolucion planillaEvolucion(db::Connection& c, const FiltroEvolucion& f,
                 continue;
             Condiciones e;
             e.add(QStringLiteral("d.id_cat = ?"), cat.id);
-            e.add(QStringLiteral("r.descripcion = ?"), corral.nombre);
+            // By the row's pen ids: another pen of the same name keeps its own batches.
+            QStringList marcas;
+            for (const QString& id : corral.ids) {
+                marcas << QStringLiteral("?");
+                e.params << id;
+            }
+            e.sql += QStringLiteral(" and r.id in (%1)").arg(marcas.join(QStringLiteral(", ")));
             if (f.sexo)
                 e.add(QStringLiteral("d.sexo = ?"), *f.sexo);
             if (f.raza)

@@ -49,6 +49,7 @@ struct CategoriaEvo {
 struct CorralEvo {
     QString nombre; // "Corral Eliminado" for a pen that no longer exists
     bool eliminado = false;
+    std::vector<QString> ids; // the pen ids whose lines the row holds
     std::vector<CategoriaEvo> categorias;
 };
 

@@ -148,6 +148,22 @@ TEST_F(Evolucion, ADeletedPenAndAPenChangeWithOnePen)
     EXPECT_EQ(uno.filasTotales[3].celdas[0], QStringLiteral("Cambio Corral:"));
 }
 
+TEST_F(Evolucion, TheEstimateTakesTheBatchesOfThePenNotOfItsName)
+{
+    // Pen 10 shares its name with pen 3 (30 x 180 Ternero, first by id).
+    f.addRodeo({ QStringLiteral("10"), QStringLiteral("Corral 3"), f.ids().ternero, f.ids().recria, f.ids().sur });
+    ingreso(QStringLiteral("10"), QStringLiteral("T-620"), 10, 250, QDate(2024, 3, 5));
+
+    const PlanillaEvolucion p = planilla(true, QStringLiteral("10"));
+    ASSERT_EQ(p.corrales.size(), 1u);
+    const auto& l = p.corrales[0].categorias[0].lineas;
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].tipo, TipoLineaEvo::Estimado);
+    EXPECT_DOUBLE_EQ(l[1].kgCab, 250);
+    EXPECT_DOUBLE_EQ(l[1].cabezas, 10);
+    EXPECT_DOUBLE_EQ(p.totales.producidos, 0);
+}
+
 TEST_F(Evolucion, AnEmptyPeriodShowsZerosAndEqualDatesNoGain)
 {
     ingreso(QStringLiteral("4"), QStringLiteral("T-603"), 10, 300, QDate(2024, 3, 5));
