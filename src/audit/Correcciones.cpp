@@ -177,6 +177,22 @@ Outcome Corregir_Linea(
     return Outcome::ok();
 }
 
+void Recalcular_Pie(grid::GridModel& g, VistaLinea v)
+{
+    const bool carga = v == VistaLinea::Cargas;
+    const int prescriptos = carga ? CKgPrescriptos : DKgPrescriptos;
+    const Celdas k = celdasDe(v);
+    TotalesLineas t;
+    for (const auto& r : g.records()) {
+        if (!esLineaLectura(*r, v))
+            continue;
+        t.prescriptos += r->value(prescriptos).toDouble();
+        t.sugeridos += r->value(k.sugeridos).toDouble();
+        t.reales += r->value(k.reales).toDouble();
+    }
+    Pie_Lineas(g, t, prescriptos, k.sugeridos, k.reales, k.diferencia, k.porcentaje);
+}
+
 Result<int> Completar_Sugeridos(db::Connection& c, grid::GridModel& g, VistaLinea v)
 {
     const Celdas k = celdasDe(v);

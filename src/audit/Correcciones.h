@@ -41,6 +41,10 @@ bool esLineaLectura(const grid::Record& r, VistaLinea v);
 Outcome Corregir_Linea(
     db::Connection& c, grid::Record& r, VistaLinea v, int item, const QString& tecleado, const LimitesPuntaje& limites);
 
+// The footer's kilo sums again over the view's reading lines, as the view's load leaves them
+// (after a correction changed a line's kilos).
+void Recalcular_Pie(grid::GridModel& g, VistaLinea v);
+
 // mnucomp: every selected reading line, in display order, gets the suggested kilos it shows as
 // its real kilos (history rows and trip totals as a typed correction). Other rows are skipped;
 // scores stay until the view is loaded again. One transaction: an error writes nothing.

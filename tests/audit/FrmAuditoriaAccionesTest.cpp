@@ -8,6 +8,7 @@
 #include "audit/CargarDescargas.h"
 #include "audit/CargarViajes.h"
 #include "audit/Correcciones.h"
+#include "audit/TotalGrupal.h"
 
 #include "SemanaLineas.h"
 #include "support/ScriptedServices.h"
@@ -271,6 +272,60 @@ TEST_F(Acciones, CorrectionsTypedInTheGridsEditorAreStoredAndShownInTheHistory)
         2);
     EXPECT_FALSE(pantalla->findChild<QWidget*>(QStringLiteral("FrViaje"))->isVisible())
         << "F2 on a correction's cell edits it";
+}
+
+// A typed correction carries into the footer and its group's total row at once, not only at
+// the next load.
+TEST_F(Acciones, ATypedCorrectionUpdatesTheFooterAndTheGroupTotal)
+{
+    pantalla->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pantalla.get()));
+    pantalla->elegirVista(Vista::Cargas);
+    auto* agrupar = pantalla->findChild<QComboBox*>(QStringLiteral("CmbAgrupar"));
+    agrupar->setCurrentIndex(agrupar->findData(int(CAlimento)));
+    ASSERT_GT(agrupar->currentIndex(), 0);
+    pantalla->CmdCargar_Click();
+    pantalla->T1_Timer();
+    pantalla->grilla().expandAll();
+    pantalla->report()->refresh();
+
+    const auto kilos = [](const QString& t) { return QString(t).remove(QLatin1Char('.')).toDouble(); };
+    const auto pie = [&](int item) { return kilos(pantalla->grilla().column(item)->footerText()); };
+    const auto totalSoja = [&]() -> const grid::Record* {
+        const grid::Record* total = nullptr;
+        for (const auto& r : pantalla->grilla().records())
+            if (r->text(0) == kTotalGrupal && r->text(CAlimento) == QLatin1String("Soja")) {
+                EXPECT_EQ(total, nullptr) << "one total row per group";
+                total = r.get();
+            }
+        return total;
+    };
+    grid::Record* soja = registro(CAlimento, QStringLiteral("Soja"));
+    ASSERT_TRUE(soja);
+    ASSERT_TRUE(totalSoja());
+    const double antes = soja->value(CKgReales).toDouble();
+    ASSERT_NE(antes, 4990);
+    const double pieReales = pie(CKgReales), pieDiferencia = pie(CDiferencia);
+    const double grupo = kilos(totalSoja()->text(CKgReales));
+
+    teclearEnCelda(pantalla->report(), fila(soja), CKgReales, QStringLiteral("4990"), true);
+    const double cambio = 4990 - antes;
+    EXPECT_EQ(pie(CKgReales), pieReales + cambio);
+    EXPECT_EQ(pie(CDiferencia), pieDiferencia + cambio);
+    ASSERT_TRUE(totalSoja());
+    EXPECT_EQ(kilos(totalSoja()->text(CKgReales)), grupo + cambio);
+
+    // The discharges' footer, ungrouped; the batch rows under a line are no lines of their own.
+    vista(Vista::Descargas);
+    grid::Record* corral4 = registro(DIdMod, w.descarga120);
+    ASSERT_TRUE(corral4);
+    const double antesD = corral4->value(DKgReales).toDouble();
+    ASSERT_NE(antesD, 950);
+    const double pieD = pie(DKgReales), piePrescriptos = pie(DKgPrescriptos), pieSugeridos = pie(DKgSugeridos);
+    teclearEnCelda(pantalla->report(), fila(corral4), DKgReales, QStringLiteral("950"), true);
+    EXPECT_EQ(pie(DKgReales), pieD + 950 - antesD);
+    EXPECT_EQ(pie(DKgPrescriptos), piePrescriptos);
+    EXPECT_EQ(pie(DKgSugeridos), pieSugeridos);
 }
 
 // Two pens of one description in the pen filter: the discharges of the one picked.

@@ -312,10 +312,16 @@ void FrmAuditoria::buildUi()
             return;
         }
         const VistaLinea v = m_vista == Vista::Cargas ? VistaLinea::Cargas : VistaLinea::Descargas;
-        showOutcome(Corregir_Linea(m_conn, *r, v, e.item, e.newValue.toString(), m_limites),
+        const bool hecha = showOutcome(Corregir_Linea(m_conn, *r, v, e.item, e.newValue.toString(), m_limites),
             { QStringLiteral("report_ValueChanging"), kVentana });
         // The cells were filled by the correction itself.
         e.cancel = true;
+        if (hecha) {
+            // The footer and the group totals follow the corrected line.
+            Recalcular_Pie(grilla(), v);
+            if (Quitar_Totales(grilla(), totalesVista(), m_columnaGrupo) > 0)
+                T1_Timer();
+        }
         Report->refresh();
     };
     Report->treeView()->setContextMenuPolicy(Qt::CustomContextMenu);
