@@ -6,7 +6,9 @@
 
 #include "support/SmallFeedlot.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,4 +38,39 @@ TEST(PriceHistoryScreen, OpensOnTheFeedShownLastAndMakesAnotherRowCurrent)
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(4), QStringLiteral("Vigente Actualmente"));
     EXPECT_EQ(list->item(1)->text(4), QStringLiteral("No"));
+}
+
+// A correction typed into the open "Modificar" panel is lost on leaving: Escape, "Salir" and the
+// close box ask and "No" keeps it. The list alone, the panel as opened, or "Cerrar" close at once.
+TEST(PriceHistoryScreen, LeavingACorrectionBeingTypedAsks)
+{
+    test::ScriptedServicesScope services;
+    test::SmallFeedlot t;
+    Id_Alimento_Historial() = t.ids().maiz;
+    feeds::ui::FrmHistorialAlim f(t.conn());
+    Id_Alimento_Historial() = 0;
+    const auto click = [&](const char* b) { f.findChild<QPushButton*>(QString::fromLatin1(b))->click(); };
+    f.show();
+    EXPECT_TRUE(f.close());
+    f.show();
+    f.list()->setCurrentItem(f.list()->item(0));
+    click("cmdmodificar");
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(services.messages->shown.empty());
+
+    f.show();
+    auto* precio = f.findChild<QLineEdit*>(QStringLiteral("txtpre"));
+    precio->setText(QStringLiteral("145"));
+    QTest::keyClick(precio, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(services.messages->shown.size(), 1u);
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    click("cmdsalir");
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(services.messages->shown.size(), 3u);
+    EXPECT_EQ(precio->text(), QStringLiteral("145"));
+
+    click("CmdCerr");
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(services.messages->shown.size(), 3u);
 }

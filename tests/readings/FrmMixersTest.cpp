@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,31 @@ TEST_P(PantallaMixers, ThePrintHasItsTitleTheCompanyAndToday)
     EXPECT_TRUE(t.contains(QStringLiteral("Velmor FeedLot - 15/03/2024")));
     EXPECT_TRUE(o.headerFont.bold());
     EXPECT_EQ(o.headerFont.pointSize(), 12);
+}
+
+// A mixer typed into the add panel and not stored: Escape and the close box ask, "No" keeps it.
+// The list alone, the panel as "Agregar" preset it, and the panel after "Cancelar" close at once.
+TEST_P(PantallaMixers, LeavingAMixerBeingTypedAsks)
+{
+    const size_t antes = services.messages->shown.size();
+    EXPECT_TRUE(pantalla->close());
+    pantalla->show();
+    click("cmdagregar");
+    EXPECT_TRUE(pantalla->close());
+    EXPECT_EQ(services.messages->shown.size(), antes);
+
+    pantalla->show();
+    escribir("TxtNom", "Nuevo");
+    QTest::keyClick(find<QLineEdit>("TxtNom"), Qt::Key_Escape);
+    EXPECT_TRUE(pantalla->isVisible());
+    ASSERT_EQ(services.messages->shown.size(), antes + 1);
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    EXPECT_FALSE(pantalla->close());
+    EXPECT_EQ(find<QLineEdit>("TxtNom")->text(), QStringLiteral("Nuevo"));
+
+    click("cmdcancelar");
+    EXPECT_TRUE(pantalla->close());
+    EXPECT_EQ(services.messages->shown.size(), antes + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cloud, PantallaMixers, ::testing::Values(false, true), modo);

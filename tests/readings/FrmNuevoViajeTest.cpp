@@ -11,6 +11,8 @@
 
 #include "SucesosFixture.h"
 
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace vf;
@@ -130,4 +132,32 @@ TEST_P(PantallaViaje, ACancelledLoadsScreenLeavesZero)
     p->Timer1_Timer();
     EXPECT_EQ(m().record(0)->text(3), QStringLiteral("0"));
     EXPECT_EQ(m().record(0)->text(11), QStringLiteral("0"));
+}
+
+// A row typed and not registered is lost on leaving: Escape, "Salir" and the close box ask and
+// "No" keeps it. The empty row, or the row once registered in the cloud, close at once.
+TEST_P(PantallaViaje, LeavingARowNotRegisteredAsks)
+{
+    EXPECT_TRUE(p->close());
+    EXPECT_TRUE(services.messages->shown.empty());
+
+    p->show();
+    m().editValue(m().row(0), 2, QStringLiteral("Engorde"));
+    QTest::keyClick(p->report(), Qt::Key_Escape);
+    EXPECT_TRUE(p->isVisible());
+    ASSERT_EQ(services.messages->shown.size(), 1u);
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    p->findChild<QPushButton*>(QStringLiteral("cmdcancelar"))->click();
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_FALSE(p->close());
+    EXPECT_EQ(services.messages->shown.size(), 3u);
+    EXPECT_EQ(m().record(0)->text(2), QStringLiteral("Engorde"));
+
+    completar(0);
+    p->Report_ItemButtonClick(m().row(0), 7);
+    ASSERT_FALSE(m().record(0)->text(0).isEmpty());
+    p->timer()->stop();
+    const size_t antes = services.messages->shown.size();
+    EXPECT_TRUE(p->close());
+    EXPECT_EQ(services.messages->shown.size(), antes);
 }

@@ -4,6 +4,7 @@
 #include "readings/ui/DescargaAlIniciar.h"
 
 #include "core/cloud/Ajustes.h"
+#include "core/grid/GridModel.h"
 #include "core/services/NetworkWait.h"
 #include "core/services/Session.h"
 #include "core/startup/SharedSettings.h"
@@ -354,4 +355,32 @@ TEST_P(Pantalla, CancelarStopsARequestTheServiceNeverAnswers)
     EXPECT_FALSE(s.espera()->isVisible());
     EXPECT_TRUE(find<QPushButton>("CmdDescargar")->isEnabled());
     EXPECT_TRUE(services.messages->shown.empty()) << services.messages->texts().join(' ').toStdString();
+}
+
+// Kilo edits not yet sent ("Actualizar") are lost on leaving: Escape, "Salir" and the close box
+// ask and "No" keeps them. A download alone closes at once.
+TEST_P(Pantalla, LeavingKiloEditsNotSentAsks)
+{
+    viajeSimple(2001);
+    readings::ui::FrmSucesos& s = abrir();
+    find<QPushButton>("CmdDescargar")->click();
+    ASSERT_GT(s.report()->model().recordCount(), 0);
+    EXPECT_TRUE(s.close());
+    EXPECT_TRUE(services.messages->shown.empty()) << services.messages->texts().join(' ').toStdString();
+
+    s.show();
+    grid::GridModel& m = s.report()->model();
+    for (grid::Row* r : m.allRows())
+        if (find<QPushButton>("cmdgrabar")->text() != QLatin1String("Actualizar"))
+            m.editValue(r, 4, QStringLiteral("777"));
+    ASSERT_EQ(find<QPushButton>("cmdgrabar")->text(), QStringLiteral("Actualizar"));
+    QTest::keyClick(s.report(), Qt::Key_Escape);
+    EXPECT_TRUE(s.isVisible());
+    ASSERT_EQ(services.messages->shown.size(), 1u);
+    EXPECT_EQ(services.messages->last().text, QStringLiteral("¿Desea salir sin grabar los cambios?"));
+    find<QPushButton>("cmdsalir")->click();
+    EXPECT_FALSE(s.close());
+    EXPECT_EQ(services.messages->shown.size(), 3u);
+    services.messages->answer(MsgResult::Yes);
+    EXPECT_TRUE(s.close());
 }

@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace vf;
 using namespace vf::report_designer;
 
@@ -431,4 +434,51 @@ TEST(FrmCreacion, FilterGridsShowTheirCaptionsWhole)
     enteros("loaded");
     const auto* icono = d.find<QGroupBox>(QStringLiteral("Fr2"));
     EXPECT_GE(icono->width(), icono->fontMetrics().horizontalAdvance(icono->title()));
+}
+
+// A definition being edited and not yet stored: Escape and the close box ask, "No" keeps the
+// editor as typed. The tree face, an edit opened and left as loaded, and "Cancelar" close at once.
+TEST(FrmCreacion, LeavingAnEditWithChangesAsks)
+{
+    const QString pregunta = QStringLiteral("¿Desea salir sin grabar los cambios?");
+    struct Caso {
+        const char* what;
+        std::function<void(Disenador&)> cambiar;
+    };
+    const std::vector<Caso> casos = {
+        { "name", [](Disenador& d) { d.find<QLineEdit>(QStringLiteral("TxtNombre"))->setText(QStringLiteral("X")); } },
+        { "icon", [](Disenador& d) { d.find<QScrollBar>(QStringLiteral("Scrol"))->setValue(5); } },
+        { "option SQL",
+            [](Disenador& d) {
+                d.w->editarSql = [](const QString&) { return QStringLiteral("SELECT 1 AS x"); };
+                d.w->CmdProbar2_Click(0);
+            } },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        Disenador d;
+        d.abrir();
+        d.w->show();
+        d.seleccionar(d.f.ids().repRecetas);
+        EXPECT_TRUE(d.w->close()) << "the tree face";
+        EXPECT_TRUE(d.scripted.messages->shown.empty());
+
+        d.w->show();
+        d.find<QPushButton>(QStringLiteral("CmdModificar"))->click();
+        EXPECT_TRUE(d.w->close()) << "an edit as loaded";
+        EXPECT_TRUE(d.scripted.messages->shown.empty());
+
+        d.w->show();
+        c.cambiar(d);
+        QTest::keyClick(d.find<QLineEdit>(QStringLiteral("TxtNombre")), Qt::Key_Escape);
+        EXPECT_TRUE(d.w->isVisible());
+        ASSERT_EQ(d.scripted.messages->shown.size(), 1u);
+        EXPECT_EQ(d.scripted.messages->last().text, pregunta);
+        EXPECT_FALSE(d.w->close());
+        EXPECT_TRUE(d.enEditor());
+
+        d.find<QPushButton>(QStringLiteral("cmdcancelar"))->click();
+        EXPECT_TRUE(d.w->close());
+        EXPECT_EQ(d.scripted.messages->shown.size(), 2u);
+    }
 }

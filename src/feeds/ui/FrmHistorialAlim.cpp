@@ -16,6 +16,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/print/ListViewPrint.h"
 
@@ -171,8 +172,12 @@ void FrmHistorialAlim::buildUi()
     connect(cmdeliminar, &QPushButton::clicked, this, &FrmHistorialAlim::CmdEliminar_Click);
     connect(CmdVigente, &QPushButton::clicked, this, &FrmHistorialAlim::CmdVigente_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmHistorialAlim::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::close);
     resize(700, 500);
+    // Only a correction typed into the open panel counts; the list and its filter are browsed.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->ignore({ CmbAlim, chFec, DTdesde, DThasta, ListPre });
+    guard->onlyWhile([this] { return FRMod->isVisibleTo(this); });
     vf::ui::tabOrderFromLayout(this);
 }
 
@@ -237,6 +242,7 @@ void FrmHistorialAlim::cmdModificar_Click()
         TxtFec->setDate(QDate::fromString(it->text(1), QStringLiteral("dd/MM/yyyy")));
         txtpre->setText(it->text(3));
     }
+    vf::ui::markClean(this);
     txtpre->setFocus();
 }
 

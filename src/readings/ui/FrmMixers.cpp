@@ -12,6 +12,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -41,6 +42,10 @@ FrmMixers::FrmMixers(db::Connection& c, QWidget* parent)
     setWindowTitle(QStringLiteral("Mixers Pertenecientes a su Empresa"));
     buildUi();
     Cargar_DATOS();
+    // Only a mixer typed into the open add panel counts; the grid stores its edits at once.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->ignore({ Report });
+    guard->onlyWhile([this] { return FrAg->isVisibleTo(this); });
     vf::ui::placeWindow(this, Report);
 }
 
@@ -161,6 +166,7 @@ void FrmMixers::cmdagregar_Click()
     txttara->setText(QStringLiteral("8000"));
     FrAg->show();
     FrAg->raise();
+    vf::ui::markClean(this);
     TxtNom->setFocus();
 }
 

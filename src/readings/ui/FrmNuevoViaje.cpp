@@ -12,6 +12,7 @@
 #include "core/ui/DialogButton.h"
 #include "core/ui/LineGrid.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -86,7 +87,17 @@ void FrmNuevoViaje::buildUi()
     m.onValueChanged = [this](const grid::ValueChanged& e) { Report_ValueChanged(e); };
     connect(Report, &grid::GridView::buttonClicked, this,
         [this](grid::Row* row, int item, int) { Report_ItemButtonClick(row, item); });
-    connect(cmdcancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdcancelar, &QPushButton::clicked, this, &QDialog::close);
+    // A registered trip is in the cloud: only a row typed and not yet registered is lost.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->ignore({ Report });
+    guard->addCheck([this] {
+        for (const auto& r : Report->model().records())
+            if (r->text(ItemViaje).trimmed().isEmpty()
+                && !(r->text(ItemFecha) + r->text(ItemReceta) + r->text(ItemTurno)).trimmed().isEmpty())
+                return true;
+        return false;
+    });
     vf::ui::tabOrderFromLayout(this);
 }
 

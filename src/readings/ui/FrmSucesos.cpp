@@ -24,6 +24,7 @@
 #include "core/ui/ListPrintOptions.h"
 #include "core/ui/PlaceWindow.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
 
@@ -60,6 +61,9 @@ FrmSucesos::FrmSucesos(db::Connection& c, QWidget* parent)
     buildUi();
     DTdesde->setDate(session().finDatosReales());
     DThasta->setDate(today());
+    // Kilo edits not yet sent ("Actualizar") are lost on leaving; the grid is otherwise a download.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->askWhile([this] { return !m_trabajando && cmdgrabar->text() == QLatin1String("Actualizar"); });
     vf::ui::placeWindow(this);
 }
 
@@ -146,7 +150,7 @@ void FrmSucesos::buildUi()
     connect(CmdDescargar, &QPushButton::clicked, this, &FrmSucesos::CmdDescargar_Click);
     connect(cmdgrabar, &QPushButton::clicked, this, &FrmSucesos::CmdGrabar_Click);
     connect(CmdImprimir, &QPushButton::clicked, this, &FrmSucesos::CmdImprimir_Click);
-    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdsalir, &QPushButton::clicked, this, &QDialog::close);
     connect(Report, &grid::GridView::mouseReleased, this,
         [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint& pos) { Report_MouseUp(b, pos); });
     resize(900, 560);

@@ -8,6 +8,7 @@
 #include "core/ui/EntryHelpers.h"
 #include "core/ui/Icons.h"
 #include "core/ui/TabOrderFromLayout.h"
+#include "core/ui/UnsavedChangesGuard.h"
 #include "core/ui/WaitCursor.h"
 #include "core/ui/WaitingPanel.h"
 #include "core/ui/grid/GridView.h"
@@ -121,6 +122,10 @@ FrmCreacion::FrmCreacion(db::Connection& conn, QWidget* parent)
     mostrarEditor(false);
     actualizarBotones();
     Cargar_Reportes();
+    // The editor's fields also show the definition selected in the tree: only an open edit counts.
+    auto* guard = new vf::ui::UnsavedChangesGuard(this);
+    guard->onlyWhile([this] { return m_caras->currentIndex() == 1; });
+    guard->addCheck([this] { return fueraDeCampos() != m_fueraLimpio; });
 }
 
 void FrmCreacion::buildUi()
@@ -397,6 +402,21 @@ QWidget* FrmCreacion::buildOption(int i)
 void FrmCreacion::mostrarEditor(bool on)
 {
     m_caras->setCurrentIndex(on ? 1 : 0);
+}
+
+// What the editor holds outside its fields: the icon and the options' SQL texts.
+QString FrmCreacion::fueraDeCampos() const
+{
+    QStringList out { QString::number(Scrol->value()) };
+    for (int i = 0; i < kOptions; ++i)
+        out << CmdProbar1[size_t(i)]->property("Tag").toString() << CmdProbar2[size_t(i)]->property("Tag").toString();
+    return out.join(QChar(0x1f));
+}
+
+void FrmCreacion::edicionLimpia()
+{
+    m_fueraLimpio = fueraDeCampos();
+    vf::ui::markClean(this);
 }
 
 void FrmCreacion::actualizarBotones()
@@ -685,6 +705,7 @@ void FrmCreacion::cmdagregar_Click()
         CHAgru[k]->setChecked(false);
     }
     m_estado.nuevo();
+    edicionLimpia();
     TxtNombre->setFocus();
 }
 
@@ -693,6 +714,7 @@ void FrmCreacion::CmdModificar_Click()
     if (!showOutcome(m_estado.modificar(), { QStringLiteral("CmdModificar_Click"), kVentana }))
         return;
     mostrarEditor(true);
+    edicionLimpia();
 }
 
 void FrmCreacion::CmdSub_Click()
@@ -700,6 +722,7 @@ void FrmCreacion::CmdSub_Click()
     if (!showOutcome(m_estado.sub(), { QStringLiteral("CmdSub_Click"), kVentana }))
         return;
     mostrarEditor(true);
+    edicionLimpia();
 }
 
 void FrmCreacion::cmdcancelar_Click()

@@ -95,6 +95,8 @@ private:
     QWidget* buildEditorFace();
     QWidget* buildOption(int i);
     void mostrarEditor(bool on);
+    QString fueraDeCampos() const;
+    void edicionLimpia();
     void actualizarBotones();
     void Scrol_Change(int value);
     void mostrarOpcion(int i, const OpcionEditor& o);
@@ -107,6 +109,7 @@ private:
     db::Connection& m_conn;
     DesignerState m_estado;
     QString m_sqlPrueba;
+    QString m_fueraLimpio; // fueraDeCampos() when the edit opened
 
     QStackedWidget* m_caras = nullptr;
     // List face.
