@@ -43,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace vf;
 using namespace vf::audit;
 using vf::test::SemanaLineas;
@@ -326,6 +328,22 @@ TEST_F(Acciones, ATypedCorrectionUpdatesTheFooterAndTheGroupTotal)
     EXPECT_EQ(pie(DKgReales), pieD + 950 - antesD);
     EXPECT_EQ(pie(DKgPrescriptos), piePrescriptos);
     EXPECT_EQ(pie(DKgSugeridos), pieSugeridos);
+}
+
+// "Completar Realidad con Sugeridos": the footer follows the completed lines.
+TEST_F(Acciones, TheCompletionUpdatesTheFooter)
+{
+    vista(Vista::Descargas);
+    const auto kilos = [](const QString& t) { return QString(t).remove(QLatin1Char('.')).toDouble(); };
+    const auto pie = [&](int item) { return kilos(pantalla->grilla().column(item)->footerText()); };
+    double sugeridos = 0;
+    for (const auto& r : pantalla->grilla().records())
+        if (esLineaLectura(*r, VistaLinea::Descargas))
+            sugeridos += std::round(r->value(DKgSugeridos).toDouble());
+    ASSERT_NE(pie(DKgReales), sugeridos);
+    pantalla->grilla().setSelectedRows(pantalla->grilla().allRows());
+    pantalla->mnucomp_Click();
+    EXPECT_EQ(pie(DKgReales), sugeridos);
 }
 
 // Two pens of one description in the pen filter: the discharges of the one picked.

@@ -316,12 +316,8 @@ void FrmAuditoria::buildUi()
             { QStringLiteral("report_ValueChanging"), kVentana });
         // The cells were filled by the correction itself.
         e.cancel = true;
-        if (hecha) {
-            // The footer and the group totals follow the corrected line.
-            Recalcular_Pie(grilla(), v);
-            if (Quitar_Totales(grilla(), totalesVista(), m_columnaGrupo) > 0)
-                T1_Timer();
-        }
+        if (hecha)
+            totalesTrasCorreccion(v);
         Report->refresh();
     };
     Report->treeView()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -758,8 +754,18 @@ void FrmAuditoria::mnucomp_Click()
     if (m_vista != Vista::Cargas && m_vista != Vista::Descargas)
         return;
     const VistaLinea v = m_vista == Vista::Cargas ? VistaLinea::Cargas : VistaLinea::Descargas;
-    showOutcome(Completar_Sugeridos(m_conn, grilla(), v).outcome(), { QStringLiteral("mnucomp_Click"), kVentana });
+    const Result<int> n = Completar_Sugeridos(m_conn, grilla(), v);
+    if (showOutcome(n.outcome(), { QStringLiteral("mnucomp_Click"), kVentana }) && n.value() > 0)
+        totalesTrasCorreccion(v);
     Report->refresh();
+}
+
+void FrmAuditoria::totalesTrasCorreccion(VistaLinea v)
+{
+    // The footer and the group totals follow the corrected lines.
+    Recalcular_Pie(grilla(), v);
+    if (Quitar_Totales(grilla(), totalesVista(), m_columnaGrupo) > 0)
+        T1_Timer();
 }
 
 void FrmAuditoria::mnubus_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audit/AccionesAuditoria.h"
+#include "audit/Correcciones.h"
 #include "audit/FiltrosAuditoria.h"
 #include "audit/GraficoComparativo.h"
 #include "audit/TotalGrupal.h"
@@ -112,6 +113,8 @@ private:
     void llenarListas();
     void cargarVista();
     void editablesDeVista();
+    // After a correction or a completion: the footer and the group totals again.
+    void totalesTrasCorreccion(VistaLinea v);
     void menuHerramientas(const QPoint& pos);
     VistaTotales totalesVista() const;
     void llenarAgrupar();
