@@ -104,11 +104,6 @@ private:
     QString m_text;
 };
 
-QString sizeText(qint64 bytes)
-{
-    return fmt::Format(double(bytes) / 1024 / 1024, QStringLiteral("###,###")) + QStringLiteral(" MBytes");
-}
-
 constexpr qint64 kMb = 1024 * 1024;
 std::atomic<qint64> g_limiteExtraccion { 1024 * kMb };
 
@@ -169,8 +164,8 @@ Outcome limiteCab(qint64 total, qint64 limite)
 {
     if (total <= limite)
         return Outcome::ok();
-    return Outcome::refused(QStringLiteral("Los archivos suman ") + sizeText(total)
-            + QStringLiteral(" y un archivo .CAB admite hasta ") + sizeText(limite)
+    return Outcome::refused(QStringLiteral("Los archivos suman ") + textoTamano(total)
+            + QStringLiteral(" y un archivo .CAB admite hasta ") + textoTamano(limite)
             + QStringLiteral(".\r\nNo se creó el Back Up."),
         MsgIcon::Exclamation, QStringLiteral("Back Up no realizado"));
 }
